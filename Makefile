@@ -1,0 +1,59 @@
+# Set-up and everyday commands. `make run` and `make test` work on a fresh Debian 12 machine.
+
+BUILD_DIR     ?= build
+FUZZ_DIR      ?= build-fuzz
+BUILD_TYPE    ?= RelWithDebInfo
+JOBS          ?= $(shell nproc)
+FUZZ_SECONDS  ?= 300
+
+# Debian packages the build, the tests, the benchmarks and the fuzzers need.
+PACKAGES := cmake ninja-build g++ pkg-config \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-base-dev qt6-translations-l10n \
+            fonts-dejavu-core fonts-liberation2 \
+            xvfb xauth poppler-utils \
+            clang libclang-rt-14-dev \
+            python3 python3-dbfread
+
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	else \
+	  echo "All Debian packages are present."; \
+	fi
+
+configure:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	cd $(BUILD_DIR)/vyr && ./vyr
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD_DIR) --target run_benchmarks
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVYR_FUZZ=ON -DVYR_WITH_TESTS=OFF -DVYR_WITH_BENCH=OFF -DVYR_WITH_QT=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run_fuzzers.sh $(FUZZ_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

@@ -1,0 +1,18 @@
+#pragma once
+// Our INI layer: sections and keys found regardless of letter case (Windows-1251
+// letters too), every write reaching the file at once through an atomic replace,
+// values whose line breaks are stored escaped so they cannot create keys or sections.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value of key in section, nullopt when the file, section or key is absent.
+// A key present with an empty value gives the empty text.
+std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key);
+// Stores the value, creating the file and the section when absent; false when the file
+// cannot be written (the old file then stays as it was).
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view value);

@@ -1,0 +1,101 @@
+#pragma once
+// The two settings stores: the settings file vyr_l.ini in the home directory (window
+// state, read through SettingsFile one section at a time) and the application profile
+// (form defaults and options). Nothing is cached: every read goes to the file, every
+// write reaches it at once. Texts are Windows-1251.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SettingsEntry;
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // At most 199 characters of a stored value come back; `value` gets `def` when absent.
+  virtual void Read(std::string_view key, std::string& value, std::string_view def) = 0;
+  virtual bool Write(std::string_view key, std::string_view value) = 0;
+
+  std::string Get(std::string_view key, std::string_view def);
+  SettingsEntry Entry(std::string_view key);
+};
+
+class SettingsFile : public SettingsStore {
+ public:
+  SettingsFile(std::filesystem::path path, std::string section);
+  void Read(std::string_view key, std::string& value, std::string_view def) override;
+  bool Write(std::string_view key, std::string_view value) override;
+
+ private:
+  std::filesystem::path path_;
+  std::string section_;
+};
+
+class SettingsEntry {
+ public:
+  SettingsEntry(std::string key, std::string value, SettingsStore& owner);
+  SettingsEntry& operator=(std::string_view text);  // writes at once
+  const std::string& Value() const { return value_; }
+
+ private:
+  std::string key_;
+  std::string value_;
+  SettingsStore& owner_;
+};
+
+// "0x1A" -> 26 (lower-case x only), otherwise leading decimal with sign; 0 when not a number.
+std::int32_t ParseSettingInt(std::string_view text);
+// Plain decimal reading: optional blanks, sign, digits; 0 when none.
+std::int32_t ParseDecimalInt(std::string_view text);
+
+// The settings file: <home directory>/vyr_l.ini.
+std::filesystem::path SettingsFilePath();
+inline constexpr std::string_view kSettingsFileName = "vyr_l.ini";
+
+// The application profile: a second vyr_l.ini, $XDG_CONFIG_HOME/vyr/ (default ~/.config/vyr/).
+class ApplicationProfile {
+ public:
+  explicit ApplicationProfile(std::filesystem::path path);
+  static std::filesystem::path DefaultPath();
+
+  const std::filesystem::path& Path() const { return path_; }
+  int ReadInt(std::string_view section, std::string_view key, int def) const;       // decimal
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
+  bool WriteInt(std::string_view section, std::string_view key, int value);
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The profile the program uses; DefaultPath() until SetApplicationProfilePath is called.
+ApplicationProfile& Profile();
+void SetApplicationProfilePath(std::filesystem::path path);
+
+// What ListColumnWidths needs of a list control: the Qt list plugs in behind it.
+class ColumnList {
+ public:
+  virtual ~ColumnList() = default;
+  virtual int ColumnCount() const = 0;
+  virtual std::string ColumnCaption(int column) const = 0;  // 1251
+  virtual int ColumnWidth(int column) const = 0;
+  virtual void SetColumnWidth(int column, int width) = 0;
+};
+
+// Column widths of a list in one section: keys "Width_" + caption, default 120.
+class ListColumnWidths {
+ public:
+  // An empty path means the bare "vyr_l.ini", resolved like the application profile.
+  ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path);
+  bool LoadWidths();
+  bool SaveWidths();
+
+ private:
+  ColumnList* list_;
+  std::string section_;
+  std::filesystem::path path_;
+};

@@ -1,0 +1,1 @@
+#include "SupportLibrary.h"
