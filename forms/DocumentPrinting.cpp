@@ -1,0 +1,1 @@
+#include "DocumentPrinting.h"
