@@ -1,1 +1,375 @@
 #include "IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "CodePage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file this large is not ours; it is neither read nor rewritten.
+constexpr std::uintmax_t kMaxIniFileSize = 16u * 1024u * 1024u;
+// Line break of a file created by us, as the Windows program wrote its INI files.
+constexpr std::string_view kNewFileLineBreak = "\r\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Value escaping. A value is stored as it stands unless reading it back would change
+// it: when it holds CR, LF or NUL, starts or ends with a blank, or both starts and
+// ends with '"', it is stored between double quotes, with "\\" for a backslash,
+// "\r", "\n" and "\0" for CR, LF and NUL inside them. On reading, only a value that
+// starts and ends with '"' is unquoted; there a backslash before any other character
+// stays as it is. So plain values (C:\new\dir) never change, and a quoted value from
+// an older file loses its quotes as the Windows profile functions drop them.
+bool NeedsQuoting(std::string_view value) {
+  if (value.empty()) return false;
+  if (IsBlank(value.front()) || IsBlank(value.back())) return true;
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return true;
+  for (char c : value)
+    if (c == '\r' || c == '\n' || c == '\0') return true;
+  return false;
+}
+
+std::string EncodeValue(std::string_view value) {
+  if (!NeedsQuoting(value)) return std::string(value);
+  std::string out = "\"";
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string DecodeValue(std::string_view stored) {
+  if (stored.size() < 2 || stored.front() != '"' || stored.back() != '"') return std::string(stored);
+  const std::string_view inner = stored.substr(1, stored.size() - 2);
+  std::string out;
+  out.reserve(inner.size());
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] == '\\' && i + 1 < inner.size()) {
+      std::optional<char> escaped;
+      switch (inner[i + 1]) {
+        case '\\': escaped = '\\'; break;
+        case 'r': escaped = '\r'; break;
+        case 'n': escaped = '\n'; break;
+        case '0': escaped = '\0'; break;
+        default: break;
+      }
+      if (escaped) {
+        out += *escaped;
+        ++i;
+        continue;
+      }
+    }
+    out += inner[i];
+  }
+  return out;
+}
+
+enum class LoadStatus { Loaded, Missing, Unusable };
+
+struct LoadedFile {
+  LoadStatus status = LoadStatus::Missing;
+  std::string bytes;
+};
+
+// Only regular files of a sane size are read: a directory, a device or a pipe under
+// the settings name gives Unusable instead of a hang or a huge allocation.
+LoadedFile LoadIniFile(const fs::path& file) {
+  LoadedFile result;
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return result;
+  result.status = LoadStatus::Unusable;
+  if (ec || !fs::is_regular_file(status)) return result;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec || size > kMaxIniFileSize) return result;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return result;
+  result.bytes.resize(static_cast<std::size_t>(size));
+  in.read(result.bytes.data(), static_cast<std::streamsize>(size));
+  if (in.bad()) return result;
+  result.bytes.resize(static_cast<std::size_t>(in.gcount()));
+  result.status = LoadStatus::Loaded;
+  return result;
+}
+
+// One line of the file as offsets into its bytes: [begin, textEnd) is the text,
+// [textEnd, end) its line break (CR LF, CR or LF; empty on a last line without one).
+struct LineSpan {
+  std::size_t begin;
+  std::size_t textEnd;
+  std::size_t end;
+};
+
+std::vector<LineSpan> SplitLines(std::string_view bytes) {
+  std::vector<LineSpan> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t textEnd = pos;
+    while (textEnd < bytes.size() && !IsLineBreak(bytes[textEnd])) ++textEnd;
+    std::size_t end = textEnd;
+    if (end < bytes.size()) {
+      if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+      ++end;
+    }
+    lines.push_back({pos, textEnd, end});
+    pos = end;
+  }
+  return lines;
+}
+
+enum class LineKind { Other, Section, BrokenSection, Key };
+
+struct ParsedLine {
+  LineKind kind = LineKind::Other;
+  std::string_view name;         // section or key, blanks trimmed
+  std::string_view value;        // stored value, blanks trimmed
+  std::size_t valueOffset = 0;   // where the stored value starts within the line text
+};
+
+// Blank lines, comments (";" or "#") and lines without "=" are Other and are kept
+// as they are. A "[" line without "]" is a broken header: what follows it belongs to
+// no section, so a damaged header never lends its keys to the section above it.
+ParsedLine ParseLine(std::string_view text) {
+  ParsedLine line;
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return line;
+  if (trimmed.front() == '[') {
+    const std::size_t close = trimmed.find(']');
+    if (close == std::string_view::npos) {
+      line.kind = LineKind::BrokenSection;
+    } else {
+      line.kind = LineKind::Section;
+      line.name = TrimBlanks(trimmed.substr(1, close - 1));
+    }
+    return line;
+  }
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return line;
+  line.name = TrimBlanks(text.substr(0, equals));
+  if (line.name.empty()) return line;
+  line.kind = LineKind::Key;
+  std::size_t valueStart = equals + 1;
+  while (valueStart < text.size() && IsBlank(text[valueStart])) ++valueStart;
+  line.valueOffset = valueStart;
+  line.value = TrimBlanks(text.substr(valueStart));
+  return line;
+}
+
+// Where a key lives in the file: the first occurrence in any section of that name
+// (as the Windows profile functions find it), and the line of the first such
+// section after which a new key goes (its last key, or its header).
+struct KeyLocation {
+  std::optional<std::size_t> keyLine;
+  std::optional<std::size_t> insertAfter;
+  std::string_view storedValue;
+};
+
+KeyLocation FindKey(std::string_view bytes, const std::vector<LineSpan>& lines, std::string_view section,
+                    std::string_view key) {
+  KeyLocation location;
+  bool inSection = false;
+  bool inFirstSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ParsedLine line = ParseLine(bytes.substr(lines[i].begin, lines[i].textEnd - lines[i].begin));
+    switch (line.kind) {
+      case LineKind::Section:
+        inSection = Cp1251EqualsNoCase(line.name, section);
+        inFirstSection = inSection && !location.insertAfter;
+        if (inFirstSection) location.insertAfter = i;
+        break;
+      case LineKind::BrokenSection:
+        inSection = inFirstSection = false;
+        break;
+      case LineKind::Key:
+        if (!inSection) break;
+        if (inFirstSection) location.insertAfter = i;
+        if (Cp1251EqualsNoCase(line.name, key)) {
+          location.keyLine = i;
+          location.storedValue = line.value;
+          return location;
+        }
+        break;
+      case LineKind::Other:
+        break;
+    }
+  }
+  return location;
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+  for (char c : text)
+    if (IsLineBreak(c) || c == '\0') return true;
+  return false;
+}
+
+// Names that a reader would take for something else are refused rather than mangled.
+bool IsWritableSection(std::string_view section) {
+  return !HasLineBreakOrNul(section) && section.find(']') == std::string_view::npos &&
+         TrimBlanks(section) == section;
+}
+
+bool IsWritableKey(std::string_view key) {
+  if (key.empty() || HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos) return false;
+  if (key.front() == '[' || key.front() == ';' || key.front() == '#') return false;
+  return TrimBlanks(key) == key;
+}
+
+std::string_view LineBreakOf(std::string_view bytes) {
+  const std::size_t pos = bytes.find_first_of("\r\n");
+  if (pos == std::string_view::npos) return kNewFileLineBreak;
+  if (bytes[pos] == '\n') return "\n";
+  return pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? "\r\n" : "\r";
+}
+
+std::string WithValue(std::string_view bytes, const std::vector<LineSpan>& lines, const KeyLocation& location,
+                      std::string_view section, std::string_view key, std::string_view value) {
+  const std::string encoded = EncodeValue(value);
+  const std::string_view lineBreak = LineBreakOf(bytes);
+  std::string out;
+  out.reserve(bytes.size() + section.size() + key.size() + encoded.size() + 16);
+  if (location.keyLine) {
+    const LineSpan& line = lines[*location.keyLine];
+    const std::size_t valueStart = line.begin + ParseLine(bytes.substr(line.begin, line.textEnd - line.begin)).valueOffset;
+    out.append(bytes.substr(0, valueStart)).append(encoded).append(bytes.substr(line.textEnd));
+    return out;
+  }
+  if (location.insertAfter) {
+    const LineSpan& line = lines[*location.insertAfter];
+    out.append(bytes.substr(0, line.end));
+    if (line.end == line.textEnd) out.append(lineBreak);
+    out.append(key).append("=").append(encoded).append(lineBreak).append(bytes.substr(line.end));
+    return out;
+  }
+  out.append(bytes);
+  if (!out.empty()) {
+    if (!IsLineBreak(out.back())) out.append(lineBreak);
+    if (!TrimBlanks(bytes.substr(lines.back().begin, lines.back().textEnd - lines.back().begin)).empty())
+      out.append(lineBreak);
+  }
+  out.append("[").append(section).append("]").append(lineBreak);
+  out.append(key).append("=").append(encoded).append(lineBreak);
+  return out;
+}
+
+// Closes and, unless released, removes the temporary file of an unfinished replace.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
+    fd_ = ::mkstemp(path_.data());
+    created_ = fd_ >= 0;
+  }
+  ~TemporaryFile() {
+    Close();
+    if (created_ && !released_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  void Release() { released_ = true; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool released_ = false;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over the
+// target, so the target is either the old file or the complete new one.
+bool ReplaceFile(const fs::path& target, std::string_view bytes) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  TemporaryFile temporary((folder / ("." + target.filename().string() + ".XXXXXX")).string());
+  if (!temporary.IsOpen()) return false;
+
+  struct stat old {};
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  if (!WriteAll(temporary.Descriptor(), bytes)) return false;
+  if (::fchmod(temporary.Descriptor(), mode) != 0) return false;
+  if (::fsync(temporary.Descriptor()) != 0) return false;
+  if (!temporary.Close()) return false;
+  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) return false;
+  temporary.Release();
+  return true;
+}
+
+// A settings file reached through a symbolic link is replaced where it really lives.
+fs::path ReplaceTarget(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+  const fs::path real = fs::canonical(file, ec);
+  return ec ? file : real;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key) {
+  const LoadedFile loaded = LoadIniFile(file);
+  if (loaded.status != LoadStatus::Loaded) return std::nullopt;
+  const std::vector<LineSpan> lines = SplitLines(loaded.bytes);
+  const KeyLocation location = FindKey(loaded.bytes, lines, section, key);
+  if (!location.keyLine) return std::nullopt;
+  return DecodeValue(location.storedValue);
+}
+
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  if (file.empty() || !IsWritableSection(section) || !IsWritableKey(key)) return false;
+  const fs::path target = ReplaceTarget(file);
+  const LoadedFile loaded = LoadIniFile(target);
+  if (loaded.status == LoadStatus::Unusable) return false;
+  const std::vector<LineSpan> lines = SplitLines(loaded.bytes);
+  const KeyLocation location = FindKey(loaded.bytes, lines, section, key);
+  return ReplaceFile(target, WithValue(loaded.bytes, lines, location, section, key, value));
+}
