@@ -52,9 +52,12 @@ std::int32_t ParseSettingInt(std::string_view text);
 // Plain decimal reading: optional blanks, sign, digits; 0 when none.
 std::int32_t ParseDecimalInt(std::string_view text);
 
+inline constexpr std::string_view kSettingsFileName = "vyr_l.ini";
 // The settings file: <home directory>/vyr_l.ini.
 std::filesystem::path SettingsFilePath();
-inline constexpr std::string_view kSettingsFileName = "vyr_l.ini";
+// The same for a given home directory; an empty one gives the bare "vyr_l.ini",
+// which SettingsFile resolves to the application profile, so both stores share it.
+std::filesystem::path SettingsFilePathIn(const std::filesystem::path& home);
 
 // The application profile: a second vyr_l.ini, $XDG_CONFIG_HOME/vyr/ (default ~/.config/vyr/).
 class ApplicationProfile {
@@ -63,7 +66,7 @@ class ApplicationProfile {
   static std::filesystem::path DefaultPath();
 
   const std::filesystem::path& Path() const { return path_; }
-  int ReadInt(std::string_view section, std::string_view key, int def) const;       // decimal
+  int ReadInt(std::string_view section, std::string_view key, int def) const;  // decimal; empty = def
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   bool WriteInt(std::string_view section, std::string_view key, int value);
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -91,8 +94,8 @@ class ListColumnWidths {
  public:
   // An empty path means the bare "vyr_l.ini", resolved like the application profile.
   ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path);
-  bool LoadWidths();
-  bool SaveWidths();
+  bool LoadWidths();  // true
+  bool SaveWidths();  // false when a width could not be written
 
  private:
   ColumnList* list_;
