@@ -1,0 +1,22 @@
+#pragma once
+// The automatic defaults of a new payment document (ApplyAutoFill), read from the
+// form's section of the application profile. The clock is CurrentTime().
+
+#include <string_view>
+
+#include "FieldMap.h"
+#include "Settings.h"
+
+// Adds the configured defaults to `values`; the document counter StartNo is advanced
+// in the profile at once when a number is given out.
+void ApplyPaymentOrderAutoFill(ApplicationProfile& profile, FieldMap& values);
+void ApplyPaymentRequestAutoFill(ApplicationProfile& profile, FieldMap& values);
+// The same by form identifier; false (and nothing done) for an unknown form.
+bool ApplyAutoFillForForm(std::string_view formId, ApplicationProfile& profile, FieldMap& values);
+
+// The values of a new document (NewDocument): the empty text under every field of the
+// form, then its defaults. Empty for an unknown form.
+FieldMap NewDocumentValues(std::string_view formId, ApplicationProfile& profile);
+
+// The default VAT rate in percent when the profile has no Nds.
+inline constexpr int kDefaultVatRate = 22;

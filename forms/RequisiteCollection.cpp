@@ -1,0 +1,3 @@
+#include "RequisiteCollection.h"
+
+RequisiteRecords CollectRequisitesOfForm(std::string_view, const FieldMap&, ApplicationProfile&) { return {}; }

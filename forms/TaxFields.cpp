@@ -1,0 +1,3 @@
+#include "TaxFields.h"
+
+void CompleteTaxFields(FieldMap&) {}
