@@ -1,0 +1,210 @@
+#include "FormPainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+
+#include "KymParser.h"
+#include "PrintedValue.h"
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kShrinkStep = 0.5;  // points
+
+struct CellText {
+  QRectF cell;           // device units
+  KymTextStyle style;
+  double pointSize = 9;
+  double minPointSize = 9;
+  bool shrink = false;
+  int maxLines = 1;
+};
+
+struct Fitted {
+  QFont font;
+  QStringList lines;
+  double pointSize = 0;
+  bool cut = false;
+};
+
+QFont MakeFont(const KymFont& spec, double pointSize) {
+  QFont font(QString::fromStdString(spec.family));
+  font.setPointSizeF(pointSize);
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+// Breaks the text into lines no wider than `width`; forced breaks are U+2028.
+QStringList BreakLines(const QString& text, const QFont& font, QPaintDevice* device, double width,
+                       bool wrap) {
+  QStringList lines;
+  if (text.isEmpty()) return lines;
+  if (!wrap) return text.split(QChar::LineSeparator);
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    QString piece = text.mid(line.textStart(), line.textLength());
+    while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator || piece.back().isSpace()))
+      piece.chop(1);
+    lines << piece;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+double BlockHeight(const QFontMetricsF& metrics, qsizetype lineCount) {
+  if (lineCount == 0) return 0;
+  return metrics.height() + static_cast<double>(lineCount - 1) * metrics.lineSpacing();
+}
+
+bool LinesFit(const QStringList& lines, const QFontMetricsF& metrics, const QRectF& inner,
+              int maxLines) {
+  if (lines.size() > maxLines) return false;
+  if (BlockHeight(metrics, lines.size()) > inner.height() + 1e-6) return false;
+  for (const QString& line : lines)
+    if (metrics.horizontalAdvance(line) > inner.width() + 1e-6) return false;
+  return true;
+}
+
+Fitted FitText(const QString& text, const KymFont& spec, const CellText& cell, QPaintDevice* device) {
+  const double padding = cell.style.padding;
+  const QRectF inner = cell.cell.adjusted(padding, padding, -padding, -padding);
+  Fitted fitted;
+  for (double size = cell.pointSize;; size -= kShrinkStep) {
+    if (size < cell.minPointSize) size = cell.minPointSize;
+    fitted.font = MakeFont(spec, size);
+    fitted.pointSize = size;
+    const QFontMetricsF metrics(fitted.font, device);
+    fitted.lines = BreakLines(text, fitted.font, device, inner.width(), cell.style.wrap);
+    if (LinesFit(fitted.lines, metrics, inner, cell.maxLines)) return fitted;
+    if (!cell.shrink || size <= cell.minPointSize) break;
+  }
+
+  // Still too long at the smallest size: keep the lines that fit, cut the last one.
+  const QFontMetricsF metrics(fitted.font, device);
+  qsizetype room = std::min<qsizetype>(cell.maxLines, fitted.lines.size());
+  while (room > 1 && BlockHeight(metrics, room) > inner.height() + 1e-6) --room;
+  QString rest = fitted.lines.mid(room - 1).join(QLatin1Char(' '));
+  fitted.lines = fitted.lines.mid(0, room - 1);
+  fitted.lines << metrics.elidedText(rest, Qt::ElideRight, inner.width());
+  fitted.cut = true;
+  return fitted;
+}
+
+// Draws the fitted lines into the cell; returns their bounding box (device units).
+QRectF DrawLines(QPainter& painter, const Fitted& fitted, const CellText& cell) {
+  if (fitted.lines.isEmpty()) return {};
+  const double padding = cell.style.padding;
+  const QRectF inner = cell.cell.adjusted(padding, padding, -padding, -padding);
+  const QFontMetricsF metrics(fitted.font, painter.device());
+  const double height = BlockHeight(metrics, fitted.lines.size());
+  double top = inner.top();
+  if (cell.style.valign == KymVAlign::Middle) top = inner.top() + (inner.height() - height) / 2;
+  else if (cell.style.valign == KymVAlign::Bottom) top = inner.bottom() - height;
+
+  painter.setFont(fitted.font);
+  QRectF bounds;
+  double lineTop = top;
+  for (const QString& line : fitted.lines) {
+    const double width = metrics.horizontalAdvance(line);
+    double left = inner.left();
+    if (cell.style.align == KymAlign::Center) left = inner.left() + (inner.width() - width) / 2;
+    else if (cell.style.align == KymAlign::Right) left = inner.right() - width;
+    painter.drawText(QPointF(left, lineTop + metrics.ascent()), line);
+    bounds |= QRectF(left, lineTop, width, metrics.height());
+    lineTop += metrics.lineSpacing();
+  }
+  return bounds;
+}
+
+QString PrepareText(const QString& text, bool wrap) {
+  QString prepared = text;
+  prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  prepared.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  prepared.replace(QLatin1Char('\n'), wrap ? QChar(QChar::LineSeparator) : QChar(QLatin1Char(' ')));
+  return prepared;
+}
+
+}  // namespace
+
+std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues& values) const {
+  QPaintDevice* device = painter.device();
+  const double scale = device->logicalDpiX() / kMillimetresPerInch;
+  const auto toDevice = [scale](const KymRect& rect) {
+    return QRectF(rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale);
+  };
+  const auto toMillimetres = [scale](const QRectF& rect) {
+    return QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale);
+  };
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (const KymLine& line : form_.lines) {
+    QPen pen(Qt::black, line.width * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(line.x1 * scale, line.y1 * scale), QPointF(line.x2 * scale, line.y2 * scale));
+  }
+  for (const KymBox& box : form_.boxes) {
+    painter.setPen(QPen(Qt::black, box.width * scale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(toDevice(box.rect));
+  }
+
+  painter.setPen(Qt::black);
+  for (const KymText& text : form_.texts) {
+    const KymFont& spec = form_.fonts[static_cast<std::size_t>(text.style.font)];
+    // Captions break where their text says; one that is too long for its cell shrinks a little.
+    CellText cell{toDevice(text.rect), text.style, spec.size, std::max(1.0, spec.size - 2), true,
+                  kKymMaxCellLines};
+    cell.style.padding *= scale;
+    const QString content = PrepareText(QString::fromStdString(text.content), true);
+    DrawLines(painter, FitText(content, spec, cell, device), cell);
+  }
+
+  std::vector<PlacedValue> placed;
+  placed.reserve(form_.fields.size());
+  for (const KymField& field : form_.fields) {
+    PlacedValue result;
+    result.code = field.code;
+    result.cell = QRectF(field.rect.x, field.rect.y, field.rect.width, field.rect.height);
+
+    auto found = values.find(field.code);
+    if ((found == values.end() || found->second.trimmed().isEmpty()) && !field.fallback.empty())
+      found = values.find(field.fallback);
+    if (found != values.end()) {
+      const std::string stored = found->second.toStdString();
+      QString text = QString::fromStdString(PrintedValue(field.format, stored));
+      if (field.upper) text = text.toUpper();
+      text = PrepareText(text, field.style.wrap);
+      if (!text.isEmpty()) {
+        const KymFont& spec = form_.fonts[static_cast<std::size_t>(field.style.font)];
+        CellText cell{toDevice(field.rect), field.style, spec.size, field.minSize, field.shrink,
+                      field.style.wrap ? field.maxLines : 1};
+        cell.style.padding *= scale;
+        const Fitted fitted = FitText(text, spec, cell, device);
+        result.text = toMillimetres(DrawLines(painter, fitted, cell));
+        result.printed = fitted.lines.join(QLatin1Char('\n'));
+        result.pointSize = fitted.pointSize;
+        result.lineCount = static_cast<int>(fitted.lines.size());
+        result.cut = fitted.cut;
+      }
+    }
+    placed.push_back(std::move(result));
+  }
+  painter.restore();
+  return placed;
+}

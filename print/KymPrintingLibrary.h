@@ -1,0 +1,40 @@
+#pragma once
+// The form-printing library on .kym templates: OpenForm parses a template, SetFormData
+// keeps the values the template uses (decoded once from Windows-1251), and every
+// PrintForm paints one complete copy on a new page of the target's job.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FormPainter.h"
+#include "FormPrinting.h"
+#include "KymTemplate.h"
+#include "PrintTarget.h"
+
+class KymPrintingLibrary : public FormPrintingLibrary {
+ public:
+  FormHandle OpenForm(const std::string& templatePath) override;
+  void SetFormData(FormHandle form, const std::vector<std::string>& names,
+                   const std::vector<std::string>& values) override;
+  void PrintForm(FormHandle form, PrintTarget* target, std::string_view title, int reserved) override;
+  void CloseForm(FormHandle form) override;
+  // Why the last OpenForm or PrintForm failed (UTF-8); empty after a success.
+  std::string LastError() const override;
+
+  // The parsed template of an open form; nullptr for an unknown handle.
+  const KymTemplate* Template(FormHandle form) const;
+  // Where every value cell's text went in the copy printed last.
+  const std::vector<PlacedValue>& LastPlacement() const { return lastPlacement_; }
+
+ private:
+  struct OpenedForm {
+    KymTemplate form;
+    PrintValues values;
+  };
+
+  std::map<FormHandle, OpenedForm> forms_;
+  FormHandle nextHandle_ = 1;
+  std::string lastError_;
+  std::vector<PlacedValue> lastPlacement_;
+};

@@ -1,0 +1,10 @@
+#include "KymTemplate.h"
+
+std::set<std::string, std::less<>> KymTemplate::UsedCodes() const {
+  std::set<std::string, std::less<>> codes;
+  for (const KymField& field : fields) {
+    codes.insert(field.code);
+    if (!field.fallback.empty()) codes.insert(field.fallback);
+  }
+  return codes;
+}
