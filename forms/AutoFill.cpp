@@ -1,11 +1,119 @@
 #include "AutoFill.h"
 
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
 #include "FormIdentity.h"
 #include "PaymentFieldTables.h"
 
-void ApplyPaymentOrderAutoFill(ApplicationProfile&, FieldMap&) {}
+namespace {
 
-void ApplyPaymentRequestAutoFill(ApplicationProfile&, FieldMap&) {}
+// A field filled with a text setting of the form's section.
+struct CopiedSetting {
+  std::string_view code;
+  std::string_view key;
+};
+
+// A block of requisites filled together when its switch is on (default off).
+struct RequisiteBlock {
+  std::string_view switchKey;
+  std::span<const CopiedSetting> copies;
+};
+
+// A date filled as today plus some days when its switch is on.
+struct DateDefault {
+  std::string_view code;
+  std::string_view switchKey;
+  int switchDefault;
+  std::string_view daysKey;
+};
+
+struct AutoFillPlan {
+  std::string_view section;
+  std::array<RequisiteBlock, 2> blocks;
+  std::span<const DateDefault> dates;
+};
+
+constexpr std::array<CopiedSetting, 4> kOrderPayer = {{
+    {"PLAT_ACC", "PltAcc"}, {"PLAT_INN", "PltInn"}, {"PLAT_KPP", "PltKpp"}, {"PLAT_NAME", "PltName"},
+}};
+constexpr std::array<CopiedSetting, 3> kOrderPayerBank = {{
+    {"BPLT_ACC", "BankAcc"}, {"BPLT_BIC", "BankBik"}, {"BPLT_NAME", "BankName"},
+}};
+constexpr std::array<DateDefault, 2> kOrderDates = {{
+    {"DOC_DATE", "SetDateAuto", 1, "DaysPlus"},
+    {"SROK", "SetSrokAuto", 0, "SrokPlus"},
+}};
+
+constexpr std::array<CopiedSetting, 3> kRequestRecipient = {{
+    {"POLU_ACC", "PoluAcc"}, {"POLU_INN", "PoluInn"}, {"POLU_NAME", "PoluName"},
+}};
+constexpr std::array<CopiedSetting, 3> kRequestRecipientBank = {{
+    {"BPOL_ACC", "BankAcc"}, {"BPOL_BIC", "BankBik"}, {"BPOL_NAME", "BankName"},
+}};
+// The payment request has no automatic payment term.
+constexpr std::array<DateDefault, 1> kRequestDates = {{
+    {"DOC_DATE", "SetDateAuto", 1, "DaysPlus"},
+}};
+
+const AutoFillPlan kOrderPlan{kPaymentOrderId,
+                              {{{"SetPltAuto", kOrderPayer}, {"SetBankAuto", kOrderPayerBank}}},
+                              kOrderDates};
+const AutoFillPlan kRequestPlan{kPaymentRequestId,
+                                {{{"SetPoluAuto", kRequestRecipient}, {"SetBankAuto", kRequestRecipientBank}}},
+                                kRequestDates};
+
+constexpr std::time_t kSecondsPerDay = 86'400;
+
+// The local date `days` days from now, as "5.3.2003" (day, month, year; no leading zeros).
+std::string DateAfterDays(int days) {
+  const std::tm local = LocalTime(CurrentTime() + static_cast<std::time_t>(days) * kSecondsPerDay);
+  char text[40];
+  std::snprintf(text, sizeof text, "%i.%i.%i", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  return text;
+}
+
+void ApplyPlan(const AutoFillPlan& plan, ApplicationProfile& profile, FieldMap& values) {
+  // Every setting is read before any value is put in.
+  std::vector<std::pair<std::string_view, std::string>> texts;
+  for (const RequisiteBlock& block : plan.blocks) {
+    if (profile.ReadInt(plan.section, block.switchKey, 0) == 0) continue;
+    for (const CopiedSetting& copy : block.copies)
+      texts.emplace_back(copy.code, profile.ReadString(plan.section, copy.key));
+  }
+  std::vector<std::pair<std::string_view, int>> dates;
+  for (const DateDefault& date : plan.dates) {
+    if (profile.ReadInt(plan.section, date.switchKey, date.switchDefault) == 0) continue;
+    dates.emplace_back(date.code, profile.ReadInt(plan.section, date.daysKey, 0));
+  }
+  const bool fillVat = profile.ReadInt(plan.section, "SetNds", 1) != 0;
+  const int vatRate = profile.ReadInt(plan.section, "Nds", kDefaultVatRate);
+  const bool numberDocument = profile.ReadInt(plan.section, "SetNumAuto", 1) != 0;
+  const int nextNumber = profile.ReadInt(plan.section, "StartNo", 1);
+
+  for (auto& [code, text] : texts) values.insert_or_assign(std::string(code), std::move(text));
+  for (const auto& [code, days] : dates) values.insert_or_assign(std::string(code), DateAfterDays(days));
+  if (fillVat) values.insert_or_assign("NDS_PR", std::to_string(vatRate));
+  if (!numberDocument) return;
+  values.insert_or_assign("NDOC", std::to_string(nextNumber));
+  // Every new document takes a number, saved or not; the counter wraps rather than overflows.
+  profile.WriteInt(plan.section, "StartNo", static_cast<int>(static_cast<unsigned>(nextNumber) + 1u));
+}
+
+}  // namespace
+
+void ApplyPaymentOrderAutoFill(ApplicationProfile& profile, FieldMap& values) {
+  ApplyPlan(kOrderPlan, profile, values);
+}
+
+void ApplyPaymentRequestAutoFill(ApplicationProfile& profile, FieldMap& values) {
+  ApplyPlan(kRequestPlan, profile, values);
+}
 
 bool ApplyAutoFillForForm(std::string_view formId, ApplicationProfile& profile, FieldMap& values) {
   if (formId == kPaymentOrderId) {

@@ -1,3 +1,84 @@
 #include "RequisiteCollection.h"
 
-RequisiteRecords CollectRequisitesOfForm(std::string_view, const FieldMap&, ApplicationProfile&) { return {}; }
+#include <array>
+#include <span>
+#include <string>
+
+#include "CodePage.h"
+#include "FormIdentity.h"
+
+namespace {
+
+struct RecordColumn {
+  std::string_view caption;
+  std::string_view code;
+  bool counts;  // a non-empty value makes the record worth saving
+};
+
+struct PartyRecord {
+  std::string_view party;       // "##Плательщик" / "##Получатель" after the form id
+  std::string_view switchKey;   // SavePlt / SavePolu
+  std::span<const RecordColumn> columns;
+};
+
+constexpr std::array<RecordColumn, 7> kOrderPayer = {{
+    {"ИНН плательщика"_w, "PLAT_INN", true},
+    {"КПП плательщика"_w, "PLAT_KPP", false},
+    {"Счет плательщика"_w, "PLAT_ACC", true},
+    {"Наименование плательщика"_w, "PLAT_NAME", true},
+    {"Наименование банка плат"_w, "BPLT_NAME", true},
+    {"БИК банка плательщика"_w, "BPLT_BIC", true},
+    {"Корр. счет банка плат"_w, "BPLT_ACC", true},
+}};
+constexpr std::array<RecordColumn, 7> kOrderRecipient = {{
+    {"ИНН получателя"_w, "POLU_INN", true},
+    {"КПП получателя"_w, "POLU_KPP", false},
+    {"Счет получателя"_w, "POLU_ACC", true},
+    {"Наименование получателя"_w, "POLU_NAME", true},
+    {"Наименование банка получ"_w, "BPOL_NAME", true},
+    {"БИК банка получателя"_w, "BPOL_BIC", true},
+    {"Корр. счет банка получ"_w, "BPOL_ACC", true},
+}};
+// The payment request carries no registration reason codes.
+constexpr std::array<RecordColumn, 6> kRequestPayer = {{
+    kOrderPayer[0], kOrderPayer[2], kOrderPayer[3], kOrderPayer[4], kOrderPayer[5], kOrderPayer[6],
+}};
+constexpr std::array<RecordColumn, 6> kRequestRecipient = {{
+    kOrderRecipient[0], kOrderRecipient[2], kOrderRecipient[3],
+    kOrderRecipient[4], kOrderRecipient[5], kOrderRecipient[6],
+}};
+
+constexpr std::string_view kPayerParty = "##Плательщик"_w;
+constexpr std::string_view kRecipientParty = "##Получатель"_w;
+
+constexpr std::array<PartyRecord, 2> kOrderRecords = {{
+    {kPayerParty, "SavePlt", kOrderPayer},
+    {kRecipientParty, "SavePolu", kOrderRecipient},
+}};
+constexpr std::array<PartyRecord, 2> kRequestRecords = {{
+    {kPayerParty, "SavePlt", kRequestPayer},
+    {kRecipientParty, "SavePolu", kRequestRecipient},
+}};
+
+}  // namespace
+
+RequisiteRecords CollectRequisitesOfForm(std::string_view formId, const FieldMap& store,
+                                         ApplicationProfile& profile) {
+  std::span<const PartyRecord> parties;
+  if (formId == kPaymentOrderId) parties = kOrderRecords;
+  else if (formId == kPaymentRequestId) parties = kRequestRecords;
+
+  RequisiteRecords records;
+  for (const PartyRecord& party : parties) {
+    if (profile.ReadInt(formId, party.switchKey, 1) == 0) continue;
+    RequisiteRecord record;
+    bool worthSaving = false;
+    for (const RecordColumn& column : party.columns) {
+      const std::string& value = FieldValue(store, column.code);
+      worthSaving = worthSaving || (column.counts && !value.empty());
+      record.insert_or_assign(std::string(column.caption), value);
+    }
+    if (worthSaving) records.insert_or_assign(std::string(formId) + std::string(party.party), std::move(record));
+  }
+  return records;
+}
