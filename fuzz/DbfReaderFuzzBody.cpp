@@ -1,0 +1,50 @@
+#include "DbfReaderFuzzBody.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BankDirectory.h"
+#include "CBankIndex.h"
+#include "CDbfFile.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
+  const std::vector<char> bytes(data, data + size);
+  CDbfFile table;
+  if (table.OpenBytes(bytes) != 0) return;
+  const int fields = table.FieldCount();
+  const int records = table.RecordCount();
+  Require(fields >= 0 && records >= 0);
+  // No more records than the bytes after the header can hold.
+  Require(static_cast<std::size_t>(records) <= size);
+  std::string value;
+  for (int record = 1; record <= records; ++record) {
+    Require(table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord) == 0);
+    for (int field = 1; field <= fields; ++field) {
+      Require(table.GetField(field, value) == 0);
+      Require(value.size() <= static_cast<std::size_t>(table.FieldLength(field)));
+    }
+  }
+  Require(table.ReadRecord(CDbfFile::kNextRecord) == -1);
+  Require(table.GetField(0, value) == -1 && table.GetField(fields + 1, value) == -1);
+  table.Close();
+
+  CDbfFile again;
+  Require(again.OpenBytes(bytes) == 0);
+  CBankIndex index;
+  const long imported = ImportBankTable(again, index);
+  Require(imported >= 0 && imported <= records);
+  Require(index.IsLoaded() && index.RecordCount() == static_cast<std::size_t>(imported));
+  std::vector<std::string> accounts, texts;
+  if (again.GoToRecord(1) == 0 && again.GetField(again.FieldNumber("NEWNUM"), value) == 0)
+    index.FindByBik(value, accounts, texts);
+  Require(accounts.size() <= CBankIndex::kMaxListEntries && texts.size() <= CBankIndex::kMaxListEntries);
+}

@@ -1,0 +1,193 @@
+#include "CVocTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kNoText;
+const std::vector<std::string> kNoCells;
+
+bool IsCellSeparator(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+std::vector<std::string> SplitCells(std::string_view line) {
+  std::vector<std::string> cells(1);
+  for (char c : line) {
+    if (IsCellSeparator(c)) cells.emplace_back();
+    else cells.back() += c;
+  }
+  return cells;
+}
+
+// Cuts the next LF-ended line off text; a CR before the LF belongs to the line break.
+std::string_view TakeLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) return false;
+  char block[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+  return !std::ferror(file.get());
+}
+
+// Writes bytes to a new file beside target and renames it over target, so a crash or a
+// full disk never leaves a half-written vocabulary.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) written = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  // Keep the old file's permissions; a new file gets the usual ones under the umask.
+  struct stat old {};
+  mode_t mode;
+  if (stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  written = written && fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
+  written = close(descriptor) == 0 && written;
+  if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::string& CVocRow::Cell(int column) {
+  auto& cells = table_->rows_.at(static_cast<std::size_t>(row_));
+  if (column < 0) throw std::out_of_range("vocabulary column");
+  if (static_cast<std::size_t>(column) >= cells.size()) cells.resize(static_cast<std::size_t>(column) + 1);
+  return cells[static_cast<std::size_t>(column)];
+}
+
+int CVocRow::CellCount() const { return static_cast<int>(table_->Cells(row_).size()); }
+
+void CVocTable::Reset() {
+  columnIndex_.clear();
+  rows_.clear();
+  name_.clear();
+  deleted_.clear();
+  path_.clear();
+  columnNames_.clear();
+}
+
+bool CVocTable::Load(const std::filesystem::path& path) {
+  Reset();
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return false;
+  Parse(bytes);
+  path_ = path;
+  return true;
+}
+
+void CVocTable::Parse(std::string_view bytes) {
+  Reset();
+  if (bytes.empty()) return;
+  name_ = TakeLine(bytes);
+  if (bytes.empty()) return;  // no line of column names
+  columnNames_ = SplitCells(TakeLine(bytes));
+  for (std::size_t i = 0; i < columnNames_.size(); ++i)
+    columnIndex_[columnNames_[i]] = static_cast<int>(i);  // a later duplicate wins
+  while (!bytes.empty()) {
+    auto cells = SplitCells(TakeLine(bytes));
+    if (cells.size() < columnNames_.size()) cells.resize(columnNames_.size());
+    rows_.push_back(std::move(cells));
+  }
+}
+
+std::string CVocTable::Serialize() const {
+  std::string out;
+  const auto appendLine = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += '\t';
+      out += cells[i];
+    }
+    out += "\r\n";
+  };
+  out += name_;
+  out += "\r\n";
+  appendLine(columnNames_);
+  for (std::size_t row = 0; row < rows_.size(); ++row)
+    if (!deleted_.count(static_cast<int>(row))) appendLine(rows_[row]);
+  return out;
+}
+
+bool CVocTable::Save(const std::filesystem::path& path) const {
+  const std::filesystem::path& target = path.empty() ? path_ : path;
+  if (target.empty()) return false;
+  return WriteFileAtomically(target, Serialize());
+}
+
+const std::string& CVocTable::ColumnName(int column) const {
+  if (column < 0 || column >= ColumnCount()) return kNoText;
+  return columnNames_[static_cast<std::size_t>(column)];
+}
+
+int CVocTable::ColumnIndex(std::string_view name) const {
+  const auto found = columnIndex_.find(name);
+  return found == columnIndex_.end() ? -1 : found->second;
+}
+
+const std::vector<std::string>& CVocTable::Cells(int row) const {
+  if (row < 0 || row >= RowCount()) return kNoCells;
+  return rows_[static_cast<std::size_t>(row)];
+}
+
+CVocRow CVocTable::AddRow() {
+  rows_.emplace_back(columnNames_.size());
+  return CVocRow(*this, RowCount() - 1);
+}
+
+void CVocTable::RemoveDeletedRows() {
+  std::vector<std::vector<std::string>> kept;
+  kept.reserve(rows_.size());
+  for (std::size_t row = 0; row < rows_.size(); ++row)
+    if (!deleted_.count(static_cast<int>(row))) kept.push_back(std::move(rows_[row]));
+  rows_ = std::move(kept);
+  deleted_.clear();
+}
+
+int CVocTable::FindRow(const std::map<std::string, std::string, std::less<>>& values) const {
+  std::vector<std::pair<std::size_t, const std::string*>> wanted;
+  for (const auto& [column, text] : values) {
+    const int position = ColumnIndex(column);
+    if (position < 0) return -1;
+    wanted.emplace_back(static_cast<std::size_t>(position), &text);
+  }
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    const auto& cells = rows_[row];
+    if (cells.empty()) continue;
+    bool match = true;
+    for (const auto& [position, text] : wanted)
+      if (position >= cells.size() || cells[position] != *text) {
+        match = false;
+        break;
+      }
+    if (match) return static_cast<int>(row);
+  }
+  return -1;
+}
