@@ -1,0 +1,46 @@
+#pragma once
+// Builds the widgets of a dialog template on a parent widget. Dialog units are scaled to
+// pixels from the dialog font: a horizontal unit is a quarter of the font's average
+// character width, a vertical unit an eighth of its height.
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+#include <map>
+#include <vector>
+
+#include "DialogTemplate.h"
+#include "InputRules.h"
+
+class QWidget;
+
+struct DialogBaseUnits {
+  int width = 0;   // average width of "A".."Z" "a".."z", rounded
+  int height = 0;  // font height
+};
+
+DialogBaseUnits DialogBaseUnitsOf(const QFont& font);
+
+// Each edge is scaled on its own, so controls that touch in dialog units touch in pixels.
+QRect DialogUnitsToPixels(const QRect& rect, DialogBaseUnits units);
+QSize DialogUnitsToPixels(const QSize& size, DialogBaseUnits units);
+
+struct BuiltDialog {
+  std::map<int, QWidget*> controls;  // by control id; static controls are not listed
+  std::vector<QWidget*> tabOrder;    // the controls a Tab press reaches, in order
+  std::vector<QWidget*> allWidgets;  // every control in template order
+  DialogBaseUnits units;
+  QSize pixelSize;
+
+  QWidget* Control(int id) const;
+};
+
+// Creates every control of `dialog` as a child of `parent` (which takes ownership), with
+// the template font when it names one, and chains the tab order. Edits are guarded by
+// their input rule (digits only from the template); refusals go to `report`.
+BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalReporter report);
+
+// Moves and resizes the built controls for the current font of `parent` (after a font
+// or screen change).
+void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent);

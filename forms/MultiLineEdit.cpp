@@ -1,0 +1,51 @@
+#include "MultiLineEdit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+MultiLineEdit::MultiLineEdit(InputRule rule, RefusalReporter report, QWidget* parent)
+    : QPlainTextEdit(parent), rule_(rule), report_(std::move(report)) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool MultiLineEdit::Refuses(const QString& inserted) {
+  QString checked = inserted;
+  if (rule_.digitsOnly) checked.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+  const qsizetype selected =
+      StoreLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+  const qsizetype result = StoreLength(toPlainText()) - selected + StoreLength(inserted);
+  const auto refusal = RefusalOfInsertion(checked, rule_, result);
+  if (!refusal) return false;
+  if (report_) report_(*refusal);
+  return true;
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* event) {
+  QString text = event->text();
+  const bool isBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (isBreak) text = QStringLiteral("\n");
+  const bool printable = !text.isEmpty() && (isBreak || text.at(0).isPrint() || text.at(0).isSurrogate());
+  if (printable && !isReadOnly() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      Refuses(text)) {
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() && Refuses(event->commitString())) {
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&withoutCommit);
+    return;
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText() && Refuses(source->text())) return;
+  QPlainTextEdit::insertFromMimeData(source);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A multi-line edit whose typing, pasting, dropping and input-method text obey an
+// InputRule; a refused input leaves the text as it was and reports why. Tab moves the
+// focus on, as in the other controls of a form.
+
+#include <QPlainTextEdit>
+
+#include "InputRules.h"
+
+class MultiLineEdit : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  MultiLineEdit(InputRule rule, RefusalReporter report, QWidget* parent);
+
+  const InputRule& Rule() const { return rule_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // True (and reported) when `inserted`, replacing the selection, may not go in.
+  bool Refuses(const QString& inserted);
+
+  InputRule rule_;
+  RefusalReporter report_;
+};
