@@ -1,0 +1,95 @@
+#include "DocumentFile.h"
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include "CodePage.h"
+#include "FileAccess.h"
+
+namespace {
+
+constexpr std::string_view kHeaderKey = "ID";
+constexpr char kSeparator = '\t';
+constexpr char kLineEnd = '\n';
+
+// A value must stay on its line and keep its code apart; its line breaks become
+// spaces so that the lines of a multi-line field do not run together.
+std::string ValueForLine(std::string_view value) {
+  std::string line;
+  line.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+      line += ' ';
+      ++i;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// The next line of `bytes` from `pos`, without its LF or CR LF; advances `pos`.
+std::string_view NextLine(std::string_view bytes, std::size_t& pos) {
+  const std::size_t end = bytes.find(kLineEnd, pos);
+  std::string_view line = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  pos = end == std::string_view::npos ? bytes.size() : end + 1;
+  if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+SplitText SplitAtFirst(std::string_view text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return {text, {}};
+  return {text.substr(0, at), text.substr(at + 1)};
+}
+
+void WriteDocumentFile(std::ostream& out, std::string_view formId, const FieldMap& fields) {
+  out << kHeaderKey << kSeparator << formId << kLineEnd;
+  for (const auto& [code, value] : fields) out << code << kSeparator << ValueForLine(value) << kLineEnd;
+}
+
+DocumentContent ReadDocumentText(std::string_view bytes) {
+  DocumentContent content;
+  std::size_t pos = 0;
+  content.formId = std::string(SplitAtFirst(NextLine(bytes, pos), kSeparator).right);
+  while (pos < bytes.size()) {
+    const auto [code, value] = SplitAtFirst(NextLine(bytes, pos), kSeparator);
+    content.fields.insert_or_assign(std::string(code), std::string(value));
+  }
+  return content;
+}
+
+DocumentContent ReadDocumentFile(std::istream& in) {
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadDocumentText(bytes);
+}
+
+bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId, const FieldMap& fields,
+                      std::string* error) {
+  std::ostringstream out;
+  WriteDocumentFile(out, formId, fields);
+  if (const std::error_code failure = ReplaceFileContents(file, out.str())) {
+    if (error) *error = FileErrorMessage("записать"_w, file, failure);
+    return false;
+  }
+  if (error) error->clear();
+  return true;
+}
+
+std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error) {
+  std::error_code failure;
+  const std::optional<std::string> bytes = ReadWholeFile(file, failure);
+  if (!bytes) {
+    if (error) *error = FileErrorMessage("прочитать"_w, file, failure);
+    return std::nullopt;
+  }
+  if (error) error->clear();
+  return ReadDocumentText(*bytes);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The document file (*.kyd): a header line "ID", TAB, form identifier, then one line
+// "code TAB value" per field in the field map's order. Windows-1251, LF line ends.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FieldMap.h"
+
+struct DocumentContent {
+  std::string formId;
+  FieldMap fields;
+  bool operator==(const DocumentContent&) const = default;
+};
+
+struct SplitText {
+  std::string_view left;
+  std::string_view right;
+};
+
+// Left is the text before the first `separator`, right everything after it; without
+// the separator, left is the whole text and right is empty.
+SplitText SplitAtFirst(std::string_view text, char separator);
+
+// Line breaks and TABs in values are written as one space each (CR LF counts as one).
+void WriteDocumentFile(std::ostream& out, std::string_view formId, const FieldMap& fields);
+
+// Any bytes give a document: lines end at LF or CR LF, the first line is the header,
+// an empty file has an empty identifier, and a repeated code keeps its last value.
+DocumentContent ReadDocumentFile(std::istream& in);
+DocumentContent ReadDocumentText(std::string_view bytes);
+
+// Replaces the file atomically: on failure the old file stays as it was and `error`
+// (when given) receives a message for the user (Windows-1251).
+bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId, const FieldMap& fields,
+                      std::string* error);
+// nullopt only when the file cannot be read; its content is never rejected.
+std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error);

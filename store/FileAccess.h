@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and atomic replacement of a file's contents, with failure reasons
+// worded for the user (Windows-1251).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// The bytes of a file; nullopt with `error` set when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::error_code& error);
+
+// Writes the bytes to a temporary file in the target's folder and renames it over
+// the target, so the target is either the old file or the complete new one. A
+// target reached through a symbolic link is replaced where it really lives, and an
+// existing target keeps its permissions. Returns the failure, or an empty code.
+std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+
+// "Не удалось <action> файл «<path>»: <reason>" in Windows-1251.
+std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file,
+                             std::error_code error);
