@@ -1,2 +1,30 @@
 #pragma once
-// How a form hands its document to the form-printing library.
+// How a form hands its document to the form-printing library: the printing run that
+// the form view's PrintDocument and the command line share.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "FieldMap.h"
+#include "FormPrinting.h"
+
+// Opens the template, hands over every entry of the store in map order, prints
+// `copies` copies titled with the form title immediately followed by NDOC
+// ("Платежное поручение15") and closes the form. False, with nothing printed, when
+// the template path is empty; the library's own failures are not reported here.
+bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
+                       const FieldMap& store, std::string_view formTitle, int copies,
+                       PrintTarget* target);
+
+// Title of a printed document (Windows-1251): the form title, then the document number.
+std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& store);
+
+// The number of copies: integer nCopyes of section "040106X" of the application profile.
+inline constexpr std::string_view kCopiesKey = "nCopyes";
+inline constexpr int kDefaultCopies = 4;
+int ConfiguredCopies();
+
+// The print template of a form: <program directory>/<form id>.kym.
+std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,
+                                        std::string_view formId);
