@@ -82,7 +82,7 @@ consteval std::size_t Cp1251Length() {
 template <Utf8Literal S>
 struct Cp1251Storage {
   static constexpr std::size_t size = Cp1251Length<S>();
-  static consteval std::array<char, size + 1> Encode() {
+  static constexpr std::array<char, size + 1> Encode() {
     std::array<char, size + 1> out{};
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < S.view().size();) {
