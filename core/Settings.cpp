@@ -21,12 +21,21 @@ constexpr std::size_t kMaxSettingLength = 199;
 constexpr std::size_t kMaxCaptionLength = 255;
 constexpr std::string_view kDefaultColumnWidth = "120";
 
+bool IsBareName(const fs::path& path) { return !path.empty() && !path.has_parent_path(); }
+
+// The profile's folder is made on its first write; a failure shows in the write itself.
+void CreateParentFolder(const fs::path& file) {
+  if (!file.has_parent_path()) return;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+}
+
 // A bare file name, with no folder, is resolved the way the Windows profile functions
 // resolve one: in the folder of the application profile. So "vyr_l.ini" alone (an
 // empty home directory, or a column-width list without a path) is the profile itself.
 fs::path ResolveSettingsPath(const fs::path& path) {
-  if (path.empty() || path.has_parent_path()) return path;
-  return Profile().Path().parent_path() / path;
+  if (IsBareName(path)) return Profile().Path().parent_path() / path;
+  return path;
 }
 
 bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -74,6 +83,7 @@ void SettingsFile::Read(std::string_view key, std::string& value, std::string_vi
 }
 
 bool SettingsFile::Write(std::string_view key, std::string_view value) {
+  if (IsBareName(path_)) CreateParentFolder(Profile().Path());
   return WriteIniValue(ResolveSettingsPath(path_), section_, key, value);
 }
 
@@ -153,10 +163,7 @@ bool ApplicationProfile::WriteInt(std::string_view section, std::string_view key
 }
 
 bool ApplicationProfile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (path_.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(path_.parent_path(), ec);
-  }
+  CreateParentFolder(path_);
   return WriteIniValue(path_, section, key, value);
 }
 
