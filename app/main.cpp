@@ -1,11 +1,84 @@
+// vyr: the window, or a headless command (--check, --pdf) over a document file.
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+
+#include <cstring>
+#include <iostream>
+
+#include "CMainFrame.h"
+#include "CheckCommand.h"
+#include "CodePage.h"
+#include "SupportLibrary.h"
+
+namespace {
+
+// The headless commands must start without a display, so the platform is chosen
+// before the application object exists.
+bool WantsHeadless(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* option : {"--check", "--pdf", "--help", "-h", "--version", "-v"})
+      if (std::strcmp(argv[i], option) == 0) return true;
+  }
+  return false;
+}
+
+std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+// Headless runs print only what the command has to say: Qt's note about a missing
+// runtime directory is dropped, everything else still reaches stderr.
+void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (WantsHeadless(argc, argv)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietHeadlessMessages);
+  }
+
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Ky Платежные документы Zozid"));
-  window.resize(800, 600);
-  window.show();
+  QApplication::setApplicationName(QStringLiteral("vyr"));
+  QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION));
+  SetProgramDirectory(ToPath(QCoreApplication::applicationDirPath()));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption checkOption(QStringLiteral("check"),
+                                       QStringLiteral("Проверить документ и вывести найденные ошибки."));
+  const QCommandLineOption pdfOption(QStringLiteral("pdf"),
+                                     QStringLiteral("Напечатать документ в PDF-файл <файл>."),
+                                     QStringLiteral("файл"));
+  const QCommandLineOption copiesOption(QStringLiteral("copies"),
+                                        QStringLiteral("Число экземпляров при печати в PDF."),
+                                        QStringLiteral("N"));
+  parser.addOption(checkOption);
+  parser.addOption(pdfOption);
+  parser.addOption(copiesOption);
+  parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
+  parser.process(app);
+
+  const QStringList documents = parser.positionalArguments();
+  if (parser.isSet(checkOption)) {
+    if (documents.size() != 1) {
+      std::cerr << "vyr --check: " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
+      return kExitUnusableInput;
+    }
+    return RunCheckCommand(ToPath(documents.front()), std::cout, std::cerr);
+  }
+
+  SetMessageHook([](std::string_view text, std::string_view caption) {
+    QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(Cp1251ToUtf8(caption)),
+                         QString::fromStdString(Cp1251ToUtf8(text)));
+  });
+  CMainFrame frame;
+  frame.show();
   return app.exec();
 }

@@ -1,0 +1,30 @@
+#include "CheckCommand.h"
+
+#include <ostream>
+#include <string>
+
+#include "CodePage.h"
+#include "DocumentChecks.h"
+#include "DocumentFile.h"
+
+int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
+  std::string error;
+  const auto content = LoadDocumentFile(document, &error);
+  if (!content) {
+    errors << Cp1251ToUtf8(error) << '\n';
+    return kExitUnusableInput;
+  }
+  const auto outcome = CheckDocumentForForm(content->formId, content->fields);
+  if (!outcome) {
+    errors << document.string() << ": "
+           << Cp1251ToUtf8("неизвестная форма документа \""_w) << Cp1251ToUtf8(content->formId)
+           << "\"\n";
+    return kExitUnusableInput;
+  }
+  if (outcome->passed && outcome->messages.empty()) {
+    out << Cp1251ToUtf8("Документ заполнен правильно"_w) << '\n';
+    return kExitCorrect;
+  }
+  for (const auto& message : outcome->messages) out << Cp1251ToUtf8(message) << '\n';
+  return kExitFaults;
+}

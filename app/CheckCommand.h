@@ -1,0 +1,14 @@
+#pragma once
+// `vyr --check FILE.kyd`: the check command's flow over a document file, for scripts.
+
+#include <filesystem>
+#include <iosfwd>
+
+// Exit codes of the headless commands.
+inline constexpr int kExitCorrect = 0;
+inline constexpr int kExitFaults = 1;
+inline constexpr int kExitUnusableInput = 2;
+
+// Prints every check message (UTF-8), one per line, or "Документ заполнен правильно" on
+// `out`; reasons the file cannot be checked go to `errors`. Returns an exit code above.
+int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors);

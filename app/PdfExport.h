@@ -1,0 +1,17 @@
+#pragma once
+// vyr --pdf OUT.pdf FILE.kyd [--copies N]: a document printed through its form's
+// template into a PDF file, one page per copy. Needs a running Qt GUI application
+// (the offscreen platform serves); no window is shown.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+inline constexpr int kPdfExportDone = 0;
+inline constexpr int kPdfExportUnusableInput = 2;
+
+// Copies: `copies` when given, else nCopyes of section "040106X" (default 4). The
+// template is <program directory>/<form id>.kym. Messages go to `errors` (UTF-8); the
+// PDF appears complete or not at all. Returns kPdfExportDone or kPdfExportUnusableInput.
+int ExportDocumentToPdf(const std::filesystem::path& document, const std::filesystem::path& pdf,
+                        std::optional<int> copies, std::ostream& errors);
