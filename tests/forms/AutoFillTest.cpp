@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "AutoFill.h"
+#include "FieldExchange.h"
+#include "FormIdentity.h"
+#include "FormLogicFixture.h"
+#include "PaymentFieldTables.h"
+#include "TestText.h"
+
+namespace {
+
+class AutoFill : public FormLogicTest {
+ protected:
+  void Set(std::string_view section, std::string_view key, std::string_view value) {
+    ASSERT_TRUE(profile_.WriteString(section, key, value));
+  }
+  FieldMap NewOrder() { return NewDocumentValues(kPaymentOrderId, profile_); }
+  FieldMap NewRequest() { return NewDocumentValues(kPaymentRequestId, profile_); }
+};
+
+TEST_F(AutoFill, OfANewPaymentOrderWithNoSettingsGivesNumberDateAndRateOnly) {
+  SetToday(5, 3, 2003);
+  const FieldMap values = NewOrder();
+  EXPECT_EQ(values.size(), 33u);
+  FieldMap expected = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
+  expected["NDOC"] = "1";
+  expected["DOC_DATE"] = "5.3.2003";
+  expected["NDS_PR"] = "22";
+  EXPECT_EQ(values, expected);
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 2);
+}
+
+TEST_F(AutoFill, WithEveryBlockSwitchedOnFillsThePayerTheBankAndTheTerm) {
+  SetToday(5, 3, 2003);
+  Set(kPaymentOrderId, "SetPltAuto", "1");
+  Set(kPaymentOrderId, "PltAcc", "40702810900000000001");
+  Set(kPaymentOrderId, "PltInn", "7701000001");
+  Set(kPaymentOrderId, "PltKpp", "770101001");
+  Set(kPaymentOrderId, "PltName", W("ООО \"Ромашка\""));
+  Set(kPaymentOrderId, "SetBankAuto", "1");
+  Set(kPaymentOrderId, "BankAcc", "30101810400000000225");
+  Set(kPaymentOrderId, "BankBik", "044525225");
+  Set(kPaymentOrderId, "BankName", W("ПАО Банк г. Москва"));
+  Set(kPaymentOrderId, "SetSrokAuto", "1");
+  Set(kPaymentOrderId, "SrokPlus", "10");
+  Set(kPaymentOrderId, "DaysPlus", "2");
+  const FieldMap values = NewOrder();
+  EXPECT_EQ(values.at("PLAT_ACC"), "40702810900000000001");
+  EXPECT_EQ(values.at("PLAT_INN"), "7701000001");
+  EXPECT_EQ(values.at("PLAT_KPP"), "770101001");
+  EXPECT_EQ(values.at("PLAT_NAME"), W("ООО \"Ромашка\""));
+  EXPECT_EQ(values.at("BPLT_ACC"), "30101810400000000225");
+  EXPECT_EQ(values.at("BPLT_BIC"), "044525225");
+  EXPECT_EQ(values.at("BPLT_NAME"), W("ПАО Банк г. Москва"));
+  EXPECT_EQ(values.at("DOC_DATE"), "7.3.2003");
+  EXPECT_EQ(values.at("SROK"), "15.3.2003");
+  EXPECT_TRUE(values.at("POLU_INN").empty());
+  EXPECT_TRUE(values.at("BPOL_BIC").empty());
+}
+
+TEST_F(AutoFill, WithNumberDateAndRateSwitchedOffLeavesThemEmptyAndTheCounterAlone) {
+  Set(kPaymentOrderId, "SetNumAuto", "0");
+  Set(kPaymentOrderId, "StartNo", "15");
+  Set(kPaymentOrderId, "SetDateAuto", "0");
+  Set(kPaymentOrderId, "SetNds", "0");
+  Set(kPaymentOrderId, "PltInn", "7701000001");  // switch SetPltAuto absent: off
+  const FieldMap values = NewOrder();
+  for (const auto& [code, value] : values) EXPECT_TRUE(value.empty()) << code;
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 15);
+}
+
+TEST_F(AutoFill, WithoutNumberingStillFillsDateAndRate) {
+  SetToday(5, 3, 2003);
+  Set(kPaymentOrderId, "SetNumAuto", "0");
+  const FieldMap values = NewOrder();
+  EXPECT_TRUE(values.at("NDOC").empty());
+  EXPECT_EQ(values.at("DOC_DATE"), "5.3.2003");
+  EXPECT_EQ(values.at("NDS_PR"), "22");
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 0);
+}
+
+TEST_F(AutoFill, AddsDaysAcrossTheYearEnd) {
+  SetToday(31, 12, 2003);
+  Set(kPaymentOrderId, "DaysPlus", "1");
+  const FieldMap values = NewOrder();
+  EXPECT_EQ(values.at("DOC_DATE"), "1.1.2004");
+  EXPECT_EQ(DateToControls(values.at("DOC_DATE"), false), (DateParts{"1", W("Января"), "2004"}));
+  EXPECT_EQ(DateFromControls("1", W("Января"), "2004", false), "01.01.2004");
+}
+
+TEST_F(AutoFill, GivesEachNewDocumentTheNextNumberAndWritesTheCounterAtOnce) {
+  Set(kPaymentOrderId, "StartNo", "15");
+  EXPECT_EQ(NewOrder().at("NDOC"), "15");
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 16);
+  EXPECT_EQ(NewOrder().at("NDOC"), "16");
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 17);
+  // The payment request counts in its own section.
+  EXPECT_EQ(NewRequest().at("NDOC"), "1");
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 17);
+}
+
+TEST_F(AutoFill, TakesTheVatRateFromTheSettingsOrTwentyTwo) {
+  for (std::string_view form : {kPaymentOrderId, kPaymentRequestId}) {
+    EXPECT_EQ(NewDocumentValues(form, profile_).at("NDS_PR"), "22") << form;
+    Set(form, "Nds", "18");
+    EXPECT_EQ(NewDocumentValues(form, profile_).at("NDS_PR"), "18") << form;
+  }
+}
+
+TEST_F(AutoFill, OfAPaymentRequestFillsTheRecipientAndNeverATerm) {
+  SetToday(5, 3, 2003);
+  Set(kPaymentRequestId, "SetPoluAuto", "1");
+  Set(kPaymentRequestId, "PoluAcc", "40702810900000000002");
+  Set(kPaymentRequestId, "PoluInn", "7702000002");
+  Set(kPaymentRequestId, "PoluName", W("ЗАО \"Лютик\""));
+  Set(kPaymentRequestId, "SetBankAuto", "1");
+  Set(kPaymentRequestId, "BankBik", "044525225");
+  Set(kPaymentRequestId, "SetSrokAuto", "1");
+  Set(kPaymentOrderId, "SetPltAuto", "1");
+  Set(kPaymentOrderId, "PltInn", "7701000001");
+  const FieldMap values = NewRequest();
+  EXPECT_EQ(values.size(), 25u);
+  EXPECT_EQ(values.at("POLU_ACC"), "40702810900000000002");
+  EXPECT_EQ(values.at("POLU_INN"), "7702000002");
+  EXPECT_EQ(values.at("POLU_NAME"), W("ЗАО \"Лютик\""));
+  EXPECT_EQ(values.at("BPOL_BIC"), "044525225");
+  EXPECT_TRUE(values.at("PLAT_INN").empty());
+  EXPECT_TRUE(values.at("BPLT_BIC").empty());
+  EXPECT_TRUE(values.at("SROC_AR").empty());
+  EXPECT_TRUE(values.at("SROK_AC").empty());
+  EXPECT_EQ(values.count("SROK"), 0u);
+  EXPECT_EQ(values.at("DOC_DATE"), "5.3.2003");
+}
+
+TEST_F(AutoFill, OfAnUnknownFormDoesNothing) {
+  FieldMap values{{"NDOC", "7"}};
+  EXPECT_FALSE(ApplyAutoFillForForm("0401062", profile_, values));
+  EXPECT_EQ(values, (FieldMap{{"NDOC", "7"}}));
+  EXPECT_TRUE(NewDocumentValues("0401062", profile_).empty());
+}
+
+}  // namespace

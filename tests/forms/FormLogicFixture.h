@@ -1,0 +1,40 @@
+#pragma once
+// A temporary application profile and home folder, and a clock set to a chosen local
+// day, so that the form logic never reads the user's own settings or today's date.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "Clock.h"
+#include "Settings.h"
+#include "TempFolder.h"
+
+// Noon of a local calendar day: adding whole days never crosses a day border twice.
+inline std::time_t LocalNoon(int day, int month, int year) {
+  std::tm parts{};
+  parts.tm_mday = day;
+  parts.tm_mon = month - 1;
+  parts.tm_year = year - 1900;
+  parts.tm_hour = 12;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
+
+class FormLogicTest : public ::testing::Test {
+ protected:
+  FormLogicTest()
+      : home_("VYR_HOME", folder_.Path().string()), profile_(folder_ / "config" / "vyr_l.ini") {
+    SetApplicationProfilePath(profile_.Path());
+    SetToday(15, 8, 2003);
+  }
+  ~FormLogicTest() override { SetCurrentTimeForTesting(std::nullopt); }
+
+  void SetToday(int day, int month, int year) { SetCurrentTimeForTesting(LocalNoon(day, month, year)); }
+
+  TemporaryFolder folder_;
+  ScopedEnvironment home_;
+  ApplicationProfile profile_;
+};

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "FormLogicFixture.h"
+#include "TaxFields.h"
+#include "TestText.h"
+
+namespace {
+
+using TaxFields = FormLogicTest;
+
+constexpr std::string_view kDependent[] = {"PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT",
+                                           "NALPER",   "NDNAL",    "DDNAL",    "TYPNAL"};
+
+TEST_F(TaxFields, AStatusFillsTheEmptyTaxFieldsWithZeroAndKeepsTheOthers) {
+  FieldMap fields{{"SSTATUS", "01"}, {"CODBCLAS", "18210102010011000110"}, {"PLAT_KPP", "770101001"},
+                  {"CODOKATO", ""}};
+  CompleteTaxFields(fields);
+  for (std::string_view code : kDependent) {
+    if (code == "CODBCLAS" || code == "PLAT_KPP") continue;
+    EXPECT_EQ(FieldValue(fields, code), "0") << code;
+  }
+  EXPECT_EQ(fields.at("CODBCLAS"), "18210102010011000110");
+  EXPECT_EQ(fields.at("PLAT_KPP"), "770101001");
+  EXPECT_EQ(fields.at("SSTATUS"), "01");
+}
+
+TEST_F(TaxFields, NoStatusClearsTheZerosAndKeepsRealValues) {
+  FieldMap fields;
+  for (std::string_view code : kDependent) fields[std::string(code)] = "0";
+  fields["NDNAL"] = "15";
+  fields["TYPNAL"] = "00";
+  fields["NDS"] = "0";
+  CompleteTaxFields(fields);
+  for (std::string_view code : kDependent) {
+    if (code == "NDNAL" || code == "TYPNAL") continue;
+    EXPECT_EQ(FieldValue(fields, code), "") << code;
+  }
+  EXPECT_EQ(fields.at("NDNAL"), "15");
+  EXPECT_EQ(fields.at("TYPNAL"), "00");
+  EXPECT_EQ(fields.at("NDS"), "0");  // not a tax field
+}
+
+TEST_F(TaxFields, FillAndClearAgainRoundTrip) {
+  FieldMap fields{{"SSTATUS", "02"}, {"CODOKATO", "45286560"}};
+  CompleteTaxFields(fields);
+  EXPECT_EQ(fields.at("NALPLAT"), "0");
+  fields["SSTATUS"] = "";
+  CompleteTaxFields(fields);
+  EXPECT_EQ(fields.at("NALPLAT"), "");
+  EXPECT_EQ(fields.at("CODOKATO"), "45286560");
+}
+
+TEST_F(TaxFields, ExpandTheQuickEntryOfTheTaxPeriod) {
+  SetToday(15, 8, 2003);
+  FieldMap fields{{"NALPER", W("кв")}};
+  CompleteTaxFields(fields);
+  EXPECT_EQ(fields.at("NALPER"), W("КВ.03.2003"));
+
+  fields = {{"SSTATUS", "01"}, {"NALPER", "150703"}};
+  CompleteTaxFields(fields);
+  EXPECT_EQ(fields.at("NALPER"), "15.07.2003");
+}
+
+}  // namespace
