@@ -128,3 +128,17 @@ void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* pa
   for (std::size_t i = 0; i < built.allWidgets.size() && i < dialog.controls.size(); ++i)
     built.allWidgets[i]->setGeometry(DialogUnitsToPixels(dialog.controls[i].rect, built.units));
 }
+
+void SetInputLimit(QWidget* control, int maxLength) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    if (auto* validator = qobject_cast<EntryValidator*>(const_cast<QValidator*>(edit->validator()))) {
+      InputRule rule = validator->Rule();
+      rule.maxLength = maxLength;
+      validator->SetRule(rule);
+    }
+  } else if (auto* multiLine = qobject_cast<MultiLineEdit*>(control)) {
+    InputRule rule = multiLine->Rule();
+    rule.maxLength = maxLength;
+    multiLine->SetRule(rule);
+  }
+}

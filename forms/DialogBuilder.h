@@ -41,6 +41,10 @@ struct BuiltDialog {
 // their input rule (digits only from the template); refusals go to `report`.
 BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalReporter report);
 
+// Limits what can be typed or pasted into a built edit (store characters; 0: no limit).
+// Does nothing for other controls.
+void SetInputLimit(QWidget* control, int maxLength);
+
 // Moves and resizes the built controls for the current font of `parent` (after a font
 // or screen change).
 void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent);

@@ -19,6 +19,7 @@ class EntryValidator : public QValidator {
 
   State validate(QString& input, int& pos) const override;
   const InputRule& Rule() const { return rule_; }
+  void SetRule(InputRule rule) { rule_ = rule; }
 
  private:
   QPointer<QLineEdit> edit_;

@@ -14,6 +14,7 @@ class MultiLineEdit : public QPlainTextEdit {
   MultiLineEdit(InputRule rule, RefusalReporter report, QWidget* parent);
 
   const InputRule& Rule() const { return rule_; }
+  void SetRule(InputRule rule) { rule_ = rule; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,405 @@
+#include "CZelFormView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "DocumentPrinting.h"
+#include "FieldExchange.h"
+#include "FormHost.h"
+#include "QtText.h"
+
+namespace {
+
+// A control's text as the widget shows it; multi-line edits give "\n" breaks.
+std::optional<QString> WidgetText(const QWidget* widget) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (const auto* multi = qobject_cast<const QPlainTextEdit*>(widget)) return multi->toPlainText();
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) return list->currentText();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  return std::nullopt;
+}
+
+bool IsEditControl(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// The items of a drop-down list in Windows-1251.
+std::vector<std::string> ListItems(const QComboBox* list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(ToCp1251(list->itemText(i)).value_or(std::string()));
+  return items;
+}
+
+void SelectMatchingItem(QComboBox* list, std::string_view value) {
+  const std::vector<std::string> items = ListItems(list);
+  const auto index = MatchChoiceItem(items, value);
+  list->setCurrentIndex(index ? static_cast<int>(*index) : -1);
+}
+
+std::string SelectedItem(const QComboBox* list) {
+  if (list->currentIndex() < 0) return {};
+  return ToCp1251(list->itemText(list->currentIndex())).value_or(std::string());
+}
+
+}  // namespace
+
+CZelFormView::CZelFormView(int templateId, FormHost* host, QWidget* parent) : QWidget(parent), host_(host) {
+  DialogTemplateResult loaded = LoadDialogTemplate(templateId);
+  if (!loaded.dialog) {
+    qWarning("dialog template %d: %s", templateId, qPrintable(loaded.error));
+    return;
+  }
+  template_ = std::move(*loaded.dialog);
+  built_ = BuildDialog(template_, this, [this](const QString& message) { ReportStatus(message); });
+  for (const auto& [id, widget] : built_.controls) WireControl(widget, id);
+  setMinimumSize(built_.pixelSize);
+}
+
+CZelFormView::~CZelFormView() {
+  // Children outlive this part of the object: their focus events must not reach it.
+  for (const auto& entry : built_.controls) entry.second->removeEventFilter(this);
+}
+
+void CZelFormView::WireControl(QWidget* widget, int controlId) {
+  widget->installEventFilter(this);
+  const auto markModified = [this] { SetModified(true); };
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::textChanged, this, markModified);
+  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+    connect(multi, &QPlainTextEdit::textChanged, this, markModified);
+  } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    connect(list, &QComboBox::currentIndexChanged, this, markModified);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (qobject_cast<QCheckBox*>(button)) connect(button, &QAbstractButton::toggled, this, markModified);
+    connect(button, &QAbstractButton::clicked, this, [this, controlId] { OnButtonPressed(controlId); });
+  }
+}
+
+// --- registry ---------------------------------------------------------------------
+
+void CZelFormView::SetFormTitle(std::string_view title) { title_ = title; }
+void CZelFormView::SetFormIdText(std::string_view formId) { formId_ = formId; }
+void CZelFormView::SetPrintTemplatePath(std::filesystem::path path) { printTemplatePath_ = std::move(path); }
+
+void CZelFormView::RegisterFields(std::span<const FieldDescriptor> fields) {
+  const std::size_t count = std::min(fields.size(), kMaxRegisteredFields);
+  fields_.assign(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count));
+  fieldCount_ = static_cast<int>(fields_.size());
+  ApplyInputLimits();
+}
+
+// What a control can take is what UpdateFields(true) keeps of it, so nothing typed is
+// cut off unseen.
+void CZelFormView::ApplyInputLimits() {
+  const auto limit = [this](int controlId, std::size_t length) {
+    if (controlId != 0) SetInputLimit(Control(controlId), static_cast<int>(length));
+  };
+  for (const FieldDescriptor& field : fields_) {
+    switch (field.kind) {
+      case FieldKind::Text:
+        if (!(field.flags & kFieldStoresPart)) limit(field.control, kTextReadLimit);
+        break;
+      case FieldKind::Amount:
+        limit(field.control, kAmountPartReadLimit);
+        limit(field.secondControl, kAmountPartReadLimit);
+        break;
+      case FieldKind::Date:
+      case FieldKind::PackedDate:
+        limit(field.control, kDayReadLimit);
+        limit(field.thirdControl, kYearReadLimit);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::string CZelFormView::GetFormTitle() const { return title_; }
+std::string CZelFormView::GetFormId() const { return formId_; }
+int CZelFormView::GetFieldCount() const { return fieldCount_; }
+
+const FieldDescriptor* CZelFormView::FindField(std::string_view code) const {
+  for (const FieldDescriptor& field : fields_)
+    if (field.code == code) return &field;
+  return nullptr;
+}
+
+std::string CZelFormView::GetFieldVocabulary(std::string_view code) const {
+  const FieldDescriptor* field = FindField(code);
+  return field ? field->vocabulary : std::string();
+}
+
+std::string CZelFormView::GetFieldCodeByControl(int controlId) const {
+  if (controlId == 0 || controlId == kStaticControlId) return {};
+  for (const FieldDescriptor& field : fields_) {
+    if (field.control == controlId || field.secondControl == controlId || field.thirdControl == controlId ||
+        field.fourthControl == controlId)
+      return field.code;
+  }
+  return {};
+}
+
+std::string CZelFormView::GetCurrentField() const { return currentField_; }
+int CZelFormView::GetCurrentControl() const { return currentControl_; }
+
+// --- store ------------------------------------------------------------------------
+
+void CZelFormView::GetFieldMap(FieldMap& map) const { MergeFieldMap(map, store_); }
+void CZelFormView::SetFieldMap(const FieldMap& map) { MergeFieldMap(store_, map); }
+
+bool CZelFormView::UpdateFields(bool save) {
+  if (!save) {
+    for (const FieldDescriptor& field : fields_) WriteField(field, FieldValue(store_, field.code));
+    return true;
+  }
+  bool allRead = true;
+  for (const FieldDescriptor& field : fields_) allRead = ReadField(field) && allRead;
+  return allRead;
+}
+
+// False when a control holds a text the store cannot keep; the stored value then stays.
+bool CZelFormView::ReadField(const FieldDescriptor& field) {
+  const auto text = [this, &field](int controlId) -> std::optional<std::string> {
+    const QWidget* widget = Control(controlId);
+    if (!widget) return std::string();
+    const std::optional<QString> shown = WidgetText(widget);
+    if (!shown) return std::string();
+    const bool multiLine = qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+    std::optional<std::string> converted = ToCp1251(multiLine ? LineBreaksForStore(*shown) : *shown);
+    if (!converted)
+      ReportStatus(QStringLiteral("Поле «%1» содержит знаки, которые нельзя сохранить; прежнее значение оставлено")
+                       .arg(ToQString(field.caption.empty() ? field.code : field.caption)));
+    return converted;
+  };
+  const auto list = [this](int controlId) { return qobject_cast<QComboBox*>(Control(controlId)); };
+  const auto check = [this](int controlId) { return qobject_cast<QAbstractButton*>(Control(controlId)); };
+
+  std::string value;
+  switch (field.kind) {
+    case FieldKind::Text: {
+      const auto shown = text(field.control);
+      if (!shown) return false;
+      value = TextFromControl(field, *shown);
+      break;
+    }
+    case FieldKind::Choice: {
+      const QComboBox* box = list(field.control);
+      value = ChoiceFromControl(box ? SelectedItem(box) : std::string());
+      break;
+    }
+    case FieldKind::Amount: {
+      const auto rubles = text(field.control), kopecks = text(field.secondControl);
+      if (!rubles || !kopecks) return false;
+      value = AmountFromControls(*rubles, *kopecks);
+      break;
+    }
+    case FieldKind::Flag: {
+      const QAbstractButton* box = check(field.control);
+      value = FlagFromCheck(box && box->isChecked());
+      break;
+    }
+    case FieldKind::Mark: {
+      const QAbstractButton* box = check(field.control);
+      value = MarkFromCheck(box && box->isChecked());
+      break;
+    }
+    case FieldKind::Date:
+    case FieldKind::PackedDate: {
+      const auto day = text(field.control), year = text(field.thirdControl);
+      if (!day || !year) return false;
+      const QComboBox* month = list(field.secondControl);
+      value = DateFromControls(*day, month ? SelectedItem(month) : std::string(), *year,
+                               field.kind == FieldKind::PackedDate);
+      break;
+    }
+  }
+  store_.insert_or_assign(field.code, std::move(value));
+  return true;
+}
+
+void CZelFormView::WriteField(const FieldDescriptor& field, const std::string& value) {
+  if (field.flags & kFieldNotShown) return;
+  const auto check = [this](int controlId) { return qobject_cast<QAbstractButton*>(Control(controlId)); };
+  switch (field.kind) {
+    case FieldKind::Text:
+      SetControlText(field.control, value);
+      break;
+    case FieldKind::Choice:
+      if (auto* box = qobject_cast<QComboBox*>(Control(field.control))) SelectMatchingItem(box, value);
+      break;
+    case FieldKind::Amount: {
+      const AmountControlTexts parts = AmountToControls(value);
+      SetControlText(field.control, parts.rubles);
+      SetControlText(field.secondControl, parts.kopecks);
+      break;
+    }
+    case FieldKind::Flag:
+      if (auto* box = check(field.control)) box->setChecked(FlagTicked(value));
+      break;
+    case FieldKind::Mark:
+      if (auto* box = check(field.control)) box->setChecked(MarkTicked(value));
+      break;
+    case FieldKind::Date:
+    case FieldKind::PackedDate: {
+      const std::optional<DateParts> parts = DateToControls(value, field.kind == FieldKind::PackedDate);
+      if (!parts) break;
+      SetControlText(field.control, parts->day);
+      if (auto* month = qobject_cast<QComboBox*>(Control(field.secondControl))) SelectMatchingItem(month, parts->month);
+      SetControlText(field.thirdControl, parts->year);
+      break;
+    }
+  }
+}
+
+void CZelFormView::NewDocument() {
+  newDocumentValues_.clear();
+  for (const FieldDescriptor& field : fields_) newDocumentValues_.insert_or_assign(field.code, std::string());
+  ApplyAutoFill();
+  SetFieldMap(newDocumentValues_);
+  UpdateFields(false);
+}
+
+// --- operations the derived forms give meaning to -----------------------------------
+
+void CZelFormView::ApplyAutoFill() {}
+bool CZelFormView::CheckDocument(ErrorList&) { return true; }
+bool CZelFormView::UpdateTaxFields() { return true; }
+bool CZelFormView::CollectRequisites(RequisiteRecords&) { return true; }
+
+void CZelFormView::EditFormSettings() {
+  if (host_) host_->EditFormSettings(*this);
+}
+
+bool CZelFormView::PrintDocument(PrintTarget* printer) {
+  if (printTemplatePath_.empty()) return false;
+  FormPrintingLibrary* library = host_ ? host_->PrintingLibrary() : nullptr;
+  if (!library) return false;
+  UpdateFields(true);
+  return PrintFormDocument(*library, printTemplatePath_, store_, GetFormTitle(), ConfiguredCopies(), printer);
+}
+
+// --- controls ---------------------------------------------------------------------
+
+QWidget* CZelFormView::Control(int controlId) const { return built_.Control(controlId); }
+
+std::string CZelFormView::ControlText(int controlId) const {
+  const QWidget* widget = Control(controlId);
+  const std::optional<QString> shown = widget ? WidgetText(widget) : std::nullopt;
+  if (!shown) return {};
+  const bool multiLine = qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+  return ToCp1251(multiLine ? LineBreaksForStore(*shown) : *shown).value_or(std::string());
+}
+
+void CZelFormView::SetControlText(int controlId, std::string_view cp1251) {
+  QWidget* widget = Control(controlId);
+  if (!widget) return;
+  const QString text = ToQString(cp1251);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(text);
+  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+    multi->setPlainText(LineBreaksForWidget(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  }
+}
+
+void CZelFormView::SetControlReadOnly(int controlId, bool readOnly) {
+  QWidget* widget = Control(controlId);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setReadOnly(readOnly);
+  else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) multi->setReadOnly(readOnly);
+}
+
+void CZelFormView::SetModified(bool modified) {
+  if (modified) emit documentChanged();
+  modified_ = modified;
+}
+
+void CZelFormView::ReportStatus(const QString& message) const {
+  if (host_) host_->ShowStatusMessage(message);
+}
+
+QSize CZelFormView::sizeHint() const { return built_.pixelSize; }
+
+// --- focus ------------------------------------------------------------------------
+
+void CZelFormView::OnControlFocused(QWidget* widget, int controlId) {
+  if (!IsEditControl(widget)) return;  // lists and buttons leave the current field as it is
+  currentField_ = GetFieldCodeByControl(controlId);
+  currentControl_ = controlId;
+  if (host_) host_->ShowVocabulary(GetFieldVocabulary(currentField_));
+}
+
+void CZelFormView::OnControlFocusLost(int) {}
+void CZelFormView::OnButtonPressed(int) {}
+
+void CZelFormView::InsertValue(std::string_view text) {
+  if (currentField_.empty()) return;
+  UpdateFields(true);
+  SetFieldMap(FieldMap{{currentField_, std::string(text)}});
+  UpdateFields(false);
+  AdvanceFocus();
+}
+
+void CZelFormView::AdvanceFocus() { FocusNextAfter(Control(currentControl_)); }
+
+void CZelFormView::FocusNextAfter(QWidget* widget) {
+  const std::vector<QWidget*>& order = built_.tabOrder;
+  if (order.empty()) return;
+  const auto found = std::find(order.begin(), order.end(), widget);
+  const std::size_t start = found == order.end() ? order.size() - 1 : static_cast<std::size_t>(found - order.begin());
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    QWidget* next = order[(start + step) % order.size()];
+    if (next->isEnabled() && !next->isHidden()) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+bool CZelFormView::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const int controlId = widget ? widget->property("controlId").toInt() : 0;
+  if (!widget || controlId == 0) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // A context menu or a list's pop-up takes the focus for a moment; that is no visit.
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnControlFocused(widget, controlId);
+      break;
+    case QEvent::FocusOut:
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnControlFocusLost(controlId);
+      break;
+    case QEvent::KeyPress: {
+      // Enter in a single-line edit or a closed list moves on like Tab.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (enter && plain && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))) {
+        FocusNextAfter(widget);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CZelFormView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange && !built_.allWidgets.empty()) {
+    RescaleDialog(template_, built_, this);
+    setMinimumSize(built_.pixelSize);
+  }
+  QWidget::changeEvent(event);
+}

@@ -1,0 +1,51 @@
+#include "CZelPlnForm.h"
+
+#include "AutoFill.h"
+#include "DocumentChecks.h"
+#include "DocumentPrinting.h"
+#include "FormIdentity.h"
+#include "PaymentControls.h"
+#include "PaymentFieldTables.h"
+#include "PaymentFormActions.h"
+#include "RequisiteCollection.h"
+#include "Settings.h"
+#include "SupportLibrary.h"
+
+using namespace payment_controls;
+
+namespace {
+constexpr int kPaymentRequestTemplate = 137;
+}
+
+// The bank directory is loaded by the payment order form, which the main window always
+// creates; the request's bank fill uses the same directory.
+CZelPlnForm::CZelPlnForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymentRequestTemplate, host, parent) {
+  SetFormTitle(kPaymentRequestTitle);
+  SetFormIdText(kPaymentRequestId);
+  RegisterFields(PaymentRequestFields());
+  MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentRequestId));
+  SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentRequestId));
+}
+
+std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentRequestTitle); }
+
+void CZelPlnForm::ApplyAutoFill() { ApplyPaymentRequestAutoFill(Profile(), NewDocumentValues()); }
+
+bool CZelPlnForm::CheckDocument(ErrorList& errors) { return CheckPaymentRequest(Store(), errors); }
+
+bool CZelPlnForm::CollectRequisites(RequisiteRecords& records) {
+  UpdateFields(true);
+  records = CollectRequisitesOfForm(kPaymentRequestId, Store(), Profile());
+  return true;
+}
+
+void CZelPlnForm::OnControlFocusLost(int controlId) {
+  if (controlId == kSumRubles || controlId == kSumKopecks) WriteSumInWords(*this);
+  else if (controlId == kPayerBank.bic) FillBankFromDirectory(*this, kPayerBank);
+  else if (controlId == kRecipientBank.bic) FillBankFromDirectory(*this, kRecipientBank);
+}
+
+void CZelPlnForm::OnButtonPressed(int controlId) {
+  if (controlId == kVatButton) PressVatButton(*this);
+  else if (controlId == kRecipientToggle) PressProtectionToggle(*this, kRecipientToggled, recipientToggle_);
+}

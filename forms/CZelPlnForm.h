@@ -1,0 +1,26 @@
+#pragma once
+// The payment request (form 0401061, template 137).
+
+#include "CZelFormView.h"
+
+class CZelPlnForm : public CZelFormView {
+  Q_OBJECT
+
+ public:
+  explicit CZelPlnForm(FormHost* host, QWidget* parent = nullptr);
+
+  std::string GetFormTitle() const override;
+  void ApplyAutoFill() override;
+  bool CheckDocument(ErrorList& errors) override;
+  bool CollectRequisites(RequisiteRecords& records) override;
+
+  // 0 while the recipient's requisites are protected, 1 while they can be edited.
+  int RecipientToggleState() const { return recipientToggle_; }
+
+ protected:
+  void OnControlFocusLost(int controlId) override;
+  void OnButtonPressed(int controlId) override;
+
+ private:
+  int recipientToggle_ = 0;
+};

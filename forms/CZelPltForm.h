@@ -1,0 +1,28 @@
+#pragma once
+// The payment order (form 0401060, template 139).
+
+#include "CZelFormView.h"
+
+class CZelPltForm : public CZelFormView {
+  Q_OBJECT
+
+ public:
+  explicit CZelPltForm(FormHost* host, QWidget* parent = nullptr);
+  ~CZelPltForm() override;
+
+  std::string GetFormTitle() const override;
+  void ApplyAutoFill() override;
+  bool CheckDocument(ErrorList& errors) override;
+  bool UpdateTaxFields() override;
+  bool CollectRequisites(RequisiteRecords& records) override;
+
+  // 0 while the payer's requisites are protected, 1 while they can be edited.
+  int PayerToggleState() const { return payerToggle_; }
+
+ protected:
+  void OnControlFocusLost(int controlId) override;
+  void OnButtonPressed(int controlId) override;
+
+ private:
+  int payerToggle_ = 0;
+};

@@ -1,0 +1,72 @@
+#include "PaymentFormActions.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <string>
+#include <variant>
+
+#include "BankDirectory.h"
+#include "CZelFormView.h"
+#include "QtText.h"
+#include "SumAndVat.h"
+
+using namespace payment_controls;
+
+namespace {
+
+constexpr std::size_t kBicReadLimit = 254;
+
+// Position in a CR LF text -> position in the widget's text, where each CR LF is "\n".
+int WidgetPosition(std::string_view storeText, std::size_t position) {
+  int pairs = 0;
+  for (std::size_t i = 0; i < position && i + 1 < storeText.size(); ++i)
+    if (storeText[i] == '\r' && storeText[i + 1] == '\n') ++pairs;
+  return static_cast<int>(position) - pairs;
+}
+
+}  // namespace
+
+void WriteSumInWords(CZelFormView& form) {
+  const SumWordsUpdate update = SumWordsOnLeave(form.ControlText(kSumRubles), form.ControlText(kSumKopecks));
+  form.SetControlText(kSumWords, update.words);
+  if (update.fillKopecksWithZeros) form.SetControlText(kSumKopecks, "00");
+}
+
+void PressVatButton(CZelFormView& form) {
+  const std::string purpose = form.ControlText(kPurpose);
+  if (purpose.size() > kPurposeReadLimit) {
+    // The phrase is worked out on the first characters only; writing it back would cut the rest.
+    form.ReportStatus(
+        QStringLiteral("Назначение платежа длиннее %1 симв.: фраза об НДС не добавлена").arg(kPurposeReadLimit));
+    return;
+  }
+  const VatButtonResult result = ApplyVatPhrase(purpose, form.ControlText(kVatRate), form.ControlText(kSumRubles),
+                                                form.ControlText(kSumKopecks));
+  if (const auto* found = std::get_if<VatPhraseFound>(&result)) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(form.Control(kPurpose));
+    if (!edit) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(WidgetPosition(purpose, found->selectionStart));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+  } else if (const auto* added = std::get_if<VatPhraseAdded>(&result)) {
+    form.SetControlText(kPurpose, added->purpose);
+  }
+}
+
+void FillBankFromDirectory(CZelFormView& form, BankFillControls controls) {
+  const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
+  if (bic.empty()) return;
+  std::string found;
+  if (form.ControlText(controls.account).empty() && BankAccountByBik(bic, found))
+    form.SetControlText(controls.account, found);
+  found.clear();
+  if (form.ControlText(controls.name).empty() && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+}
+
+void PressProtectionToggle(CZelFormView& form, std::span<const int> controls, int& state) {
+  for (const int control : controls) form.SetControlReadOnly(control, state != 0);
+  state = state != 0 ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The control handlers the two payment forms share. They act on the controls of the
+// form directly; the store follows with the next UpdateFields(true).
+
+#include <span>
+
+#include "PaymentControls.h"
+
+class CZelFormView;
+
+// Focus left the rubles or the kopecks: the amount in words, and "00" into empty kopecks.
+void WriteSumInWords(CZelFormView& form);
+
+// The button "В том числе НДС": appends the VAT phrase to the purpose of payment, or
+// selects the phrase already there.
+void PressVatButton(CZelFormView& form);
+
+// Focus left a BIC edit: the bank's correspondent account and name from the bank
+// directory go into those of the two controls that are empty.
+void FillBankFromDirectory(CZelFormView& form, payment_controls::BankFillControls controls);
+
+// A press of a protection toggle: the controls become read-only as `state` says, and
+// `state` flips, so the first press unlocks them.
+void PressProtectionToggle(CZelFormView& form, std::span<const int> controls, int& state);
