@@ -13,6 +13,9 @@
 std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
                                         std::string_view key);
 // Stores the value, creating the file and the section when absent; false when the file
-// cannot be written (the old file then stays as it was).
+// cannot be written (the old file then stays as it was) or when a name cannot be stored
+// so that it reads back as itself: an empty key, a key with "=", a section with "]",
+// line breaks or NUL in either, blanks around either, a key starting with "[", ";" or "#".
+// Every value can be stored; it reads back exactly as given.
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value);

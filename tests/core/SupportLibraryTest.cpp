@@ -30,7 +30,10 @@ class SupportLibraryTest : public testing::Test {
 
 TEST_F(SupportLibraryTest, TheProgramDirectoryIsTheFolderOfTheRunningExecutable) {
   EXPECT_TRUE(programDirectory_.is_absolute()) << programDirectory_;
-  EXPECT_TRUE(fs::is_regular_file(programDirectory_ / "core_tests")) << programDirectory_;
+  bool holdsThisExecutable = false;
+  for (const auto& entry : fs::directory_iterator(programDirectory_))
+    holdsThisExecutable = holdsThisExecutable || fs::equivalent(entry.path(), "/proc/self/exe");
+  EXPECT_TRUE(holdsThisExecutable) << programDirectory_;
 }
 
 TEST_F(SupportLibraryTest, TheHomeDirectoryIsVyrHomeWhenSetAndTheProgramDirectoryOtherwise) {
