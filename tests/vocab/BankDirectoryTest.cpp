@@ -1,1 +1,165 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BankDirectory.h"
+#include "BankDirectoryWriter.h"
+#include "CBankIndex.h"
+#include "CodePage.h"
+#include "DbfWriter.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+TEST(BankText, IsComposedFromParticipantTypeNamePlaceTypeAndPlace) {
+  const struct {
+    const char* participant;
+    const char* placeType;
+    const char* marker;
+    const char* expected;
+  } cases[] = {
+      {"10", "1", "", "РКЦ ОТДЕЛЕНИЕ 1 Г. МОСКВА"},
+      {"10", "1", "+", "ОТДЕЛЕНИЕ 1 Г. МОСКВА"},
+      {"10", "1", "+X", "ОТДЕЛЕНИЕ 1 Г. МОСКВА"},
+      {"10", "1", " +", "РКЦ ОТДЕЛЕНИЕ 1 Г. МОСКВА"},
+      {"10", "0", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},
+      {"00", "2", "", "ГРКЦ ОТДЕЛЕНИЕ 1 П. МОСКВА"},
+      {"32", "4", "", "Отд. ОТДЕЛЕНИЕ 1 ПГТ. МОСКВА"},
+      {"72", "5", "", "ОРЦБ ОТДЕЛЕНИЕ 1 СТ-ЦА МОСКВА"},
+      {"71", "7", "", "КЛ ОТДЕЛЕНИЕ 1 РП МОСКВА"},
+      {"99", "3", "", " ОТДЕЛЕНИЕ 1 С. МОСКВА"},    // a code the table lacks
+      {"1", "6", "", " ОТДЕЛЕНИЕ 1 АУЛ МОСКВА"},    // codes match whole
+      {"10", " 7", "", "РКЦ ОТДЕЛЕНИЕ 1 РП МОСКВА"},  // leading spaces of the number
+      {"10", "8", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},
+      {"10", "23", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},
+      {"10", "24", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},  // out of the table: no place type
+      {"10", "-1", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},
+      {"10", "Г", "", "РКЦ ОТДЕЛЕНИЕ 1  МОСКВА"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(U(ComposeBankText(W(c.participant), W("ОТДЕЛЕНИЕ 1"), W(c.placeType), W("МОСКВА"),
+                                W(c.marker))),
+              c.expected)
+        << "PZN " << c.participant << ", TNP " << c.placeType << ", P '" << c.marker << "'";
+  }
+}
+
+TEST(BankText, IsCutAt255Characters) {
+  const std::string text = ComposeBankText("20", std::string(300, 'N'), "1", "PLACE", "");
+  ASSERT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.substr(0, 3), W("Б N"));
+}
+
+// A directory file with the central bank's field names, texts given in UTF-8.
+std::string DirectoryFile(const std::vector<std::vector<std::string>>& utf8Rows,
+                          bool withMarker = true) {
+  std::vector<DbfFieldSpec> fields = {{"NEWNUM", 'C', 12}, {"KSNP", 'C', 24}, {"NAMEP", 'C', 45},
+                                      {"NNP", 'C', 25},    {"PZN", 'C', 2},   {"TNP", 'C', 1}};
+  if (withMarker) fields.push_back({"P", 'C', 1});
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& row : utf8Rows) {
+    std::vector<std::string> encoded;
+    for (const auto& cell : row) encoded.push_back(*Utf8ToCp866(cell));
+    rows.push_back(encoded);
+  }
+  return BuildDbf(fields, rows);
+}
+
+class BankDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYR_HOME", folder.Path().c_str(), 1);
+    FreeBankDirectory();
+  }
+  void TearDown() override { FreeBankDirectory(); }
+
+  void Load(const std::string& bytes) {
+    folder.Write("bnkseek.dbf", bytes);
+    LoadBankDirectory(folder.Path());
+  }
+  std::string Name(std::string_view bik) {
+    std::string text = "unchanged";
+    BankNameByBik(bik, text);
+    return U(text);
+  }
+  std::string Account(std::string_view bik) {
+    std::string account = "unchanged";
+    BankAccountByBik(bik, account);
+    return account;
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(BankDirectoryTest, ImportsCleanedFieldsInCodePage866) {
+  Load(DirectoryFile({
+      {"04 45 25 225", "30101 81040000\r\n0000225", "ПАО СБЕРБАНК  \r\n", "МОСКВА", "20", "1", "+"},
+      {"044030653", "30101810500000000653", "ОТДЕЛЕНИЕ 1", "САНКТ-ПЕТЕРБУРГ ", "10", "1", ""},
+  }));
+  EXPECT_EQ(Name("044525225"), "ПАО СБЕРБАНК Г. МОСКВА") << "BIK stored with spaces";
+  EXPECT_EQ(Account("044525225"), "30101810400000000225");
+  EXPECT_EQ(Name("044030653"), "РКЦ ОТДЕЛЕНИЕ 1 Г. САНКТ-ПЕТЕРБУРГ");
+  EXPECT_EQ(Name("04 45 25 225"), "unchanged");
+}
+
+TEST_F(BankDirectoryTest, SkipsRecordsWithoutBikOrNameAndKeepsDeletedOnes) {
+  std::string bytes = DirectoryFile({
+      {"", "30101810400000000225", "БЕЗ БИК", "МОСКВА", "20", "1", ""},
+      {"044525593", "30101810200000000593", "   ", "МОСКВА", "20", "1", ""},
+      {"044525187", "30101810700000000187", "БАНК ВТБ (ПАО)", "МОСКВА", "20", "1", "+"},
+  });
+  const std::size_t recordSize = 1 + 12 + 24 + 45 + 25 + 2 + 1 + 1;
+  bytes[32 + 32 * 7 + 1 + 2 * recordSize] = '*';
+  Load(bytes);
+  EXPECT_EQ(Name("044525593"), "unchanged");
+  EXPECT_EQ(Account("044525593"), "unchanged");
+  EXPECT_EQ(Name("044525187"), "БАНК ВТБ (ПАО) Г. МОСКВА");
+}
+
+TEST_F(BankDirectoryTest, ReadsAFileWithoutTheMarkerField) {
+  Load(DirectoryFile({{"044525225", "30101810400000000225", "СБЕРБАНК", "МОСКВА", "21", "1"}}, false));
+  EXPECT_EQ(Name("044525225"), "КБ СБЕРБАНК Г. МОСКВА");
+}
+
+TEST_F(BankDirectoryTest, LoadsOnceUntilFreedAndThenFromTheNewFolder) {
+  Load(DirectoryFile({{"044525225", "30101810400000000225", "ПЕРВЫЙ", "МОСКВА", "20", "1", "+"}}));
+  TempFolder other;
+  other.Write("bnkseek.dbf",
+              DirectoryFile({{"044525225", "30101810400000000225", "ВТОРОЙ", "МОСКВА", "20", "1", "+"}}));
+  LoadBankDirectory(other.Path());
+  EXPECT_EQ(Name("044525225"), "ПЕРВЫЙ Г. МОСКВА") << "a second load does nothing";
+  FreeBankDirectory();
+  EXPECT_EQ(Name("044525225"), "unchanged");
+  LoadBankDirectory(other.Path());
+  EXPECT_EQ(Name("044525225"), "ВТОРОЙ Г. МОСКВА");
+}
+
+TEST_F(BankDirectoryTest, FindsNothingSilentlyWhenTheFileIsMissingOrDamaged) {
+  LoadBankDirectory(folder.Path());
+  EXPECT_EQ(Account("044525225"), "unchanged");
+  FreeBankDirectory();
+  Load("not a table");
+  EXPECT_EQ(Account("044525225"), "unchanged");
+}
+
+TEST_F(BankDirectoryTest, TakesARelativeFolderFromTheHomeDirectory) {
+  std::filesystem::create_directory(folder.Path() / "voc");
+  folder.Write("voc/bnkseek.dbf",
+               DirectoryFile({{"044525225", "30101810400000000225", "СБЕРБАНК", "МОСКВА", "20", "1", "+"}}));
+  LoadBankDirectory("voc");
+  EXPECT_EQ(Name("044525225"), "СБЕРБАНК Г. МОСКВА");
+}
+
+TEST(BankDirectoryMemory, HoldsAtMostTwiceTheBytesOfItsTexts) {
+  TempFolder folder;
+  const auto file = folder.Write("bnkseek.dbf", *BuildBankDirectory(SyntheticBanks(20000, 7)));
+  CBankIndex index;
+  ASSERT_EQ(ImportBankDirectory(file, index), 20000);
+  EXPECT_LE(index.MemoryBytes(), 2 * index.TextBytes())
+      << index.MemoryBytes() << " bytes for " << index.TextBytes() << " bytes of texts";
+}
+
+}  // namespace
