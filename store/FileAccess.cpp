@@ -109,6 +109,10 @@ constexpr std::array<ReasonText, 10> kReasons = {{
     {EIO, "ошибка ввода-вывода"_w},
 }};
 
+constexpr std::string_view kFailedTo = "Не удалось "_w;
+constexpr std::string_view kFileOpening = " файл «"_w;
+constexpr std::string_view kFileClosing = "»: "_w;
+
 std::string ReasonFor(std::error_code error) {
   for (const auto& reason : kReasons)
     if (error.value() == reason.code) return std::string(reason.text);
@@ -160,9 +164,12 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 }
 
 std::string FileErrorMessage(std::string_view action, const fs::path& file, std::error_code error) {
-  std::string message = std::string("Не удалось "_w) + std::string(action) + std::string(" файл «"_w);
+  std::string message(kFailedTo);
+  message += action;
+  message += kFileOpening;
   // File names are UTF-8; one that Windows-1251 cannot spell is shown by its name alone.
   message += Utf8ToCp1251(file.string()).value_or(Utf8ToCp1251(file.filename().string()).value_or(""));
-  message += std::string("»: "_w) + ReasonFor(error);
+  message += kFileClosing;
+  message += ReasonFor(error);
   return message;
 }
