@@ -1,1 +1,143 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "AccountKey.h"
+#include "BankDirectory.h"
+#include "BankDirectoryWriter.h"
+#include "CBankIndex.h"
+#include "CVocCollection.h"
+#include "RequisiteChecks.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+const std::filesystem::path kProgramVoc = std::filesystem::path(VYR_PROGRAM_DIR) / "voc";
+const std::filesystem::path kSourceVoc = std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "voc";
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct ShippedVocabulary {
+  const char* name;
+  bool (*valueIsValid)(std::string_view);
+};
+
+bool KbkValue(std::string_view v) { return CheckKbkFormat(v) && (v == "0" || (v.size() == 20 && IsDigits(v))); }
+bool OkatoValue(std::string_view v) { return CheckOkatoFormat(v) && IsDigits(v); }
+bool StatusValue(std::string_view v) { return v.size() == 2 && IsDigits(v); }
+bool PaymentTypeValue(std::string_view v) { return v == "0" || v.size() == 2; }
+
+const ShippedVocabulary kShipped[] = {
+    {"Код КБК", KbkValue},
+    {"Код ОКАТО", OkatoValue},
+    {"Статус", StatusValue},
+    {"Основание платежа", CheckTaxBasis},
+    {"Тип платежа", PaymentTypeValue},
+};
+
+TEST(ShippedVocabularies, AreAllInTheProgramFolderWithValuesTheFormsAccept) {
+  CVocCollection collection;
+  collection.LoadAll((kProgramVoc / "*.vc1").string());
+  EXPECT_EQ(collection.Size(), std::size(kShipped));
+  for (const auto& shipped : kShipped) {
+    SCOPED_TRACE(shipped.name);
+    const CVocTable* table = collection.Find(W(shipped.name));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->ColumnCount(), 2);
+    EXPECT_EQ(U(table->ColumnName(0)), "Значение");
+    EXPECT_EQ(U(table->ColumnName(1)), "Комментарий");
+    ASSERT_GT(table->RowCount(), 0);
+    std::set<std::string> values;
+    for (int row = 0; row < table->RowCount(); ++row) {
+      const auto& cells = table->Cells(row);
+      ASSERT_EQ(cells.size(), 2u) << "row " << row;
+      EXPECT_TRUE(shipped.valueIsValid(cells[0])) << "value '" << U(cells[0]) << "'";
+      EXPECT_FALSE(cells[1].empty()) << "value '" << U(cells[0]) << "' has no comment";
+      EXPECT_TRUE(values.insert(cells[0]).second) << "value '" << U(cells[0]) << "' twice";
+    }
+  }
+}
+
+TEST(ShippedVocabularies, OfferEveryTaxBasisAndTheSingleTaxPayment) {
+  CVocCollection collection;
+  collection.LoadAll((kProgramVoc / "*.vc1").string());
+  const auto hasValue = [&](const char* vocabulary, const char* value) {
+    const CVocTable* table = collection.Find(W(vocabulary));
+    return table && table->FindRow({{W("Значение"), W(value)}}) >= 0;
+  };
+  for (const char* basis : {"0", "ТП", "ЗД", "ТР", "РС", "ОТ", "РТ", "ВУ", "ПР", "АП", "АР"})
+    EXPECT_TRUE(hasValue("Основание платежа", basis)) << basis;
+  EXPECT_TRUE(hasValue("Код КБК", "18201061201010000510"));
+  for (const char* status : {"01", "02", "13"}) EXPECT_TRUE(hasValue("Статус", status)) << status;
+}
+
+TEST(ShippedVocabularies, AreStoredWithCrLfLineEndsOnly) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kSourceVoc)) {
+    if (entry.path().extension() != ".vc1") continue;
+    ++files;
+    const std::string bytes = TempFolder::Read(entry.path());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << entry.path();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << entry.path() << " byte " << i;
+    }
+    // 0x98 is no Windows-1251 character, but it is in every UTF-8 "И": a file left in UTF-8.
+    EXPECT_EQ(bytes.find('\x98'), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(files, static_cast<int>(std::size(kShipped)));
+}
+
+TEST(AccountKey, PassesPublishedRequisitesAndFailsACorruptedDigit) {
+  const struct {
+    const char* bik;
+    const char* account;
+    bool valid;
+  } cases[] = {
+      {"044525225", "40702810938260104967", true},
+      {"044525225", "30101810400000000225", true},
+      {"049401601", "30101810400000000601", true},
+      {"017003983", "40102810445370000059", true},
+      {"004525988", "40102810545370000003", true},
+      {"044525225", "30101810500000000225", false},
+      {"044525225", "40702810938260104968", false},
+      {"04452522", "30101810400000000225", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AccountKeyIsValid(c.bik, c.account), c.valid) << c.bik << " " << c.account;
+}
+
+std::vector<BankRow> SampleBanks() {
+  std::string error;
+  auto banks = ReadBanksTsv(std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "banks" / "banks.tsv", error);
+  if (!banks) ADD_FAILURE() << error;
+  return banks.value_or(std::vector<BankRow>{});
+}
+
+TEST(SampleBankDirectory, HoldsOnlyBanksWhoseCorrespondentAccountPassesTheKey) {
+  const auto banks = SampleBanks();
+  ASSERT_GE(banks.size(), 10u);
+  std::set<std::string> biks;
+  for (const auto& bank : banks) {
+    EXPECT_TRUE(bank.bik.size() == 9 && IsDigits(bank.bik)) << bank.bik;
+    EXPECT_TRUE(AccountKeyIsValid(bank.bik, bank.account)) << bank.bik << " " << bank.account;
+    EXPECT_TRUE(biks.insert(bank.bik).second) << bank.bik << " twice";
+  }
+}
+
+TEST(SampleBankDirectory, IsLaidOutInTheProgramFolderAndAnswersEveryBank) {
+  CBankIndex index;
+  const auto banks = SampleBanks();
+  ASSERT_EQ(ImportBankDirectory(kProgramVoc / "bnkseek.dbf", index), static_cast<long>(banks.size()));
+  std::vector<std::string> accounts, texts;
+  for (const auto& bank : banks) {
+    ASSERT_TRUE(index.FindByBik(bank.bik, accounts, texts)) << bank.bik;
+    EXPECT_EQ(accounts.front(), bank.account);
+    EXPECT_EQ(U(texts.front()), bank.name + " Г. " + bank.place);
+  }
+}
+
+}  // namespace
