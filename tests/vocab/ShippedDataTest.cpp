@@ -84,7 +84,9 @@ TEST(ShippedVocabularies, AreStoredWithCrLfLineEndsOnly) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << entry.path();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << entry.path() << " byte " << i;
+      if (bytes[i] == '\n') {
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << entry.path() << " byte " << i;
+      }
     }
     // 0x98 is no Windows-1251 character, but it is in every UTF-8 "И": a file left in UTF-8.
     EXPECT_EQ(bytes.find('\x98'), std::string::npos) << entry.path();
