@@ -29,7 +29,12 @@ constexpr bool InRange(std::string_view value, TwoDigitCodeRange range) {
 }
 
 constexpr bool IsPayerStatus(std::string_view value) { return InRange(value, kPayerStatusRange); }
-constexpr bool IsPaymentQueue(std::string_view value) { return InRange(value, kPaymentQueueRange); }
+// The queue is written as one digit today (Bank of Russia regulation 762-P, Civil Code
+// art. 855); documents filled in the older two-digit way stay valid.
+constexpr bool IsPaymentQueue(std::string_view value) {
+  if (value.size() == 1) return value[0] >= kPaymentQueueRange.first && value[0] <= kPaymentQueueRange.last;
+  return InRange(value, kPaymentQueueRange);
+}
 bool CheckDateText(std::string_view value) { return CheckDate(value); }
 bool CheckPeriodText(std::string_view value) { return CheckTaxPeriod(value); }
 

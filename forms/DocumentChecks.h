@@ -7,7 +7,8 @@
 
 #include "FieldMap.h"
 
-// Payer statuses accepted by the status rule: "0" followed by first..last.
+// Codes accepted by the status and queue rules: "0" followed by first..last; the
+// payment queue is also accepted as that digit alone.
 struct TwoDigitCodeRange {
   char first;
   char last;

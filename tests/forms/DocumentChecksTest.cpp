@@ -93,7 +93,7 @@ const RuleCase kRuleCases[] = {
     {11, false, "NAZN_PL", "0a", "", "Неверный формат поля Назначение платежа"},
     {12, false, "CODE", " 1", "123", "Неверный формат поля Код"},
     {13, false, "OCHER", "07", "", "Очередность платежа должна лежать в диапазоне от '01' до '06'"},
-    {13, false, "OCHER", "6", "01", "Очередность платежа должна лежать в диапазоне от '01' до '06'"},
+    {13, false, "OCHER", "7", "6", "Очередность платежа должна лежать в диапазоне от '01' до '06'"},
     {14, false, "SROK", "30.02.2003", "28.02.2003", "Некорректная Дата в поле Срок платежа"},
     {15, true, "CODBCLAS", "182101020100110001101", "1821010201001100011", "Неверный формат поля Код Бюджетной Классификации"},
     {16, true, "CODOKATO", "4528656", "45286560000", "Неверный формат поля Код ОКАТО"},
@@ -126,6 +126,29 @@ TEST_F(DocumentChecks, OfThePaymentRequestApplyTheirSubsetOfTheOrderRules) {
     ErrorList errors;
     EXPECT_EQ(CheckPaymentRequest(fields, errors), !applies) << "rule " << c.rule;
     EXPECT_EQ(Utf8(errors), applies ? Messages{c.message} : Messages{}) << "rule " << c.rule;
+  }
+}
+
+TEST_F(DocumentChecks, AcceptThePaymentQueueAsOneDigitOrAsTwoFromOneToSix) {
+  const struct {
+    const char* queue;
+    bool accepted;
+  } cases[] = {
+      {"1", true},   {"6", true},   {"3", true},   {"01", true},  {"06", true},  {"", true},
+      {"0", false},  {"7", false},  {"9", false},  {"00", false}, {"07", false}, {"16", false},
+      {"1a", false}, {"a", false},  {" 1", false}, {"1 ", false}, {"006", false}, {"-1", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool request : {false, true}) {
+      FieldMap fields = CorrectOrder();
+      fields["OCHER"] = c.queue;
+      ErrorList errors;
+      const bool passed = request ? CheckPaymentRequest(fields, errors) : CheckPaymentOrder(fields, errors);
+      EXPECT_EQ(passed, c.accepted) << '"' << c.queue << '"' << (request ? " in the request" : " in the order");
+      EXPECT_EQ(Utf8(errors), c.accepted ? Messages{}
+                                         : Messages{"Очередность платежа должна лежать в диапазоне от '01' до '06'"})
+          << '"' << c.queue << '"';
+    }
   }
 }
 
