@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "CMainFrame.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
+#include "PdfExport.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -73,6 +75,23 @@ int main(int argc, char* argv[]) {
     }
     return RunCheckCommand(ToPath(documents.front()), std::cout, std::cerr);
   }
+  if (parser.isSet(pdfOption)) {
+    if (documents.size() != 1) {
+      std::cerr << "vyr --pdf: " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
+      return kExitUnusableInput;
+    }
+    std::optional<int> copies;
+    if (parser.isSet(copiesOption)) {
+      bool ok = false;
+      copies = parser.value(copiesOption).toInt(&ok);
+      if (!ok || *copies < 0) {
+        std::cerr << "vyr --copies: " << Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w)
+                  << '\n';
+        return kExitUnusableInput;
+      }
+    }
+    return ExportDocumentToPdf(ToPath(documents.front()), ToPath(parser.value(pdfOption)), copies, std::cerr);
+  }
 
   SetMessageHook([](std::string_view text, std::string_view caption) {
     QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(Cp1251ToUtf8(caption)),
@@ -80,5 +99,6 @@ int main(int argc, char* argv[]) {
   });
   CMainFrame frame;
   frame.show();
+  if (documents.size() == 1) frame.OpenDocument(ToPath(documents.front()));
   return app.exec();
 }

@@ -1,0 +1,74 @@
+#include "CVocWnd.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "CVocTable.h"
+#include "QtText.h"
+
+CVocWnd::CVocWnd(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(2);
+  setHeaderLabels({QStringLiteral("Значение"), QStringLiteral("Комментарий")});
+  setColumnWidth(0, 140);
+  setColumnWidth(1, 120);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { ChooseSelected(); });
+}
+
+bool CVocWnd::SetVocabulary(CVocTable* table) {
+  if (table == current_ && table != nullptr) return true;
+  clear();
+  if (table == nullptr) {
+    current_ = nullptr;
+    return false;
+  }
+  if (table->ColumnCount() == 0) return false;
+  setUpdatesEnabled(false);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(table->RowCount());
+  for (int row = 0; row < table->RowCount(); ++row) {
+    const auto& cells = table->Cells(row);
+    QStringList texts;
+    texts << (cells.empty() ? QString() : ToQString(cells[0]));
+    texts << (table->ColumnCount() >= 2 && cells.size() >= 2 ? ToQString(cells[1]) : QString());
+    auto* item = new QTreeWidgetItem(texts);
+    item->setToolTip(1, texts[1]);
+    items << item;
+  }
+  addTopLevelItems(items);
+  setUpdatesEnabled(true);
+  current_ = table;
+  return true;
+}
+
+void CVocWnd::SelectFirstRowIfNone() {
+  if (selectedItems().isEmpty() && topLevelItemCount() > 0) topLevelItem(0)->setSelected(true);
+}
+
+void CVocWnd::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ChooseSelected();
+    return;
+  }
+  QTreeWidget::keyReleaseEvent(event);
+}
+
+void CVocWnd::ChooseSelected() {
+  const auto selected = selectedItems();
+  if (selected.isEmpty() || !chooser_) return;
+  const auto value = ToCp1251(selected.front()->text(0));
+  if (value) chooser_(*value);
+}
+
+int VocWndColumns::ColumnCount() const { return list_.columnCount(); }
+
+std::string VocWndColumns::ColumnCaption(int column) const {
+  return ToCp1251(list_.headerItem()->text(column)).value_or(std::string());
+}
+
+int VocWndColumns::ColumnWidth(int column) const { return list_.columnWidth(column); }
+
+void VocWndColumns::SetColumnWidth(int column, int width) { list_.setColumnWidth(column, width); }

@@ -1,0 +1,52 @@
+#pragma once
+// The vocabulary pane: the rows of the vocabulary that belongs to the form field that
+// last had the focus, value and comment. Choosing a line (double click or Enter) hands
+// its value to the chooser callback.
+
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+
+#include "Settings.h"
+
+class CVocTable;
+
+class CVocWnd : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit CVocWnd(QWidget* parent = nullptr);
+
+  // Shows the table (or none, which empties the list). The same table again changes
+  // nothing, so selection and scroll position stay. False when nothing is shown.
+  bool SetVocabulary(CVocTable* table);
+  CVocTable* GetVocabulary() const { return current_; }
+
+  // Called with the chosen line's value (Windows-1251).
+  void SetChooser(std::function<void(const std::string& value)> chooser) { chooser_ = std::move(chooser); }
+
+  // Selects the first line when none is selected and there is one.
+  void SelectFirstRowIfNone();
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void ChooseSelected();
+
+  CVocTable* current_ = nullptr;
+  std::function<void(const std::string&)> chooser_;
+};
+
+// The list's columns as ListColumnWidths sees them.
+class VocWndColumns : public ColumnList {
+ public:
+  explicit VocWndColumns(QTreeWidget& list) : list_(list) {}
+  int ColumnCount() const override;
+  std::string ColumnCaption(int column) const override;
+  int ColumnWidth(int column) const override;
+  void SetColumnWidth(int column, int width) override;
+
+ private:
+  QTreeWidget& list_;
+};

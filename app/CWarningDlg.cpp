@@ -1,0 +1,39 @@
+#include "CWarningDlg.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "DialogBuilder.h"
+#include "DialogTemplate.h"
+#include "QtText.h"
+
+namespace {
+constexpr int kTemplateId = 133;
+constexpr int kMessagesControl = 1000;
+constexpr int kContinueButton = 1;
+constexpr int kCancelButton = 2;
+}  // namespace
+
+std::string CWarningDlg::MessagesText(const ErrorList& messages) {
+  std::string text;
+  for (const auto& message : messages) text += message + "\r\n";
+  return text;
+}
+
+CWarningDlg::CWarningDlg(const ErrorList& messages, QWidget* parent) : QDialog(parent) {
+  Q_INIT_RESOURCE(vyr_app_dialogs);
+  const auto loaded = LoadDialogTemplate(kTemplateId);
+  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
+  setWindowTitle(loaded.dialog->caption);
+  const BuiltDialog built = BuildDialog(*loaded.dialog, this, {});
+  setFixedSize(built.pixelSize);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(built.Control(kMessagesControl)))
+    text->setPlainText(LineBreaksForWidget(ToQString(MessagesText(messages))));
+  if (auto* button = qobject_cast<QPushButton*>(built.Control(kContinueButton))) {
+    button->setDefault(true);
+    button->setFocus();
+    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+  }
+  if (auto* button = qobject_cast<QPushButton*>(built.Control(kCancelButton)))
+    connect(button, &QPushButton::clicked, this, &QDialog::reject);
+}
