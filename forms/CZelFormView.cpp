@@ -315,9 +315,7 @@ void CZelFormView::SetControlText(int controlId, std::string_view cp1251) {
 }
 
 void CZelFormView::SetControlReadOnly(int controlId, bool readOnly) {
-  QWidget* widget = Control(controlId);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setReadOnly(readOnly);
-  else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) multi->setReadOnly(readOnly);
+  SetEditReadOnly(Control(controlId), readOnly);
 }
 
 void CZelFormView::SetModified(bool modified) {

@@ -1,11 +1,14 @@
 #include "DialogBuilder.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -34,12 +37,12 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
       if (control.Has(kStyleMultiLine)) {
         auto* edit = new MultiLineEdit(rule, report, parent);
         edit->setPlainText(control.text);
-        edit->setReadOnly(control.Has(kStyleReadOnly));
+        SetEditReadOnly(edit, control.Has(kStyleReadOnly));
         return edit;
       }
       auto* edit = new QLineEdit(control.text, parent);
-      edit->setReadOnly(control.Has(kStyleReadOnly));
       new EntryValidator(edit, rule, report);
+      SetEditReadOnly(edit, control.Has(kStyleReadOnly));
       return edit;
     }
     case ControlKind::DropDownList: {
@@ -61,6 +64,7 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
       auto* label = new QLabel(control.text, parent);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(LabelAlignment(control));
+      label->setWordWrap(true);
       return label;
     }
     case ControlKind::GroupBox:
@@ -141,4 +145,32 @@ void SetInputLimit(QWidget* control, int maxLength) {
     rule.maxLength = maxLength;
     multiLine->SetRule(rule);
   }
+}
+
+bool TextFitsControl(const QWidget* control) {
+  const QFontMetrics metrics(control->font());
+  if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 100000),
+                                              static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+    return needed.width() <= label->width() && needed.height() <= label->height();
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    // Room for the frame or the check mark beside the text.
+    const int decoration = qobject_cast<const QCheckBox*>(button) ? metrics.height() + 4 : 6;
+    return metrics.horizontalAdvance(button->text()) + decoration <= button->width() &&
+           metrics.height() <= button->height();
+  }
+  return true;
+}
+
+void SetEditReadOnly(QWidget* control, bool readOnly) {
+  auto* line = qobject_cast<QLineEdit*>(control);
+  auto* multi = qobject_cast<QPlainTextEdit*>(control);
+  if (!line && !multi) return;
+  if (line) line->setReadOnly(readOnly);
+  if (multi) multi->setReadOnly(readOnly);
+  QPalette palette = control->palette();
+  const QPalette standard = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
+  palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+  control->setPalette(palette);
 }

@@ -45,6 +45,14 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalRe
 // Does nothing for other controls.
 void SetInputLimit(QWidget* control, int maxLength);
 
+// Makes a built edit read-only or editable; read-only edits get the window's background,
+// so a locked block is seen at a glance. Does nothing for other controls.
+void SetEditReadOnly(QWidget* control, bool readOnly);
+
+// True when the text of a built label, button or check box shows whole in its rectangle
+// (labels may wrap at spaces). Other controls always fit.
+bool TextFitsControl(const QWidget* control);
+
 // Moves and resizes the built controls for the current font of `parent` (after a font
 // or screen change).
 void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent);

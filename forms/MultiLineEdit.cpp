@@ -3,12 +3,15 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
 
 MultiLineEdit::MultiLineEdit(InputRule rule, RefusalReporter report, QWidget* parent)
     : QPlainTextEdit(parent), rule_(rule), report_(std::move(report)) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Two lines must fit into a box two text lines high, as the templates draw them.
+  document()->setDocumentMargin(1);
 }
 
 bool MultiLineEdit::Refuses(const QString& inserted) {

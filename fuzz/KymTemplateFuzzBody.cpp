@@ -1,0 +1,64 @@
+#include "KymTemplateFuzzBody.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "KymParser.h"
+#include "PrintedValue.h"
+
+namespace {
+
+bool InsidePage(const KymRect& rect, const KymPage& page) {
+  return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
+         rect.Right() <= page.width + 1e-6 && rect.Bottom() <= page.height + 1e-6;
+}
+
+std::string CheckTemplate(const KymTemplate& form) {
+  const auto validFont = [&](int font) {
+    return font >= 0 && static_cast<std::size_t>(font) < form.fonts.size();
+  };
+  const std::size_t elements = form.lines.size() + form.boxes.size() + form.texts.size() + form.fields.size();
+  if (elements > kKymMaxElements) return "more elements than the limit";
+  for (const KymFont& font : form.fonts)
+    if (font.size < 1 || font.size > 72 || font.family.empty()) return "font outside its limits";
+  for (const KymBox& box : form.boxes)
+    if (!InsidePage(box.rect, form.page)) return "box outside the sheet";
+  for (const KymText& text : form.texts)
+    if (!InsidePage(text.rect, form.page) || !validFont(text.style.font)) return "caption outside the sheet or without font";
+  for (const KymField& field : form.fields) {
+    if (!InsidePage(field.rect, form.page) || !validFont(field.style.font)) return "cell outside the sheet or without font";
+    if (field.maxLines < 1 || field.maxLines > kKymMaxCellLines) return "cell line count outside its limits";
+    if (field.code.empty()) return "cell without a code";
+    if (field.minSize > form.fonts[static_cast<std::size_t>(field.style.font)].size) return "minimum size above the font";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const KymParseResult result = ParseKymTemplate(text);
+  std::string broken;
+  if (result.Ok()) {
+    if (!result.error.empty() || result.errorLine != 0) broken = "accepted template with an error";
+    else broken = CheckTemplate(*result.form);
+  } else if (result.error.empty() || result.errorLine < 0) {
+    broken = "refused template without a reason";
+  }
+  if (!broken.empty()) return broken;
+
+  const std::string sum = PrintedSum(text);
+  const std::string date = PrintedDate(text);
+  if (sum.size() > text.size() + 2 || date.size() > text.size() + 2) return "formatting grew the text";
+  return {};
+}
+
+void KymTemplateFuzzBody(const std::uint8_t* data, std::size_t size) {
+  const std::string broken = KymTemplateFuzzCheck(data, size);
+  if (!broken.empty()) {
+    std::fprintf(stderr, "kym template: %s\n", broken.c_str());
+    std::abort();
+  }
+}

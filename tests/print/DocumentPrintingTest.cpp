@@ -1,0 +1,120 @@
+#include "DocumentPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include "FormIdentity.h"
+#include "Settings.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+// Records every call the printing run makes.
+class RecordingLibrary : public FormPrintingLibrary {
+ public:
+  struct Print {
+    FormHandle form;
+    PrintTarget* target;
+    std::string title;
+    int reserved;
+  };
+
+  FormHandle OpenForm(const std::string& templatePath) override {
+    calls.push_back("OpenForm");
+    openedPath = templatePath;
+    return 7;
+  }
+  void SetFormData(FormHandle form, const std::vector<std::string>& n, const std::vector<std::string>& v) override {
+    calls.push_back("SetFormData");
+    dataForm = form;
+    names = n;
+    values = v;
+  }
+  void PrintForm(FormHandle form, PrintTarget* target, std::string_view title, int reserved) override {
+    calls.push_back("PrintForm");
+    prints.push_back({form, target, std::string(title), reserved});
+  }
+  void CloseForm(FormHandle form) override {
+    calls.push_back("CloseForm");
+    closedForm = form;
+  }
+  std::string LastError() const override { return {}; }
+
+  std::vector<std::string> calls;
+  std::string openedPath;
+  FormHandle dataForm = 0;
+  FormHandle closedForm = 0;
+  std::vector<std::string> names, values;
+  std::vector<Print> prints;
+};
+
+FieldMap OrderStore() {
+  return {{"NDOC", "15"}, {"VID_OPER", "01"}, {"PLAT_INN", "7701234567"}, {"NDS", W("Оплата")}, {"NDS_PR", "22"}};
+}
+
+PrintTarget* const kTarget = reinterpret_cast<PrintTarget*>(0x1000);
+
+TEST(PrintFormDocument, PrintsTheConfiguredNumberOfCopiesUnderOneTitle) {
+  RecordingLibrary library;
+  ASSERT_TRUE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 2, kTarget));
+  EXPECT_EQ(library.calls,
+            (std::vector<std::string>{"OpenForm", "SetFormData", "PrintForm", "PrintForm", "CloseForm"}));
+  EXPECT_EQ(library.openedPath, "/p/0401060.kym");
+  ASSERT_EQ(library.prints.size(), 2u);
+  for (const auto& print : library.prints) {
+    EXPECT_EQ(print.form, 7);
+    EXPECT_EQ(print.target, kTarget);
+    EXPECT_EQ(U(print.title), "Платежное поручение15");
+    EXPECT_EQ(print.reserved, 0);
+  }
+  EXPECT_EQ(library.dataForm, 7);
+  EXPECT_EQ(library.closedForm, 7);
+}
+
+TEST(PrintFormDocument, HandsTheDataOverButPrintsNothingForNoCopies) {
+  for (int copies : {0, -3}) {
+    RecordingLibrary library;
+    EXPECT_TRUE(PrintFormDocument(library, "/p/0401061.kym", OrderStore(), kPaymentRequestTitle, copies, kTarget));
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"OpenForm", "SetFormData", "CloseForm"})) << copies;
+    EXPECT_EQ(library.names.size(), OrderStore().size());
+  }
+}
+
+TEST(PrintFormDocument, HandsNamesAndValuesOverInMapOrder) {
+  RecordingLibrary library;
+  FieldMap store = OrderStore();
+  store["NDS"] = "";  // empty values travel too
+  PrintFormDocument(library, "/p/t.kym", store, kPaymentOrderTitle, 1, kTarget);
+  EXPECT_EQ(library.names, (std::vector<std::string>{"NDOC", "NDS", "NDS_PR", "PLAT_INN", "VID_OPER"}));
+  EXPECT_EQ(library.values, (std::vector<std::string>{"15", "", "22", "7701234567", "01"}));
+}
+
+TEST(PrintFormDocument, DoesNothingWithoutATemplatePath) {
+  RecordingLibrary library;
+  EXPECT_FALSE(PrintFormDocument(library, {}, OrderStore(), kPaymentOrderTitle, 4, kTarget));
+  EXPECT_TRUE(library.calls.empty());
+}
+
+TEST(PrintedDocumentTitle, IsTheFormTitleDirectlyFollowedByTheNumber) {
+  EXPECT_EQ(U(PrintedDocumentTitle(kPaymentOrderTitle, {{"NDOC", "15"}})), "Платежное поручение15");
+  EXPECT_EQ(U(PrintedDocumentTitle(kPaymentRequestTitle, {})), "Платежное требование");
+}
+
+TEST(ConfiguredCopies, ReadsNCopyesOfTheSharedSectionWithFourByDefault) {
+  TemporaryFolder folder;
+  SetApplicationProfilePath(folder / "vyr_l.ini");
+  EXPECT_EQ(ConfiguredCopies(), 4);
+  Profile().WriteInt(kCommonFormsSection, "nCopyes", 2);
+  EXPECT_EQ(ConfiguredCopies(), 2);
+  Profile().WriteInt("0401060", "nCopyes", 9);  // the forms' own sections do not count
+  EXPECT_EQ(ConfiguredCopies(), 2);
+  Profile().WriteInt(kCommonFormsSection, "nCopyes", 0);
+  EXPECT_EQ(ConfiguredCopies(), 0);
+}
+
+TEST(PrintTemplatePath, IsTheFormIdWithTheTemplateExtensionInTheProgramFolder) {
+  EXPECT_EQ(PrintTemplatePath("/opt/vyr", kPaymentOrderId), std::filesystem::path("/opt/vyr/0401060.kym"));
+  EXPECT_EQ(PrintTemplatePath("/opt/vyr/", kPaymentRequestId), std::filesystem::path("/opt/vyr/0401061.kym"));
+}
+
+}  // namespace
