@@ -30,4 +30,21 @@ expect "check of a missing file" 2 "$vyr" --check "$work/none.kyd"
 expect "check of an unknown form" 2 "$vyr" --check "$work/unknown.kyd"
 expect "check without a file" 2 "$vyr" --check
 
+# PDF output: one page per copy, copies from the profile unless --copies says otherwise.
+samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
+pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
+expect "pdf with two copies" 0 "$vyr" --pdf "$work/two.pdf" "$samples/payment-order.kyd" --copies 2
+[ "$(pages "$work/two.pdf")" = 2 ] || { echo "FAIL two copies gave $(pages "$work/two.pdf") pages"; failures=$((failures + 1)); }
+expect "pdf with the default copies" 0 "$vyr" --pdf "$work/four.pdf" "$samples/payment-request.kyd"
+[ "$(pages "$work/four.pdf")" = 4 ] || { echo "FAIL default copies gave $(pages "$work/four.pdf") pages"; failures=$((failures + 1)); }
+mkdir -p "$work/config/vyr"
+printf '[040106X]\r\nnCopyes=1\r\n' >"$work/config/vyr/vyr_l.ini"
+expect "pdf with nCopyes 1" 0 "$vyr" --pdf "$work/one.pdf" "$samples/payment-order.kyd"
+[ "$(pages "$work/one.pdf")" = 1 ] || { echo "FAIL nCopyes 1 gave $(pages "$work/one.pdf") pages"; failures=$((failures + 1)); }
+pdftotext "$work/one.pdf" - | grep -q 'ПЛАТЕЖНОЕ ПОРУЧЕНИЕ' || { echo "FAIL PDF text not selectable"; failures=$((failures + 1)); }
+expect "pdf of an unknown form" 2 "$vyr" --pdf "$work/x.pdf" "$work/unknown.kyd"
+[ ! -e "$work/x.pdf" ] || { echo "FAIL a PDF was left for an unusable document"; failures=$((failures + 1)); }
+expect "pdf of a missing file" 2 "$vyr" --pdf "$work/x.pdf" "$work/none.kyd"
+expect "pdf with a bad copies count" 2 "$vyr" --pdf "$work/x.pdf" "$samples/payment-order.kyd" --copies x
+
 [ "$failures" -eq 0 ]
