@@ -37,8 +37,12 @@ constexpr std::array<std::string_view, 11> kTaxBases = {
     "РТ"_w, "ВУ"_w, "ПР"_w, "АП"_w, "АР"_w,
 };
 
-// Characters 6-8 of an account number are its currency; 810 is the ruble.
+// Characters 6-8 of an account number are its currency. Ordinary ruble accounts carry
+// 810; treasury accounts (first characters "03", in use for budget payments since 2021)
+// carry the ruble's ISO 4217 code 643 from the OKV classifier.
 constexpr std::string_view kRubleCurrencyCode = "810";
+constexpr std::string_view kTreasuryAccountPrefix = "03";
+constexpr std::string_view kTreasuryRubleCurrencyCode = "643";
 constexpr std::size_t kAccountLength = 20;
 constexpr std::size_t kKppLength = 9;
 // Budget classification codes have had 20 characters since 2005.
@@ -77,7 +81,10 @@ bool CheckKppFormat(std::string_view text) { return text == "0" || text.size() =
 bool CheckAccountFormat(std::string_view text) { return text.empty() || text.size() == kAccountLength; }
 
 bool CheckRubleAccount(std::string_view text) {
-  return text.size() >= 8 && text.substr(5, 3) == kRubleCurrencyCode;
+  if (text.size() < 8) return false;
+  const std::string_view currency = text.substr(5, 3);
+  if (currency == kRubleCurrencyCode) return true;
+  return text.starts_with(kTreasuryAccountPrefix) && currency == kTreasuryRubleCurrencyCode;
 }
 
 bool CheckKbkFormat(std::string_view text) { return text == "0" || text.size() <= kMaxKbkLength; }

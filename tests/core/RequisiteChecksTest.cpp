@@ -127,6 +127,16 @@ TEST(RequisiteFormatChecks, AcceptAndRejectByLengthAndCharacters) {
       CHECK_CASE(CheckRubleAccount, "4070281", false),
       CHECK_CASE(CheckRubleAccount, "81040702", false),
       CHECK_CASE(CheckRubleAccount, "", false),
+      // Treasury accounts carry the ruble as 643; other accounts must not.
+      CHECK_CASE(CheckRubleAccount, "03100643000000018500", true),
+      CHECK_CASE(CheckRubleAccount, "03212643000000012700", true),
+      CHECK_CASE(CheckRubleAccount, "03100840000000018500", false),
+      CHECK_CASE(CheckRubleAccount, "03100978000000018500", false),
+      CHECK_CASE(CheckRubleAccount, "03100810000000018500", true),
+      CHECK_CASE(CheckRubleAccount, "40702643900000000001", false),
+      CHECK_CASE(CheckRubleAccount, "30100643000000018500", false),
+      CHECK_CASE(CheckRubleAccount, "00300643000000018500", false),
+      CHECK_CASE(CheckRubleAccount, "0310064", false),
 
       CHECK_CASE(CheckKbkFormat, "0", true),
       CHECK_CASE(CheckKbkFormat, "", true),
