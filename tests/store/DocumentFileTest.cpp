@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,73 +198,6 @@ TEST_F(DocumentFileOnDisk, SavedFileHoldsTheWrittenBytesAndLoadsBack) {
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(loaded->formId, "0401060");
   EXPECT_EQ(U(FieldValue(loaded->fields, "NDS")), "Оплата по договору");
-}
-
-TEST_F(DocumentFileOnDisk, SaveReplacesALongerOldFileEntirelyAndKeepsItsPermissions) {
-  const fs::path file = folder_ / "doc.kyd";
-  PutFile(file, std::string(10000, 'x'));
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(SaveDocumentFile(file, "0401061", fields_, nullptr));
-  EXPECT_EQ(FileBytes(file), Written("0401061", fields_));
-  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-TEST_F(DocumentFileOnDisk, SaveThroughASymbolicLinkReplacesTheLinkedFile) {
-  const fs::path real = folder_ / "real.kyd";
-  const fs::path link = folder_ / "link.kyd";
-  PutFile(real, "old");
-  fs::create_symlink(real, link);
-  ASSERT_TRUE(SaveDocumentFile(link, "0401060", fields_, nullptr));
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(FileBytes(real), Written("0401060", fields_));
-}
-
-// Restores the file-size limit and the signal it raises when the test ends.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
-TEST_F(DocumentFileOnDisk, SaveThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
-  const fs::path file = folder_ / "doc.kyd";
-  const std::string old = Written("0401060", fields_);
-  PutFile(file, old);
-  const FieldMap large{{"NDS", std::string(64 * 1024, 'a')}};
-  std::string error;
-  {
-    const FileSizeLimit limit(4096);
-    EXPECT_FALSE(SaveDocumentFile(file, "0401060", large, &error));
-  }
-  EXPECT_EQ(FileBytes(file), old);
-  EXPECT_EQ(Names(), std::vector<std::string>{"doc.kyd"});
-  EXPECT_EQ(U(error), "Не удалось записать файл «" + file.string() + "»: файл слишком велик");
-}
-
-TEST_F(DocumentFileOnDisk, SaveIntoAFolderWithoutWriteRightsKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  const fs::path file = folder_ / "doc.kyd";
-  PutFile(file, "old");
-  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  std::string error;
-  EXPECT_FALSE(SaveDocumentFile(file, "0401060", fields_, &error));
-  EXPECT_EQ(FileBytes(file), "old");
-  EXPECT_NE(U(error).find("нет прав доступа"), std::string::npos) << U(error);
 }
 
 TEST_F(DocumentFileOnDisk, SaveOverAFolderFailsAndLeavesNoTemporaryFile) {

@@ -1,6 +1,7 @@
 #pragma once
-// Whole-file reads and atomic replacement of a file's contents, with failure reasons
-// worded for the user (Windows-1251).
+// Whole-file reads and atomic replacement of a file's contents, shared by every file the
+// program saves (documents, history copies, vocabularies, settings), with failure
+// reasons worded for the user (Windows-1251).
 
 #include <filesystem>
 #include <optional>
