@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "DialogBuilder.h"
+#include "DialogTemplate.h"
+#include "PaymentControls.h"
+
+namespace {
+
+DialogTemplate Parse(const char* text) {
+  DialogTemplateResult result = ParseDialogTemplate(QString::fromUtf8(text));
+  EXPECT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
+  return result.dialog.value_or(DialogTemplate{});
+}
+
+std::vector<int> TabOrderIds(const BuiltDialog& built) {
+  std::vector<int> ids;
+  for (const QWidget* widget : built.tabOrder) ids.push_back(widget->property("controlId").toInt());
+  return ids;
+}
+
+TEST(DialogTemplateFormat, ReadsControlsWithTextsStylesAndItems) {
+  const DialogTemplate dialog = Parse(
+      "// comment line\n"
+      "DIALOG 7 100 50 \"Заголовок\"\n"
+      "ITEMS kinds \"почтой\" \" \" \"\"\n"
+      "LABEL -1 2 3 40 8 \"Сказал \"\"да\"\"\" RIGHT\n"
+      "EDIT 1000 44 5 34 12 DIGITS READONLY\n"
+      "DROPLIST 1031 10 20 50 12 ITEMS=kinds NOTAB\n");
+  EXPECT_EQ(dialog.id, 7);
+  EXPECT_EQ(dialog.size, QSize(100, 50));
+  EXPECT_EQ(dialog.caption, QStringLiteral("Заголовок"));
+  ASSERT_EQ(dialog.controls.size(), 3u);
+  EXPECT_EQ(dialog.controls[0].text, QStringLiteral("Сказал \"да\""));
+  EXPECT_TRUE(dialog.controls[0].Has(kStyleAlignRight));
+  EXPECT_EQ(dialog.controls[1].rect, QRect(44, 5, 34, 12));
+  EXPECT_TRUE(dialog.controls[1].Has(kStyleDigitsOnly));
+  EXPECT_TRUE(dialog.controls[1].Has(kStyleReadOnly));
+  EXPECT_FALSE(dialog.controls[1].Has(kStyleMultiLine));
+  EXPECT_EQ(dialog.controls[2].items, (QStringList{QStringLiteral("почтой"), QStringLiteral(" "), QString()}));
+  EXPECT_FALSE(dialog.controls[2].TakesFocus());
+}
+
+TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"EDIT 1 0 0 10 10\n", "line 1: the DIALOG line must come first"},
+      {"DIALOG 1 100 50\nKNOB 1 0 0 10 10\n", "line 2: unknown keyword KNOB"},
+      {"DIALOG 1 100 50\nEDIT 1 0 0 10 10\nEDIT 1 20 0 10 10\n", "line 3: control id 1 is used twice"},
+      {"DIALOG 1 100 50\nEDIT 1 95 0 10 10\n", "line 2: control 1 lies outside the dialog"},
+      {"DIALOG 1 100 50\nEDIT 1 0 0 0 10\n", "line 2: control 1 has no size"},
+      {"DIALOG 1 100 50\nDROPLIST 1 0 0 10 10 ITEMS=none\n", "line 2: unknown item list none"},
+      {"DIALOG 1 100 50\nLABEL -1 0 0 10 10 \"open\n", "line 2: unterminated quoted text"},
+      {"DIALOG 1 100 50\nEDIT 1 0 x 10 10\n", "line 2: x is not a number"},
+      {"DIALOG 1 100 50\nEDIT 1 0 0 10 10 BOLD\n", "line 2: unknown style BOLD"},
+      {"// nothing\n", "no DIALOG line"},
+  };
+  for (const Case& c : cases) {
+    const DialogTemplateResult result = ParseDialogTemplate(QString::fromUtf8(c.text));
+    EXPECT_FALSE(result.dialog.has_value()) << c.text;
+    EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << c.text << " -> " << qPrintable(result.error);
+  }
+}
+
+TEST(DialogUnits, ScaleFromTheAverageLetterWidthAndTheFontHeight) {
+  QWidget parent;
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPointSize(12);
+  parent.setFont(font);
+  const DialogTemplate dialog = Parse("DIALOG 1 300 100\nEDIT 5 100 16 40 12\n");
+  const BuiltDialog built = BuildDialog(dialog, &parent, {});
+
+  const QFontMetrics metrics(parent.font());
+  const int averageWidth =
+      (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
+  ASSERT_GT(averageWidth, 0);
+  const QWidget* edit = built.Control(5);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->x(), 100 * averageWidth / 4);
+  EXPECT_EQ(edit->y(), 2 * metrics.height());
+  EXPECT_EQ(edit->width(), 40 * averageWidth / 4);
+  EXPECT_EQ(built.pixelSize, QSize(75 * averageWidth, (100 * metrics.height() + 4) / 8));
+}
+
+TEST(DialogUnits, KeepControlsThatTouchTouchingInPixels) {
+  // With 7-pixel letters a unit is 1.75 pixels: 103 units are 180.25, 118 are 206.5.
+  // Rounding the width (26.25) on its own would leave a pixel's gap.
+  const DialogBaseUnits units{7, 14};
+  const QRect day = DialogUnitsToPixels(QRect(103, 5, 15, 12), units);
+  const QRect month = DialogUnitsToPixels(QRect(118, 5, 50, 12), units);
+  EXPECT_EQ(day.x(), 180);
+  EXPECT_EQ(month.x(), 207);
+  EXPECT_EQ(day.x() + day.width(), month.x());
+}
+
+TEST(DialogUnits, FollowAFontChangeOfTheForm) {
+  QWidget parent;
+  const DialogTemplate dialog = Parse("DIALOG 1 300 100\nEDIT 5 100 16 40 12\n");
+  BuiltDialog built = BuildDialog(dialog, &parent, {});
+  const int before = built.Control(5)->x();
+  QFont larger = parent.font();
+  larger.setPointSize(larger.pointSize() * 2);
+  parent.setFont(larger);
+  RescaleDialog(dialog, built, &parent);
+  EXPECT_GT(built.Control(5)->x(), before * 3 / 2);
+}
+
+TEST(PaymentTemplates, BothLoadWithTheirSizes) {
+  struct Case {
+    int id;
+    QSize size;
+  };
+  for (const Case& c : {Case{139, QSize(361, 295)}, Case{137, QSize(363, 281)}}) {
+    const DialogTemplateResult result = LoadDialogTemplate(c.id);
+    ASSERT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
+    EXPECT_EQ(result.dialog->size, c.size);
+  }
+  EXPECT_FALSE(LoadDialogTemplate(4711).dialog.has_value());
+}
+
+TEST(PaymentTemplates, ReachTheirControlsInTheOrderOfTheForm) {
+  const std::vector<int> order = {1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005,
+                                  1004, 1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022,
+                                  1019, 1032, 1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1038,
+                                  1023, 1048, 1014};
+  const std::vector<int> request = {1000, 1001, 1029, 1002, 1031, 1021, 1024, 1030, 1025, 1008, 1028,
+                                    1003, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006,
+                                    1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
+  for (const auto& [id, expected] : {std::pair{139, order}, std::pair{137, request}}) {
+    QWidget parent;
+    const BuiltDialog built = BuildDialog(*LoadDialogTemplate(id).dialog, &parent, {});
+    EXPECT_EQ(TabOrderIds(built), expected) << "template " << id;
+  }
+}
+
+TEST(PaymentTemplates, OfferTheMonthsAndPaymentKindsWithNothingSelected) {
+  QWidget parent;
+  const BuiltDialog built = BuildDialog(*LoadDialogTemplate(139).dialog, &parent, {});
+  for (const int id : {1029, 1033, 1040}) {
+    auto* months = qobject_cast<QComboBox*>(built.Control(id));
+    ASSERT_NE(months, nullptr) << id;
+    ASSERT_EQ(months->count(), 13);
+    EXPECT_EQ(months->itemText(0), QStringLiteral("Января"));
+    EXPECT_EQ(months->itemText(11), QStringLiteral("Декабря"));
+    EXPECT_EQ(months->itemText(12), QString());
+    EXPECT_EQ(months->currentIndex(), -1);
+    EXPECT_FALSE(months->isEditable());
+  }
+  auto* kinds = qobject_cast<QComboBox*>(built.Control(1031));
+  ASSERT_NE(kinds, nullptr);
+  const QStringList expected = {QStringLiteral("почтой"), QStringLiteral("телеграфом"), QStringLiteral("электронно"),
+                                QStringLiteral(" ")};
+  QStringList items;
+  for (int i = 0; i < kinds->count(); ++i) items << kinds->itemText(i);
+  EXPECT_EQ(items, expected);
+}
+
+TEST(PaymentTemplates, ShowEveryLabelWhole) {
+  for (const int id : {139, 137}) {
+    QWidget parent;
+    const BuiltDialog built = BuildDialog(*LoadDialogTemplate(id).dialog, &parent, {});
+    for (const QWidget* control : built.allWidgets)
+      EXPECT_TRUE(TextFitsControl(control)) << "template " << id << ": \""
+                                            << qPrintable(control->property("text").toString()) << "\" in "
+                                            << control->width() << "x" << control->height();
+  }
+}
+
+TEST(PaymentTemplates, ShowTheFixedOperationKind) {
+  for (const auto& [id, kind] : {std::pair{139, "01"}, std::pair{137, "02"}}) {
+    const DialogTemplate dialog = *LoadDialogTemplate(id).dialog;
+    const auto label = std::find_if(dialog.controls.begin(), dialog.controls.end(),
+                                    [](const ControlTemplate& c) { return c.text == QStringLiteral("Вид оп."); });
+    ASSERT_NE(label, dialog.controls.end());
+    ASSERT_NE(label + 1, dialog.controls.end());
+    EXPECT_EQ((label + 1)->text, QString::fromLatin1(kind)) << id;
+  }
+}
+
+}  // namespace

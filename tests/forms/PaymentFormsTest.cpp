@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <array>
+#include <type_traits>
+
+#include "BankDirectory.h"
+#include "CZelPlnForm.h"
+#include "CZelPltForm.h"
+#include "Clock.h"
+#include "DocumentChecks.h"
+#include "FormIdentity.h"
+#include "FormLogicFixture.h"
+#include "FormPrinting.h"
+#include "FormWidgetFixture.h"
+#include "PaymentControls.h"
+#include "Settings.h"
+#include "SumAndVat.h"
+#include "SupportLibrary.h"
+#include "WidgetTestBanks.h"
+
+namespace {
+
+using namespace payment_controls;
+
+bool IsReadOnly(QWidget* control) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) return line->isReadOnly();
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) return multi->isReadOnly();
+  ADD_FAILURE() << "not an edit";
+  return false;
+}
+
+void Press(QWidget* button) {
+  ASSERT_NE(qobject_cast<QPushButton*>(button), nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Settings of a form section for one test: every key the new document reads.
+void SetAutoFill(std::string_view section, int number, int date, int vat, int vatRate = 22) {
+  Profile().WriteInt(section, "SetNumAuto", number);
+  Profile().WriteInt(section, "StartNo", 15);
+  Profile().WriteInt(section, "SetDateAuto", date);
+  Profile().WriteInt(section, "SetSrokAuto", 0);
+  Profile().WriteInt(section, "SetNds", vat);
+  Profile().WriteInt(section, "Nds", vatRate);
+  Profile().WriteInt(section, "SetPltAuto", 0);
+  Profile().WriteInt(section, "SetPoluAuto", 0);
+  Profile().WriteInt(section, "SetBankAuto", 0);
+}
+
+// Behaviour the payment order and the payment request share.
+template <typename Form>
+class PaymentForm : public ShownForm<Form> {};
+using PaymentForms = ::testing::Types<CZelPltForm, CZelPlnForm>;
+TYPED_TEST_SUITE(PaymentForm, PaymentForms);
+
+TYPED_TEST(PaymentForm, WritesTheSumInWordsAndZeroKopecksWhenTheSumIsLeft) {
+  this->SetText(kSumRubles, "1200");
+  this->SetText(kSumKopecks, "");
+  ASSERT_TRUE(this->Leave(kSumRubles));
+  EXPECT_EQ(this->Text(kSumKopecks), "00");
+  EXPECT_EQ(this->Text(kSumWords), U(SumWordsOnLeave("1200", "").words));
+  EXPECT_NE(this->Text(kSumWords).find("00 копеек"), std::string::npos) << this->Text(kSumWords);
+  // Leaving the kopecks writes the words again from what they show now.
+  this->SetText(kSumKopecks, "5");
+  ASSERT_TRUE(this->Leave(kSumKopecks));
+  EXPECT_EQ(this->Text(kSumWords), U(SumWordsOnLeave("1200", "5").words));
+  EXPECT_EQ(this->Read("SUM_NUMB"), "1200-5");
+}
+
+TYPED_TEST(PaymentForm, AddsTheVatPhraseOnceAndSelectsItOnTheSecondPress) {
+  this->SetText(kPurpose, "Оплата по счету 15");
+  this->SetText(kVatRate, "20");
+  this->SetText(kSumRubles, "1200");
+  this->SetText(kSumKopecks, "00");
+  Press(this->Control(kVatButton));
+  EXPECT_EQ(this->Text(kPurpose), "Оплата по счету 15\r\nВ т.ч. НДС 20% - 200 рублей 00 копеек.");
+  Press(this->Control(kVatButton));
+  auto* purpose = qobject_cast<QPlainTextEdit*>(this->Control(kPurpose));
+  ASSERT_NE(purpose, nullptr);
+  EXPECT_TRUE(WaitUntil([purpose] { return purpose->hasFocus(); }));
+  EXPECT_EQ(purpose->textCursor().selectedText(), QStringLiteral("В т.ч. НДС 20% - 200 рублей 00 копеек."));
+  EXPECT_EQ(this->Text(kPurpose), "Оплата по счету 15\r\nВ т.ч. НДС 20% - 200 рублей 00 копеек.");
+}
+
+TYPED_TEST(PaymentForm, LeavesAPurposeTooLongForThePhraseWholeAndSaysWhy) {
+  const std::string longPurpose(320, 'a');
+  this->form_->SetControlText(kPurpose, longPurpose);
+  this->SetText(kVatRate, "20");
+  this->SetText(kSumRubles, "1200");
+  Press(this->Control(kVatButton));
+  EXPECT_EQ(this->form_->ControlText(kPurpose), longPurpose);
+  ASSERT_FALSE(this->host_.messages.isEmpty());
+  EXPECT_TRUE(this->host_.messages.back().contains(QStringLiteral("НДС")));
+}
+
+// The Tab key, as a user presses it, visits the controls as the paper form orders them.
+TYPED_TEST(PaymentForm, TabKeyVisitsTheControlsInTheOrderOfTheForm) {
+  const bool order = std::is_same_v<TypeParam, CZelPltForm>;
+  const std::vector<int> expected =
+      order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005, 1004,
+                               1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
+                               1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1038, 1023, 1048, 1014}
+            : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1030, 1025, 1008, 1028,
+                               1003, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006,
+                               1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
+  ASSERT_TRUE(this->Focus(expected.front()));
+  std::vector<int> visited = {expected.front()};
+  for (std::size_t i = 1; i <= expected.size(); ++i) {
+    QWidget* before = QApplication::focusWidget();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([before] { return QApplication::focusWidget() != before; })) << "stuck after " << i;
+    visited.push_back(QApplication::focusWidget()->property("controlId").toInt());
+  }
+  std::vector<int> round = expected;
+  round.push_back(expected.front());  // and round again
+  EXPECT_EQ(visited, round);
+}
+
+TYPED_TEST(PaymentForm, NamesTheSumByItsKopecksAndNoFieldByTheVatButton) {
+  EXPECT_EQ(this->form_->GetFieldCodeByControl(kSumKopecks), "SUM_NUMB");
+  EXPECT_EQ(this->form_->GetFieldCodeByControl(kVatButton), "");
+}
+
+TYPED_TEST(PaymentForm, ShowsAndKeepsWhatTheUserTypesInEveryKindOfControl) {
+  ASSERT_TRUE(this->Focus(1000));
+  QTest::keyClicks(this->Control(1000), "15");
+  ASSERT_TRUE(this->Focus(kSumRubles));
+  QTest::keyClicks(this->Control(kSumRubles), "12x00");  // the letter is refused
+  ASSERT_TRUE(this->Focus(kPurpose));
+  TypeText(this->Control(kPurpose), QStringLiteral("Оплата «Васильку»"));
+  QTest::keyClick(this->Control(kPurpose), Qt::Key_Return);
+  TypeText(this->Control(kPurpose), QStringLiteral("по счёту № 5"));
+  ASSERT_TRUE(this->Focus(1031));
+  QTest::keyClick(this->Control(1031), Qt::Key_Down);
+  this->form_->UpdateFields(true);
+  EXPECT_EQ(this->Stored("NDOC"), "15");
+  EXPECT_EQ(this->Stored("SUM_NUMB"), "1200-00");
+  EXPECT_EQ(this->Stored("NDS"), "Оплата «Васильку»\r\nпо счёту № 5");
+  EXPECT_FALSE(this->Stored("VID_PL").empty());
+  EXPECT_FALSE(this->host_.messages.isEmpty());
+}
+
+// --- payment order ------------------------------------------------------------------
+
+using PaymentOrder = ShownForm<CZelPltForm>;
+
+TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
+  EXPECT_EQ(form_->GetFormId(), "0401060");
+  EXPECT_EQ(U(form_->GetFormTitle()), "Платежное поручение");
+  EXPECT_EQ(form_->GetFieldCount(), 33);
+  FieldMap map;
+  form_->GetFieldMap(map);
+  EXPECT_EQ(FieldValue(map, "VID_OPER"), "01");
+  EXPECT_EQ(form_->PrintTemplatePath(), GetProgramDirectory() / "0401060.kym");
+}
+
+TEST_F(PaymentOrder, StartsANewDocumentEmptyWhenNothingIsFilledAutomatically) {
+  SetAutoFill(kPaymentOrderId, 0, 0, 0);
+  Load({{"PLAT_NAME", W("прежний")}, {"NDOC", "7"}});
+  form_->NewDocument();
+  form_->UpdateFields(true);
+  for (const auto& [code, value] : form_->Store())
+    if (code != "VID_OPER") {
+      EXPECT_EQ(value, "") << code;
+    }
+  EXPECT_EQ(Stored("VID_OPER"), "01");
+}
+
+TEST_F(PaymentOrder, ShowsTheConfiguredVatRateAndNumberInANewDocument) {
+  SetAutoFill(kPaymentOrderId, 1, 0, 1, 18);
+  form_->NewDocument();
+  EXPECT_EQ(Text(kVatRate), "18");
+  EXPECT_EQ(Text(1000), "15");
+  EXPECT_EQ(Read("NDS_PR"), "18");
+  EXPECT_EQ(Profile().ReadInt(kPaymentOrderId, "StartNo", 0), 16);
+}
+
+TEST_F(PaymentOrder, PayerToggleUnlocksAndLocksThePayersRequisites) {
+  for (const int id : kPayerToggled) EXPECT_TRUE(IsReadOnly(Control(id))) << id;
+  EXPECT_FALSE(IsReadOnly(Control(1006)));
+  Press(Control(kPayerToggle));
+  for (const int id : kPayerToggled) EXPECT_FALSE(IsReadOnly(Control(id))) << id;
+  form_->NewDocument();  // the state belongs to the form, not to the document
+  for (const int id : kPayerToggled) EXPECT_FALSE(IsReadOnly(Control(id))) << id;
+  Press(Control(kPayerToggle));
+  for (const int id : kPayerToggled) EXPECT_TRUE(IsReadOnly(Control(id))) << id;
+  EXPECT_EQ(form_->PayerToggleState(), 0);
+}
+
+TEST_F(PaymentOrder, FillsOnlyTheEmptyBankFieldsFromTheDirectory) {
+  std::string name;
+  ASSERT_TRUE(BankNameByBik(kKnownBik, name)) << "the test directory did not load";
+  SetText(kPayerBank.bic, kKnownBik);
+  SetText(kPayerBank.account, "30101810000000000001");
+  SetText(kPayerBank.name, "");
+  ASSERT_TRUE(Leave(kPayerBank.bic));
+  EXPECT_EQ(Text(kPayerBank.account), "30101810000000000001");
+  EXPECT_EQ(form_->ControlText(kPayerBank.name), name);
+
+  SetText(kRecipientBank.bic, kKnownBik);
+  ASSERT_TRUE(Leave(kRecipientBank.bic));
+  EXPECT_EQ(Text(kRecipientBank.account), kKnownBikAccount);
+  EXPECT_EQ(form_->ControlText(kRecipientBank.name), name);
+
+  SetText(kRecipientBank.bic, kUnknownBik);
+  SetText(kRecipientBank.account, "");
+  SetText(kRecipientBank.name, "");
+  ASSERT_TRUE(Leave(kRecipientBank.bic));
+  EXPECT_EQ(Text(kRecipientBank.account), "");
+  EXPECT_EQ(Text(kRecipientBank.name), "");
+}
+
+TEST_F(PaymentOrder, CompletesTheTaxFieldsWhenTheStatusIsLeft) {
+  const std::array<const char*, 9> taxFields = {"PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT",
+                                                "NALPER",   "NDNAL",    "DDNAL",    "TYPNAL"};
+  Load({{"CODBCLAS", "18210102010011000110"}});
+  SetText(kPayerStatus, "01");
+  ASSERT_TRUE(Leave(kPayerStatus));
+  EXPECT_EQ(Text(1027), "0");  // CODOKATO on screen
+  form_->UpdateFields(true);
+  for (const char* code : taxFields)
+    EXPECT_EQ(Stored(code), std::string(code) == "CODBCLAS" ? "18210102010011000110" : "0") << code;
+
+  SetText(kPayerStatus, "");
+  ASSERT_TRUE(Leave(kPayerStatus));
+  EXPECT_EQ(Text(1027), "");
+  form_->UpdateFields(true);
+  for (const char* code : taxFields)
+    EXPECT_EQ(Stored(code), std::string(code) == "CODBCLAS" ? "18210102010011000110" : "") << code;
+}
+
+TEST_F(PaymentOrder, ExpandsAQuickTaxPeriodWhenItIsLeft) {
+  SetCurrentTimeForTesting(LocalNoon(15, 8, 2003));
+  SetText(kTaxPeriod, "кв");
+  ASSERT_TRUE(Leave(kTaxPeriod));
+  SetCurrentTimeForTesting(std::nullopt);
+  EXPECT_EQ(Text(kTaxPeriod), "КВ.03.2003");
+}
+
+TEST_F(PaymentOrder, ShowsTheVocabularyOfTheFieldWithTheFocus) {
+  ASSERT_TRUE(Focus(1026));
+  ASSERT_FALSE(host_.vocabularies.empty());
+  EXPECT_EQ(U(host_.vocabularies.back()), "Код КБК");
+  ASSERT_TRUE(Focus(kPayerStatus));
+  EXPECT_EQ(U(host_.vocabularies.back()), "Статус");
+  ASSERT_TRUE(Focus(1006));
+  EXPECT_EQ(host_.vocabularies.back(), "");
+}
+
+TEST_F(PaymentOrder, InsertsAChosenValueAndMovesToTheNextControl) {
+  ASSERT_TRUE(Focus(1006));  // POLU_INN
+  form_->InsertValue("7801234567");
+  EXPECT_EQ(Text(1006), "7801234567");
+  EXPECT_EQ(Stored("POLU_INN"), "7801234567");
+  EXPECT_TRUE(WaitUntil([this] { return Control(1024)->hasFocus(); }));  // POLU_KPP
+}
+
+TEST_F(PaymentOrder, ChecksWhatItsStoreHolds) {
+  Load({{"PLAT_INN", "123"}});
+  form_->UpdateFields(true);
+  ErrorList viaForm, direct;
+  const bool passed = form_->CheckDocument(viaForm);
+  EXPECT_EQ(passed, CheckPaymentOrder(form_->Store(), direct));
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(viaForm, direct);
+}
+
+TEST_F(PaymentOrder, CompletesTheTaxFieldsAfterCollectingRequisites) {
+  Load({{"SSTATUS", "01"}, {"PLAT_INN", "7701234567"}});
+  RequisiteRecords records;
+  EXPECT_TRUE(form_->CollectRequisites(records));
+  EXPECT_EQ(records.count(W("0401060##Плательщик")), 1u);
+  EXPECT_EQ(Text(1027), "0");
+}
+
+class FakePrinting : public FormPrintingLibrary {
+ public:
+  FormHandle OpenForm(const std::string& path) override {
+    opened = path;
+    return 1;
+  }
+  void SetFormData(FormHandle, const std::vector<std::string>& n, const std::vector<std::string>& v) override {
+    names = n;
+    values = v;
+  }
+  void PrintForm(FormHandle, PrintTarget*, std::string_view title, int) override { titles.emplace_back(title); }
+  void CloseForm(FormHandle) override {}
+  std::string LastError() const override { return {}; }
+
+  std::string opened;
+  std::vector<std::string> names, values, titles;
+};
+
+TEST_F(PaymentOrder, PrintsTheConfiguredCopiesOfWhatTheControlsShow) {
+  FakePrinting printing;
+  EXPECT_FALSE(form_->PrintDocument(nullptr));  // the host offers no printing library
+  host_.library = &printing;
+  struct Case {
+    int copies;
+    std::size_t printed;
+  };
+  for (const Case c : {Case{2, 2}, Case{0, 0}}) {
+    printing = FakePrinting();
+    Profile().WriteInt(kCommonFormsSection, "nCopyes", c.copies);
+    SetText(1000, "15");
+    EXPECT_TRUE(form_->PrintDocument(nullptr));
+    EXPECT_EQ(printing.opened, (GetProgramDirectory() / "0401060.kym").string());
+    ASSERT_EQ(printing.titles.size(), c.printed);
+    for (const std::string& title : printing.titles) EXPECT_EQ(U(title), "Платежное поручение15");
+    const auto vid = std::find(printing.names.begin(), printing.names.end(), "VID_OPER");
+    ASSERT_NE(vid, printing.names.end());
+    EXPECT_EQ(printing.values[static_cast<std::size_t>(vid - printing.names.begin())], "01");
+  }
+}
+
+// --- payment request ----------------------------------------------------------------
+
+using PaymentRequest = ShownForm<CZelPlnForm>;
+
+TEST_F(PaymentRequest, IsTheFormOfRequestsWithOperationKind02) {
+  EXPECT_EQ(form_->GetFormId(), "0401061");
+  EXPECT_EQ(U(form_->GetFormTitle()), "Платежное требование");
+  EXPECT_EQ(form_->GetFieldCount(), 25);
+  EXPECT_EQ(Stored("VID_OPER"), "02");
+  EXPECT_EQ(form_->PrintTemplatePath(), GetProgramDirectory() / "0401061.kym");
+}
+
+TEST_F(PaymentRequest, ShowsTheLaterOfTheTwoAcceptanceTermsAndStoresBoth) {
+  Load({{"SROC_AR", "01.10.2003"}, {"SROK_AC", "10.10.2003"}});
+  EXPECT_EQ(Text(1024), "10");
+  form_->UpdateFields(true);
+  EXPECT_EQ(Stored("SROC_AR"), "10.10.2003");
+  EXPECT_EQ(Stored("SROK_AC"), "10.10.2003");
+  for (const int id : {1024, 1030, 1025}) EXPECT_EQ(form_->GetFieldCodeByControl(id), "SROC_AR") << id;
+}
+
+TEST_F(PaymentRequest, RecipientToggleUnlocksTheRecipientsRequisites) {
+  for (const int id : kRecipientToggled) EXPECT_TRUE(IsReadOnly(Control(id))) << id;
+  EXPECT_FALSE(IsReadOnly(Control(1003)));
+  Press(Control(kRecipientToggle));
+  for (const int id : kRecipientToggled) EXPECT_FALSE(IsReadOnly(Control(id))) << id;
+  Press(Control(kRecipientToggle));
+  for (const int id : kRecipientToggled) EXPECT_TRUE(IsReadOnly(Control(id))) << id;
+}
+
+TEST_F(PaymentRequest, HasNoVocabularies) {
+  host_.vocabularies.clear();
+  ASSERT_TRUE(Focus(1003));
+  ASSERT_TRUE(Focus(1005));
+  ASSERT_EQ(host_.vocabularies.size(), 2u);
+  EXPECT_EQ(host_.vocabularies[0], "");
+  EXPECT_EQ(host_.vocabularies[1], "");
+}
+
+TEST_F(PaymentRequest, FillsBanksFromTheDirectoryThePaymentOrderLoaded) {
+  CZelPltForm order(&host_);
+  std::string name;
+  ASSERT_TRUE(BankNameByBik(kSecondBik, name));
+  SetText(kPayerBank.bic, kSecondBik);
+  ASSERT_TRUE(Leave(kPayerBank.bic));
+  EXPECT_EQ(Text(kPayerBank.account), "30101810500000000653");
+  EXPECT_EQ(form_->ControlText(kPayerBank.name), name);
+}
+
+TEST_F(PaymentRequest, InsertsIntoTheRecipientsNumberAndMovesToItsAccount) {
+  ASSERT_TRUE(Focus(1006));
+  form_->InsertValue("7801234567");
+  EXPECT_EQ(Stored("POLU_INN"), "7801234567");
+  EXPECT_TRUE(WaitUntil([this] { return Control(1013)->hasFocus(); }));
+}
+
+}  // namespace
