@@ -158,3 +158,21 @@ TEST(KymParser, LoadingNamesTheFileAndRefusesAMissingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KymFormatDocument, HasAnExampleThatParses) {
+  const std::string doc = ReadBytes(std::filesystem::path(VYR_TEST_DATA_DIR).parent_path() / "docs" / "kym-format.md");
+  const std::size_t heading = doc.find("## Example");
+  ASSERT_NE(heading, std::string::npos);
+  const std::size_t open = doc.find("```\n", heading);
+  ASSERT_NE(open, std::string::npos);
+  const std::size_t close = doc.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  const KymParseResult result = ParseKymTemplate(std::string_view(doc).substr(open + 4, close - open - 4));
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.form->fields.size(), 2u);
+  EXPECT_TRUE(result.form->page.landscape);
+}
+
+}  // namespace
