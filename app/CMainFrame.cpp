@@ -20,6 +20,8 @@
 #include "CZelPltForm.h"
 #include "DocumentFile.h"
 #include "FormIdentity.h"
+#include "HistoryStore.h"
+#include "Clock.h"
 #include "PrintTarget.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -248,9 +250,24 @@ bool CMainFrame::OpenDocument(const std::filesystem::path& file) {
   return true;
 }
 
+void CMainFrame::AddToHistory() {
+  CZelFormView* form = GetActiveForm();
+  if (form == nullptr) return;
+  form->UpdateFields(true);
+  FieldMap fields;
+  form->GetFieldMap(fields);
+  const HistoryCopyResult copy =
+      AddDocumentToHistory(GetProgramDirectory(), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
+  // A history copy that cannot be written is reported; the user's own save goes on.
+  if (!copy.saved)
+    QMessageBox::warning(this, kWindowTitle,
+                         ToQ(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
+}
+
 bool CMainFrame::SaveDocument(const std::filesystem::path& file) {
   CZelFormView* form = GetActiveForm();
   if (form == nullptr) return false;
+  AddToHistory();
   StoreRequisites();
   form->UpdateFields(true);
   FieldMap fields;
@@ -353,10 +370,12 @@ void CMainFrame::OnPrint() {
     QMessageBox::warning(this, kWindowTitle, QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
     return;
   }
-  if (!target.Finish())
+  if (!target.Finish()) {
     QMessageBox::warning(this, kWindowTitle, QStringLiteral("Принтер не принял документ."));
-  else
-    statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
+    return;
+  }
+  statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
+  AddToHistory();
 }
 
 // --- Other commands ---

@@ -79,6 +79,8 @@ class CMainFrame : public QMainWindow, public FormHost {
 
   bool ChoosePrinter();
   void StoreRequisites();
+  // Leaves a dated copy of the active document in the history folder.
+  void AddToHistory();
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
