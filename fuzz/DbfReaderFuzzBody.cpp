@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BankDirectory.h"
@@ -17,7 +18,7 @@ void Require(bool condition) {
 }  // namespace
 
 void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
-  const std::vector<char> bytes(data, data + size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CDbfFile table;
   if (table.OpenBytes(bytes) != 0) return;
   const int fields = table.FieldCount();

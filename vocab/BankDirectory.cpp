@@ -50,12 +50,31 @@ std::string_view PlaceAbbreviation(std::string_view number) {
 
 bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-void RemoveBreaksAndSpaces(std::string& text) {
-  text.erase(std::remove_if(text.begin(), text.end(), IsLineBreakOrSpace), text.end());
+std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
+  std::size_t size = field.size();
+  // Directory fields are mostly padding: skip it eight spaces at a time.
+  constexpr std::string_view kEightSpaces = "        ";
+  while (size >= 8 && field.substr(size - 8, 8) == kEightSpaces) size -= 8;
+  while (size > 0 && IsLineBreakOrSpace(field[size - 1])) --size;
+  return field.substr(0, size);
 }
 
-void TrimTrailing(std::string& text) {
-  while (!text.empty() && IsLineBreakOrSpace(text.back())) text.pop_back();
+// Every CR, LF and space removed (BIK, account).
+void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
+  field = WithoutTrailingBreaksAndSpaces(field);
+  if (std::none_of(field.begin(), field.end(), IsLineBreakOrSpace)) {
+    out.assign(field);
+    return;
+  }
+  out.clear();
+  for (char c : field)
+    if (!IsLineBreakOrSpace(c)) out += c;
+}
+
+// Trailing CR, LF and spaces removed; the rest converted from 866 when asked.
+void TakeTrimmed(std::string_view field, std::string& out, bool from866) {
+  out.assign(WithoutTrailingBreaksAndSpaces(field));
+  if (from866) Cp866ToCp1251InPlace(out);
 }
 
 CBankIndex& ProgramBankIndex() {
@@ -68,11 +87,6 @@ bool gDirectoryLoaded = false;
 struct DirectoryFields {
   int bik, account, name, place, participant, marker, placeType;
 };
-
-// A field the file lacks (number -1) reads as the empty text.
-void ReadField(const CDbfFile& table, int number, std::string& out) {
-  if (table.GetField(number, out) != 0) out.clear();
-}
 
 }  // namespace
 
@@ -108,28 +122,23 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
                                 table.FieldNumber("NAMEP"),  table.FieldNumber("NNP"),
                                 table.FieldNumber("PZN"),    table.FieldNumber("P"),
                                 table.FieldNumber("TNP")};
-  std::string bik, account, name, place, participant, marker, placeType;
+  // A field the file lacks has the number -1 and reads as the empty text.
+  std::string bik, account, name, place, participant, text;
   long added = 0;
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    ReadField(table, numbers.bik, bik);
-    RemoveBreaksAndSpaces(bik);
-    ReadField(table, numbers.name, name);
-    Cp866ToCp1251InPlace(name);
-    TrimTrailing(name);
+    TakeWithoutBreaksAndSpaces(table.FieldView(numbers.bik), bik);
+    // Trimming before the conversion: 866 and 1251 agree on the space, CR and LF.
+    TakeTrimmed(table.FieldView(numbers.name), name, true);
     if (bik.empty() || name.empty()) continue;
-    ReadField(table, numbers.account, account);
-    RemoveBreaksAndSpaces(account);
-    ReadField(table, numbers.place, place);
-    Cp866ToCp1251InPlace(place);
-    TrimTrailing(place);
-    ReadField(table, numbers.participant, participant);
-    TrimTrailing(participant);
-    ReadField(table, numbers.marker, marker);
-    ReadField(table, numbers.placeType, placeType);
+    TakeWithoutBreaksAndSpaces(table.FieldView(numbers.account), account);
+    TakeTrimmed(table.FieldView(numbers.place), place, true);
+    TakeTrimmed(table.FieldView(numbers.participant), participant, false);
     const std::size_t before = index.RecordCount();
-    index.AddRecord(bik, account, ComposeBankText(participant, name, placeType, place, marker));
+    index.AddRecord(bik, account,
+                    ComposeBankText(participant, name, table.FieldView(numbers.placeType), place,
+                                    table.FieldView(numbers.marker)));
     if (index.RecordCount() > before) ++added;
   }
   table.Close();

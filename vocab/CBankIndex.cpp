@@ -63,17 +63,26 @@ void CBankIndex::AddRecord(std::string_view bik, std::string_view account, std::
   loaded_ = false;
 }
 
+CBankIndex::Key CBankIndex::MakeKey(std::string_view bik, std::uint32_t record) {
+  Key key;
+  key.record = record;
+  for (std::size_t i = 0; i < 8; ++i)
+    key.high = (key.high << 8) | (i < bik.size() ? static_cast<unsigned char>(bik[i]) : 0u);
+  for (std::size_t i = 8; i < kMaxBikLength; ++i)
+    key.low = (key.low << 8) | (i < bik.size() ? static_cast<unsigned char>(bik[i]) : 0u);
+  return key;
+}
+
 void CBankIndex::SortIndex() {
   try {
     pool_.shrink_to_fit();
     records_.shrink_to_fit();
-    if (records_.size() * sizeof(std::uint32_t) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
-    std::vector<std::uint32_t> index(records_.size());
-    for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<std::uint32_t>(i);
-    // string_view compares through memcmp: unsigned bytes, shorter first on a common prefix.
-    std::sort(index.begin(), index.end(), [this](std::uint32_t a, std::uint32_t b) {
-      return TextAt(records_[a].bik) < TextAt(records_[b].bik);
-    });
+    if (records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
+    std::vector<Key> index;
+    index.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      index.push_back(MakeKey(TextAt(records_[i].bik), static_cast<std::uint32_t>(i)));
+    std::sort(index.begin(), index.end(), [](const Key& a, const Key& b) { return KeyLess(a, b); });
     index_ = std::move(index);
   } catch (const std::bad_alloc&) {
     ReportMemoryShortage();
@@ -84,51 +93,61 @@ void CBankIndex::SortIndex() {
 
 bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accounts,
                            std::vector<std::string>& texts) const {
-  accounts.clear();
-  texts.clear();
-  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return false;
+  // The lists' strings are overwritten in place and cut to size at the end, so a caller
+  // that keeps its lists pays no allocation per lookup.
+  std::size_t accountCount = 0, textCount = 0;
+  const auto put = [](std::vector<std::string>& list, std::size_t& count, std::string_view value) {
+    if (count >= kMaxListEntries || value.size() >= kMaxEntryLength) return;
+    if (count < list.size()) list[count].assign(value);
+    else list.emplace_back(value);
+    ++count;
+  };
+  const auto finish = [&](bool found) {
+    accounts.resize(accountCount);
+    texts.resize(textCount);
+    return found;
+  };
+  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return finish(false);
+  // A NUL cannot be part of a stored BIK; without this it would match the padding.
+  if (bik.find('\0') != std::string_view::npos) return finish(false);
 
+  const Key wanted = MakeKey(bik, 0);
   std::size_t low = 0;
   std::size_t high = index_.size();
   std::size_t hit = index_.size();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    const std::string_view key = TextAt(records_[index_[middle]].bik);
-    if (key == bik) {
+    if (KeyEqual(index_[middle], wanted)) {
       hit = middle;
       break;
     }
-    if (key < bik) low = middle + 1;
+    if (KeyLess(index_[middle], wanted)) low = middle + 1;
     else high = middle;
   }
-  if (hit == index_.size()) return false;
+  if (hit == index_.size()) return finish(false);
 
   const auto append = [&](std::size_t position) {
-    const Record& record = records_[index_[position]];
-    const std::string_view account = TextAt(record.account);
-    const std::string_view text = TextAt(record.text);
-    if (accounts.size() < kMaxListEntries && account.size() < kMaxEntryLength)
-      accounts.emplace_back(account);
-    if (texts.size() < kMaxListEntries && text.size() < kMaxEntryLength) texts.emplace_back(text);
-  };
-  const auto equal = [&](std::size_t position) {
-    return TextAt(records_[index_[position]].bik) == bik;
+    const Record& record = records_[index_[position].record];
+    put(accounts, accountCount, TextAt(record.account));
+    put(texts, textCount, TextAt(record.text));
   };
   append(hit);
-  for (std::size_t position = hit; position > 0 && equal(position - 1); --position) append(position - 1);
-  for (std::size_t position = hit + 1; position < index_.size() && equal(position); ++position)
+  for (std::size_t position = hit; position > 0 && KeyEqual(index_[position - 1], wanted); --position)
+    append(position - 1);
+  for (std::size_t position = hit + 1; position < index_.size() && KeyEqual(index_[position], wanted);
+       ++position)
     append(position);
-  return true;
+  return finish(true);
 }
 
 void CBankIndex::Clear() {
   std::vector<char>().swap(pool_);
   std::vector<Record>().swap(records_);
-  std::vector<std::uint32_t>().swap(index_);
+  std::vector<Key>().swap(index_);
   loaded_ = false;
 }
 
 std::size_t CBankIndex::MemoryBytes() const {
   return pool_.capacity() + records_.capacity() * sizeof(Record) +
-         index_.capacity() * sizeof(std::uint32_t);
+         index_.capacity() * sizeof(Key);
 }

@@ -51,13 +51,26 @@ class CBankIndex {
     std::uint32_t text;
   };
 
+  // A BIK as two integers whose order is the unsigned byte order of the NUL-padded text,
+  // so the search compares numbers and stays inside the index.
+  struct Key {
+    std::uint64_t high = 0;  // characters 1-8
+    std::uint32_t low = 0;   // characters 9-12
+    std::uint32_t record = 0;
+  };
+  static Key MakeKey(std::string_view bik, std::uint32_t record);
+  static bool KeyLess(const Key& a, const Key& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  }
+  static bool KeyEqual(const Key& a, const Key& b) { return a.high == b.high && a.low == b.low; }
+
   std::string_view TextAt(std::uint32_t offset) const;
   std::uint32_t AppendText(std::string_view text);
   void Reserve(std::size_t poolBytes, std::size_t recordCount);
 
   std::vector<char> pool_;
   std::vector<Record> records_;
-  std::vector<std::uint32_t> index_;  // record numbers sorted by BIK
+  std::vector<Key> index_;  // sorted by BIK
   bool loaded_ = false;
   std::size_t memoryLimit_ = std::numeric_limits<std::size_t>::max();
 };

@@ -22,47 +22,75 @@ unsigned ReadLittleEndian(const char* bytes, std::size_t count) {
   return value;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& data) {
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+// The buffer is not zeroed first: at the size of a full directory that alone costs a tenth
+// of the load.
+std::unique_ptr<char[]> Uninitialized(std::size_t size) {
+  return std::make_unique_for_overwrite<char[]>(size);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
   if (!file) return false;
   std::error_code error;
   const auto expected = std::filesystem::file_size(path, error);
   // One read of the whole file when its size is known; the loop only runs on if it grew.
-  data.resize(error ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1);
-  std::size_t used = 0;
+  std::size_t capacity = error ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
+  bytes.data = Uninitialized(capacity);
+  bytes.size = 0;
   for (;;) {
-    if (used == data.size()) data.resize(data.size() * 2);
-    const std::size_t got = std::fread(data.data() + used, 1, data.size() - used, file.get());
-    used += got;
+    if (bytes.size == capacity) {
+      auto grown = Uninitialized(capacity * 2);
+      std::memcpy(grown.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(grown);
+      capacity *= 2;
+    }
+    const std::size_t got = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, file.get());
+    bytes.size += got;
     if (got == 0) break;
   }
-  if (std::ferror(file.get())) return false;
-  data.resize(used);
-  return true;
+  return !std::ferror(file.get());
 }
 
 }  // namespace
 
 int CDbfFile::Open(const std::filesystem::path& path) {
   if (open_ || path.empty() || path.native().size() > kMaxPathLength) return -1;
-  std::vector<char> data;
+  FileBytes bytes;
   try {
-    if (!ReadWholeFile(path, data)) return -1;
+    if (!ReadWholeFile(path, bytes)) return -1;
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  return OpenBytes(std::move(data));
+  return Parse(std::move(bytes.data), bytes.size);
 }
 
-int CDbfFile::OpenBytes(std::vector<char> data) {
+int CDbfFile::OpenBytes(std::string_view bytes) {
+  if (open_) return -1;
+  std::unique_ptr<char[]> data;
+  try {
+    data = Uninitialized(bytes.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  std::memcpy(data.get(), bytes.data(), bytes.size());
+  return Parse(std::move(data), bytes.size());
+}
+
+int CDbfFile::Parse(std::unique_ptr<char[]> buffer, std::size_t size) {
   if (open_) return -1;
   try {
-    if (data.size() < kPrefixSize) return -1;
-    const std::size_t declaredHeader = ReadLittleEndian(data.data() + 8, 2);
+    if (size < kPrefixSize) return -1;
+    const char* data = buffer.get();
+    const std::size_t declaredHeader = ReadLittleEndian(data + 8, 2);
     if (declaredHeader > kMaxHeaderSize) return -1;
     // A header cut short by the end of the file is read as far as it goes.
-    const std::size_t header = std::min(declaredHeader, data.size());
+    const std::size_t header = std::min(declaredHeader, size);
 
     // The descriptors end at a 0x0D opening a 32-byte block; without one, at the last
     // block that starts within the header.
@@ -76,7 +104,7 @@ int CDbfFile::OpenBytes(std::vector<char> data) {
     std::vector<Field> fields(fieldCount);
     std::size_t offset = 1;
     for (std::size_t i = 0; i < fieldCount; ++i) {
-      const char* descriptor = data.data() + kDescriptorSize * (i + 1);
+      const char* descriptor = data + kDescriptorSize * (i + 1);
       Field& field = fields[i];
       field.name.assign(descriptor, strnlen(descriptor, 11));
       field.type = descriptor[11];
@@ -86,13 +114,13 @@ int CDbfFile::OpenBytes(std::vector<char> data) {
       offset += field.length;
     }
 
-    data_ = std::move(data);
+    data_ = std::move(buffer);
+    dataSize_ = size;
     fields_ = std::move(fields);
     headerSize_ = declaredHeader;
     recordSize_ = offset;
-    const std::size_t declaredCount = ReadLittleEndian(data_.data() + 4, 4);
-    const std::size_t present =
-        data_.size() > headerSize_ ? (data_.size() - headerSize_) / recordSize_ : 0;
+    const std::size_t declaredCount = ReadLittleEndian(data_.get() + 4, 4);
+    const std::size_t present = dataSize_ > headerSize_ ? (dataSize_ - headerSize_) / recordSize_ : 0;
     recordCount_ = std::min({declaredCount, present,
                              static_cast<std::size_t>(std::numeric_limits<int>::max())});
   } catch (const std::bad_alloc&) {
@@ -110,7 +138,8 @@ int CDbfFile::OpenBytes(std::vector<char> data) {
 }
 
 void CDbfFile::Close() {
-  std::vector<char>().swap(data_);
+  data_.reset();
+  dataSize_ = 0;
   std::vector<Field>().swap(fields_);
   headerSize_ = 0;
   recordSize_ = 1;
@@ -125,7 +154,7 @@ int CDbfFile::ReadAt(std::int64_t record) {
   record_ = nullptr;
   if (record < 1 || static_cast<std::size_t>(record) > recordCount_) return -1;
   // recordCount_ counts only records wholly inside data_, so this record is there.
-  record_ = data_.data() + headerSize_ + static_cast<std::size_t>(record - 1) * recordSize_;
+  record_ = data_.get() + headerSize_ + static_cast<std::size_t>(record - 1) * recordSize_;
   return 0;
 }
 
@@ -178,13 +207,14 @@ char CDbfFile::FieldType(int field) const {
 }
 
 int CDbfFile::GetField(int field, std::string& out) const {
-  const Field* f = FieldAt(field);
-  if (!f) return -1;
-  if (!record_) {
-    out.clear();
-    return 0;
-  }
-  const char* start = record_ + f->offset;
-  out.assign(start, strnlen(start, f->length));
+  if (!FieldAt(field)) return -1;
+  out.assign(FieldView(field));
   return 0;
+}
+
+std::string_view CDbfFile::FieldView(int field) const {
+  const Field* f = FieldAt(field);
+  if (!f || !record_) return {};
+  const char* start = record_ + f->offset;
+  return std::string_view(start, strnlen(start, f->length));
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ class CDbfFile {
   // header is not a dBase header. Record 1 is current (and read) afterwards.
   int Open(const std::filesystem::path& path);
   // The same for a table already read into memory.
-  int OpenBytes(std::vector<char> bytes);
+  int OpenBytes(std::string_view bytes);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -46,6 +47,8 @@ class CDbfFile {
   // Field n of the current record: at most its length, ending early at a NUL byte.
   // -1 (out untouched) when not open or n is out of range.
   int GetField(int field, std::string& out) const;
+  // The same bytes without a copy; valid until the next read or Close.
+  std::string_view FieldView(int field) const;
 
   static constexpr std::size_t kMaxPathLength = 4095;  // PATH_MAX less the terminator
   static constexpr std::size_t kMaxHeaderSize = 32767;
@@ -59,10 +62,12 @@ class CDbfFile {
     std::size_t offset = 0;  // in the record; the deletion mark is byte 0
   };
 
+  int Parse(std::unique_ptr<char[]> data, std::size_t size);
   int ReadAt(std::int64_t record);
   const Field* FieldAt(int field) const;
 
-  std::vector<char> data_;     // the whole file
+  std::unique_ptr<char[]> data_;  // the whole file
+  std::size_t dataSize_ = 0;
   std::vector<Field> fields_;
   std::size_t headerSize_ = 0;
   std::size_t recordSize_ = 1;

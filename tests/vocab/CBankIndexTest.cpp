@@ -189,9 +189,9 @@ TEST(BankIndex, HoldsExactlyItsTextsAfterSorting) {
   CBankIndex index;
   for (int i = 0; i < 1000; ++i) index.AddRecord("04452" + std::to_string(1000 + i), "30101", "bank");
   index.SortIndex();
-  // Spare capacity is released: pool, 12-byte records and 4-byte index entries only.
+  // Spare capacity is released: pool, 12-byte records and 16-byte index entries only.
   EXPECT_EQ(index.TextBytes(), 1000u * (10 + 6 + 5));
-  EXPECT_EQ(index.MemoryBytes(), index.TextBytes() + 1000u * 16);
+  EXPECT_EQ(index.MemoryBytes(), index.TextBytes() + 1000u * 28);
 }
 
 }  // namespace
