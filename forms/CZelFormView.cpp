@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -376,6 +377,14 @@ bool CZelFormView::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusOut:
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnControlFocusLost(controlId);
+      break;
+    case QEvent::Wheel:
+      // A list under the mouse while the form is scrolled keeps its selection; the wheel
+      // changes it only once the list has the focus.
+      if (qobject_cast<QComboBox*>(widget) && !widget->hasFocus()) {
+        if (QWidget* outer = parentWidget()) QCoreApplication::sendEvent(outer, event);
+        return true;
+      }
       break;
     case QEvent::KeyPress: {
       // Enter in a single-line edit or a closed list moves on like Tab.

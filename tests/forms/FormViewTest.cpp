@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include "CZelFormView.h"
 #include "FormWidgetFixture.h"
@@ -184,6 +185,35 @@ TEST_F(FormView, HonoursTheDescriptorFlagsAndSkipsMissingControls) {
   EXPECT_EQ(Stored("PART"), "cde");
   EXPECT_EQ(Stored("NOTSHOWN"), "abcdef");
   EXPECT_EQ(Stored("GHOST"), "");
+}
+
+TEST_F(FormView, KeepsTheStoredValueOfAControlHoldingWhatTheStoreCannot) {
+  Load({{"TEXT", "before"}});
+  form_->UpdateFields(true);
+  host_.messages.clear();
+  qobject_cast<QLineEdit*>(Control(kTextEdit))->setText(QStringLiteral("Ω-group"));
+  SetText(kMemo, "memo");
+  EXPECT_FALSE(form_->UpdateFields(true));
+  EXPECT_EQ(Stored("TEXT"), "before");
+  EXPECT_EQ(Stored("MEMO"), "memo");
+  ASSERT_FALSE(host_.messages.isEmpty());
+  EXPECT_TRUE(host_.messages.front().contains(QStringLiteral("«TEXT»"))) << qPrintable(host_.messages.front());
+}
+
+TEST_F(FormView, LeavesAListAloneWhenTheWheelPassesOverItUnfocused) {
+  ASSERT_TRUE(Focus(kTextEdit));
+  auto* list = List(Control(kMonth));
+  list->setCurrentIndex(2);
+  const QPointF centre = QPointF(list->rect().center());
+  QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
+  EXPECT_EQ(list->currentIndex(), 2);
+  ASSERT_TRUE(Focus(kMonth));
+  QWheelEvent focused(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &focused);
+  EXPECT_EQ(list->currentIndex(), 3);
 }
 
 TEST_F(FormView, FindsFieldsByExactCodeAndByAnyOfTheirControls) {
