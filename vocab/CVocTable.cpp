@@ -1,12 +1,8 @@
 #include "CVocTable.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "FileAccess.h"
 
 namespace {
 
@@ -33,48 +29,6 @@ std::string_view TakeLine(std::string_view& text) {
   return line;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return false;
-  char block[1 << 14];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
-  return !std::ferror(file.get());
-}
-
-// Writes bytes to a new file beside target and renames it over target, so a crash or a
-// full disk never leaves a half-written vocabulary.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return false;
-  bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t n = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) written = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  // Keep the old file's permissions; a new file gets the usual ones under the umask.
-  struct stat old {};
-  mode_t mode;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  written = written && fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
-  written = close(descriptor) == 0 && written;
-  if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string& CVocRow::Cell(int column) {
@@ -97,9 +51,10 @@ void CVocTable::Reset() {
 
 bool CVocTable::Load(const std::filesystem::path& path) {
   Reset();
-  std::string bytes;
-  if (!ReadFile(path, bytes)) return false;
-  Parse(bytes);
+  std::error_code error;
+  const auto bytes = ReadWholeFile(path, error);
+  if (!bytes) return false;
+  Parse(*bytes);
   path_ = path;
   return true;
 }
@@ -137,9 +92,20 @@ std::string CVocTable::Serialize() const {
 }
 
 bool CVocTable::Save(const std::filesystem::path& path) const {
+  std::error_code error;
+  return Save(path, error);
+}
+
+bool CVocTable::Save(const std::filesystem::path& path, std::error_code& error) const {
   const std::filesystem::path& target = path.empty() ? path_ : path;
-  if (target.empty()) return false;
-  return WriteFileAtomically(target, Serialize());
+  if (target.empty()) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  // Replaced whole through a temporary file, so a crash or a full disk never leaves a
+  // half-written vocabulary.
+  error = ReplaceFileContents(target, Serialize());
+  return !error;
 }
 
 const std::string& CVocTable::ColumnName(int column) const {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 class CVocTable;
@@ -35,6 +36,8 @@ class CVocTable {
   // Writes to the path given, or to the one loaded from, through a temporary file in the
   // same folder renamed over the old one. False (the old file untouched) when it cannot.
   bool Save(const std::filesystem::path& path = {}) const;
+  // The same, with the reason of a failure for the message to the user.
+  bool Save(const std::filesystem::path& path, std::error_code& error) const;
   // The file's bytes as Save writes them: CR LF line ends, rows marked deleted left out.
   std::string Serialize() const;
 

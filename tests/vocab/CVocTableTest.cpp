@@ -146,7 +146,9 @@ TEST_F(VocTableTest, ReportsAFileThatCannotBeReadAndLeavesTheTableEmpty) {
 TEST_F(VocTableTest, ReportsAFailedSaveAndLeavesNoTemporaryFileBehind) {
   table.Parse("N\nA\nrow\n");
   EXPECT_FALSE(table.Save()) << "a table that was never loaded has no path";
-  EXPECT_FALSE(table.Save(folder.Path() / "no-such-folder" / "x.vc1"));
+  std::error_code error;
+  EXPECT_FALSE(table.Save(folder.Path() / "no-such-folder" / "x.vc1", error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory) << "the reason goes to the caller";
   std::filesystem::create_directory(folder.Path() / "busy.vc1");
   EXPECT_FALSE(table.Save(folder.Path() / "busy.vc1")) << "a folder stands where the file should go";
   std::size_t entries = 0;
