@@ -14,9 +14,10 @@ constexpr std::string_view kHeaderKey = "ID";
 constexpr char kSeparator = '\t';
 constexpr char kLineEnd = '\n';
 
-// A value must stay on its line and keep its code apart; its line breaks become
-// spaces so that the lines of a multi-line field do not run together.
-std::string ValueForLine(std::string_view value) {
+// The identifier and every value must stay on their line: line breaks and TABs become
+// spaces, so the lines of a multi-line field do not run together and a saved document
+// reads back as it was written.
+std::string TextForLine(std::string_view value) {
   std::string line;
   line.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -51,8 +52,8 @@ SplitText SplitAtFirst(std::string_view text, char separator) {
 }
 
 void WriteDocumentFile(std::ostream& out, std::string_view formId, const FieldMap& fields) {
-  out << kHeaderKey << kSeparator << formId << kLineEnd;
-  for (const auto& [code, value] : fields) out << code << kSeparator << ValueForLine(value) << kLineEnd;
+  out << kHeaderKey << kSeparator << TextForLine(formId) << kLineEnd;
+  for (const auto& [code, value] : fields) out << code << kSeparator << TextForLine(value) << kLineEnd;
 }
 
 DocumentContent ReadDocumentText(std::string_view bytes) {

@@ -25,7 +25,8 @@ struct SplitText {
 // the separator, left is the whole text and right is empty.
 SplitText SplitAtFirst(std::string_view text, char separator);
 
-// Line breaks and TABs in values are written as one space each (CR LF counts as one).
+// Line breaks and TABs in the identifier and in values are written as one space each
+// (CR LF counts as one); codes are written as they are.
 void WriteDocumentFile(std::ostream& out, std::string_view formId, const FieldMap& fields);
 
 // Any bytes give a document: lines end at LF or CR LF, the first line is the header,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "DocumentFile.h"
+#include "DocumentReaderFuzzBody.h"
+#include "TempFolder.h"
 #include "TestText.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +83,25 @@ TEST(DocumentFile, WritesLineBreaksAndTabsOfAValueAsOneSpaceEach) {
     const std::string bytes = Written("0401060", {{"NDS", c.value}});
     EXPECT_EQ(bytes, std::string("ID\t0401060\nNDS\t") + c.line + "\n") << c.value;
     EXPECT_EQ(FieldValue(Read(bytes).fields, "NDS"), c.line);
+  }
+}
+
+TEST(DocumentFile, WritesLineBreaksAndTabsOfTheIdentifierAsSpacesSoTheHeaderStaysOneLine) {
+  const struct {
+    std::string formId;
+    const char* header;
+  } cases[] = {
+      {"0401060", "ID\t0401060\n"},
+      {"0401060\r", "ID\t0401060 \n"},
+      {"04\r01060", "ID\t04 01060\n"},
+      {"0401061\tx", "ID\t0401061 x\n"},
+      {"0401060\nNDOC\t5", "ID\t0401060 NDOC 5\n"},
+      {"", "ID\t\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = Written(c.formId, {});
+    EXPECT_EQ(bytes, c.header);
+    EXPECT_TRUE(Read(bytes).fields.empty()) << bytes;
   }
 }
 
@@ -235,6 +256,19 @@ TEST_F(DocumentFileOnDisk, LoadingAnEmptyFileGivesAnEmptyDocument) {
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(*loaded, DocumentContent{});
   EXPECT_TRUE(error.empty());
+}
+
+// Inputs that once broke the fuzzer's promises, and a seed, run through its own body.
+TEST(DocumentReaderFuzzRegressions, EveryInputReadsSavesAndReadsBackAlike) {
+  const fs::path folder = fs::path(VYR_TEST_DATA_DIR) / "store" / "fuzz-regressions" / "document";
+  int inputs = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string bytes = ReadBytes(entry.path());
+    EXPECT_EQ(DocumentReaderFuzzCheck(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
+        << entry.path().filename();
+    ++inputs;
+  }
+  EXPECT_GT(inputs, 0);
 }
 
 }  // namespace
