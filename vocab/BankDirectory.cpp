@@ -71,10 +71,13 @@ void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
     if (!IsLineBreakOrSpace(c)) out += c;
 }
 
-// Trailing CR, LF and spaces removed; the rest converted from 866 when asked.
+// Converted from 866 when asked, then trailing CR, LF and spaces removed. The padding goes
+// first, for speed; the second trim takes the pseudo-graphics that became spaces.
 void TakeTrimmed(std::string_view field, std::string& out, bool from866) {
   out.assign(WithoutTrailingBreaksAndSpaces(field));
-  if (from866) Cp866ToCp1251InPlace(out);
+  if (!from866) return;
+  Cp866ToCp1251InPlace(out);
+  out.resize(WithoutTrailingBreaksAndSpaces(out).size());
 }
 
 CBankIndex& ProgramBankIndex() {
@@ -129,7 +132,6 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
     TakeWithoutBreaksAndSpaces(table.FieldView(numbers.bik), bik);
-    // Trimming before the conversion: 866 and 1251 agree on the space, CR and LF.
     TakeTrimmed(table.FieldView(numbers.name), name, true);
     if (bik.empty() || name.empty()) continue;
     TakeWithoutBreaksAndSpaces(table.FieldView(numbers.account), account);
