@@ -3,6 +3,7 @@
 # Corpora live in fuzz-corpus/<name>/ (not committed), seeded from fuzz/seeds/<name>/.
 # Inputs that crash are written to fuzz-corpus/<name>-crashes/; copy them into the
 # regression folders of the tests (tests/*/fuzz-regressions/<name>/).
+# FUZZERS="dbf_reader vocabulary_reader" runs only the fuzzers named.
 set -euo pipefail
 build_dir=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-300}
@@ -11,6 +12,7 @@ status=0
 for fuzzer in "$build_dir"/fuzzers/*_fuzzer; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer" _fuzzer)
+  if [ -n "${FUZZERS:-}" ] && [[ " $FUZZERS " != *" $name "* ]]; then continue; fi
   corpus="$root/fuzz-corpus/$name"
   crashes="$root/fuzz-corpus/$name-crashes"
   mkdir -p "$corpus" "$crashes"
