@@ -7,6 +7,8 @@
 #include <QTextCursor>
 
 #include <array>
+#include <iterator>
+#include <random>
 #include <type_traits>
 
 #include "BankDirectory.h"
@@ -120,6 +122,37 @@ TYPED_TEST(PaymentForm, TabKeyVisitsTheControlsInTheOrderOfTheForm) {
   std::vector<int> round = expected;
   round.push_back(expected.front());  // and round again
   EXPECT_EQ(visited, round);
+}
+
+// Fast typing all over the form, handlers included, never crashes it, and every text
+// field stores exactly what its control shows.
+TYPED_TEST(PaymentForm, RandomTypingKeepsEveryTextAsShown) {
+  const QString pool = QStringLiteral("0123456789 abcXYZабвЁё№«»-.,\"'ΩäΣ😀");
+  const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
+                          Qt::Key_Left, Qt::Key_Home, Qt::Key_Down, Qt::Key_Space};
+  std::mt19937 random(20260101);
+  ASSERT_TRUE(this->Focus(1000));
+  for (int i = 0; i < 3000; ++i) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "the focus left the form at step " << i;
+    if (random() % 3 == 0) {
+      QTest::keyClick(target, keys[random() % std::size(keys)]);
+    } else {
+      const qsizetype at = static_cast<qsizetype>(random() % pool.size());
+      const QString character = pool[at].isSurrogate() ? pool.mid(pool[at].isHighSurrogate() ? at : at - 1, 2)
+                                                       : QString(pool[at]);
+      TypeCharacter(target, character);
+    }
+  }
+  this->form_->UpdateFields(true);
+  for (const FieldDescriptor* field : {this->form_->FindField("NDS"), this->form_->FindField("NDOC"),
+                                       this->form_->FindField("PLAT_INN"), this->form_->FindField("POLU_NAME"),
+                                       this->form_->FindField("NAZN_PL")}) {
+    ASSERT_NE(field, nullptr);
+    const QString shown = LineBreaksForStore(Shown(this->Control(field->control)));
+    EXPECT_EQ(ToQString(FieldValue(this->form_->Store(), field->code)), shown) << field->code;
+    EXPECT_TRUE(IsCp1251Holdable(shown)) << field->code;
+  }
 }
 
 TYPED_TEST(PaymentForm, NamesTheSumByItsKopecksAndNoFieldByTheVatButton) {
