@@ -1,16 +1,12 @@
 #include "IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "CodePage.h"
+#include "FileAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -275,82 +271,6 @@ std::string WithValue(std::string_view bytes, const std::vector<LineSpan>& lines
   return out;
 }
 
-// Closes and, unless released, removes the temporary file of an unfinished replace.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
-    fd_ = ::mkstemp(path_.data());
-    created_ = fd_ >= 0;
-  }
-  ~TemporaryFile() {
-    Close();
-    if (created_ && !released_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Release() { released_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool released_ = false;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes the bytes to a temporary file beside the target and renames it over the
-// target, so the target is either the old file or the complete new one.
-bool ReplaceFile(const fs::path& target, std::string_view bytes) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  TemporaryFile temporary((folder / ("." + target.filename().string() + ".XXXXXX")).string());
-  if (!temporary.IsOpen()) return false;
-
-  struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  if (!WriteAll(temporary.Descriptor(), bytes)) return false;
-  if (::fchmod(temporary.Descriptor(), mode) != 0) return false;
-  if (::fsync(temporary.Descriptor()) != 0) return false;
-  if (!temporary.Close()) return false;
-  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) return false;
-  temporary.Release();
-  return true;
-}
-
-// A settings file reached through a symbolic link is replaced where it really lives.
-fs::path ReplaceTarget(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
-  const fs::path real = fs::canonical(file, ec);
-  return ec ? file : real;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
@@ -366,10 +286,10 @@ std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value) {
   if (file.empty() || !IsWritableSection(section) || !IsWritableKey(key)) return false;
-  const fs::path target = ReplaceTarget(file);
-  const LoadedFile loaded = LoadIniFile(target);
+  const LoadedFile loaded = LoadIniFile(file);
   if (loaded.status == LoadStatus::Unusable) return false;
   const std::vector<LineSpan> lines = SplitLines(loaded.bytes);
   const KeyLocation location = FindKey(loaded.bytes, lines, section, key);
-  return ReplaceFile(target, WithValue(loaded.bytes, lines, location, section, key, value));
+  // Atomic: the file is either the old one or the complete new one.
+  return !ReplaceFileContents(file, WithValue(loaded.bytes, lines, location, section, key, value));
 }
