@@ -10,7 +10,6 @@
 #include "DocumentFile.h"
 #include "DocumentPrinting.h"
 #include "FormIdentity.h"
-#include "KymParser.h"
 #include "KymPrintingLibrary.h"
 #include "SupportLibrary.h"
 
@@ -48,30 +47,33 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     return kPdfExportUnusableInput;
   }
 
-  const fs::path templatePath = PrintTemplatePath(GetProgramDirectory(), content->formId);
-  if (const KymParseResult parsed = LoadKymTemplate(templatePath); !parsed.Ok()) {
-    errors << "Шаблон печати непригоден: " << parsed.error << '\n';
-    return kPdfExportUnusableInput;
-  }
-
   const int copyCount = copies.value_or(ConfiguredCopies());
   if (copyCount <= 0) {
     errors << "Число копий " << copyCount << ": печатать нечего, PDF не создан\n";
     return kPdfExportUnusableInput;
   }
 
+  const fs::path templatePath = PrintTemplatePath(GetProgramDirectory(), content->formId);
   const fs::path partial = PartialPath(pdf);
+  bool opened = false;
   bool written = false;
+  std::string templateError;
   {
     QPdfWriter writer(ToQString(partial));
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("vyr"));
     PrintTarget target(&writer);
     KymPrintingLibrary library;
-    PrintFormDocument(library, templatePath, content->fields, title, copyCount, &target);
+    opened = PrintFormDocument(library, templatePath, content->fields, title, copyCount, &target);
+    templateError = library.LastError();
     written = target.Finish() && target.PageCount() == copyCount;
   }
   std::error_code ignored;
+  if (!opened) {
+    fs::remove(partial, ignored);
+    errors << "Шаблон печати непригоден: " << templateError << '\n';
+    return kPdfExportUnusableInput;
+  }
   if (!written || !QFile::exists(ToQString(partial))) {
     fs::remove(partial, ignored);
     errors << "Не удалось записать PDF " << pdf.string() << '\n';

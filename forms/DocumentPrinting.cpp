@@ -10,6 +10,7 @@ bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path
                        PrintTarget* target) {
   if (templatePath.empty()) return false;
   const FormPrintingLibrary::FormHandle form = library.OpenForm(templatePath.string());
+  if (form == 0) return false;
 
   std::vector<std::string> names;
   std::vector<std::string> values;

@@ -12,7 +12,8 @@
 // Opens the template, hands over every entry of the store in map order, prints
 // `copies` copies titled with the form title immediately followed by NDOC
 // ("Платежное поручение15") and closes the form. False, with nothing printed, when
-// the template path is empty; the library's own failures are not reported here.
+// the template path is empty or the template cannot be opened (the library's
+// LastError says why); failures while painting are the library's to report.
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
                        const FieldMap& store, std::string_view formTitle, int copies,
                        PrintTarget* target);

@@ -22,7 +22,7 @@ class RecordingLibrary : public FormPrintingLibrary {
   FormHandle OpenForm(const std::string& templatePath) override {
     calls.push_back("OpenForm");
     openedPath = templatePath;
-    return 7;
+    return handle;
   }
   void SetFormData(FormHandle form, const std::vector<std::string>& n, const std::vector<std::string>& v) override {
     calls.push_back("SetFormData");
@@ -40,6 +40,7 @@ class RecordingLibrary : public FormPrintingLibrary {
   }
   std::string LastError() const override { return {}; }
 
+  FormHandle handle = 7;  // what OpenForm answers
   std::vector<std::string> calls;
   std::string openedPath;
   FormHandle dataForm = 0;
@@ -93,6 +94,13 @@ TEST(PrintFormDocument, DoesNothingWithoutATemplatePath) {
   RecordingLibrary library;
   EXPECT_FALSE(PrintFormDocument(library, {}, OrderStore(), kPaymentOrderTitle, 4, kTarget));
   EXPECT_TRUE(library.calls.empty());
+}
+
+TEST(PrintFormDocument, StopsAndReportsFailureWhenTheTemplateCannotBeOpened) {
+  RecordingLibrary library;
+  library.handle = 0;
+  EXPECT_FALSE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 4, kTarget));
+  EXPECT_EQ(library.calls, (std::vector<std::string>{"OpenForm"}));
 }
 
 TEST(PrintedDocumentTitle, IsTheFormTitleDirectlyFollowedByTheNumber) {
