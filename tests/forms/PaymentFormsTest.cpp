@@ -269,10 +269,12 @@ TEST_F(PaymentOrder, CompletesTheTaxFieldsWhenTheStatusIsLeft) {
 }
 
 TEST_F(PaymentOrder, ExpandsAQuickTaxPeriodWhenItIsLeft) {
-  SetCurrentTimeForTesting(LocalNoon(15, 8, 2003));
+  struct August2003 {
+    August2003() { SetCurrentTimeForTesting(LocalNoon(15, 8, 2003)); }
+    ~August2003() { SetCurrentTimeForTesting(std::nullopt); }
+  } clock;
   SetText(kTaxPeriod, "кв");
   ASSERT_TRUE(Leave(kTaxPeriod));
-  SetCurrentTimeForTesting(std::nullopt);
   EXPECT_EQ(Text(kTaxPeriod), "КВ.03.2003");
 }
 
