@@ -141,7 +141,8 @@ QString PrepareText(const QString& text, bool wrap) {
 
 }  // namespace
 
-std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues& values) const {
+std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues& values,
+                                           std::vector<PlacedValue>* captions) const {
   QPaintDevice* device = painter.device();
   const double scale = device->logicalDpiX() / kMillimetresPerInch;
   const auto toDevice = [scale](const KymRect& rect) {
@@ -172,7 +173,18 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
                   kKymMaxCellLines};
     cell.style.padding *= scale;
     const QString content = PrepareText(QString::fromStdString(text.content), true);
-    DrawLines(painter, FitText(content, spec, cell, device), cell);
+    const Fitted fitted = FitText(content, spec, cell, device);
+    const QRectF bounds = DrawLines(painter, fitted, cell);
+    if (captions != nullptr) {
+      PlacedValue placed;
+      placed.cell = QRectF(text.rect.x, text.rect.y, text.rect.width, text.rect.height);
+      placed.text = toMillimetres(bounds);
+      placed.printed = fitted.lines.join(QLatin1Char('\n'));
+      placed.pointSize = fitted.pointSize;
+      placed.lineCount = static_cast<int>(fitted.lines.size());
+      placed.cut = fitted.cut;
+      captions->push_back(std::move(placed));
+    }
   }
 
   std::vector<PlacedValue> placed;

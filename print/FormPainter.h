@@ -33,7 +33,10 @@ class FormPainter {
   explicit FormPainter(const KymTemplate& form) : form_(form) {}
 
   // The painter's device is the sheet; its resolution sets the millimetre scale.
-  std::vector<PlacedValue> Paint(QPainter& painter, const PrintValues& values) const;
+  // Returns where every value cell's text went; `captions`, when given, receives the
+  // same for the fixed texts (with an empty code).
+  std::vector<PlacedValue> Paint(QPainter& painter, const PrintValues& values,
+                                 std::vector<PlacedValue>* captions = nullptr) const;
 
  private:
   const KymTemplate& form_;

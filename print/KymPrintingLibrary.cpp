@@ -50,6 +50,7 @@ void KymPrintingLibrary::SetFormData(FormHandle form, const std::vector<std::str
 void KymPrintingLibrary::PrintForm(FormHandle form, PrintTarget* target, std::string_view title,
                                    int /*reserved*/) {
   lastPlacement_.clear();
+  lastCaptions_.clear();
   const auto found = forms_.find(form);
   if (found == forms_.end() || target == nullptr) {
     lastError_ = "нет открытой формы или устройства печати";
@@ -63,7 +64,7 @@ void KymPrintingLibrary::PrintForm(FormHandle form, PrintTarget* target, std::st
     return;
   }
   lastError_.clear();
-  lastPlacement_ = FormPainter(opened.form).Paint(*painter, opened.values);
+  lastPlacement_ = FormPainter(opened.form).Paint(*painter, opened.values, &lastCaptions_);
 }
 
 void KymPrintingLibrary::CloseForm(FormHandle form) { forms_.erase(form); }

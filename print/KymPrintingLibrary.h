@@ -26,6 +26,8 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   const KymTemplate* Template(FormHandle form) const;
   // Where every value cell's text went in the copy printed last.
   const std::vector<PlacedValue>& LastPlacement() const { return lastPlacement_; }
+  // Where the fixed captions went in the copy printed last.
+  const std::vector<PlacedValue>& LastCaptions() const { return lastCaptions_; }
 
  private:
   struct OpenedForm {
@@ -37,4 +39,5 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   FormHandle nextHandle_ = 1;
   std::string lastError_;
   std::vector<PlacedValue> lastPlacement_;
+  std::vector<PlacedValue> lastCaptions_;
 };

@@ -31,6 +31,7 @@ inline DocumentContent LoadSample(std::string_view name) {
 
 struct RenderedDocument {
   std::vector<PlacedValue> placement;  // of the last copy
+  std::vector<PlacedValue> captions;
   int pages = 0;
   std::string error;
 };
@@ -57,6 +58,7 @@ inline RenderedDocument RenderToPdf(const std::filesystem::path& templatePath, c
   for (int i = 0; i < copies; ++i) library.PrintForm(form, &target, title, 0);
   target.Finish();
   rendered.placement = library.LastPlacement();
+  rendered.captions = library.LastCaptions();
   rendered.pages = target.PageCount();
   rendered.error = library.LastError();
   return rendered;

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "KymParser.h"
 #include "PrintTestSupport.h"
 #include "TestText.h"
 
@@ -76,6 +77,26 @@ TEST_P(SampleDocument, PutsEveryWordOfAValueInsideItsCellInThePdf) {
       });
       EXPECT_TRUE(inCell) << "word «" << text << "» of " << Describe(placed);
     }
+  }
+}
+
+TEST_P(SampleDocument, SetsEveryCaptionWholeAtItsOwnSizeInsideItsCell) {
+  const KymParseResult parsed = LoadKymTemplate(OfficialTemplate(GetParam().formId));
+  ASSERT_TRUE(parsed.Ok()) << parsed.error;
+  ASSERT_EQ(rendered_.captions.size(), parsed.form->texts.size());
+  for (std::size_t i = 0; i < rendered_.captions.size(); ++i) {
+    const PlacedValue& caption = rendered_.captions[i];
+    const KymText& text = parsed.form->texts[i];
+    QString expected = QString::fromStdString(text.content);
+    QString printed = caption.printed;
+    if (text.style.wrap) {  // wrapped captions may break anywhere between words
+      expected.replace(QLatin1Char('\n'), QLatin1Char(' '));
+      printed.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    EXPECT_EQ(printed, expected) << "line " << text.sourceLine;
+    EXPECT_DOUBLE_EQ(caption.pointSize, parsed.form->fonts[text.style.font].size) << text.content;
+    EXPECT_FALSE(caption.cut) << text.content;
+    EXPECT_TRUE(Contains(caption.cell, caption.text)) << text.content;
   }
 }
 
