@@ -10,7 +10,11 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "EntryValidator.h"
 #include "MultiLineEdit.h"
@@ -153,6 +157,16 @@ bool TextFitsControl(const QWidget* control) {
     const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 100000),
                                               static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
     return needed.width() <= label->width() && needed.height() <= label->height();
+  }
+  if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
+    return widest <= field.width() && metrics.height() <= field.height() + 2;
   }
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     // Room for the frame or the check mark beside the text.

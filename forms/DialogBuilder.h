@@ -49,8 +49,8 @@ void SetInputLimit(QWidget* control, int maxLength);
 // so a locked block is seen at a glance. Does nothing for other controls.
 void SetEditReadOnly(QWidget* control, bool readOnly);
 
-// True when the text of a built label, button or check box shows whole in its rectangle
-// (labels may wrap at spaces). Other controls always fit.
+// True when the text of a built label, button or check box, or every item of a drop-down
+// list, shows whole in its rectangle (labels may wrap at spaces). Other controls fit.
 bool TextFitsControl(const QWidget* control);
 
 // Moves and resizes the built controls for the current font of `parent` (after a font

@@ -174,6 +174,24 @@ TEST(PaymentTemplates, ShowEveryLabelWhole) {
   }
 }
 
+TEST(PaymentTemplates, TheFitCheckNoticesTextsTooWideForTheirControls) {
+  QWidget parent;
+  const DialogTemplate dialog = Parse(
+      "DIALOG 1 300 100\n"
+      "ITEMS months \"Сентября\"\n"
+      "LABEL 1 5 5 20 8 \"Основание налогового платежа:\"\n"
+      "LABEL 2 5 20 200 8 \"Основание налогового платежа:\"\n"
+      "DROPLIST 3 5 40 20 12 ITEMS=months\n"
+      "DROPLIST 4 5 60 80 12 ITEMS=months\n"
+      "BUTTON 5 5 80 20 13 \"В том числе НДС\"\n");
+  const BuiltDialog built = BuildDialog(dialog, &parent, {});
+  EXPECT_FALSE(TextFitsControl(built.Control(1)));
+  EXPECT_TRUE(TextFitsControl(built.Control(2)));
+  EXPECT_FALSE(TextFitsControl(built.Control(3)));
+  EXPECT_TRUE(TextFitsControl(built.Control(4)));
+  EXPECT_FALSE(TextFitsControl(built.Control(5)));
+}
+
 TEST(PaymentTemplates, ShowTheFixedOperationKind) {
   for (const auto& [id, kind] : {std::pair{139, "01"}, std::pair{137, "02"}}) {
     const DialogTemplate dialog = *LoadDialogTemplate(id).dialog;
