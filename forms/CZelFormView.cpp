@@ -162,24 +162,24 @@ bool CZelFormView::UpdateFields(bool save) {
     for (const FieldDescriptor& field : fields_) WriteField(field, FieldValue(store_, field.code));
     return true;
   }
-  bool allRead = true;
-  for (const FieldDescriptor& field : fields_) allRead = ReadField(field) && allRead;
-  return allRead;
+  const FieldDescriptor* unread = nullptr;
+  for (const FieldDescriptor& field : fields_)
+    if (!ReadField(field) && !unread) unread = &field;
+  if (unread)
+    ReportStatus(QStringLiteral("Поле «%1» содержит знаки, которые нельзя сохранить; прежнее значение оставлено")
+                     .arg(ToQString(unread->caption.empty() ? unread->code : unread->caption)));
+  return unread == nullptr;
 }
 
 // False when a control holds a text the store cannot keep; the stored value then stays.
 bool CZelFormView::ReadField(const FieldDescriptor& field) {
-  const auto text = [this, &field](int controlId) -> std::optional<std::string> {
+  const auto text = [this](int controlId) -> std::optional<std::string> {
     const QWidget* widget = Control(controlId);
     if (!widget) return std::string();
     const std::optional<QString> shown = WidgetText(widget);
     if (!shown) return std::string();
     const bool multiLine = qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
-    std::optional<std::string> converted = ToCp1251(multiLine ? LineBreaksForStore(*shown) : *shown);
-    if (!converted)
-      ReportStatus(QStringLiteral("Поле «%1» содержит знаки, которые нельзя сохранить; прежнее значение оставлено")
-                       .arg(ToQString(field.caption.empty() ? field.code : field.caption)));
-    return converted;
+    return ToCp1251(multiLine ? LineBreaksForStore(*shown) : *shown);
   };
   const auto list = [this](int controlId) { return qobject_cast<QComboBox*>(Control(controlId)); };
   const auto check = [this](int controlId) { return qobject_cast<QAbstractButton*>(Control(controlId)); };

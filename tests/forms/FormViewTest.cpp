@@ -196,7 +196,7 @@ TEST_F(FormView, KeepsTheStoredValueOfAControlHoldingWhatTheStoreCannot) {
   EXPECT_FALSE(form_->UpdateFields(true));
   EXPECT_EQ(Stored("TEXT"), "before");
   EXPECT_EQ(Stored("MEMO"), "memo");
-  ASSERT_FALSE(host_.messages.isEmpty());
+  ASSERT_EQ(host_.messages.size(), 1);  // one note, though three fields share the control
   EXPECT_TRUE(host_.messages.front().contains(QStringLiteral("«TEXT»"))) << qPrintable(host_.messages.front());
 }
 
