@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "CBankIndex.h"
 #include "CDbfFile.h"
@@ -53,15 +55,24 @@ bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
   std::size_t size = field.size();
   // Directory fields are mostly padding: skip it eight spaces at a time.
-  constexpr std::string_view kEightSpaces = "        ";
-  while (size >= 8 && field.substr(size - 8, 8) == kEightSpaces) size -= 8;
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+  for (std::uint64_t word; size >= 8; size -= 8) {
+    std::memcpy(&word, field.data() + size - 8, 8);
+    if (word != kEightSpaces) break;
+  }
   while (size > 0 && IsLineBreakOrSpace(field[size - 1])) --size;
   return field.substr(0, size);
 }
 
+// The field as the reader hands it out (up to a NUL), without its trailing padding. The
+// padding goes first: it holds no NUL, and the NUL search then runs over the text alone.
+std::string_view TrimmedField(const CDbfFile& table, int field) {
+  const std::string_view text = WithoutTrailingBreaksAndSpaces(table.FieldBytes(field));
+  return WithoutTrailingBreaksAndSpaces(text.substr(0, strnlen(text.data(), text.size())));
+}
+
 // Every CR, LF and space removed (BIK, account).
 void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
-  field = WithoutTrailingBreaksAndSpaces(field);
   if (std::none_of(field.begin(), field.end(), IsLineBreakOrSpace)) {
     out.assign(field);
     return;
@@ -71,11 +82,10 @@ void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
     if (!IsLineBreakOrSpace(c)) out += c;
 }
 
-// Converted from 866 when asked, then trailing CR, LF and spaces removed. The padding goes
-// first, for speed; the second trim takes the pseudo-graphics that became spaces.
-void TakeTrimmed(std::string_view field, std::string& out, bool from866) {
-  out.assign(WithoutTrailingBreaksAndSpaces(field));
-  if (!from866) return;
+// Converted from 866, then trailing CR, LF and spaces removed: the pseudo-graphics that
+// Windows-1251 lacks become spaces and go with them.
+void TakeConverted(std::string_view field, std::string& out) {
+  out.assign(field);
   Cp866ToCp1251InPlace(out);
   out.resize(WithoutTrailingBreaksAndSpaces(out).size());
 }
@@ -126,17 +136,17 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
                                 table.FieldNumber("PZN"),    table.FieldNumber("P"),
                                 table.FieldNumber("TNP")};
   // A field the file lacks has the number -1 and reads as the empty text.
-  std::string bik, account, name, place, participant, text;
+  std::string bik, account, name, place, participant;
   long added = 0;
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    TakeWithoutBreaksAndSpaces(table.FieldView(numbers.bik), bik);
-    TakeTrimmed(table.FieldView(numbers.name), name, true);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bik);
+    TakeConverted(TrimmedField(table, numbers.name), name);
     if (bik.empty() || name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(table.FieldView(numbers.account), account);
-    TakeTrimmed(table.FieldView(numbers.place), place, true);
-    TakeTrimmed(table.FieldView(numbers.participant), participant, false);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), account);
+    TakeConverted(TrimmedField(table, numbers.place), place);
+    participant.assign(TrimmedField(table, numbers.participant));
     const std::size_t before = index.RecordCount();
     index.AddRecord(bik, account,
                     ComposeBankText(participant, name, table.FieldView(numbers.placeType), place,

@@ -212,9 +212,13 @@ int CDbfFile::GetField(int field, std::string& out) const {
   return 0;
 }
 
-std::string_view CDbfFile::FieldView(int field) const {
+std::string_view CDbfFile::FieldBytes(int field) const {
   const Field* f = FieldAt(field);
   if (!f || !record_) return {};
-  const char* start = record_ + f->offset;
-  return std::string_view(start, strnlen(start, f->length));
+  return std::string_view(record_ + f->offset, f->length);
+}
+
+std::string_view CDbfFile::FieldView(int field) const {
+  const std::string_view bytes = FieldBytes(field);
+  return bytes.substr(0, strnlen(bytes.data(), bytes.size()));
 }

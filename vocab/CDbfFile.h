@@ -49,6 +49,8 @@ class CDbfFile {
   int GetField(int field, std::string& out) const;
   // The same bytes without a copy; valid until the next read or Close.
   std::string_view FieldView(int field) const;
+  // All the field's bytes, a NUL and what follows it included.
+  std::string_view FieldBytes(int field) const;
 
   static constexpr std::size_t kMaxPathLength = 4095;  // PATH_MAX less the terminator
   static constexpr std::size_t kMaxHeaderSize = 32767;

@@ -98,12 +98,15 @@ TEST_F(BankDirectoryTest, ImportsCleanedFieldsInCodePage866) {
   Load(DirectoryFile({
       {"04 45 25 225", "30101 81040000\r\n0000225", "ПАО СБЕРБАНК  \r\n", "МОСКВА", "20", "1", "+"},
       {"044030653", "30101810500000000653", "ОТДЕЛЕНИЕ 1═", "САНКТ-ПЕТЕРБУРГ ", "10", "1", ""},
+      {std::string("044525111\0" "9", 11), "30101810200000000111", std::string("РСХБ  \0ЧУЖОЕ", sizeof "РСХБ  \0ЧУЖОЕ" - 1),
+       "МОСКВА", "20", "1", "+"},
   }));
   EXPECT_EQ(Name("044525225"), "ПАО СБЕРБАНК Г. МОСКВА") << "BIK stored with spaces";
   EXPECT_EQ(Account("044525225"), "30101810400000000225");
   EXPECT_EQ(Name("044030653"), "РКЦ ОТДЕЛЕНИЕ 1 Г. САНКТ-ПЕТЕРБУРГ")
       << "a pseudo-graphic that Windows-1251 lacks becomes a space, trimmed like one";
   EXPECT_EQ(Name("04 45 25 225"), "unchanged");
+  EXPECT_EQ(Name("044525111"), "РСХБ Г. МОСКВА") << "a field ends at a NUL byte";
 }
 
 TEST_F(BankDirectoryTest, SkipsRecordsWithoutBikOrNameAndKeepsDeletedOnes) {
