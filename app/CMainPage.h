@@ -1,0 +1,13 @@
+#pragma once
+// The general page of the form settings: copies to print and the history kept, options
+// both payment forms share (section "040106X").
+
+#include "SettingsPage.h"
+#include "Settings.h"
+
+class CMainPage : public SettingsPage {
+  Q_OBJECT
+ public:
+  static const SettingsPageTable kTable;
+  explicit CMainPage(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+};

@@ -1,0 +1,108 @@
+#include "CPlxDefSheet.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "CMainPage.h"
+#include "FormIdentity.h"
+#include "FormSettingsPages.h"
+#include "QtText.h"
+#include "SettingsPage.h"
+
+namespace {
+
+void ShowMessageBox(QWidget* sheet, const QString& message) {
+  QMessageBox::warning(sheet, sheet->windowTitle(), message);
+}
+
+void FocusRefusedControl(QWidget* control) {
+  if (control == nullptr) return;
+  control->setFocus(Qt::OtherFocusReason);
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+}
+
+}  // namespace
+
+CPlxDefSheet::CPlxDefSheet(const QString& caption, std::string_view formTitle, QWidget* parent, int firstPage,
+                           ApplicationProfile& profile)
+    : QDialog(parent), profile_(profile), notice_(ShowMessageBox) {
+  setWindowTitle(caption);
+  tabs_ = new QTabWidget(this);
+
+  AddPage(new CMainPage(profile_));
+  if (formTitle == kPaymentOrderTitle) {
+    AddPage(new CAutoPage(profile_));
+    AddPage(new CVocsPage(profile_));
+  } else if (formTitle == kPaymentRequestTitle) {
+    AddPage(new CPlnAutoProp(profile_));
+    AddPage(new CPlnVocsProp(profile_));
+  }
+  if (firstPage > 0 && firstPage < PageCount()) tabs_->setCurrentIndex(firstPage);
+
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+  apply_ = new QPushButton(QStringLiteral("Применить"), this);
+  ok_->setDefault(true);
+  cancel_->setAutoDefault(false);
+  apply_->setAutoDefault(false);
+  connect(ok_, &QPushButton::clicked, this, &CPlxDefSheet::accept);
+  connect(cancel_, &QPushButton::clicked, this, &CPlxDefSheet::reject);
+  connect(apply_, &QPushButton::clicked, this, &CPlxDefSheet::ConfirmPages);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(apply_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CPlxDefSheet::AddPage(SettingsPage* page) {
+  pages_.push_back(page);
+  tabs_->addTab(page, page->Caption());
+}
+
+SettingsPage* CPlxDefSheet::Page(int index) const {
+  return index >= 0 && index < PageCount() ? pages_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool CPlxDefSheet::ConfirmPages() {
+  // Every shown page is checked before any is written, so a refusal leaves the profile
+  // as it was.
+  for (SettingsPage* page : pages_) {
+    if (!page->WasShown()) continue;
+    if (const auto refusal = page->TakeFromControls()) {
+      tabs_->setCurrentWidget(page);
+      if (notice_) notice_(this, refusal->message);
+      FocusRefusedControl(refusal->control);
+      return false;
+    }
+  }
+  bool allWritten = true;
+  for (SettingsPage* page : pages_)
+    if (page->WasShown()) allWritten = page->WriteSettings() && allWritten;
+  if (!allWritten && notice_)
+    notice_(this, QStringLiteral("Не удалось записать настройки в файл %1")
+                      .arg(QString::fromStdString(profile_.Path().string())));
+  return allWritten;
+}
+
+void CPlxDefSheet::accept() {
+  if (ConfirmPages()) QDialog::accept();
+}
+
+QString FormSettingsCaption(std::string_view formTitle) {
+  return QStringLiteral("Настройки Формы - ") + ToQString(formTitle);
+}
+
+bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251) {
+  CPlxDefSheet sheet(FormSettingsCaption(formTitleCp1251), formTitleCp1251, parent);
+  return sheet.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,81 @@
+#include "FormSettingsPages.h"
+
+#include "AutoFill.h"
+#include "CodePage.h"
+#include "FormIdentity.h"
+
+namespace {
+
+constexpr int kMaxDaysAhead = 30;
+constexpr int kMaxVatRate = 100;
+// A correspondent account has 20 digits.
+constexpr int kAccountLength = 20;
+
+constexpr std::string_view kAutoFillCaption = "Автозаполнение"_w;
+constexpr std::string_view kVocabulariesCaption = "Справочники"_w;
+
+constexpr SettingRow kPaymentOrderAutoRows[] = {
+    CheckBoxSetting(1003, "SetNumAuto", 1),
+    NumberSetting(1004, "StartNo", 1),
+    CheckBoxSetting(1005, "SetDateAuto", 1),
+    NumberSetting(1006, "DaysPlus", 0, 0, kMaxDaysAhead),
+    CheckBoxSetting(1007, "SetSrokAuto", 0),
+    NumberSetting(1008, "SrokPlus", 0, 0, kMaxDaysAhead),
+    CheckBoxSetting(1011, "SetNds", 1),
+    NumberSetting(1012, "Nds", kDefaultVatRate, 0, kMaxVatRate),
+};
+
+constexpr SettingRow kPaymentRequestAutoRows[] = {
+    CheckBoxSetting(1003, "SetNumAuto", 1),
+    NumberSetting(1004, "StartNo", 1),
+    CheckBoxSetting(1005, "SetDateAuto", 1),
+    NumberSetting(1006, "DaysPlus", 0, 0, kMaxDaysAhead),
+    CheckBoxSetting(1011, "SetNds", 1),
+    NumberSetting(1012, "Nds", kDefaultVatRate, 0, kMaxVatRate),
+};
+
+// The payer and the payer's bank.
+constexpr SettingRow kPaymentOrderVocabularyRows[] = {
+    CheckBoxSetting(1013, "SavePlt", 1),
+    CheckBoxSetting(1015, "SavePltBank", 1),
+    CheckBoxSetting(1016, "SavePolu", 0),
+    CheckBoxSetting(1014, "SavePoluBank", 0),
+    CheckBoxSetting(1023, "SetPltAuto", 0),
+    TextSetting(1028, "PltInn"),
+    TextSetting(1029, "PltKpp"),
+    TextSetting(1030, "PltAcc"),
+    TextSetting(1031, "PltName"),
+    CheckBoxSetting(1024, "SetBankAuto", 0),
+    TextSetting(1032, "BankBik"),
+    TextSetting(1033, "BankAcc", kAccountLength),
+    TextSetting(1034, "BankName"),
+};
+
+// The recipient and the recipient's bank.
+constexpr SettingRow kPaymentRequestVocabularyRows[] = {
+    CheckBoxSetting(1013, "SavePlt", 0),
+    CheckBoxSetting(1015, "SavePltBank", 0),
+    CheckBoxSetting(1016, "SavePolu", 1),
+    CheckBoxSetting(1014, "SavePoluBank", 1),
+    CheckBoxSetting(1023, "SetPoluAuto", 0),
+    TextSetting(1028, "PoluInn"),
+    TextSetting(1030, "PoluAcc"),
+    TextSetting(1031, "PoluName"),
+    CheckBoxSetting(1024, "SetBankAuto", 0),
+    TextSetting(1032, "BankBik"),
+    TextSetting(1033, "BankAcc", kAccountLength),
+    TextSetting(1034, "BankName"),
+};
+
+}  // namespace
+
+const SettingsPageTable CAutoPage::kTable{140, kAutoFillCaption, kPaymentOrderId, kPaymentOrderAutoRows};
+const SettingsPageTable CVocsPage::kTable{141, kVocabulariesCaption, kPaymentOrderId, kPaymentOrderVocabularyRows};
+const SettingsPageTable CPlnAutoProp::kTable{142, kAutoFillCaption, kPaymentRequestId, kPaymentRequestAutoRows};
+const SettingsPageTable CPlnVocsProp::kTable{143, kVocabulariesCaption, kPaymentRequestId,
+                                             kPaymentRequestVocabularyRows};
+
+CAutoPage::CAutoPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+CVocsPage::CVocsPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+CPlnAutoProp::CPlnAutoProp(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+CPlnVocsProp::CPlnVocsProp(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}

@@ -1,0 +1,604 @@
+// The form settings sheet and its pages: what they show, what they write, what they
+// refuse, and how their templates are laid out.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AutoFill.h"
+#include "CMainPage.h"
+#include "CPlxDefSheet.h"
+#include "DialogTemplate.h"
+#include "FormSettingsPages.h"
+#include "IniFile.h"
+#include "QtText.h"
+#include "Settings.h"
+#include "SettingsPage.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+const std::string kOrder = W("Платежное поручение");
+const std::string kRequest = W("Платежное требование");
+const std::string kOtherForm = W("Квитанция");
+
+enum Form { Order, Request, Other };
+
+const std::string& TitleOf(Form form) {
+  switch (form) {
+    case Order: return kOrder;
+    case Request: return kRequest;
+    case Other: break;
+  }
+  return kOtherForm;
+}
+
+// What a control shows: "[x]" or "[ ]" for a check box, the text of an edit.
+QString Shown(const SettingsPage* page, int id) {
+  const QWidget* control = page->Control(id);
+  if (const auto* box = qobject_cast<const QCheckBox*>(control)) return box->isChecked() ? "[x]" : "[ ]";
+  if (const auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
+  if (const auto* multi = qobject_cast<const QPlainTextEdit*>(control)) return multi->toPlainText();
+  return "<no control " + QString::number(id) + ">";
+}
+
+QLineEdit* LineEdit(const SettingsPage* page, int id) { return qobject_cast<QLineEdit*>(page->Control(id)); }
+
+// The keys of one section of an INI file, in file order.
+std::vector<std::string> KeysOfSection(const std::filesystem::path& file, const std::string& section) {
+  std::vector<std::string> keys;
+  bool inside = false;
+  std::string text = ReadBytes(file);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = end + 1;
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+    } else if (inside && line.find('=') != std::string::npos) {
+      keys.push_back(line.substr(0, line.find('=')));
+    }
+  }
+  return keys;
+}
+
+class SettingsSheetTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CPlxDefSheet> OpenSheet(Form form, int firstPage = 0) {
+    const std::string& title = TitleOf(form);
+    auto sheet = std::make_unique<CPlxDefSheet>(FormSettingsCaption(title), title, nullptr, firstPage, profile_);
+    sheet->SetNotice([this](QWidget*, const QString& message) { notices_.push_back(message); });
+    sheet->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    sheet->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    return sheet;
+  }
+
+  static SettingsPage* ShowPage(CPlxDefSheet& sheet, int index) {
+    sheet.Tabs()->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+    return sheet.Page(index);
+  }
+
+  static void ShowEveryPage(CPlxDefSheet& sheet) {
+    for (int i = sheet.PageCount() - 1; i >= 0; --i) ShowPage(sheet, i);
+  }
+
+  std::optional<std::string> Stored(const std::string& section, const std::string& key) const {
+    return ReadIniValue(file_, section, key);
+  }
+
+  TemporaryFolder folder_;
+  std::filesystem::path file_ = folder_ / "vyr_l.ini";
+  ApplicationProfile profile_{file_};
+  std::vector<QString> notices_;
+};
+
+// ---------------------------------------------------------------------------------
+// Which pages a sheet has
+
+struct SheetPages {
+  const char* name;
+  Form form;
+  std::vector<const SettingsPageTable*> tables;
+};
+
+class SheetPagesTest : public SettingsSheetTest, public ::testing::WithParamInterface<SheetPages> {};
+
+TEST_P(SheetPagesTest, TheFormTitleChoosesThePagesAfterTheGeneralOne) {
+  const SheetPages& expected = GetParam();
+  auto sheet = OpenSheet(expected.form);
+  EXPECT_EQ(sheet->windowTitle(), "Настройки Формы - " + ToQString(TitleOf(expected.form)));
+  ASSERT_EQ(sheet->PageCount(), static_cast<int>(expected.tables.size()));
+  ASSERT_EQ(sheet->Tabs()->count(), sheet->PageCount());
+  for (int i = 0; i < sheet->PageCount(); ++i) {
+    const SettingsPageTable& table = *expected.tables[static_cast<std::size_t>(i)];
+    EXPECT_EQ(sheet->Page(i)->Table().templateId, table.templateId) << "page " << i;
+    EXPECT_EQ(sheet->Page(i)->Table().section, table.section) << "page " << i;
+    EXPECT_EQ(sheet->Tabs()->tabText(i), ToQString(table.caption));
+  }
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, SheetPagesTest,
+    ::testing::Values(SheetPages{"PaymentOrder", Order, {&CMainPage::kTable, &CAutoPage::kTable, &CVocsPage::kTable}},
+                      SheetPages{"PaymentRequest", Request,
+                                 {&CMainPage::kTable, &CPlnAutoProp::kTable, &CPlnVocsProp::kTable}},
+                      SheetPages{"AnyOtherForm", Other, {&CMainPage::kTable}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsSheetTest, TabCaptionsAreThoseOfThePages) {
+  auto order = OpenSheet(Order);
+  EXPECT_EQ(order->Tabs()->tabText(0), "Основные");
+  EXPECT_EQ(order->Tabs()->tabText(1), "Автозаполнение");
+  EXPECT_EQ(order->Tabs()->tabText(2), "Справочники");
+}
+
+TEST_F(SettingsSheetTest, TitlesAreComparedExactly) {
+  const std::string title = kOrder + " ";
+  CPlxDefSheet sheet(FormSettingsCaption(title), title, nullptr, 0, profile_);
+  EXPECT_EQ(sheet.PageCount(), 1);
+}
+
+TEST_F(SettingsSheetTest, TheFirstPageAskedForIsOnTop) {
+  auto sheet = OpenSheet(Request, 2);
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 2);
+  EXPECT_TRUE(sheet->Page(2)->WasShown());
+  EXPECT_FALSE(sheet->Page(1)->WasShown());
+}
+
+// ---------------------------------------------------------------------------------
+// What the pages show
+
+struct ShownValue {
+  Form form;
+  int page;
+  int control;
+  const char* shown;
+};
+
+TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
+  const ShownValue cases[] = {
+      {Order, 0, 1027, "4"},     {Order, 0, 1009, "[x]"},   {Order, 0, 1026, "30"},   {Order, 0, 1025, "[x]"},
+      {Order, 1, 1003, "[x]"},   {Order, 1, 1004, "1"},     {Order, 1, 1005, "[x]"},  {Order, 1, 1006, "0"},
+      {Order, 1, 1007, "[ ]"},   {Order, 1, 1008, "0"},     {Order, 1, 1011, "[x]"},  {Order, 1, 1012, "22"},
+      {Order, 2, 1013, "[x]"},   {Order, 2, 1015, "[x]"},   {Order, 2, 1016, "[ ]"},  {Order, 2, 1014, "[ ]"},
+      {Order, 2, 1023, "[ ]"},   {Order, 2, 1028, ""},      {Order, 2, 1031, ""},     {Order, 2, 1024, "[ ]"},
+      {Order, 2, 1033, ""},      {Request, 1, 1003, "[x]"}, {Request, 1, 1004, "1"},  {Request, 1, 1006, "0"},
+      {Request, 1, 1011, "[x]"}, {Request, 1, 1012, "22"},  {Request, 2, 1013, "[ ]"}, {Request, 2, 1015, "[ ]"},
+      {Request, 2, 1016, "[x]"}, {Request, 2, 1014, "[x]"}, {Request, 2, 1023, "[ ]"}, {Request, 2, 1024, "[ ]"},
+      {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},
+  };
+  std::unique_ptr<CPlxDefSheet> sheets[3] = {OpenSheet(Order), OpenSheet(Request), OpenSheet(Other)};
+  for (const ShownValue& c : cases) {
+    const SettingsPage* page = sheets[c.form]->Page(c.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(page, c.control), QString::fromUtf8(c.shown)) << "form " << c.form << " control " << c.control;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "opening a sheet writes nothing";
+}
+
+TEST_F(SettingsSheetTest, StoredValuesAreShownAndWrittenBackUnchanged) {
+  const std::string name = W("ООО «Ромашка»\r\nфилиал №2");
+  profile_.WriteInt("0401060", "Nds", 18);
+  profile_.WriteInt("0401060", "StartNo", 57);
+  profile_.WriteInt("0401060", "SetNds", 0);
+  profile_.WriteString("0401060", "PltName", name);
+  profile_.WriteString("0401060", "BankAcc", "30101810400000000225");
+  profile_.WriteInt("040106X", "nCopyes", 2);
+  auto sheet = OpenSheet(Order);
+  ShowEveryPage(*sheet);
+  EXPECT_EQ(Shown(sheet->Page(0), 1027), "2");
+  EXPECT_EQ(Shown(sheet->Page(1), 1012), "18");
+  EXPECT_EQ(Shown(sheet->Page(1), 1004), "57");
+  EXPECT_EQ(Shown(sheet->Page(1), 1011), "[ ]");
+  EXPECT_EQ(Shown(sheet->Page(2), 1031), "ООО «Ромашка»\nфилиал №2");
+  EXPECT_EQ(Shown(sheet->Page(2), 1033), "30101810400000000225");
+
+  sheet->OkButton()->click();
+  EXPECT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("0401060", "Nds"), "18");
+  EXPECT_EQ(Stored("0401060", "StartNo"), "57");
+  EXPECT_EQ(Stored("0401060", "SetNds"), "0");
+  EXPECT_EQ(Stored("0401060", "PltName"), name) << "the line break stays CR LF";
+  EXPECT_EQ(Stored("0401060", "BankAcc"), "30101810400000000225");
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "2");
+}
+
+// ---------------------------------------------------------------------------------
+// What confirmation writes
+
+TEST_F(SettingsSheetTest, ConfirmingBothPaymentOrderPagesUnchangedWritesEveryKeyInTableOrder) {
+  auto sheet = OpenSheet(Order);
+  ShowEveryPage(*sheet);
+  sheet->OkButton()->click();
+  EXPECT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_TRUE(notices_.empty());
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"SetNumAuto", "1"}, {"StartNo", "1"}, {"SetDateAuto", "1"}, {"DaysPlus", "0"},    {"SetSrokAuto", "0"},
+      {"SrokPlus", "0"},   {"SetNds", "1"},  {"Nds", "22"},        {"SavePlt", "1"},     {"SavePltBank", "1"},
+      {"SavePolu", "0"},   {"SavePoluBank", "0"}, {"SetPltAuto", "0"}, {"PltInn", ""},   {"PltKpp", ""},
+      {"PltAcc", ""},      {"PltName", ""},  {"SetBankAuto", "0"}, {"BankBik", ""},      {"BankAcc", ""},
+      {"BankName", ""},
+  };
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : expected) {
+    keys.push_back(key);
+    EXPECT_EQ(Stored("0401060", key), value) << key;
+  }
+  EXPECT_EQ(KeysOfSection(file_, "0401060"), keys);
+  EXPECT_EQ(KeysOfSection(file_, "040106X"),
+            (std::vector<std::string>{"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}));
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
+  EXPECT_EQ(Stored("040106X", "HistoryDays"), "30");
+}
+
+TEST_F(SettingsSheetTest, APageNeverShownWritesNoneOfItsKeys) {
+  profile_.WriteInt("0401060", "DaysPlus", 45);  // outside the page's range: untouched all the same
+  auto sheet = OpenSheet(Order);
+  ShowPage(*sheet, 2);
+  ShowPage(*sheet, 0);
+  sheet->OkButton()->click();
+  EXPECT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("0401060", "DaysPlus"), "45");
+  for (const SettingRow& row : CAutoPage::kTable.rows)
+    if (row.key != "DaysPlus") {
+      EXPECT_FALSE(Stored("0401060", std::string(row.key))) << row.key;
+    }
+  EXPECT_EQ(Stored("0401060", "SavePolu"), "0") << "the shown vocabulary page is written";
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
+}
+
+TEST_F(SettingsSheetTest, ApplyWritesAndKeepsTheSheetOpen) {
+  auto sheet = OpenSheet(Order);
+  LineEdit(sheet->Page(0), 1027)->setText("2");
+  sheet->ApplyButton()->click();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "2");
+  LineEdit(sheet->Page(0), 1027)->setText("3");
+  sheet->CancelButton()->click();
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "2") << "what was applied stays, the rest is dropped";
+}
+
+TEST_F(SettingsSheetTest, EnterInANumberConfirmsTheSheet) {
+  auto sheet = OpenSheet(Order);
+  QLineEdit* copies = LineEdit(sheet->Page(0), 1027);
+  copies->setFocus();
+  copies->selectAll();
+  QTest::keyClicks(copies, "7");
+  QTest::keyClick(copies, Qt::Key_Return);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "7");
+}
+
+struct CancelWay {
+  const char* name;
+  void (*cancel)(CPlxDefSheet&);
+};
+
+class CancelTest : public SettingsSheetTest, public ::testing::WithParamInterface<CancelWay> {};
+
+TEST_P(CancelTest, CancelAfterChangesLeavesTheProfileAsItWas) {
+  profile_.WriteInt("0401060", "Nds", 18);
+  profile_.WriteInt("040106X", "nCopyes", 2);
+  const std::string before = ReadBytes(file_);
+  auto sheet = OpenSheet(Order);
+  ShowEveryPage(*sheet);
+  LineEdit(sheet->Page(0), 1027)->setText("7");
+  LineEdit(sheet->Page(1), 1012)->setText("10");
+  qobject_cast<QCheckBox*>(sheet->Page(1)->Control(1007))->setChecked(true);
+  LineEdit(sheet->Page(2), 1028)->setText("7701234567");
+  GetParam().cancel(*sheet);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(sheet->result(), QDialog::Rejected);
+  EXPECT_EQ(ReadBytes(file_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelTest,
+    ::testing::Values(CancelWay{"CancelButton", [](CPlxDefSheet& s) { s.CancelButton()->click(); }},
+                      CancelWay{"EscapeKey", [](CPlxDefSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsSheetTest, TickingRecipientAutoFillMakesTheNextRequestFillTheRecipient) {
+  auto sheet = OpenSheet(Request);
+  SettingsPage* page = ShowPage(*sheet, 2);
+  auto* autoFill = qobject_cast<QCheckBox*>(page->Control(1023));
+  ASSERT_NE(autoFill, nullptr);
+  autoFill->setFocus();
+  QTest::keyClick(autoFill, Qt::Key_Space);
+  ASSERT_TRUE(autoFill->isChecked());
+  QTest::keyClicks(LineEdit(page, 1028), "7701234567");
+  QTest::keyClicks(LineEdit(page, 1030), "40702810900000001234");
+  qobject_cast<QPlainTextEdit*>(page->Control(1031))->setPlainText(QStringLiteral("ООО «Лютик»\nМосква"));
+  sheet->OkButton()->click();
+  ASSERT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("0401061", "SetPoluAuto"), "1");
+
+  const FieldMap values = NewDocumentValues("0401061", profile_);
+  EXPECT_EQ(values.at("POLU_INN"), "7701234567");
+  EXPECT_EQ(values.at("POLU_ACC"), "40702810900000001234");
+  EXPECT_EQ(values.at("POLU_NAME"), W("ООО «Лютик»\r\nМосква"));
+  EXPECT_EQ(values.at("PLAT_INN"), "");
+  EXPECT_EQ(values.at("NDS_PR"), "22");
+}
+
+// ---------------------------------------------------------------------------------
+// What confirmation refuses
+
+struct EnteredValue {
+  Form form;
+  int page;
+  int control;
+  const char* section;
+  const char* key;
+  const char* typed;
+  const char* refusal;  // nullptr: accepted and stored as typed
+};
+
+class EnteredValueTest : public SettingsSheetTest, public ::testing::WithParamInterface<EnteredValue> {};
+
+TEST_P(EnteredValueTest, AValueOutsideItsLimitsKeepsTheSheetOpenOnItsPageAndWritesNothing) {
+  const EnteredValue& c = GetParam();
+  auto sheet = OpenSheet(c.form);
+  ShowEveryPage(*sheet);
+  SettingsPage* page = ShowPage(*sheet, c.page);
+  QLineEdit* edit = LineEdit(page, c.control);
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, c.typed);
+  ASSERT_EQ(edit->text(), c.typed);
+  // The sheet brings a refused page forward from wherever the user is.
+  if (sheet->PageCount() > 1) ShowPage(*sheet, c.page == 0 ? 1 : 0);
+  sheet->OkButton()->click();
+
+  if (c.refusal == nullptr) {
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(Stored(c.section, c.key), c.typed);
+    return;
+  }
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_NE(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(c.refusal)});
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), c.page);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_EQ(edit->selectedText(), edit->text()) << "the faulty value is selected to be typed over";
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "no page writes while one refuses";
+}
+
+const char kDaysRange[] = "Введите число от 0 до 30";
+const char kVatRange[] = "Введите число от 0 до 100";
+const char kCopiesRange[] = "Введите число от 0 до 1000";
+const char kHistoryRange[] = "Введите число от 0 до 10000";
+const char kNumberRange[] = "Введите число от 0 до 2147483647";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, EnteredValueTest,
+    ::testing::Values(EnteredValue{Order, 1, 1006, "0401060", "DaysPlus", "31", kDaysRange},
+                      EnteredValue{Order, 1, 1006, "0401060", "DaysPlus", "30", nullptr},
+                      EnteredValue{Order, 1, 1008, "0401060", "SrokPlus", "31", kDaysRange},
+                      EnteredValue{Order, 1, 1008, "0401060", "SrokPlus", "30", nullptr},
+                      EnteredValue{Order, 1, 1012, "0401060", "Nds", "101", kVatRange},
+                      EnteredValue{Order, 1, 1012, "0401060", "Nds", "0", nullptr},
+                      EnteredValue{Order, 1, 1012, "0401060", "Nds", "", kVatRange},
+                      EnteredValue{Order, 1, 1004, "0401060", "StartNo", "2147483648", kNumberRange},
+                      EnteredValue{Order, 1, 1004, "0401060", "StartNo", "2147483647", nullptr},
+                      EnteredValue{Request, 1, 1006, "0401061", "DaysPlus", "31", kDaysRange},
+                      EnteredValue{Request, 1, 1012, "0401061", "Nds", "101", kVatRange},
+                      EnteredValue{Request, 1, 1012, "0401061", "Nds", "100", nullptr},
+                      EnteredValue{Order, 0, 1027, "040106X", "nCopyes", "1001", kCopiesRange},
+                      EnteredValue{Order, 0, 1027, "040106X", "nCopyes", "0", nullptr},
+                      EnteredValue{Order, 0, 1027, "040106X", "nCopyes", "", kCopiesRange},
+                      EnteredValue{Request, 0, 1026, "040106X", "HistoryDays", "10001", kHistoryRange},
+                      EnteredValue{Other, 0, 1026, "040106X", "HistoryDays", "10000", nullptr},
+                      EnteredValue{Order, 2, 1033, "0401060", "BankAcc", "30101810400000000225", nullptr},
+                      EnteredValue{Request, 2, 1033, "0401061", "BankAcc", "30101810400000000225", nullptr}));
+
+TEST_F(SettingsSheetTest, ACorrespondentAccountOfTwentyOneCharactersIsRefused) {
+  for (Form form : {Order, Request}) {
+    notices_.clear();
+    auto sheet = OpenSheet(form);
+    SettingsPage* page = ShowPage(*sheet, 2);
+    QLineEdit* account = LineEdit(page, 1033);
+    QTest::keyClicks(account, "301018104000000002251");
+    EXPECT_EQ(account->text(), "30101810400000000225") << "the 21st character is refused as it is typed";
+
+    account->setText("301018104000000002251");  // a longer value put there otherwise
+    sheet->OkButton()->click();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(notices_, std::vector<QString>{"Введите не более 20 символов"});
+    EXPECT_EQ(QApplication::focusWidget(), account);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+  }
+}
+
+TEST_F(SettingsSheetTest, StoredNumbersOutsideTheRangeMustBeMendedBeforeConfirming) {
+  profile_.WriteInt("0401061", "DaysPlus", -1);
+  auto sheet = OpenSheet(Request, 1);
+  EXPECT_EQ(Shown(sheet->Page(1), 1006), "-1");
+  sheet->OkButton()->click();
+  EXPECT_EQ(notices_, std::vector<QString>{kDaysRange});
+  EXPECT_EQ(Stored("0401061", "DaysPlus"), "-1");
+}
+
+// ---------------------------------------------------------------------------------
+// The templates of the pages
+
+const SettingsPageTable* const kAllTables[] = {&CMainPage::kTable, &CAutoPage::kTable, &CVocsPage::kTable,
+                                               &CPlnAutoProp::kTable, &CPlnVocsProp::kTable};
+
+// Text rows typed as digits only, by template.
+const std::set<std::pair<int, int>> kDigitsOnlyTexts = {
+    {141, 1029}, {143, 1028}, {143, 1030}, {143, 1032}, {143, 1033}};
+
+TEST(SettingsPageTemplates, EveryRowHasItsControlAndEveryInputControlARow) {
+  for (const SettingsPageTable* table : kAllTables) {
+    const auto loaded = LoadDialogTemplate(table->templateId);
+    ASSERT_TRUE(loaded.dialog) << table->templateId << ": " << loaded.error.toStdString();
+    std::set<int> rowControls;
+    for (const SettingRow& row : table->rows) {
+      rowControls.insert(row.controlId);
+      const ControlTemplate* control = loaded.dialog->FindControl(row.controlId);
+      ASSERT_NE(control, nullptr) << table->templateId << " lacks " << row.controlId;
+      const bool isCheckBox = row.kind == SettingKind::CheckBox;
+      EXPECT_EQ(control->kind, isCheckBox ? ControlKind::CheckBox : ControlKind::Edit) << row.key;
+      const bool digitsOnly = row.kind == SettingKind::UnsignedNumber ||
+                              kDigitsOnlyTexts.count({table->templateId, row.controlId}) > 0;
+      if (!isCheckBox) {
+        EXPECT_EQ(control->Has(kStyleDigitsOnly), digitsOnly) << table->templateId << " " << row.key;
+        const bool multiLine = row.key.ends_with("Name");
+        EXPECT_EQ(control->Has(kStyleMultiLine), multiLine) << table->templateId << " " << row.key;
+      }
+    }
+    for (const ControlTemplate& control : loaded.dialog->controls) {
+      if (control.TakesFocus()) {
+        EXPECT_TRUE(rowControls.count(control.id)) << table->templateId << " " << control.id;
+      }
+    }
+    EXPECT_EQ(loaded.dialog->caption, ToQString(table->caption));
+  }
+}
+
+struct ControlText {
+  int templateId;
+  int control;
+  const char* text;
+};
+
+TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
+  const char* const kSavePayer = "Сохранять реквизиты \"Плательшика\" в справочнике";
+  const char* const kSavePayerBank = "Сохранять реквизиты \"Банка Плательшика\" в справочнике";
+  const char* const kSaveRecipient = "Сохранять реквизиты \"Получателя\" в справочнике";
+  const char* const kSaveRecipientBank = "Сохранять реквизиты \"Банка Получателя\" в справочнике";
+  const char* const kNumber = "Автоматически присваивать номер новым документам, начиная с номера";
+  const char* const kDate = "Автоматически подставлять в поле Дата документа - текущую дату +";
+  const char* const kVat = "Подстановка \"В том чиле НДС -";
+  const ControlText cases[] = {
+      {135, 1009, "Всегда печатать:"},
+      {135, 1025, "Хранить историю за последние"},
+      {140, 1003, kNumber},
+      {140, 1005, kDate},
+      {140, 1007, "Автоматически подставлять в поле Срок платежа - текущую дату +"},
+      {140, 1011, kVat},
+      {142, 1003, kNumber},
+      {142, 1005, kDate},
+      {142, 1011, kVat},
+      {141, 1013, kSavePayer},
+      {141, 1015, kSavePayerBank},
+      {141, 1016, kSaveRecipient},
+      {141, 1014, kSaveRecipientBank},
+      {141, 1023, "Проставлять реквизиты плательщика при создании нового документа"},
+      {141, 1024, "Проставлять реквизиты банка плательщика при создании нового документа"},
+      {143, 1013, kSavePayer},
+      {143, 1015, kSavePayerBank},
+      {143, 1016, kSaveRecipient},
+      {143, 1014, kSaveRecipientBank},
+      {143, 1023, "Проставлять реквизиты \"Получателя\" при создании нового документа"},
+      {143, 1024, "Проставлять реквизиты банка \"Получателя\" при создании нового документа"},
+  };
+  for (const ControlText& c : cases) {
+    const auto loaded = LoadDialogTemplate(c.templateId);
+    ASSERT_TRUE(loaded.dialog) << c.templateId;
+    const ControlTemplate* control = loaded.dialog->FindControl(c.control);
+    ASSERT_NE(control, nullptr) << c.templateId << " " << c.control;
+    EXPECT_EQ(control->text, QString::fromUtf8(c.text)) << c.templateId << " " << c.control;
+  }
+}
+
+// The units after the number edits, and the labels of the requisite edits, in reading order.
+TEST(SettingsPageTemplates, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
+  const std::pair<int, QStringList> cases[] = {
+      {135, {"копий", "дней"}},
+      {140, {"дней", "дней", "%\""}},
+      {142, {"дней", "%\""}},
+      {141, {"ИНН", "КПП", "Сч. N", "БИК", "Сч. N"}},
+      {143, {"ИНН", "Сч. N", "БИК", "Сч. N"}},
+  };
+  for (const auto& [id, expected] : cases) {
+    const auto loaded = LoadDialogTemplate(id);
+    ASSERT_TRUE(loaded.dialog) << id;
+    QStringList labels;
+    const auto& controls = loaded.dialog->controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].kind != ControlKind::Label) continue;
+      labels << controls[i].text;
+      // A label shares a line with an edit just before or after it.
+      bool besideAnEdit = false;
+      for (std::size_t j : {i - 1, i + 1}) {
+        if (j >= controls.size() || controls[j].kind != ControlKind::Edit) continue;
+        const QRect label = controls[i].rect, edit = controls[j].rect;
+        besideAnEdit = besideAnEdit || (label.top() >= edit.top() && label.bottom() <= edit.bottom() &&
+                                         (label.right() < edit.left() || label.left() > edit.right()));
+      }
+      EXPECT_TRUE(besideAnEdit) << id << " " << controls[i].text.toStdString();
+    }
+    EXPECT_EQ(labels, expected) << id;
+  }
+}
+
+class SettingsPageLayoutTest : public ::testing::TestWithParam<const SettingsPageTable*> {
+ protected:
+  TemporaryFolder folder_;
+  ApplicationProfile profile_{folder_ / "vyr_l.ini"};
+};
+
+TEST_P(SettingsPageLayoutTest, EveryTextShowsWholeAndNoControlsOverlap) {
+  SettingsPage page(*GetParam(), profile_);
+  page.resize(page.TemplateSize());
+  const std::vector<QWidget*>& widgets = page.Built().allWidgets;
+  ASSERT_FALSE(widgets.empty());
+  for (const QWidget* widget : widgets) {
+    const QString text = widget->property("text").toString();
+    EXPECT_TRUE(QRect(QPoint(0, 0), page.TemplateSize()).contains(widget->geometry())) << text.toStdString();
+    if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
+      EXPECT_LE(box->sizeHint().width(), box->width()) << text.toStdString();
+    }
+    if (qobject_cast<const QLabel*>(widget)) {
+      EXPECT_TRUE(TextFitsControl(widget)) << text.toStdString();
+    }
+  }
+  for (std::size_t i = 0; i < widgets.size(); ++i)
+    for (std::size_t j = i + 1; j < widgets.size(); ++j)
+      EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[j]->geometry()))
+          << widgets[i]->property("controlId").toInt() << " and " << widgets[j]->property("controlId").toInt();
+}
+
+TEST_P(SettingsPageLayoutTest, TabGoesThroughTheControlsInReadingOrder) {
+  SettingsPage page(*GetParam(), profile_);
+  const std::vector<QWidget*>& order = page.Built().tabOrder;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const QRect before = order[i - 1]->geometry(), after = order[i]->geometry();
+    const bool sameLine = after.top() < before.bottom() && before.top() < after.bottom();
+    const bool onward = sameLine ? after.left() > before.right() : after.top() >= before.bottom();
+    EXPECT_TRUE(onward) << order[i - 1]->property("controlId").toInt() << " then "
+                        << order[i]->property("controlId").toInt();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SettingsPageLayoutTest, ::testing::ValuesIn(kAllTables),
+                         [](const auto& info) { return "Template" + std::to_string(info.param->templateId); });
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The settings sheet tests run headless, with the application profile in a temporary
+// folder; every test gives its sheet a profile file of its own besides.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "Settings.h"
+#include "TempFolder.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TemporaryFolder folder;
+  ScopedEnvironment configVariable("XDG_CONFIG_HOME", (folder / "config").string());
+  SetApplicationProfilePath(folder / "profile" / "vyr_l.ini");
+
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
