@@ -34,11 +34,11 @@ struct Fitted {
   bool cut = false;
 };
 
-QFont MakeFont(const KymFont& fontSpec, double pointSize) {
-  QFont font(QString::fromStdString(fontSpec.family));
+QFont MakeFont(const KymFont& face, double pointSize) {
+  QFont font(QString::fromStdString(face.family));
   font.setPointSizeF(pointSize);
-  font.setBold(fontSpec.bold);
-  font.setItalic(fontSpec.italic);
+  font.setBold(face.bold);
+  font.setItalic(face.italic);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
@@ -80,13 +80,13 @@ bool LinesFit(const QStringList& lines, const QFontMetricsF& metrics, const QRec
   return true;
 }
 
-Fitted FitText(const QString& text, const KymFont& fontSpec, const CellText& cell, QPaintDevice* device) {
+Fitted FitText(const QString& text, const KymFont& face, const CellText& cell, QPaintDevice* device) {
   const double padding = cell.style.padding;
   const QRectF inner = cell.cell.adjusted(padding, padding, -padding, -padding);
   Fitted fitted;
   for (double size = cell.pointSize;; size -= kShrinkStep) {
     if (size < cell.minPointSize) size = cell.minPointSize;
-    fitted.font = MakeFont(fontSpec, size);
+    fitted.font = MakeFont(face, size);
     fitted.pointSize = size;
     const QFontMetricsF metrics(fitted.font, device);
     fitted.lines = BreakLines(text, fitted.font, device, inner.width(), cell.style.wrap);
@@ -167,13 +167,13 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
 
   painter.setPen(Qt::black);
   for (const KymText& text : form_.texts) {
-    const KymFont& fontSpec = form_.fonts[static_cast<std::size_t>(text.style.font)];
+    const KymFont& face = form_.fonts[static_cast<std::size_t>(text.style.font)];
     // Captions break where their text says; one that is too long for its cell shrinks a little.
-    CellText cell{toDevice(text.rect), text.style, fontSpec.size, std::max(1.0, fontSpec.size - 2), true,
+    CellText cell{toDevice(text.rect), text.style, face.size, std::max(1.0, face.size - 2), true,
                   kKymMaxCellLines};
     cell.style.padding *= scale;
     const QString content = PrepareText(QString::fromStdString(text.content), true);
-    const Fitted fitted = FitText(content, fontSpec, cell, device);
+    const Fitted fitted = FitText(content, face, cell, device);
     const QRectF bounds = DrawLines(painter, fitted, cell);
     if (captions != nullptr) {
       PlacedValue placed;
@@ -203,11 +203,11 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
       if (field.upper) text = text.toUpper();
       text = PrepareText(text, field.style.wrap);
       if (!text.isEmpty()) {
-        const KymFont& fontSpec = form_.fonts[static_cast<std::size_t>(field.style.font)];
-        CellText cell{toDevice(field.rect), field.style, fontSpec.size, field.minSize, field.shrink,
+        const KymFont& face = form_.fonts[static_cast<std::size_t>(field.style.font)];
+        CellText cell{toDevice(field.rect), field.style, face.size, field.minSize, field.shrink,
                       field.style.wrap ? field.maxLines : 1};
         cell.style.padding *= scale;
-        const Fitted fitted = FitText(text, fontSpec, cell, device);
+        const Fitted fitted = FitText(text, face, cell, device);
         result.text = toMillimetres(DrawLines(painter, fitted, cell));
         result.printed = fitted.lines.join(QLatin1Char('\n'));
         result.pointSize = fitted.pointSize;
