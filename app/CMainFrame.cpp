@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "CPlxDefSheet.h"
 #include "CVocWnd.h"
 #include "CWarningDlg.h"
 #include "CZelPlnForm.h"
@@ -367,7 +368,10 @@ void CMainFrame::OnPrint() {
   if (!printer_ && !ChoosePrinter()) return;
   PrintTarget target(printer_.get());
   if (!form->PrintDocument(&target)) {
-    QMessageBox::warning(this, kWindowTitle, QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
+    const std::string reason = printing_.LastError();
+    QMessageBox::warning(this, kWindowTitle,
+                         QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы.") +
+                             (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
     return;
   }
   if (!target.Finish()) {
@@ -379,6 +383,8 @@ void CMainFrame::OnPrint() {
 }
 
 // --- Other commands ---
+
+void CMainFrame::EditFormSettings(CZelFormView& form) { ShowFormSettingsSheet(this, form.GetFormTitle()); }
 
 void CMainFrame::OnProperties() {
   if (CZelFormView* form = GetActiveForm()) form->EditFormSettings();

@@ -38,6 +38,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   void ShowVocabulary(std::string_view name) override;
   void ShowStatusMessage(const QString& message) override;
   FormPrintingLibrary* PrintingLibrary() override { return &printing_; }
+  void EditFormSettings(CZelFormView& form) override;
 
   // Document commands; false when the user cancelled or the file could not be used
   // (the reason has been shown).
