@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "CMainPage.h"
 #include "FormIdentity.h"
 #include "FormSettingsPages.h"
@@ -42,6 +44,8 @@ CPlxDefSheet::CPlxDefSheet(const QString& caption, std::string_view formTitle, Q
     AddPage(new CPlnVocsProp(profile_));
   }
   if (firstPage > 0 && firstPage < PageCount()) tabs_->setCurrentIndex(firstPage);
+  // Tabs and buttons in the face of the pages.
+  setFont(pages_.front()->font());
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
@@ -55,13 +59,22 @@ CPlxDefSheet::CPlxDefSheet(const QString& caption, std::string_view formTitle, Q
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  buttons->addWidget(apply_);
+  // The three buttons share one width with some room around the longest text.
+  int buttonWidth = 0;
+  for (QPushButton* button : {ok_, cancel_, apply_})
+    buttonWidth = std::max(buttonWidth, button->sizeHint().width() + 2 * button->fontMetrics().averageCharWidth());
+  for (QPushButton* button : {ok_, cancel_, apply_}) {
+    button->setMinimumWidth(buttonWidth);
+    buttons->addWidget(button);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  // The keyboard starts on the first control of the page on top.
+  const auto& first = Page(tabs_->currentIndex())->Built().tabOrder;
+  if (!first.empty()) first.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void CPlxDefSheet::AddPage(SettingsPage* page) {

@@ -160,6 +160,13 @@ TEST_F(SettingsSheetTest, TitlesAreComparedExactly) {
   EXPECT_EQ(sheet.PageCount(), 1);
 }
 
+TEST_F(SettingsSheetTest, TheKeyboardStartsOnTheFirstControlOfThePageOnTop) {
+  auto sheet = OpenSheet(Order);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->Page(0)->Control(1009));
+  auto request = OpenSheet(Request, 2);
+  EXPECT_EQ(QApplication::focusWidget(), request->Page(2)->Control(1013));
+}
+
 TEST_F(SettingsSheetTest, TheFirstPageAskedForIsOnTop) {
   auto sheet = OpenSheet(Request, 2);
   EXPECT_EQ(sheet->Tabs()->currentIndex(), 2);
@@ -293,6 +300,19 @@ TEST_F(SettingsSheetTest, EnterInANumberConfirmsTheSheet) {
   EXPECT_EQ(Stored("040106X", "nCopyes"), "7");
 }
 
+TEST_F(SettingsSheetTest, AProfileThatCannotBeWrittenIsReportedAndTheSheetStaysOpen) {
+  WriteBytes(folder_ / "taken", "a file where the profile's folder should be");
+  ApplicationProfile unwritable(folder_ / "taken" / "vyr_l.ini");
+  CPlxDefSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, unwritable);
+  sheet.SetNotice([this](QWidget*, const QString& message) { notices_.push_back(message); });
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  sheet.OkButton()->click();
+  EXPECT_TRUE(sheet.isVisible());
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_TRUE(notices_[0].startsWith("Не удалось записать настройки")) << notices_[0].toStdString();
+}
+
 struct CancelWay {
   const char* name;
   void (*cancel)(CPlxDefSheet&);
@@ -389,6 +409,12 @@ TEST_P(EnteredValueTest, AValueOutsideItsLimitsKeepsTheSheetOpenOnItsPageAndWrit
   EXPECT_FALSE(std::filesystem::exists(file_)) << "no page writes while one refuses";
 }
 
+std::string EnteredValueName(const ::testing::TestParamInfo<EnteredValue>& info) {
+  const EnteredValue& c = info.param;
+  static const char* const kForms[] = {"Order", "Request", "Other"};
+  return std::string(kForms[c.form]) + c.key + (*c.typed ? c.typed : "Empty") + (c.refusal ? "Refused" : "Accepted");
+}
+
 const char kDaysRange[] = "Введите число от 0 до 30";
 const char kVatRange[] = "Введите число от 0 до 100";
 const char kCopiesRange[] = "Введите число от 0 до 1000";
@@ -415,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnteredValue{Request, 0, 1026, "040106X", "HistoryDays", "10001", kHistoryRange},
                       EnteredValue{Other, 0, 1026, "040106X", "HistoryDays", "10000", nullptr},
                       EnteredValue{Order, 2, 1033, "0401060", "BankAcc", "30101810400000000225", nullptr},
-                      EnteredValue{Request, 2, 1033, "0401061", "BankAcc", "30101810400000000225", nullptr}));
+                      EnteredValue{Request, 2, 1033, "0401061", "BankAcc", "30101810400000000225", nullptr}),
+    EnteredValueName);
 
 TEST_F(SettingsSheetTest, ACorrespondentAccountOfTwentyOneCharactersIsRefused) {
   for (Form form : {Order, Request}) {
