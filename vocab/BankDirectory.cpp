@@ -68,6 +68,7 @@ std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
 // padding goes first: it holds no NUL, and the NUL search then runs over the text alone.
 std::string_view TrimmedField(const CDbfFile& table, int field) {
   const std::string_view text = WithoutTrailingBreaksAndSpaces(table.FieldBytes(field));
+  if (text.empty()) return text;  // its data pointer may be null, which strnlen must not get
   return WithoutTrailingBreaksAndSpaces(text.substr(0, strnlen(text.data(), text.size())));
 }
 

@@ -220,5 +220,6 @@ std::string_view CDbfFile::FieldBytes(int field) const {
 
 std::string_view CDbfFile::FieldView(int field) const {
   const std::string_view bytes = FieldBytes(field);
-  return bytes.substr(0, strnlen(bytes.data(), bytes.size()));
+  // An empty view may have no data pointer, which strnlen must not be given.
+  return bytes.empty() ? bytes : bytes.substr(0, strnlen(bytes.data(), bytes.size()));
 }
