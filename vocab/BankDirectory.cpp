@@ -36,8 +36,9 @@ constexpr std::array<std::string_view, 24> kPlaceTypes = {
 };
 
 std::string_view ParticipantAbbreviation(std::string_view code) {
+  if (code.size() != 2) return {};  // every code of the table has two characters
   for (const auto& type : kParticipantTypes)
-    if (type.code == code) return type.abbreviation;
+    if (type.code[0] == code[0] && type.code[1] == code[1]) return type.abbreviation;
   return {};
 }
 

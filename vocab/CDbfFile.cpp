@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "CodePage.h"
 
@@ -22,75 +23,66 @@ unsigned ReadLittleEndian(const char* bytes, std::size_t count) {
   return value;
 }
 
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-};
-
-// The buffer is not zeroed first: at the size of a full directory that alone costs a tenth
-// of the load.
-std::unique_ptr<char[]> Uninitialized(std::size_t size) {
-  return std::make_unique_for_overwrite<char[]>(size);
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, FileBytes& bytes) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return false;
-  std::error_code error;
-  const auto expected = std::filesystem::file_size(path, error);
-  // One read of the whole file when its size is known; the loop only runs on if it grew.
-  std::size_t capacity = error ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
-  bytes.data = Uninitialized(capacity);
-  bytes.size = 0;
-  for (;;) {
-    if (bytes.size == capacity) {
-      auto grown = Uninitialized(capacity * 2);
-      std::memcpy(grown.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(grown);
-      capacity *= 2;
-    }
-    const std::size_t got = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, file.get());
-    bytes.size += got;
-    if (got == 0) break;
-  }
-  return !std::ferror(file.get());
-}
-
 }  // namespace
 
 int CDbfFile::Open(const std::filesystem::path& path) {
   if (open_ || path.empty() || path.native().size() > kMaxPathLength) return -1;
-  FileBytes bytes;
-  try {
-    if (!ReadWholeFile(path, bytes)) return -1;
-  } catch (const std::bad_alloc&) {
+  file_.reset(std::fopen(path.c_str(), "rb"));
+  if (!file_) return -1;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) {
+    file_.reset();
     return -1;
   }
-  return Parse(std::move(bytes.data), bytes.size);
+  sourceSize_ = static_cast<std::size_t>(size);
+  return OpenSource();
 }
 
 int CDbfFile::OpenBytes(std::string_view bytes) {
   if (open_) return -1;
-  std::unique_ptr<char[]> data;
   try {
-    data = Uninitialized(bytes.size() + 1);
+    bytes_.assign(bytes);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  std::memcpy(data.get(), bytes.data(), bytes.size());
-  return Parse(std::move(data), bytes.size());
+  sourceSize_ = bytes_.size();
+  return OpenSource();
 }
 
-int CDbfFile::Parse(std::unique_ptr<char[]> buffer, std::size_t size) {
-  if (open_) return -1;
+std::size_t CDbfFile::ReadSource(std::size_t offset, char* into, std::size_t size) {
+  if (offset >= sourceSize_) return 0;
+  size = std::min(size, sourceSize_ - offset);
+  if (!file_) {
+    std::memcpy(into, bytes_.data() + offset, size);
+    return size;
+  }
+  if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t got = std::fread(into + done, 1, size - done, file_.get());
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+int CDbfFile::OpenSource() {
   try {
-    if (size < kPrefixSize) return -1;
-    const char* data = buffer.get();
-    const std::size_t declaredHeader = ReadLittleEndian(data + 8, 2);
-    if (declaredHeader > kMaxHeaderSize) return -1;
+    char prefix[kPrefixSize];
+    if (ReadSource(0, prefix, kPrefixSize) < kPrefixSize) {
+      Close();
+      return -1;
+    }
+    const std::size_t declaredHeader = ReadLittleEndian(prefix + 8, 2);
+    if (declaredHeader > kMaxHeaderSize) {
+      Close();
+      return -1;
+    }
     // A header cut short by the end of the file is read as far as it goes.
-    const std::size_t header = std::min(declaredHeader, size);
+    std::vector<char> headerBytes(declaredHeader);
+    const std::size_t header = ReadSource(0, headerBytes.data(), headerBytes.size());
+    const char* data = headerBytes.data();
 
     // The descriptors end at a 0x0D opening a 32-byte block; without one, at the last
     // block that starts within the header.
@@ -114,15 +106,17 @@ int CDbfFile::Parse(std::unique_ptr<char[]> buffer, std::size_t size) {
       offset += field.length;
     }
 
-    data_ = std::move(buffer);
-    dataSize_ = size;
     fields_ = std::move(fields);
     headerSize_ = declaredHeader;
     recordSize_ = offset;
-    const std::size_t declaredCount = ReadLittleEndian(data_.get() + 4, 4);
-    const std::size_t present = dataSize_ > headerSize_ ? (dataSize_ - headerSize_) / recordSize_ : 0;
+    const std::size_t declaredCount = ReadLittleEndian(prefix + 4, 4);
+    const std::size_t present = sourceSize_ > headerSize_ ? (sourceSize_ - headerSize_) / recordSize_ : 0;
     recordCount_ = std::min({declaredCount, present,
                              static_cast<std::size_t>(std::numeric_limits<int>::max())});
+    const std::size_t windowRecords = std::min(kWindowBytes / recordSize_, recordCount_);
+    window_.resize(std::max<std::size_t>(1, windowRecords) * recordSize_);
+    windowFirst_ = 0;
+    windowRecords_ = 0;
   } catch (const std::bad_alloc&) {
     Close();
     return -1;
@@ -138,8 +132,12 @@ int CDbfFile::Parse(std::unique_ptr<char[]> buffer, std::size_t size) {
 }
 
 void CDbfFile::Close() {
-  data_.reset();
-  dataSize_ = 0;
+  file_.reset();
+  std::string().swap(bytes_);
+  sourceSize_ = 0;
+  std::vector<char>().swap(window_);
+  windowFirst_ = 0;
+  windowRecords_ = 0;
   std::vector<Field>().swap(fields_);
   headerSize_ = 0;
   recordSize_ = 1;
@@ -153,8 +151,17 @@ int CDbfFile::ReadAt(std::int64_t record) {
   current_ = record;
   record_ = nullptr;
   if (record < 1 || static_cast<std::size_t>(record) > recordCount_) return -1;
-  // recordCount_ counts only records wholly inside data_, so this record is there.
-  record_ = data_.get() + headerSize_ + static_cast<std::size_t>(record - 1) * recordSize_;
+  const auto wanted = static_cast<std::size_t>(record - 1);
+  if (wanted < windowFirst_ || wanted >= windowFirst_ + windowRecords_) {
+    const std::size_t count = std::min(window_.size() / recordSize_, recordCount_ - wanted);
+    const std::size_t got =
+        ReadSource(headerSize_ + wanted * recordSize_, window_.data(), count * recordSize_);
+    windowFirst_ = wanted;
+    // A file cut short since it was opened leaves its lost records unread.
+    windowRecords_ = got / recordSize_;
+    if (windowRecords_ == 0) return -1;
+  }
+  record_ = window_.data() + (wanted - windowFirst_) * recordSize_;
   return 0;
 }
 

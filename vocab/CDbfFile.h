@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,17 +65,26 @@ class CDbfFile {
     std::size_t offset = 0;  // in the record; the deletion mark is byte 0
   };
 
-  int Parse(std::unique_ptr<char[]> data, std::size_t size);
+  int OpenSource();
+  // Copies up to `size` bytes from the file (or the bytes given) at `offset`; the count read.
+  std::size_t ReadSource(std::size_t offset, char* into, std::size_t size);
   int ReadAt(std::int64_t record);
   const Field* FieldAt(int field) const;
 
-  std::unique_ptr<char[]> data_;  // the whole file
-  std::size_t dataSize_ = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+  std::string bytes_;        // the table of OpenBytes
+  std::size_t sourceSize_ = 0;
+  // Records are read in blocks of about kWindowBytes, so a whole directory is neither
+  // read one record at a time nor held in memory at once.
+  static constexpr std::size_t kWindowBytes = std::size_t{1} << 17;
+  std::vector<char> window_;
+  std::size_t windowFirst_ = 0;    // 0-based number of the window's first record
+  std::size_t windowRecords_ = 0;  // whole records in the window
   std::vector<Field> fields_;
   std::size_t headerSize_ = 0;
   std::size_t recordSize_ = 1;
   std::size_t recordCount_ = 0;
   std::int64_t current_ = 0;
-  const char* record_ = nullptr;  // the current record inside data_, or null when unread
+  const char* record_ = nullptr;  // the current record inside window_, or null when unread
   bool open_ = false;
 };
