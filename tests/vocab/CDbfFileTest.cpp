@@ -131,6 +131,38 @@ TEST_F(DbfFileTest, LeavesTheFileUnchangedAndReadsAReadOnlyFile) {
   EXPECT_EQ(TempFolder::Read(path), bytes);
 }
 
+TEST_F(DbfFileTest, ReadsEveryRecordOfATableLargerThanOneReadBlock) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 30000; ++i) rows.push_back({std::to_string(i)});
+  ASSERT_EQ(table.Open(Write(BuildDbf({{"N", 'C', 7}}, rows))), 0);
+  for (int record = 1; record <= 30000; ++record) {
+    if (record > 1) {
+      ASSERT_EQ(table.ReadRecord(CDbfFile::kNextRecord), 0) << record;
+    }
+    table.GetField(1, value);
+    ASSERT_EQ(value.substr(0, value.find(' ')), std::to_string(record - 1));
+  }
+  // Reads of 128 KiB hold 16,384 records of 8 bytes: jump across the block edges.
+  for (const int record : {29999, 2, 16385, 16384, 30000, 1}) {
+    ASSERT_EQ(table.GoToRecord(record), 0);
+    table.GetField(1, value);
+    EXPECT_EQ(value.substr(0, value.find(' ')), std::to_string(record - 1));
+  }
+}
+
+TEST_F(DbfFileTest, ReadsRecordsLostAfterOpeningAsEmpty) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 30000; ++i) rows.push_back({std::to_string(i)});
+  const auto path = Write(BuildDbf({{"N", 'C', 7}}, rows));
+  ASSERT_EQ(table.Open(path), 0);
+  std::filesystem::resize_file(path, 32 + 32 + 1 + 8 * 100);
+  EXPECT_EQ(table.GoToRecord(50), 0);
+  EXPECT_EQ(table.GoToRecord(20000), -1);
+  value = "stale";
+  EXPECT_EQ(table.GetField(1, value), 0);
+  EXPECT_EQ(value, "");
+}
+
 // Damaged tables: each is read as far as it really goes and never past a buffer.
 struct DamagedTable {
   const char* what;
