@@ -105,23 +105,32 @@ struct DirectoryFields {
 
 }  // namespace
 
-std::string ComposeBankText(std::string_view participantCode, std::string_view name,
-                            std::string_view placeTypeNumber, std::string_view place,
-                            std::string_view marker) {
-  const std::string_view placeType = PlaceAbbreviation(placeTypeNumber);
-  std::string text;
-  text.reserve(name.size() + place.size() + 16);
+namespace {
+
+void ComposeBankTextInto(std::string& text, std::string_view participantCode, std::string_view name,
+                         std::string_view placeTypeNumber, std::string_view place,
+                         std::string_view marker) {
+  text.clear();
   if (marker.empty() || marker.front() != '+') {
     text += ParticipantAbbreviation(participantCode);
     text += ' ';
   }
   text += name;
   text += ' ';
-  text += placeType;
+  text += PlaceAbbreviation(placeTypeNumber);
   text += ' ';
   text += place;
   // The longest text a bank field of the forms takes.
   if (text.size() > kMaxBankText) text.resize(kMaxBankText);
+}
+
+}  // namespace
+
+std::string ComposeBankText(std::string_view participantCode, std::string_view name,
+                            std::string_view placeTypeNumber, std::string_view place,
+                            std::string_view marker) {
+  std::string text;
+  ComposeBankTextInto(text, participantCode, name, placeTypeNumber, place, marker);
   return text;
 }
 
@@ -138,7 +147,7 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
                                 table.FieldNumber("PZN"),    table.FieldNumber("P"),
                                 table.FieldNumber("TNP")};
   // A field the file lacks has the number -1 and reads as the empty text.
-  std::string bik, account, name, place, participant;
+  std::string bik, account, name, place, participant, text;
   long added = 0;
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
@@ -150,9 +159,9 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
     TakeConverted(TrimmedField(table, numbers.place), place);
     participant.assign(TrimmedField(table, numbers.participant));
     const std::size_t before = index.RecordCount();
-    index.AddRecord(bik, account,
-                    ComposeBankText(participant, name, table.FieldView(numbers.placeType), place,
-                                    table.FieldView(numbers.marker)));
+    ComposeBankTextInto(text, participant, name, table.FieldView(numbers.placeType), place,
+                        table.FieldView(numbers.marker));
+    index.AddRecord(bik, account, text);
     if (index.RecordCount() > before) ++added;
   }
   table.Close();
