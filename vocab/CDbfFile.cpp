@@ -51,7 +51,8 @@ int CDbfFile::OpenBytes(std::string_view bytes) {
 }
 
 std::size_t CDbfFile::ReadSource(std::size_t offset, char* into, std::size_t size) {
-  if (offset >= sourceSize_) return 0;
+  // Nothing to copy may come with a null buffer, which memcpy and fread must not get.
+  if (size == 0 || offset >= sourceSize_) return 0;
   size = std::min(size, sourceSize_ - offset);
   if (!file_) {
     std::memcpy(into, bytes_.data() + offset, size);
