@@ -13,7 +13,7 @@ namespace {
 
 // The fields of the central bank's bnkseek.dbf; NAMEP as wide as in later exports, so
 // that the treasury units' long names fit, and the P marker at the end.
-const std::vector<DbfFieldSpec> kDirectoryFields = {
+const std::vector<DbfFieldDescriptor> kDirectoryFields = {
     {"VKEY", 'C', 8},    {"REAL", 'C', 4},   {"PZN", 'C', 2},     {"UER", 'C', 1},
     {"RGN", 'C', 2},     {"IND", 'C', 6},    {"TNP", 'C', 1},     {"NNP", 'C', 25},
     {"ADR", 'C', 30},    {"RKC", 'C', 9},    {"NAMEP", 'C', 160},  {"NAMEN", 'C', 30},

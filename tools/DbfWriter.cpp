@@ -11,7 +11,7 @@ void PutLittleEndian(std::string& out, std::size_t at, std::uint32_t value, int 
 
 }  // namespace
 
-std::string BuildDbf(const std::vector<DbfFieldSpec>& fields,
+std::string BuildDbf(const std::vector<DbfFieldDescriptor>& fields,
                      const std::vector<std::vector<std::string>>& rows) {
   std::size_t recordSize = 1;
   for (const auto& field : fields) recordSize += field.length;

@@ -56,7 +56,7 @@ TEST(BankText, IsCutAt255Characters) {
 // A directory file with the central bank's field names, texts given in UTF-8.
 std::string DirectoryFile(const std::vector<std::vector<std::string>>& utf8Rows,
                           bool withMarker = true) {
-  std::vector<DbfFieldSpec> fields = {{"NEWNUM", 'C', 12}, {"KSNP", 'C', 24}, {"NAMEP", 'C', 45},
+  std::vector<DbfFieldDescriptor> fields = {{"NEWNUM", 'C', 12}, {"KSNP", 'C', 24}, {"NAMEP", 'C', 45},
                                       {"NNP", 'C', 25},    {"PZN", 'C', 2},   {"TNP", 'C', 1}};
   if (withMarker) fields.push_back({"P", 'C', 1});
   std::vector<std::vector<std::string>> rows;

@@ -184,7 +184,7 @@ std::string WithUint(std::string bytes, std::size_t at, unsigned value, int size
 }
 
 std::string ManyWideFields(int count) {
-  std::vector<DbfFieldSpec> fields;
+  std::vector<DbfFieldDescriptor> fields;
   std::vector<std::string> row;
   for (int i = 0; i < count; ++i) {
     fields.push_back({"F" + std::to_string(i), 'C', 255});
