@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -73,6 +74,17 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
     }
     case ControlKind::GroupBox:
       return new QGroupBox(control.text, parent);
+    case ControlKind::List: {
+      // Columns are the program's to add; the selection stays visible without the focus.
+      auto* list = new QTreeWidget(parent);
+      list->setColumnCount(0);
+      list->setRootIsDecorated(false);
+      list->setUniformRowHeights(true);
+      list->setAllColumnsShowFocus(true);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setSelectionBehavior(QAbstractItemView::SelectRows);
+      return list;
+    }
   }
   return nullptr;
 }

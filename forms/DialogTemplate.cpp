@@ -57,6 +57,7 @@ const QHash<QString, ControlKind>& ControlKindsByKeyword() {
       {QStringLiteral("BUTTON"), ControlKind::PushButton},
       {QStringLiteral("LABEL"), ControlKind::Label},
       {QStringLiteral("GROUPBOX"), ControlKind::GroupBox},
+      {QStringLiteral("LIST"), ControlKind::List},
   };
   return kinds;
 }

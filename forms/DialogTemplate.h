@@ -20,6 +20,7 @@ enum class ControlKind {
   PushButton,
   Label,         // static text
   GroupBox,
+  List,          // list of lines in columns (report view), one line selected at a time
 };
 
 enum ControlStyle : std::uint32_t {

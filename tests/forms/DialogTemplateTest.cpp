@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "DialogBuilder.h"
@@ -46,6 +47,24 @@ TEST(DialogTemplateFormat, ReadsControlsWithTextsStylesAndItems) {
   EXPECT_FALSE(dialog.controls[2].TakesFocus());
 }
 
+TEST(DialogTemplateFormat, BuildsAListThatSelectsOneLineAndIsReachedByTab) {
+  QWidget parent;
+  const DialogTemplate dialog = Parse(
+      "DIALOG 145 301 257\n"
+      "LIST 1037 7 7 287 224\n"
+      "BUTTON 1 181 236 55 14 \"OK\"\n");
+  ASSERT_EQ(dialog.controls.size(), 2u);
+  EXPECT_EQ(dialog.controls[0].kind, ControlKind::List);
+  EXPECT_TRUE(dialog.controls[0].TakesFocus());
+  const BuiltDialog built = BuildDialog(dialog, &parent, {});
+  auto* list = qobject_cast<QTreeWidget*>(built.Control(1037));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_FALSE(list->rootIsDecorated());
+  EXPECT_EQ(list->geometry(), DialogUnitsToPixels(QRect(7, 7, 287, 224), built.units));
+  EXPECT_EQ(TabOrderIds(built), (std::vector<int>{1037, 1}));
+}
+
 TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
   struct Case {
     const char* text;
@@ -58,6 +77,7 @@ TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
       {"DIALOG 1 100 50\nEDIT 1 95 0 10 10\n", "line 2: control 1 lies outside the dialog"},
       {"DIALOG 1 100 50\nEDIT 1 0 0 0 10\n", "line 2: control 1 has no size"},
       {"DIALOG 1 100 50\nDROPLIST 1 0 0 10 10 ITEMS=none\n", "line 2: unknown item list none"},
+      {"DIALOG 1 100 50\nITEMS a \"x\"\nLIST 1 0 0 10 10 ITEMS=a\n", "line 3: ITEMS= belongs to a DROPLIST"},
       {"DIALOG 1 100 50\nLABEL -1 0 0 10 10 \"open\n", "line 2: unterminated quoted text"},
       {"DIALOG 1 100 50\nEDIT 1 0 x 10 10\n", "line 2: x is not a number"},
       {"DIALOG 1 100 50\nEDIT 1 0 0 10 10 BOLD\n", "line 2: unknown style BOLD"},
