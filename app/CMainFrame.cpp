@@ -15,7 +15,9 @@
 #include <QToolBar>
 
 #include "CPlxDefSheet.h"
+#include "CVocDlg.h"
 #include "CVocWnd.h"
+#include "CodePage.h"
 #include "CWarningDlg.h"
 #include "CZelPlnForm.h"
 #include "CZelPltForm.h"
@@ -50,6 +52,8 @@ struct CMainFrame::Command {
   bool onToolBar;
   QStyle::StandardPixmap icon;
   const char* statusTip;
+  const char* submenu = nullptr;   // UTF-8 title of a submenu of `menu`, or none
+  std::string_view vocabulary{};   // Windows-1251: the vocabulary the command edits
 };
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), tabs_(new QTabWidget(this)) {
@@ -115,10 +119,20 @@ void CMainFrame::CreateCommands() {
        QStyle::SP_FileDialogDetailedView, "Показать или скрыть справочник"},
       {"Сервис", "Проверка документа", Key(Qt::CTRL | Qt::Key_L), &CMainFrame::OnCheck, true,
        QStyle::SP_DialogApplyButton, "Проверка правильности заполнения документа"},
+      {"Настройка", "КБК", Key(), nullptr, false, QStyle::SP_CustomBase, nullptr, "Справочники", "Код КБК"_w},
+      {"Настройка", "ОКАТО", Key(), nullptr, false, QStyle::SP_CustomBase, nullptr, "Справочники", "Код ОКАТО"_w},
+      {"Настройка", "Статус", Key(), nullptr, false, QStyle::SP_CustomBase, nullptr, "Справочники", "Статус"_w},
+      {"Настройка", "Основание нал. платежа", Key(), nullptr, false, QStyle::SP_CustomBase, nullptr, "Справочники",
+       "Основание платежа"_w},
+      {"Настройка", "Тип налогового платежа", Key(), nullptr, false, QStyle::SP_CustomBase, nullptr, "Справочники",
+       "Тип платежа"_w},
       {"Настройка", "Свойства", Key(), &CMainFrame::OnProperties, false, QStyle::SP_CustomBase,
        "Настройка Формы"},
       {"Окно", "Справочник", Key(Qt::ALT | Qt::Key_Q), &CMainFrame::OnSwitchPane, false, QStyle::SP_CustomBase,
        "Перейти между формой и справочником"},
+      // Toolbar only; enabled while the pane shows a vocabulary.
+      {nullptr, "Редактирование словарей", Key(), &CMainFrame::OnEditShownVocabulary, true,
+       QStyle::SP_FileDialogContentsView, "Редактирование словарей"},
       {"Справка", "О программе", Key(), &CMainFrame::OnAbout, false, QStyle::SP_CustomBase, "О программе"},
   };
 
@@ -126,17 +140,37 @@ void CMainFrame::CreateCommands() {
   toolBar->setObjectName(QStringLiteral("MainToolBar"));
   std::map<QString, QMenu*> menus;
   for (const Command& command : kCommands) {
-    const QString menuTitle = QString::fromUtf8(command.menu);
-    QMenu*& menu = menus[menuTitle];
-    if (menu == nullptr) menu = menuBar()->addMenu(menuTitle);
+    QMenu* menu = nullptr;
+    if (command.menu != nullptr) {
+      const QString menuTitle = QString::fromUtf8(command.menu);
+      QMenu*& top = menus[menuTitle];
+      if (top == nullptr) top = menuBar()->addMenu(menuTitle);
+      menu = top;
+      if (command.submenu != nullptr) {
+        const QString submenuTitle = QString::fromUtf8(command.submenu);
+        QMenu*& sub = menus[menuTitle + QLatin1Char('/') + submenuTitle];
+        if (sub == nullptr) sub = top->addMenu(submenuTitle);
+        menu = sub;
+      }
+    }
     if (command.text == nullptr) {
-      menu->addSeparator();
+      if (menu) menu->addSeparator();
       continue;
     }
-    auto* action = menu->addAction(QString::fromUtf8(command.text));
+    const QString text = QString::fromUtf8(command.text);
+    QAction* action = menu ? menu->addAction(text) : new QAction(text, this);
     action->setShortcut(command.keys);
     action->setStatusTip(QString::fromUtf8(command.statusTip));
-    connect(action, &QAction::triggered, this, command.handler);
+    if (!command.vocabulary.empty())
+      connect(action, &QAction::triggered, this, [this, name = command.vocabulary] { EditVocabulary(name); });
+    else
+      connect(action, &QAction::triggered, this, command.handler);
+    if (command.handler == &CMainFrame::OnEditShownVocabulary) {
+      editShownVocabulary_ = action;
+      action->setEnabled(vocList_->GetVocabulary() != nullptr);
+      connect(vocList_, &CVocWnd::vocabularyChanged, action,
+              [this] { editShownVocabulary_->setEnabled(vocList_->GetVocabulary() != nullptr); });
+    }
     if (command.onToolBar) {
       if (command.icon != QStyle::SP_CustomBase) action->setIcon(style()->standardIcon(command.icon));
       toolBar->addAction(action);
@@ -405,6 +439,40 @@ void CMainFrame::OnSwitchPane() {
 void CMainFrame::OnAbout() {
   QMessageBox::about(this, QStringLiteral("О Программе"),
                      QStringLiteral("Ky Платежные Документы ver %1").arg(QApplication::applicationVersion()));
+}
+
+// --- Vocabularies ---
+
+bool CMainFrame::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }
+
+bool CMainFrame::EditShownVocabulary() { return EditVocabularyTable(vocList_->GetVocabulary()); }
+
+void CMainFrame::OnEditShownVocabulary() { EditShownVocabulary(); }
+
+bool CMainFrame::EditVocabularyTable(CVocTable* vocabulary) {
+  CVocDlg dialog(vocabulary, this);
+  if (dialog.exec() != QDialog::Accepted || vocabulary == nullptr || dialog.Edited() == nullptr) return false;
+  return StoreEditedVocabulary(*vocabulary, *dialog.Edited());
+}
+
+bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited) {
+  vocabulary = edited;
+  std::error_code error;
+  const bool saved = vocabulary.Save({}, error);
+  if (!saved) {
+    // The edits stay in memory, so the next OK in the editor of this vocabulary writes them.
+    QMessageBox::warning(
+        this, kWindowTitle,
+        QStringLiteral("Не удалось записать справочник «%1» в файл\n%2\n(%3).\n\n"
+                       "Изменения остались в памяти программы и будут записаны, когда справочник "
+                       "снова закроют кнопкой OK.")
+            .arg(ToQ(vocabulary.GetName()), QString::fromStdString(vocabulary.GetPath().string()),
+                 QString::fromLocal8Bit(error.message().c_str())));
+  }
+  // The pane skips a table it already shows, so it is emptied first to show the edits.
+  vocList_->SetVocabulary(nullptr);
+  vocList_->SetVocabulary(&vocabulary);
+  return saved;
 }
 
 // --- Layout ---

@@ -15,6 +15,7 @@
 
 class CVocWnd;
 class CZelFormView;
+class QAction;
 class QDockWidget;
 class QPrinter;
 class QTabWidget;
@@ -46,6 +47,16 @@ class CMainFrame : public QMainWindow, public FormHost {
   bool OpenDocument(const std::filesystem::path& file);
   bool SaveDocument(const std::filesystem::path& file);
 
+  // Opens the vocabulary editor on the vocabulary of that name (none when the collection
+  // lacks it) or on the one the pane shows. After OK the vocabulary takes the edits, is
+  // written to its file and shown in the pane. False when nothing was written: the user
+  // cancelled, there was no vocabulary, or the file could not be written (the reason has
+  // been shown; the edits stay in memory).
+  bool EditVocabulary(std::string_view name);
+  bool EditShownVocabulary();
+  // What follows OK in the editor: the edits into the vocabulary, the file, the pane.
+  bool StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited);
+
   CVocCollection& Vocabularies() { return vocabularies_; }
   CVocWnd* VocabularyList() const { return vocList_; }
 
@@ -76,6 +87,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   void OnToggleVocabularyPane();
   void OnSwitchPane();
   void OnAbout();
+  void OnEditShownVocabulary();
+  bool EditVocabularyTable(CVocTable* vocabulary);
   void OnValueChosen(const std::string& value);
 
   bool ChoosePrinter();
@@ -86,6 +99,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
+  QAction* editShownVocabulary_ = nullptr;
   CVocCollection vocabularies_;
   CVocCollection groupVocabularies_;  // stays empty: nothing loads the group vocabularies
   KymPrintingLibrary printing_;

@@ -22,7 +22,10 @@ bool CVocWnd::SetVocabulary(CVocTable* table) {
   if (table == current_ && table != nullptr) return true;
   clear();
   if (table == nullptr) {
-    current_ = nullptr;
+    if (current_ != nullptr) {
+      current_ = nullptr;
+      emit vocabularyChanged();
+    }
     return false;
   }
   if (table->ColumnCount() == 0) return false;
@@ -41,6 +44,7 @@ bool CVocWnd::SetVocabulary(CVocTable* table) {
   addTopLevelItems(items);
   setUpdatesEnabled(true);
   current_ = table;
+  emit vocabularyChanged();
   return true;
 }
 

@@ -28,6 +28,10 @@ class CVocWnd : public QTreeWidget {
   // Selects the first line when none is selected and there is one.
   void SelectFirstRowIfNone();
 
+ signals:
+  // The vocabulary shown became another one, or none.
+  void vocabularyChanged();
+
  protected:
   void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -1,0 +1,134 @@
+#include "CVocDlg.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "CVocEditDlg.h"
+#include "DialogBuilder.h"
+#include "DialogTemplate.h"
+#include "QtText.h"
+
+namespace {
+constexpr int kTemplateId = 145;
+constexpr int kListControl = 1037;
+constexpr int kAddButton = 1032;
+constexpr int kDeleteButton = 1033;
+constexpr int kChangeButton = 1036;
+constexpr int kOkButton = 1;
+constexpr int kCancelButton = 2;
+}  // namespace
+
+CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent) {
+  Q_INIT_RESOURCE(vyr_app_dialogs);
+  if (vocabulary) {
+    edited_ = *vocabulary;
+    const int kept = std::min(vocabulary->ColumnCount(), kMaxColumnNames);
+    for (int column = 0; column < kept; ++column)
+      columnNames_.push_back(vocabulary->ColumnName(column).substr(0, kMaxColumnNameLength));
+  }
+  editRow_ = [this](const std::vector<std::string>& names, std::vector<std::string>& values) {
+    CVocEditDlg dialog(names, values, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values = dialog.Values();
+    return true;
+  };
+
+  const auto loaded = LoadDialogTemplate(kTemplateId);
+  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
+  setWindowTitle(edited_ ? ToQString(edited_->GetName()) : loaded.dialog->caption);
+  const BuiltDialog built = BuildDialog(*loaded.dialog, this, {});
+  setFixedSize(built.pixelSize);
+  list_ = qobject_cast<QTreeWidget*>(built.Control(kListControl));
+  const auto connectButton = [&](int id, auto slot) {
+    auto* button = qobject_cast<QPushButton*>(built.Control(id));
+    if (button) connect(button, &QPushButton::clicked, this, slot);
+    return button;
+  };
+  connectButton(kAddButton, &CVocDlg::OnAdd);
+  connectButton(kDeleteButton, &CVocDlg::OnDelete);
+  connectButton(kChangeButton, &CVocDlg::OnChange);
+  if (QPushButton* ok = connectButton(kOkButton, &CVocDlg::accept)) ok->setDefault(true);
+  connectButton(kCancelButton, &CVocDlg::reject);
+  if (list_ == nullptr) return;
+
+  if (edited_) {
+    QStringList headers;
+    for (const std::string& name : columnNames_) headers << ToQString(name);
+    list_->setColumnCount(static_cast<int>(headers.size()));
+    list_->setHeaderLabels(headers);
+    const int width = QFontMetrics(list_->font()).horizontalAdvance(QString(14, QChar(0x0448)));  // "ш"
+    for (int column = 0; column < list_->columnCount(); ++column) {
+      list_->setColumnWidth(column, width);
+      list_->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    for (int row = 0; row < edited_->RowCount(); ++row) ShowRow(row);
+  }
+  list_->setFocus(Qt::OtherFocusReason);
+}
+
+int CVocDlg::SelectedRow() const {
+  if (list_ == nullptr) return -1;
+  const auto selected = list_->selectedItems();
+  return selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.front());
+}
+
+void CVocDlg::ShowRow(int row) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (item == nullptr) {
+    item = new QTreeWidgetItem;
+    list_->insertTopLevelItem(row, item);
+  }
+  const auto& cells = edited_->Cells(row);
+  for (int column = 0; column < list_->columnCount(); ++column)
+    item->setText(column, column < static_cast<int>(cells.size()) ? ToQString(cells[static_cast<std::size_t>(column)])
+                                                                   : QString());
+}
+
+std::vector<std::string> CVocDlg::RowValues(int row) const {
+  std::vector<std::string> values(columnNames_.size());
+  if (row < 0) return values;
+  const auto& cells = edited_->Cells(row);
+  for (std::size_t column = 0; column < values.size() && column < cells.size(); ++column)
+    values[column] = cells[column];
+  return values;
+}
+
+void CVocDlg::TakeValues(int row, const std::vector<std::string>& values) {
+  CVocRow cells = edited_->GetRow(row);
+  const std::size_t shown = std::min<std::size_t>(columnNames_.size(), CVocEditDlg::kMaxRows);
+  for (std::size_t column = 0; column < shown && column < values.size(); ++column)
+    cells.Cell(static_cast<int>(column)) = values[column];
+}
+
+void CVocDlg::OnAdd() {
+  if (!edited_ || list_ == nullptr) return;
+  std::vector<std::string> values = RowValues(-1);
+  if (!editRow_(columnNames_, values)) return;
+  const int row = edited_->AddRow().Position();
+  TakeValues(row, values);
+  ShowRow(row);
+  list_->setCurrentItem(list_->topLevelItem(row));
+}
+
+void CVocDlg::OnDelete() {
+  if (!edited_) return;
+  const int row = SelectedRow();
+  if (row < 0) return;
+  edited_->MarkRowDeleted(row);
+  delete list_->takeTopLevelItem(row);
+  edited_->RemoveDeletedRows();
+}
+
+void CVocDlg::OnChange() {
+  if (!edited_) return;
+  const int row = SelectedRow();
+  if (row < 0) return;
+  std::vector<std::string> values = RowValues(row);
+  if (!editRow_(columnNames_, values)) return;
+  TakeValues(row, values);
+  ShowRow(row);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The vocabulary editor: every row of one vocabulary in a list, with "Добавить",
+// "Удалить" and "Изменить". It edits a copy: after OK the caller takes Edited() into
+// the vocabulary and writes it; after Cancel the vocabulary is as it was.
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CVocTable.h"
+
+class QPushButton;
+class QTreeWidget;
+
+class CVocDlg : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxColumnNames = 15;
+  static constexpr int kMaxColumnNameLength = 127;
+
+  // Edits one row: the column names and the texts of its cells in; true with the texts
+  // entered when the user confirmed.
+  using RowEditor = std::function<bool(const std::vector<std::string>& columnNames, std::vector<std::string>& values)>;
+
+  // With no vocabulary the list stays empty and the buttons change nothing.
+  explicit CVocDlg(const CVocTable* vocabulary, QWidget* parent = nullptr);
+
+  // The vocabulary with the changes made so far, or null when the dialog has none.
+  const CVocTable* Edited() const { return edited_ ? &*edited_ : nullptr; }
+  // The column names the editor works with: the first fifteen, each cut to 127 characters.
+  const std::vector<std::string>& ColumnNames() const { return columnNames_; }
+  QTreeWidget* List() const { return list_; }
+
+  // Replaces the row dialog (CVocEditDlg) by another editor, for instance in tests.
+  void SetRowEditor(RowEditor editor) { editRow_ = std::move(editor); }
+
+  void OnAdd();
+  void OnDelete();
+  void OnChange();
+
+ private:
+  int SelectedRow() const;
+  void ShowRow(int row);
+  // The texts a row editor gets for the row (empty for a new row).
+  std::vector<std::string> RowValues(int row) const;
+  // Puts the entered texts into the row's cells; only the columns the row dialog shows.
+  void TakeValues(int row, const std::vector<std::string>& values);
+
+  std::optional<CVocTable> edited_;
+  std::vector<std::string> columnNames_;
+  QTreeWidget* list_ = nullptr;
+  RowEditor editRow_;
+};

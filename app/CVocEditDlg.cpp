@@ -1,0 +1,86 @@
+#include "CVocEditDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "DialogBuilder.h"
+#include "DialogTemplate.h"
+#include "QtText.h"
+
+namespace {
+constexpr int kTemplateId = 146;
+constexpr int kFirstLabel = 1038;
+constexpr int kFirstEdit = 1000;
+constexpr int kOkButton = 1;
+constexpr int kCancelButton = 2;
+
+// A cell cannot hold a TAB or a line break: in the file they separate cells and rows.
+std::string CellText(const QString& text) {
+  std::string cell = ToCp1251(text).value_or(std::string());
+  std::replace_if(cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  return cell;
+}
+}  // namespace
+
+CVocEditDlg::CVocEditDlg(std::vector<std::string> columnNames, std::vector<std::string> values, QWidget* parent)
+    : QDialog(parent), columnNames_(std::move(columnNames)), values_(std::move(values)) {
+  Q_INIT_RESOURCE(vyr_app_dialogs);
+  rows_ = std::min(static_cast<int>(columnNames_.size()), kMaxRows);
+  if (values_.size() < columnNames_.size()) values_.resize(columnNames_.size());
+  const auto loaded = LoadDialogTemplate(kTemplateId);
+  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
+  setWindowTitle(loaded.dialog->caption);
+  // Refused input is shown beside the edit that refused it.
+  const BuiltDialog built = BuildDialog(*loaded.dialog, this, [this](const QString& message) {
+    if (QWidget* edit = focusWidget()) QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+  });
+  for (int row = 0; row < kMaxRows; ++row) {
+    auto* label = qobject_cast<QLabel*>(built.Control(kFirstLabel + row));
+    auto* edit = qobject_cast<QLineEdit*>(built.Control(kFirstEdit + row));
+    if (label == nullptr || edit == nullptr) continue;
+    if (row < rows_) {
+      label->setText(ToQString(columnNames_[static_cast<std::size_t>(row)]));
+      label->setToolTip(label->text());
+      edit->setText(ToQString(values_[static_cast<std::size_t>(row)]));
+      edits_.push_back(edit);
+    } else {
+      label->hide();
+      edit->hide();
+    }
+  }
+
+  QSize size = built.pixelSize;
+  QWidget* first = built.Control(kFirstEdit);
+  QWidget* second = built.Control(kFirstEdit + 1);
+  const int pitch = first && second ? second->y() - first->y() : 0;
+  const int shrink = (kMaxRows - rows_) * pitch;
+  size.setHeight(size.height() - shrink);
+  setFixedSize(size);
+  ok_ = qobject_cast<QPushButton*>(built.Control(kOkButton));
+  auto* cancel = qobject_cast<QPushButton*>(built.Control(kCancelButton));
+  for (QPushButton* button : {ok_, cancel})
+    if (button) button->move(button->x(), button->y() - shrink);
+  if (ok_) {
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &CVocEditDlg::accept);
+  }
+  if (cancel) connect(cancel, &QPushButton::clicked, this, &CVocEditDlg::reject);
+  if (!edits_.empty()) {
+    edits_.front()->setFocus(Qt::OtherFocusReason);
+  } else if (ok_) {
+    ok_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+QLineEdit* CVocEditDlg::Edit(int row) const {
+  return row >= 0 && row < static_cast<int>(edits_.size()) ? edits_[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void CVocEditDlg::accept() {
+  for (std::size_t row = 0; row < edits_.size(); ++row) values_[row] = CellText(edits_[row]->text());
+  QDialog::accept();
+}

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "CMainFrame.h"
+#include "CVocDlg.h"
+#include "CVocEditDlg.h"
+#include "CVocWnd.h"
+#include "DialogBuilder.h"
+#include "QtText.h"
+#include "Settings.h"
+#include "SupportLibrary.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+// A vocabulary file: name line, column line, rows (UTF-8 in, Windows-1251 with CR LF out).
+std::string VocabularyBytes(std::string_view name, std::string_view columns, std::vector<std::string> rows = {}) {
+  std::string bytes = W(name) + "\r\n" + W(columns) + "\r\n";
+  for (const auto& row : rows) bytes += W(row) + "\r\n";
+  return bytes;
+}
+
+CVocTable TableOf(const std::string& bytes) {
+  CVocTable table;
+  table.Parse(bytes);
+  return table;
+}
+
+// A vocabulary of `columns` columns named "Колонка 1".. with one row of cells "r1".."rN".
+CVocTable WideTable(int columns) {
+  std::string names, cells;
+  for (int i = 1; i <= columns; ++i) {
+    names += (i > 1 ? "\t" : "") + std::string("Колонка ") + std::to_string(i);
+    cells += (i > 1 ? "\t" : "") + std::string("r") + std::to_string(i);
+  }
+  return TableOf(VocabularyBytes("Широкий", names, {cells}));
+}
+
+std::vector<std::string> Cells(const CVocTable& table, int row) { return table.Cells(row); }
+
+QPushButton* Button(QWidget* dialog, const QString& text) {
+  for (auto* button : dialog->findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+// Acts on the next modal dialog of type T once it runs its own loop, then stops watching.
+template <typename T>
+void OnNextModal(std::function<void(T*)> act) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    }
+  });
+  timer->start();
+}
+
+// A row editor that stands for the user: records what it was given and enters `entered`.
+struct ScriptedRowEditor {
+  std::vector<std::string> entered;
+  bool confirm = true;
+  int calls = 0;
+  std::vector<std::string> givenNames;
+  std::vector<std::string> givenValues;
+
+  CVocDlg::RowEditor Editor() {
+    return [this](const std::vector<std::string>& names, std::vector<std::string>& values) {
+      ++calls;
+      givenNames = names;
+      givenValues = values;
+      if (confirm) values = entered;
+      return confirm;
+    };
+  }
+};
+
+void SelectLine(CVocDlg& dialog, int line) {
+  dialog.List()->clearSelection();
+  dialog.List()->topLevelItem(line)->setSelected(true);
+}
+
+// --- The row dialog ---
+
+TEST(VocEditDialog, ShowsOneRowPerColumnUpToTwelveAndShrinksByThePitchOfTheOthers) {
+  const CVocEditDlg full(std::vector<std::string>(12, "x"), {});
+  const int fullHeight = full.height();
+  const int pitch = full.Edit(1)->y() - full.Edit(0)->y();
+  ASSERT_GT(pitch, 0);
+  const int fullOkY = full.OkButton()->y();
+
+  struct Case {
+    int columns;
+    int shown;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{12, 12}, Case{14, 12}}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < c.columns; ++i) names.push_back(W("Колонка ") + std::to_string(i + 1));
+    const CVocEditDlg dialog(names, {});
+    EXPECT_EQ(dialog.RowsShown(), c.shown) << c.columns;
+    EXPECT_EQ(dialog.height(), fullHeight - (12 - c.shown) * pitch) << c.columns;
+    EXPECT_EQ(dialog.OkButton()->y(), fullOkY - (12 - c.shown) * pitch) << c.columns;
+    int visibleEdits = 0;
+    for (const auto* edit : dialog.findChildren<QLineEdit*>()) visibleEdits += edit->isHidden() ? 0 : 1;
+    EXPECT_EQ(visibleEdits, c.shown) << c.columns;
+  }
+}
+
+TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
+  CVocEditDlg dialog({W("Значение"), W("Комментарий")}, {"45", W("Москва")});
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редакирование"));
+  QStringList labels;
+  for (const auto* label : dialog.findChildren<QLabel*>())
+    if (!label->isHidden()) labels << label->text();
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Значение"), QStringLiteral("Комментарий")}));
+  EXPECT_EQ(dialog.Edit(0)->text(), QStringLiteral("45"));
+  EXPECT_EQ(dialog.Edit(1)->text(), QStringLiteral("Москва"));
+
+  dialog.Edit(1)->setText(QStringLiteral("Москва\tцентр"));
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Values(), (std::vector<std::string>{"45", W("Москва центр")}))
+      << "a TAB would split the cell in the file";
+}
+
+// --- The vocabulary dialog ---
+
+TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersAndEveryRow) {
+  const CVocTable table = WideTable(14);
+  const CVocDlg dialog(&table);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Широкий"));
+  QTreeWidget* list = dialog.List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->columnCount(), 14);
+  EXPECT_EQ(list->headerItem()->text(13), QStringLiteral("Колонка 14"));
+  const int width = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("шшшшшшшшшшшшшш"));
+  for (int column = 0; column < 14; ++column) EXPECT_EQ(list->columnWidth(column), width);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("r1"));
+  EXPECT_EQ(list->topLevelItem(0)->text(13), QStringLiteral("r14"));
+}
+
+TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
+  const CVocTable table = WideTable(14);
+  CVocDlg dialog(&table);
+  ScriptedRowEditor editor;
+  for (int i = 1; i <= 14; ++i) editor.entered.push_back("n" + std::to_string(i));
+  dialog.SetRowEditor(editor.Editor());
+  SelectLine(dialog, 0);
+  dialog.OnChange();
+
+  ASSERT_EQ(editor.calls, 1);
+  EXPECT_EQ(editor.givenNames.size(), 14u);
+  EXPECT_EQ(editor.givenValues, Cells(table, 0)) << "the editor starts from the row's cells";
+  const auto cells = Cells(*dialog.Edited(), 0);
+  ASSERT_EQ(cells.size(), 14u);
+  EXPECT_EQ(cells[11], "n12");
+  EXPECT_EQ(cells[12], "r13");
+  EXPECT_EQ(cells[13], "r14");
+  EXPECT_EQ(dialog.List()->topLevelItem(0)->text(11), QStringLiteral("n12"));
+  EXPECT_EQ(dialog.List()->topLevelItem(0)->text(12), QStringLiteral("r13"));
+}
+
+TEST(VocDialog, ChangingThroughTheRowDialogEditsTheFirstTwelveColumns) {
+  const CVocTable table = WideTable(14);
+  CVocDlg dialog(&table);
+  SelectLine(dialog, 0);
+  int rowsShown = -1;
+  OnNextModal<CVocEditDlg>([&](CVocEditDlg* rowDialog) {
+    rowsShown = rowDialog->RowsShown();
+    for (int row = 0; row < rowDialog->RowsShown(); ++row)
+      rowDialog->Edit(row)->setText(QStringLiteral("e%1").arg(row + 1));
+    rowDialog->OkButton()->click();
+  });
+  Button(&dialog, QStringLiteral("Изменить"))->click();
+
+  EXPECT_EQ(rowsShown, 12);
+  const auto cells = Cells(*dialog.Edited(), 0);
+  EXPECT_EQ(cells[0], "e1");
+  EXPECT_EQ(cells[11], "e12");
+  EXPECT_EQ(cells[12], "r13");
+  EXPECT_EQ(cells[13], "r14");
+}
+
+TEST(VocDialog, AddsTheEnteredRowAtTheEndOfListAndVocabulary) {
+  const CVocTable table = TableOf(VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
+  CVocDlg dialog(&table);
+  ScriptedRowEditor editor;
+  editor.entered = {"02", W("Налоговый агент")};
+  dialog.SetRowEditor(editor.Editor());
+  dialog.OnAdd();
+
+  EXPECT_EQ(editor.givenValues, (std::vector<std::string>{"", ""})) << "a new row starts empty";
+  ASSERT_EQ(dialog.Edited()->RowCount(), 2);
+  EXPECT_EQ(Cells(*dialog.Edited(), 1), (std::vector<std::string>{"02", W("Налоговый агент")}));
+  ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog.List()->topLevelItem(1)->text(1), QStringLiteral("Налоговый агент"));
+
+  editor.confirm = false;
+  dialog.OnAdd();
+  EXPECT_EQ(dialog.Edited()->RowCount(), 2) << "a cancelled row dialog adds nothing";
+}
+
+TEST(VocDialog, DeletesTheSelectedRowAndTheRowsBelowMoveUp) {
+  const CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
+  CVocDlg dialog(&table);
+  dialog.OnDelete();
+  EXPECT_EQ(dialog.Edited()->RowCount(), 3) << "with no selection nothing is deleted";
+
+  SelectLine(dialog, 1);
+  dialog.OnDelete();
+  ASSERT_EQ(dialog.Edited()->RowCount(), 2);
+  EXPECT_EQ(Cells(*dialog.Edited(), 1), std::vector<std::string>{"03"});
+  ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog.List()->topLevelItem(1)->text(0), QStringLiteral("03"));
+  EXPECT_EQ(dialog.Edited()->Serialize(), VocabularyBytes("Статус", "Значение", {"01", "03"}));
+}
+
+TEST(VocDialog, EditsACopyUntilTheCallerTakesIt) {
+  const std::string bytes = VocabularyBytes("Статус", "Значение", {"01", "02"});
+  const CVocTable table = TableOf(bytes);
+  CVocDlg dialog(&table);
+  ScriptedRowEditor editor;
+  editor.entered = {"99"};
+  dialog.SetRowEditor(editor.Editor());
+  SelectLine(dialog, 0);
+  dialog.OnChange();
+  dialog.OnAdd();
+  SelectLine(dialog, 1);
+  dialog.OnDelete();
+  Button(&dialog, QStringLiteral("Cancel"))->click();
+
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(table.Serialize(), bytes);
+  EXPECT_EQ(dialog.Edited()->Serialize(), VocabularyBytes("Статус", "Значение", {"99", "99"}));
+}
+
+TEST(VocDialog, WithoutAVocabularyShowsTheTemplateAndTheButtonsDoNothing) {
+  CVocDlg dialog(nullptr);
+  ScriptedRowEditor editor;
+  dialog.SetRowEditor(editor.Editor());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Словарь"));
+  EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+  for (const char* text : {"Добавить", "Удалить", "Изменить"}) Button(&dialog, QString::fromUtf8(text))->click();
+  EXPECT_EQ(editor.calls, 0);
+  EXPECT_EQ(dialog.Edited(), nullptr);
+}
+
+TEST(VocDialog, KeepsFifteenColumnNamesAndLeavesTheCellsBeyondAlone) {
+  CVocTable table = WideTable(17);
+  table.GetRow(0).Cell(0) = std::string(200, 'a');
+  CVocDlg dialog(&table);
+  ASSERT_EQ(dialog.ColumnNames().size(), 15u);
+  EXPECT_EQ(dialog.List()->columnCount(), 15);
+  ScriptedRowEditor editor;
+  editor.entered = std::vector<std::string>(15, "z");
+  dialog.SetRowEditor(editor.Editor());
+  SelectLine(dialog, 0);
+  dialog.OnChange();
+  const auto cells = Cells(*dialog.Edited(), 0);
+  ASSERT_EQ(cells.size(), 17u);
+  EXPECT_EQ(cells[0], "z");
+  EXPECT_EQ(cells[14], "r15");
+  EXPECT_EQ(cells[16], "r17");
+  EXPECT_EQ(dialog.Edited()->ColumnCount(), 17) << "the vocabulary keeps all its columns";
+}
+
+TEST(VocDialog, OkIsTheDefaultButton) {
+  const CVocTable table = WideTable(2);
+  CVocDlg dialog(&table);
+  EXPECT_TRUE(Button(&dialog, QStringLiteral("OK"))->isDefault());
+  CVocEditDlg rowDialog({"a"}, {});
+  EXPECT_TRUE(rowDialog.OkButton()->isDefault());
+}
+
+TEST(VocDialog, BothDialogsShowTheirTextsWhole) {
+  const CVocTable table = WideTable(2);
+  const CVocDlg dialog(&table);
+  const CVocEditDlg rowDialog(std::vector<std::string>(12, W("Основание платежа")), {});
+  for (const QWidget* window : {static_cast<const QWidget*>(&dialog), static_cast<const QWidget*>(&rowDialog)})
+    for (const QWidget* control : window->findChildren<QWidget*>())
+      EXPECT_TRUE(TextFitsControl(control)) << qPrintable(window->windowTitle()) << ": \""
+                                            << qPrintable(control->property("text").toString()) << "\"";
+}
+
+// --- The commands of the main window ---
+
+class VocabularyCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(voc_);
+    WriteBytes(kbkFile_, kbkBytes_);
+    WriteBytes(voc_ / "status.vc1", VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
+    SetProgramDirectory(folder_ / "program");
+    SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+
+  QAction* MenuAction(const QString& menu, const QString& submenu, const QString& text) {
+    for (QAction* top : frame_->menuBar()->actions()) {
+      if (top->text() != menu || top->menu() == nullptr) continue;
+      for (QAction* sub : top->menu()->actions())
+        if (sub->text() == submenu && sub->menu())
+          for (QAction* action : sub->menu()->actions())
+            if (action->text() == text) return action;
+    }
+    return nullptr;
+  }
+
+  QAction* ToolBarAction(const QString& text) {
+    for (QToolBar* bar : frame_->findChildren<QToolBar*>())
+      for (QAction* action : bar->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+  }
+
+  TemporaryFolder folder_;
+  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  std::filesystem::path voc_ = folder_ / "program" / "voc";
+  std::filesystem::path kbkFile_ = voc_ / "kbk.vc1";
+  std::string kbkBytes_ =
+      VocabularyBytes("Код КБК", "Значение\tКомментарий", {"18210102010011000110\tНДФЛ", "18210301000011000110\tНДС"});
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(VocabularyCommandsTest, KbkUnderSettingsAddsARowThatOkWritesAtTheEndOfTheFile) {
+  QAction* kbk = MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), QStringLiteral("КБК"));
+  ASSERT_NE(kbk, nullptr);
+  QString caption;
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    caption = dialog->windowTitle();
+    ScriptedRowEditor editor;
+    editor.entered = {"18210501011011000110", W("УСН")};
+    dialog->SetRowEditor(editor.Editor());
+    dialog->OnAdd();
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
+  kbk->trigger();
+
+  EXPECT_EQ(caption, QStringLiteral("Код КБК"));
+  EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_ + "18210501011011000110\t" + W("УСН") + "\r\n");
+  CVocWnd* pane = frame_->VocabularyList();
+  ASSERT_EQ(pane->GetVocabulary(), frame_->Vocabularies().Find(W("Код КБК")));
+  ASSERT_EQ(pane->topLevelItemCount(), 3) << "the pane shows the edited rows";
+  EXPECT_EQ(pane->topLevelItem(2)->text(1), QStringLiteral("УСН"));
+}
+
+TEST_F(VocabularyCommandsTest, EverySettingsEntryEditsItsVocabulary) {
+  const QString entries[] = {QStringLiteral("КБК"), QStringLiteral("ОКАТО"), QStringLiteral("Статус"),
+                             QStringLiteral("Основание нал. платежа"), QStringLiteral("Тип налогового платежа")};
+  for (const QString& entry : entries)
+    EXPECT_NE(MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), entry), nullptr)
+        << qPrintable(entry);
+  // "Код ОКАТО" has no file here: the editor opens on none.
+  QString caption;
+  int lines = -1;
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    caption = dialog->windowTitle();
+    lines = dialog->List()->topLevelItemCount();
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
+  MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), QStringLiteral("ОКАТО"))->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Словарь"));
+  EXPECT_EQ(lines, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(voc_), std::filesystem::directory_iterator()), 2)
+      << "no vocabulary file is created";
+  EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
+}
+
+TEST_F(VocabularyCommandsTest, DeletingTheOnlyRowLeavesTheNameAndColumnLines) {
+  CVocTable* status = frame_->Vocabularies().Find(W("Статус"));
+  ASSERT_NE(status, nullptr);
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    SelectLine(*dialog, 0);
+    Button(dialog, QStringLiteral("Удалить"))->click();
+    EXPECT_EQ(dialog->List()->topLevelItemCount(), 0);
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
+  EXPECT_TRUE(frame_->EditVocabulary(W("Статус")));
+  EXPECT_EQ(status->RowCount(), 0);
+  EXPECT_EQ(ReadBytes(voc_ / "status.vc1"), VocabularyBytes("Статус", "Значение\tКомментарий"));
+}
+
+TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheVocabularyAsTheyWere) {
+  CVocTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
+  ASSERT_NE(kbk, nullptr);
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    ScriptedRowEditor editor;
+    editor.entered = {"0", W("изменено")};
+    dialog->SetRowEditor(editor.Editor());
+    SelectLine(*dialog, 0);
+    dialog->OnChange();
+    Button(dialog, QStringLiteral("Cancel"))->click();
+  });
+  EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));
+  EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
+  EXPECT_EQ(kbk->Serialize(), kbkBytes_);
+
+  // Nor does the cancelled change reach the file with the next OK.
+  OnNextModal<CVocDlg>([](CVocDlg* dialog) { Button(dialog, QStringLiteral("OK"))->click(); });
+  EXPECT_TRUE(frame_->EditVocabulary(W("Код КБК")));
+  EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
+}
+
+TEST_F(VocabularyCommandsTest, AFileThatCannotBeWrittenIsReportedAndTheEditsStayInMemory) {
+  CVocTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
+  ASSERT_NE(kbk, nullptr);
+  std::filesystem::remove(kbkFile_);
+  std::filesystem::create_directory(kbkFile_);  // the file's path is now a folder
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    ScriptedRowEditor editor;
+    editor.entered = {"1", W("новый")};
+    dialog->SetRowEditor(editor.Editor());
+    dialog->OnAdd();
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
+  QString message;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    message = box->text();
+    box->done(QMessageBox::Ok);
+  });
+  EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));
+
+  EXPECT_TRUE(message.contains(QStringLiteral("Не удалось записать справочник «Код КБК»"))) << qPrintable(message);
+  EXPECT_TRUE(std::filesystem::is_directory(kbkFile_));
+  ASSERT_EQ(kbk->RowCount(), 3);
+  EXPECT_EQ(Cells(*kbk, 2), (std::vector<std::string>{"1", W("новый")}));
+  EXPECT_EQ(frame_->VocabularyList()->topLevelItemCount(), 3);
+}
+
+TEST_F(VocabularyCommandsTest, TheToolBarCommandEditsTheShownVocabularyAndIsEnabledOnlyThen) {
+  QAction* edit = ToolBarAction(QStringLiteral("Редактирование словарей"));
+  ASSERT_NE(edit, nullptr);
+  frame_->ShowVocabulary({});
+  EXPECT_FALSE(edit->isEnabled());
+  frame_->ShowVocabulary(W("Статус"));
+  EXPECT_TRUE(edit->isEnabled());
+
+  QString caption;
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    caption = dialog->windowTitle();
+    ScriptedRowEditor editor;
+    editor.entered = {"02", W("агент")};
+    dialog->SetRowEditor(editor.Editor());
+    SelectLine(*dialog, 0);
+    dialog->OnChange();
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
+  edit->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Статус"));
+  EXPECT_EQ(ReadBytes(voc_ / "status.vc1"), VocabularyBytes("Статус", "Значение\tКомментарий", {"02\tагент"}));
+  ASSERT_EQ(frame_->VocabularyList()->topLevelItemCount(), 1);
+  EXPECT_EQ(frame_->VocabularyList()->topLevelItem(0)->text(1), QStringLiteral("агент"));
+
+  frame_->ShowVocabulary({});
+  EXPECT_FALSE(edit->isEnabled());
+}
+
+}  // namespace
