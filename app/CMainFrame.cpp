@@ -37,10 +37,6 @@ const QString kFileFilter = QStringLiteral("VYR Files (*.kyd)");
 constexpr std::string_view kLayoutSection = "GUI";
 constexpr std::string_view kVocabularyColumnsSection = "Voc_Wnd";
 
-QString ToQ(std::string_view cp1251) { return ToQString(cp1251); }
-
-std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
-
 }  // namespace
 
 // One command of the window: where it sits, its text and keys, and its handler.
@@ -76,7 +72,7 @@ void CMainFrame::CreateForms() {
     scroll->setWidget(form);
     scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
-    tabs_->addTab(scroll, ToQ(form->GetFormTitle()));
+    tabs_->addTab(scroll, ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { setWindowModified(true); });
   };
   addTab(new CZelPltForm(this));
@@ -270,7 +266,7 @@ bool CMainFrame::OpenDocument(const std::filesystem::path& file) {
   std::string error;
   const auto content = LoadDocumentFile(file, &error);
   if (!content) {
-    QMessageBox::warning(this, kWindowTitle, ToQ(error));
+    QMessageBox::warning(this, kWindowTitle, ToQString(error));
     return false;
   }
   ActivateFormById(content->formId);
@@ -296,7 +292,7 @@ void CMainFrame::AddToHistory() {
   // A history copy that cannot be written is reported; the user's own save goes on.
   if (!copy.saved)
     QMessageBox::warning(this, kWindowTitle,
-                         ToQ(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
+                         ToQString(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
 }
 
 bool CMainFrame::SaveDocument(const std::filesystem::path& file) {
@@ -309,7 +305,7 @@ bool CMainFrame::SaveDocument(const std::filesystem::path& file) {
   form->GetFieldMap(fields);
   std::string error;
   if (!SaveDocumentFile(file, form->GetFormId(), fields, &error)) {
-    QMessageBox::warning(this, kWindowTitle, ToQ(error));
+    QMessageBox::warning(this, kWindowTitle, ToQString(error));
     return false;
   }
   documentPath_ = file;
@@ -342,7 +338,7 @@ void CMainFrame::OnNew() {
 void CMainFrame::OnOpen() {
   if (!MaybeSave()) return;
   const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть"), QString(), kFileFilter);
-  if (!file.isEmpty()) OpenDocument(ToPath(file));
+  if (!file.isEmpty()) OpenDocument(ToFilePath(file));
 }
 
 bool CMainFrame::OnSave() {
@@ -360,7 +356,7 @@ bool CMainFrame::OnSaveAs() {
   QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как"), QString(), kFileFilter);
   if (file.isEmpty()) return false;
   if (!file.endsWith(QStringLiteral(".kyd"), Qt::CaseInsensitive)) file += QStringLiteral(".kyd");
-  return SaveDocument(ToPath(file));
+  return SaveDocument(ToFilePath(file));
 }
 
 // --- Check and print ---
@@ -466,7 +462,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
         QStringLiteral("Не удалось записать справочник «%1» в файл\n%2\n(%3).\n\n"
                        "Изменения остались в памяти программы и будут записаны, когда справочник "
                        "снова закроют кнопкой OK.")
-            .arg(ToQ(vocabulary.GetName()), QString::fromStdString(vocabulary.GetPath().string()),
+            .arg(ToQString(vocabulary.GetName()), QString::fromStdString(vocabulary.GetPath().string()),
                  QString::fromLocal8Bit(error.message().c_str())));
   }
   // The pane skips a table it already shows, so it is emptied first to show the edits.

@@ -13,6 +13,7 @@
 #include "CheckCommand.h"
 #include "CodePage.h"
 #include "PdfExport.h"
+#include "QtText.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -26,8 +27,6 @@ bool WantsHeadless(int argc, char* argv[]) {
   }
   return false;
 }
-
-std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
 
 // Headless runs print only what the command has to say: Qt's note about a missing
 // runtime directory is dropped, everything else still reaches stderr.
@@ -47,7 +46,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vyr"));
   QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION));
-  SetProgramDirectory(ToPath(QCoreApplication::applicationDirPath()));
+  SetProgramDirectory(ToFilePath(QCoreApplication::applicationDirPath()));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
@@ -68,18 +67,18 @@ int main(int argc, char* argv[]) {
   parser.process(app);
 
   const QStringList documents = parser.positionalArguments();
+  // The headless commands work on exactly one document file.
+  const auto oneDocument = [&documents](const char* command) {
+    if (documents.size() == 1) return true;
+    std::cerr << command << ": " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
+    return false;
+  };
   if (parser.isSet(checkOption)) {
-    if (documents.size() != 1) {
-      std::cerr << "vyr --check: " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
-      return kExitUnusableInput;
-    }
-    return RunCheckCommand(ToPath(documents.front()), std::cout, std::cerr);
+    if (!oneDocument("vyr --check")) return kExitUnusableInput;
+    return RunCheckCommand(ToFilePath(documents.front()), std::cout, std::cerr);
   }
   if (parser.isSet(pdfOption)) {
-    if (documents.size() != 1) {
-      std::cerr << "vyr --pdf: " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
-      return kExitUnusableInput;
-    }
+    if (!oneDocument("vyr --pdf")) return kExitUnusableInput;
     std::optional<int> copies;
     if (parser.isSet(copiesOption)) {
       bool ok = false;
@@ -90,15 +89,14 @@ int main(int argc, char* argv[]) {
         return kExitUnusableInput;
       }
     }
-    return ExportDocumentToPdf(ToPath(documents.front()), ToPath(parser.value(pdfOption)), copies, std::cerr);
+    return ExportDocumentToPdf(ToFilePath(documents.front()), ToFilePath(parser.value(pdfOption)), copies, std::cerr);
   }
 
   SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(Cp1251ToUtf8(caption)),
-                         QString::fromStdString(Cp1251ToUtf8(text)));
+    QMessageBox::warning(QApplication::activeWindow(), ToQString(caption), ToQString(text));
   });
   CMainFrame frame;
   frame.show();
-  if (documents.size() == 1) frame.OpenDocument(ToPath(documents.front()));
+  if (documents.size() == 1) frame.OpenDocument(ToFilePath(documents.front()));
   return app.exec();
 }

@@ -59,3 +59,5 @@ QString LineBreaksForStore(const QString& text) {
   out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return out;
 }
+
+std::filesystem::path ToFilePath(const QString& text) { return std::filesystem::path(text.toStdString()); }

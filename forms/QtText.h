@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,3 +24,6 @@ bool IsCp1251Holdable(QStringView text);
 // Line breaks: the program's texts use CR LF, multi-line widgets use "\n".
 QString LineBreaksForWidget(QString text);       // CR LF and lone CR -> "\n"
 QString LineBreaksForStore(const QString& text);  // "\n" -> CR LF
+
+// File names on Linux are UTF-8: a path typed or chosen in a widget, for std::filesystem.
+std::filesystem::path ToFilePath(const QString& text);
