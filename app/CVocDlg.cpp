@@ -8,8 +8,7 @@
 #include <algorithm>
 
 #include "CVocEditDlg.h"
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
+#include "AppDialog.h"
 #include "QtText.h"
 
 namespace {
@@ -23,7 +22,6 @@ constexpr int kCancelButton = 2;
 }  // namespace
 
 CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent) {
-  Q_INIT_RESOURCE(vyr_app_dialogs);
   if (vocabulary) {
     edited_ = *vocabulary;
     const int kept = std::min(vocabulary->ColumnCount(), kMaxColumnNames);
@@ -37,11 +35,10 @@ CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent)
     return true;
   };
 
-  const auto loaded = LoadDialogTemplate(kTemplateId);
-  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
-  setWindowTitle(edited_ ? ToQString(edited_->GetName()) : loaded.dialog->caption);
-  const BuiltDialog built = BuildDialog(*loaded.dialog, this, {});
-  setFixedSize(built.pixelSize);
+  const auto dialog = BuildAppDialog(*this, kTemplateId);
+  if (!dialog) return;
+  const BuiltDialog& built = *dialog;
+  if (edited_) setWindowTitle(ToQString(edited_->GetName()));
   list_ = qobject_cast<QTreeWidget*>(built.Control(kListControl));
   const auto connectButton = [&](int id, auto slot) {
     auto* button = qobject_cast<QPushButton*>(built.Control(id));

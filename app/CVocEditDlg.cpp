@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
+#include "AppDialog.h"
 #include "QtText.h"
 
 namespace {
@@ -28,16 +27,14 @@ std::string CellText(const QString& text) {
 
 CVocEditDlg::CVocEditDlg(std::vector<std::string> columnNames, std::vector<std::string> values, QWidget* parent)
     : QDialog(parent), columnNames_(std::move(columnNames)), values_(std::move(values)) {
-  Q_INIT_RESOURCE(vyr_app_dialogs);
   rows_ = std::min(static_cast<int>(columnNames_.size()), kMaxRows);
   if (values_.size() < columnNames_.size()) values_.resize(columnNames_.size());
-  const auto loaded = LoadDialogTemplate(kTemplateId);
-  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
-  setWindowTitle(loaded.dialog->caption);
   // Refused input is shown beside the edit that refused it.
-  const BuiltDialog built = BuildDialog(*loaded.dialog, this, [this](const QString& message) {
+  const auto dialog = BuildAppDialog(*this, kTemplateId, [this](const QString& message) {
     if (QWidget* edit = focusWidget()) QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
   });
+  if (!dialog) return;
+  const BuiltDialog& built = *dialog;
   for (int row = 0; row < kMaxRows; ++row) {
     auto* label = qobject_cast<QLabel*>(built.Control(kFirstLabel + row));
     auto* edit = qobject_cast<QLineEdit*>(built.Control(kFirstEdit + row));

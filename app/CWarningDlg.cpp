@@ -3,8 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
+#include "AppDialog.h"
 #include "QtText.h"
 
 namespace {
@@ -21,12 +20,9 @@ std::string CWarningDlg::MessagesText(const ErrorList& messages) {
 }
 
 CWarningDlg::CWarningDlg(const ErrorList& messages, QWidget* parent) : QDialog(parent) {
-  Q_INIT_RESOURCE(vyr_app_dialogs);
-  const auto loaded = LoadDialogTemplate(kTemplateId);
-  if (!loaded.dialog) return;  // a broken build; the caller still gets a closable dialog
-  setWindowTitle(loaded.dialog->caption);
-  const BuiltDialog built = BuildDialog(*loaded.dialog, this, {});
-  setFixedSize(built.pixelSize);
+  const auto dialog = BuildAppDialog(*this, kTemplateId);
+  if (!dialog) return;
+  const BuiltDialog& built = *dialog;
   if (auto* text = qobject_cast<QPlainTextEdit*>(built.Control(kMessagesControl)))
     text->setPlainText(LineBreaksForWidget(ToQString(MessagesText(messages))));
   if (auto* button = qobject_cast<QPushButton*>(built.Control(kContinueButton))) {

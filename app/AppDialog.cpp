@@ -1,0 +1,15 @@
+#include "AppDialog.h"
+
+#include <QDialog>
+
+#include "DialogTemplate.h"
+
+std::optional<BuiltDialog> BuildAppDialog(QDialog& dialog, int templateId, RefusalReporter report) {
+  Q_INIT_RESOURCE(vyr_app_dialogs);
+  const DialogTemplateResult loaded = LoadDialogTemplate(templateId);
+  if (!loaded.dialog) return std::nullopt;
+  dialog.setWindowTitle(loaded.dialog->caption);
+  BuiltDialog built = BuildDialog(*loaded.dialog, &dialog, std::move(report));
+  dialog.setFixedSize(built.pixelSize);
+  return built;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The window's own dialogs (warning, vocabulary editor) built from their templates in
+// the application's resources: caption, controls and a fixed size from dialog units.
+
+#include <optional>
+
+#include "DialogBuilder.h"
+
+class QDialog;
+
+// Builds template `templateId` on `dialog`; nullopt when the template is missing from the
+// build, which leaves an empty dialog the caller can still close.
+std::optional<BuiltDialog> BuildAppDialog(QDialog& dialog, int templateId, RefusalReporter report = {});
