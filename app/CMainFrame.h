@@ -1,7 +1,8 @@
 #pragma once
 // The main window: one tab per payment form, the vocabulary pane docked at the side,
-// the status bar, and the commands (menus, keys, toolbar) that carry the work from the
-// window to the active form.
+// the toolbar and the status bar. The document commands live in CVyrDoc, the menus,
+// keys and toolbar in MainFrameCommands; this class owns the panes, the focus between
+// them, the window layout and the print and check flows.
 
 #include <QMainWindow>
 
@@ -14,11 +15,13 @@
 #include "KymPrintingLibrary.h"
 
 class CVocWnd;
+class CVyrDoc;
 class CZelFormView;
-class QAction;
+class MainFrameCommands;
 class QDockWidget;
 class QPrinter;
 class QTabWidget;
+class StatusIndicators;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane };
 
@@ -28,25 +31,54 @@ class CMainFrame : public QMainWindow, public FormHost {
   explicit CMainFrame(QWidget* parent = nullptr);
   ~CMainFrame() override;
 
+  // --- Panes ---
   // The form shown in the active tab.
   CZelFormView* GetActiveForm() const;
+  // The form of that identifier, or none.
+  CZelFormView* FormById(std::string_view formId) const;
   // Switches to the first tab whose form identifier equals `formId` exactly.
   bool ActivateFormById(std::string_view formId);
+  // Looks at the focused widget and its direct parent only.
   PaneKind GetFocusedPane() const;
   bool FocusPane(PaneKind kind);
+  // Alt+W / Alt+Shift+W: from the form into the list when the list is shown, back otherwise.
+  PaneKind NextPane();
+  PaneKind PreviousPane();
+  // Alt+Q: into the list when the form has the focus and the list is shown, else into the form.
+  void SwitchPane();
+  QDockWidget* VocabularyBar() const { return vocBar_; }
+  // Shows or hides a docking pane; a floating pane keeps its size in the profile.
+  void ShowDockingPane(QDockWidget* bar, bool show);
+  // Ctrl+Q: the pane shown or hidden, then the focus into the form.
+  void ToggleVocabularyPane();
 
-  // FormHost
+  // --- FormHost ---
   void ShowVocabulary(std::string_view name) override;
   void ShowStatusMessage(const QString& message) override;
   FormPrintingLibrary* PrintingLibrary() override { return &printing_; }
   void EditFormSettings(CZelFormView& form) override;
 
-  // Document commands; false when the user cancelled or the file could not be used
-  // (the reason has been shown).
-  bool NewDocument();
-  bool OpenDocument(const std::filesystem::path& file);
-  bool SaveDocument(const std::filesystem::path& file);
+  // --- Document ---
+  CVyrDoc& Document() { return *document_; }
+  // The window title: document title, hyphen, program title.
+  void UpdateTitle();
+  // Offers the document's requisites to the group vocabularies (none are loaded).
+  void StoreRequisites();
+  // Leaves a dated copy of the active document in the history folder; false when the
+  // copy could not be written (the reason has been shown).
+  bool AddToHistory();
 
+  // --- Print and check ---
+  void PrintActiveDocument();
+  void CheckActiveDocument();
+  // The printer dialog; true when a printer is now kept for printing.
+  bool ChoosePrinter();
+  QPrinter* KeptPrinter() const { return printer_.get(); }
+  // How the printer is chosen; tests put a scripted chooser here instead of the dialog.
+  using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
+  void SetPrinterChooser(PrinterChooser chooser) { printerChooser_ = std::move(chooser); }
+
+  // --- Vocabularies ---
   // Opens the vocabulary editor on the vocabulary of that name (none when the collection
   // lacks it) or on the one the pane shows. After OK the vocabulary takes the edits, is
   // written to its file and shown in the pane. False when nothing was written: the user
@@ -56,53 +88,37 @@ class CMainFrame : public QMainWindow, public FormHost {
   bool EditShownVocabulary();
   // What follows OK in the editor: the edits into the vocabulary, the file, the pane.
   bool StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited);
-
   CVocCollection& Vocabularies() { return vocabularies_; }
   CVocWnd* VocabularyList() const { return vocList_; }
+
+  MainFrameCommands& Commands() { return *commands_; }
+
+  // --- Layout ---
+  // Window placement, pane state, column widths and the active form into section "GUI".
+  void SaveLayout();
+  // The vocabulary pane's sizes into the application profile.
+  void SaveDockingState();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct Command;
   void CreateForms();
   void CreateVocabularyPane();
-  void CreateCommands();
   void RestoreLayout();
-  void SaveLayout();
-  void UpdateTitle();
-  bool MaybeSave();
-
-  void OnNew();
-  void OnOpen();
-  bool OnSave();
-  bool OnSaveAs();
-  void OnSaveCommand();
-  void OnSaveAsCommand();
-  void OnExit();
-  void OnPrint();
-  void OnPrintSetup();
-  void OnCheck();
-  void OnProperties();
-  void OnToggleVocabularyPane();
-  void OnSwitchPane();
-  void OnAbout();
-  void OnEditShownVocabulary();
-  bool EditVocabularyTable(CVocTable* vocabulary);
+  void RestoreDockingSizes();
   void OnValueChosen(const std::string& value);
-
-  bool ChoosePrinter();
-  void StoreRequisites();
-  // Leaves a dated copy of the active document in the history folder.
-  void AddToHistory();
+  bool EditVocabularyTable(CVocTable* vocabulary);
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
-  QAction* editShownVocabulary_ = nullptr;
   CVocCollection vocabularies_;
   CVocCollection groupVocabularies_;  // stays empty: nothing loads the group vocabularies
   KymPrintingLibrary printing_;
   std::unique_ptr<QPrinter> printer_;
-  std::filesystem::path documentPath_;
+  PrinterChooser printerChooser_;
+  std::unique_ptr<CVyrDoc> document_;
+  MainFrameCommands* commands_ = nullptr;
+  StatusIndicators* indicators_ = nullptr;
 };

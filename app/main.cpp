@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "CMainFrame.h"
+#include "CVyrDoc.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
 #include "PdfExport.h"
@@ -97,6 +98,6 @@ int main(int argc, char* argv[]) {
   });
   CMainFrame frame;
   frame.show();
-  if (documents.size() == 1) frame.OpenDocument(ToFilePath(documents.front()));
+  if (documents.size() == 1) frame.Document().OnOpenDocument(ToFilePath(documents.front()));
   return app.exec();
 }

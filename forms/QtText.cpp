@@ -61,3 +61,5 @@ QString LineBreaksForStore(const QString& text) {
 }
 
 std::filesystem::path ToFilePath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+QString FromFilePath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }

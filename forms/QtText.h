@@ -27,3 +27,5 @@ QString LineBreaksForStore(const QString& text);  // "\n" -> CR LF
 
 // File names on Linux are UTF-8: a path typed or chosen in a widget, for std::filesystem.
 std::filesystem::path ToFilePath(const QString& text);
+// And back: a path (UTF-8 on disk) for showing it in a widget.
+QString FromFilePath(const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 
 #include "CMainFrame.h"
 #include "CVocWnd.h"
+#include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "Clock.h"
 #include "DocumentFile.h"
@@ -65,7 +66,7 @@ TEST_F(MainFrameTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
                                nullptr));
   auto frame = ShowFrame();
   ASSERT_TRUE(frame->ActivateFormById("0401060"));
-  ASSERT_TRUE(frame->OpenDocument(file));
+  ASSERT_TRUE(frame->Document().OnOpenDocument(file));
   CZelFormView* form = frame->GetActiveForm();
   EXPECT_EQ(form->GetFormId(), "0401061");
   EXPECT_EQ(form->ControlText(1012), W("ООО «Лютик»"));
@@ -75,7 +76,7 @@ TEST_F(MainFrameTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   ASSERT_NE(number, nullptr);
   number->setText(QStringLiteral("49"));
   const auto copy = folder_ / "copy.kyd";
-  ASSERT_TRUE(frame->SaveDocument(copy));
+  ASSERT_TRUE(frame->Document().OnSaveDocument(copy));
   const auto saved = LoadDocumentFile(copy, nullptr);
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->formId, "0401061");

@@ -1,0 +1,3 @@
+#include "CAboutDlg.h"
+
+void ShowAboutDialog(QWidget*) {}

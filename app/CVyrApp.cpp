@@ -1,0 +1,1 @@
+#include "CVyrApp.h"

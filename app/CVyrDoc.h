@@ -1,0 +1,62 @@
+#pragma once
+// The document: what the File commands reach. It holds no fields of its own; a save
+// takes the active form's content, an open loads a file into the form of its type.
+// It keeps the file's path, the modified flag and the prompt before a change is lost.
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+class CMainFrame;
+
+class CVyrDoc : public QObject {
+  Q_OBJECT
+ public:
+  explicit CVyrDoc(CMainFrame& frame);
+
+  // New: the active form back to its defaults, no path, not modified.
+  bool OnNewDocument();
+  // Reads the file into the form its header names (the active one when none has that
+  // identifier). False, with the reason shown, when the file cannot be read; the
+  // document is then left as it was.
+  bool OnOpenDocument(const std::filesystem::path& file);
+  // History copy, requisites, then the file itself (atomically). False, with the
+  // reason shown, when the file cannot be written; the document keeps its old path.
+  bool OnSaveDocument(const std::filesystem::path& file);
+
+  // The commands around them: the prompt to save first, the file dialogs.
+  bool DoFileNew();
+  bool DoFileOpen();
+  bool DoFileSave();    // Save As when the document has no file yet
+  bool DoFileSaveAs();
+  // Asks whether to save a modified document; false when the user cancelled (or the
+  // save failed), so that what was about to replace it must not happen.
+  bool SaveModified();
+
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified = true);
+  const std::filesystem::path& GetPathName() const { return path_; }
+  // The file name, or "Без имени" for a document never saved.
+  QString GetTitle() const;
+
+  // Where Save As and Open ask for a file; tests put scripted answers here.
+  using FileChooser = std::function<QString(QWidget* parent, bool save)>;
+  void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+
+ signals:
+  // A file was opened or saved under this path (the recent-document list follows it).
+  void documentFileUsed(const std::filesystem::path& file);
+  // Title or modified flag changed.
+  void titleChanged();
+
+ private:
+  void SetPathName(const std::filesystem::path& file);
+  QString ChooseFile(bool save);
+
+  CMainFrame& frame_;
+  std::filesystem::path path_;
+  bool modified_ = false;
+  FileChooser fileChooser_;
+};

@@ -1,0 +1,69 @@
+#include "StatusIndicators.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <fstream>
+
+namespace {
+
+constexpr std::array<const char*, 3> kTexts = {"CAP", "NUM", "SCRL"};
+constexpr std::array<std::string_view, 3> kLedSuffixes = {"::capslock", "::numlock", "::scrolllock"};
+
+}  // namespace
+
+std::optional<bool> ReadLockLed(const std::filesystem::path& ledsFolder, LockKey key) {
+  const std::string_view suffix = kLedSuffixes[static_cast<size_t>(key)];
+  std::error_code error;
+  std::optional<bool> lit;
+  for (std::filesystem::directory_iterator it(ledsFolder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::ifstream brightness(it->path() / "brightness");
+    int value = 0;
+    if (!(brightness >> value)) continue;
+    lit = lit.value_or(false) || value > 0;
+  }
+  return lit;
+}
+
+StatusIndicators::StatusIndicators(QStatusBar* bar, std::filesystem::path ledsFolder)
+    : QObject(bar), ledsFolder_(std::move(ledsFolder)), timer_(new QTimer(this)) {
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QString::fromLatin1(kTexts[i]));
+    label->setAlignment(Qt::AlignCenter);
+    // As wide as the text, so the bar does not jump when an indicator appears.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(kTexts[i])) + 8);
+    bar->addPermanentWidget(label);
+    labels_[i] = label;
+  }
+  // A lock key changes the LEDs a moment after it is pressed; a slow poll covers the
+  // locks changed while another window had the keyboard.
+  connect(timer_, &QTimer::timeout, this, &StatusIndicators::Refresh);
+  timer_->start(1000);
+  qApp->installEventFilter(this);
+  Refresh();
+}
+
+void StatusIndicators::Refresh() {
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    const bool on = ReadLockLed(ledsFolder_, static_cast<LockKey>(i)).value_or(false);
+    labels_[i]->setText(on ? QString::fromLatin1(kTexts[i]) : QString());
+  }
+}
+
+bool StatusIndicators::IsShown(LockKey key) const { return !labels_[static_cast<size_t>(key)]->text().isEmpty(); }
+
+bool StatusIndicators::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+      QTimer::singleShot(50, this, &StatusIndicators::Refresh);
+  }
+  return QObject::eventFilter(watched, event);
+}
