@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -21,6 +22,8 @@
 #include "MultiLineEdit.h"
 
 namespace {
+
+constexpr const char* kIconControlProperty = "iconControl";
 
 // Rounded a * b / c, as the dialog manager scales dialog units.
 int MulDiv(int a, int b, int c) {
@@ -85,6 +88,12 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
       list->setSelectionBehavior(QAbstractItemView::SelectRows);
       return list;
     }
+    case ControlKind::Icon: {
+      auto* picture = new QLabel(parent);
+      picture->setAlignment(Qt::AlignCenter);
+      picture->setProperty(kIconControlProperty, true);
+      return picture;
+    }
   }
   return nullptr;
 }
@@ -127,7 +136,8 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalRe
     widget->setProperty("controlId", control.id);
     built.allWidgets.push_back(widget);
     if (control.id != kStaticControlId) built.controls.emplace(control.id, widget);
-    if (control.kind == ControlKind::Label || control.kind == ControlKind::GroupBox) {
+    if (control.kind == ControlKind::Label || control.kind == ControlKind::GroupBox ||
+        control.kind == ControlKind::Icon) {
       widget->setFocusPolicy(Qt::NoFocus);
     } else if (control.TakesFocus()) {
       widget->setFocusPolicy(Qt::StrongFocus);
@@ -187,6 +197,17 @@ bool TextFitsControl(const QWidget* control) {
            metrics.height() <= button->height();
   }
   return true;
+}
+
+void SetControlIcon(QWidget* control, const QIcon& icon) {
+  auto* picture = qobject_cast<QLabel*>(control);
+  if (!picture || !picture->property(kIconControlProperty).toBool()) return;
+  const int room = std::min(picture->width(), picture->height());
+  QSize chosen;
+  for (const QSize& size : icon.availableSizes())
+    if (size.width() <= room && size.height() <= room && size.width() > chosen.width()) chosen = size;
+  if (chosen.isEmpty()) chosen = QSize(room, room);
+  picture->setPixmap(icon.pixmap(chosen, picture->devicePixelRatioF()));
 }
 
 void SetEditReadOnly(QWidget* control, bool readOnly) {

@@ -13,6 +13,7 @@
 #include "DialogTemplate.h"
 #include "InputRules.h"
 
+class QIcon;
 class QWidget;
 
 struct DialogBaseUnits {
@@ -44,6 +45,10 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalRe
 // Limits what can be typed or pasted into a built edit (store characters; 0: no limit).
 // Does nothing for other controls.
 void SetInputLimit(QWidget* control, int maxLength);
+
+// Shows `icon` in a built ICON control, at the largest size the icon has that fits the
+// control (scaled down only when none fits). Does nothing for other controls.
+void SetControlIcon(QWidget* control, const QIcon& icon);
 
 // Makes a built edit read-only or editable; read-only edits get the window's background,
 // so a locked block is seen at a glance. Does nothing for other controls.

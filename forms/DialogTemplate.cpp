@@ -58,6 +58,7 @@ const QHash<QString, ControlKind>& ControlKindsByKeyword() {
       {QStringLiteral("LABEL"), ControlKind::Label},
       {QStringLiteral("GROUPBOX"), ControlKind::GroupBox},
       {QStringLiteral("LIST"), ControlKind::List},
+      {QStringLiteral("ICON"), ControlKind::Icon},
   };
   return kinds;
 }
@@ -178,6 +179,7 @@ class Parser {
 
     std::size_t next = 6;
     if (next < tokens.size() && tokens[next].quoted) control.text = tokens[next++].text;
+    if (kind == ControlKind::Icon && !control.text.isEmpty()) return Error(QStringLiteral("an ICON has no text"));
     for (; next < tokens.size(); ++next) {
       const Token& token = tokens[next];
       if (token.quoted) return Error(QStringLiteral("only one text per control"));
@@ -207,7 +209,7 @@ class Parser {
 
 bool ControlTemplate::TakesFocus() const {
   if (Has(kStyleNoTabStop)) return false;
-  return kind != ControlKind::Label && kind != ControlKind::GroupBox;
+  return kind != ControlKind::Label && kind != ControlKind::GroupBox && kind != ControlKind::Icon;
 }
 
 const ControlTemplate* DialogTemplate::FindControl(int controlId) const {

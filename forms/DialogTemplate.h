@@ -21,6 +21,7 @@ enum class ControlKind {
   Label,         // static text
   GroupBox,
   List,          // list of lines in columns (report view), one line selected at a time
+  Icon,          // a picture the program puts in (SetControlIcon)
 };
 
 enum ControlStyle : std::uint32_t {

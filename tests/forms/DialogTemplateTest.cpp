@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -65,6 +68,47 @@ TEST(DialogTemplateFormat, BuildsAListThatSelectsOneLineAndIsReachedByTab) {
   EXPECT_EQ(TabOrderIds(built), (std::vector<int>{1037, 1}));
 }
 
+QPixmap Filled(int size, Qt::GlobalColor colour) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(colour);
+  return pixmap;
+}
+
+TEST(DialogTemplateFormat, AnIconIsNeverFocusedAndShowsTheLargestSizeThatFits) {
+  QWidget parent;
+  const DialogTemplate dialog = Parse(
+      "DIALOG 100 200 60\n"
+      "ICON 1000 4 4 40 40\n"
+      "ICON 1001 50 4 8 8\n"
+      "LABEL 1002 60 4 40 40\n"
+      "BUTTON 1 150 4 40 14 \"OK\"\n");
+  EXPECT_EQ(dialog.controls[0].kind, ControlKind::Icon);
+  EXPECT_FALSE(dialog.controls[0].TakesFocus());
+  const BuiltDialog built = BuildDialog(dialog, &parent, {});
+  EXPECT_EQ(TabOrderIds(built), (std::vector<int>{1}));
+  EXPECT_EQ(built.Control(1000)->focusPolicy(), Qt::NoFocus);
+
+  QIcon icon;
+  icon.addPixmap(Filled(16, Qt::red));
+  icon.addPixmap(Filled(32, Qt::green));
+  icon.addPixmap(Filled(256, Qt::blue));
+  for (int id : {1000, 1001, 1002}) SetControlIcon(built.Control(id), icon);
+
+  auto* large = qobject_cast<QLabel*>(built.Control(1000));
+  ASSERT_NE(large, nullptr);
+  ASSERT_GE(std::min(large->width(), large->height()), 32) << "40 units leave room for 32 pixels";
+  ASSERT_LT(std::min(large->width(), large->height()), 256);
+  const QImage shown = large->pixmap().toImage();
+  EXPECT_EQ(shown.size() / shown.devicePixelRatio(), QSize(32, 32));
+  EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::green));
+
+  auto* small = qobject_cast<QLabel*>(built.Control(1001));
+  ASSERT_LT(std::min(small->width(), small->height()), 16);
+  EXPECT_LE(small->pixmap().width() / small->pixmap().devicePixelRatio(), std::min(small->width(), small->height()))
+      << "an icon larger than its place is scaled down to fit";
+  EXPECT_TRUE(qobject_cast<QLabel*>(built.Control(1002))->pixmap().isNull()) << "a label takes no icon";
+}
+
 TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
   struct Case {
     const char* text;
@@ -81,6 +125,7 @@ TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
       {"DIALOG 1 100 50\nLABEL -1 0 0 10 10 \"open\n", "line 2: unterminated quoted text"},
       {"DIALOG 1 100 50\nEDIT 1 0 x 10 10\n", "line 2: x is not a number"},
       {"DIALOG 1 100 50\nEDIT 1 0 0 10 10 BOLD\n", "line 2: unknown style BOLD"},
+      {"DIALOG 1 100 50\nICON 1 0 0 10 10 \"131\"\n", "line 2: an ICON has no text"},
       {"// nothing\n", "no DIALOG line"},
   };
   for (const Case& c : cases) {
