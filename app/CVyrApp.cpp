@@ -1,1 +1,146 @@
 #include "CVyrApp.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <system_error>
+
+#include "CMainFrame.h"
+#include "CVyrDoc.h"
+#include "CodePage.h"
+#include "CommandIcons.h"
+#include "DesktopRegistration.h"
+#include "HelpViewer.h"
+#include "QtText.h"
+#include "RecentDocuments.h"
+#include "Settings.h"
+#include "SupportLibrary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+
+// The first local file among what is dragged, or an empty path.
+fs::path DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return ToFilePath(url.toLocalFile());
+  return {};
+}
+
+// Files dropped anywhere on the main window are opened as with Open. The filter sits on
+// the application, so that the drop reaches it before an edit control takes the path as
+// text; it lives as long as the window.
+class FileDropFilter : public QObject {
+ public:
+  explicit FileDropFilter(CMainFrame& frame) : QObject(&frame), frame_(frame) {
+    frame.setAcceptDrops(true);
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget == nullptr || widget->window() != &frame_) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const fs::path file = DraggedFile(drop->mimeData());
+    if (file.empty()) return false;
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) {
+      // The prompt to save and the open run after the drop is over, so that the program
+      // the file came from is not kept waiting by a dialog.
+      QTimer::singleShot(0, &frame_, [frame = &frame_, file] {
+        frame->activateWindow();
+        if (frame->Document().SaveModified()) frame->Document().OnOpenDocument(file);
+      });
+    }
+    return true;
+  }
+
+ private:
+  CMainFrame& frame_;
+};
+
+}  // namespace
+
+CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("vyr"));
+  setWindowIcon(ProgramIcon());
+  SetProgramDirectory(ToFilePath(applicationDirPath()));
+}
+
+CVyrApp::~CVyrApp() = default;
+
+CVyrApp* CVyrApp::Instance() { return qobject_cast<CVyrApp*>(QCoreApplication::instance()); }
+
+QString CVyrApp::AppName() { return QStringLiteral("Ky Платежные документы"); }
+
+bool CVyrApp::InitInstance(const QStringList& documents) {
+  // A window left from an earlier start goes before anything of the new one is set up.
+  recent_.reset();
+  frame_.reset();
+
+  SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
+  StdLoad();
+  settingsPath_ = SettingsFilePath();
+  recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
+  BuildHelpPath();
+  RegisterWithDesktop();
+
+  frame_ = std::make_unique<CMainFrame>();
+  recent_->Attach(*frame_);
+  // Without a file the forms stay as they are: the first New resets them.
+  if (!documents.isEmpty()) {
+    std::error_code error;
+    const fs::path given = ToFilePath(documents.front());
+    const fs::path file = fs::absolute(given, error);
+    if (!frame_->Document().OnOpenDocument(error ? given : file)) {
+      recent_.reset();
+      frame_.reset();
+      return false;
+    }
+  }
+
+  SettingsFile gui(settingsPath_, "GUI");
+  if (ParseSettingInt(gui.Get("MainFrameMaximized", "0")) != 0)
+    frame_->showMaximized();
+  else
+    frame_->show();
+  frame_->update();
+  new FileDropFilter(*frame_);
+  frame_->FocusPane(PaneKind::FormPane);
+  return true;
+}
+
+int CVyrApp::ExitInstance() {
+  recent_.reset();
+  frame_.reset();
+  StdUnload();
+  return 0;
+}
+
+void CVyrApp::BuildHelpPath() {
+  // The help file is looked for where the program was started from, not where it lives.
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  if (error || current.empty()) {
+    SetHelpFilePath({});
+    ShowMessage("Ошибка загрузки помощи"_w, ToCp1251(AppName()).value_or(std::string()));
+    return;
+  }
+  SetHelpFilePath(current / "vyr.chm");
+}
+
+void CVyrApp::RegisterWithDesktop() {
+  DesktopRegistration registration;
+  registration.dataHome = DesktopDataHome();
+  registration.program = ToFilePath(applicationFilePath());
+  RegisterDocumentType(registration);
+}

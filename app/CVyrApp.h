@@ -1,1 +1,51 @@
 #pragma once
+// The application object of the window program: the settings and help paths, the desktop
+// registration of .kyd, the recent-document list and the main window with its document.
+
+#include <QApplication>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class CMainFrame;
+class RecentDocuments;
+
+class CVyrApp : public QApplication {
+  Q_OBJECT
+ public:
+  // The program directory comes from the executable, as the headless commands need it too.
+  CVyrApp(int& argc, char** argv);
+  ~CVyrApp() override;
+
+  // The running application object, or none.
+  static CVyrApp* Instance();
+  // The caption of messages that bring none of their own.
+  static QString AppName();
+
+  // Starts the window program: profile, support library, settings and help paths, recent
+  // list, desktop registration, then the main window, with the first of `documents` opened
+  // in it. False when the window or that document could not be had (the reason has been
+  // shown); the program then ends. May run again once the previous window was closed.
+  bool InitInstance(const QStringList& documents);
+  // Releases what the start took; the window, when still there, goes first.
+  int ExitInstance();
+
+  CMainFrame* MainFrame() const { return frame_.get(); }
+  RecentDocuments* RecentFiles() const { return recent_.get(); }
+  const std::filesystem::path& SettingsPath() const { return settingsPath_; }
+
+  // Where the application profile lives; its standard place under $XDG_CONFIG_HOME
+  // unless this was called (tests keep theirs in a temporary folder).
+  void UseApplicationProfile(std::filesystem::path file) { profilePath_ = std::move(file); }
+
+ private:
+  void BuildHelpPath();
+  void RegisterWithDesktop();
+
+  std::optional<std::filesystem::path> profilePath_;
+  std::filesystem::path settingsPath_;
+  std::unique_ptr<RecentDocuments> recent_;
+  std::unique_ptr<CMainFrame> frame_;
+};

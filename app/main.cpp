@@ -1,6 +1,5 @@
 // vyr: the window, or a headless command (--check, --pdf) over a document file.
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
@@ -9,8 +8,7 @@
 #include <iostream>
 #include <optional>
 
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
+#include "CVyrApp.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
 #include "PdfExport.h"
@@ -44,10 +42,8 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(QuietHeadlessMessages);
   }
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("vyr"));
+  CVyrApp app(argc, argv);
   QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION));
-  SetProgramDirectory(ToFilePath(QCoreApplication::applicationDirPath()));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
@@ -94,10 +90,15 @@ int main(int argc, char* argv[]) {
   }
 
   SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), ToQString(caption), ToQString(text));
+    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? CVyrApp::AppName() : ToQString(caption),
+                         ToQString(text));
   });
-  CMainFrame frame;
-  frame.show();
-  if (documents.size() == 1) frame.Document().OnOpenDocument(ToFilePath(documents.front()));
-  return app.exec();
+  // A command-line document that cannot be opened ends the program (the reason was shown).
+  if (!app.InitInstance(documents)) {
+    app.ExitInstance();
+    return 1;
+  }
+  const int code = app.exec();
+  app.ExitInstance();
+  return code;
 }

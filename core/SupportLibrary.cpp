@@ -36,6 +36,10 @@ MessageHook& HookStorage() {
 
 }  // namespace
 
+bool StdLoad() { return !GetProgramDirectory().empty(); }
+
+void StdUnload() { SetMessageHook({}); }
+
 const std::filesystem::path& GetProgramDirectory() {
   auto& directory = ProgramDirectoryStorage();
   if (!directory) directory = ExecutableDirectory();

@@ -6,6 +6,12 @@
 #include <functional>
 #include <string_view>
 
+// Start and end of the library's use by the window program. StdLoad settles the program
+// directory (unless it was set already) and reports whether it is known; StdUnload puts
+// the default message hook back, since the windows that showed messages are gone.
+bool StdLoad();
+void StdUnload();
+
 // Folder of the executable (from /proc/self/exe); set once at start by the program.
 const std::filesystem::path& GetProgramDirectory();
 void SetProgramDirectory(std::filesystem::path directory);
