@@ -1,6 +1,64 @@
 #include "CommandIcons.h"
 
-QIcon CommandIcon(std::string_view themeName) {
-  return QIcon::fromTheme(QString::fromUtf8(themeName.data(), static_cast<qsizetype>(themeName.size())));
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+#include "QtText.h"
+
+// The icons are compiled into this static library; naming the resource keeps the linker
+// from dropping it.
+static void InitIconResources() { Q_INIT_RESOURCE(vyr_app_resources); }
+
+namespace {
+
+QString ToQt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-QIcon ProgramIcon() { return QIcon(); }
+
+const QString kLargestProgramIcon = QStringLiteral(":/icons/program/256.png");
+
+}  // namespace
+
+const std::vector<std::string_view>& ShippedCommandIconNames() {
+  static const std::vector<std::string_view> names = {
+      "document-new",        "document-open",          "document-save", "edit-cut",
+      "edit-copy",           "edit-paste",             "document-print", "document-properties",
+      "accessories-dictionary", "go-previous",         "go-next",       "accessories-text-editor",
+      "help-contents",       "help-about",
+  };
+  return names;
+}
+
+QIcon CommandIcon(std::string_view themeName) {
+  InitIconResources();
+  QIcon shipped;
+  const auto& names = ShippedCommandIconNames();
+  if (std::find(names.begin(), names.end(), themeName) != names.end()) {
+    for (const char* size : {"16", "32"})
+      shipped.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), ToQt(themeName)));
+  }
+  return QIcon::fromTheme(ToQt(themeName), shipped);
+}
+
+QIcon ProgramIcon() {
+  InitIconResources();
+  QIcon icon;
+  for (const char* size : {"16", "32", "48", "256"}) icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size)));
+  return icon;
+}
+
+bool WriteProgramIconFile(const std::filesystem::path& file) {
+  InitIconResources();
+  QFile source(kLargestProgramIcon);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  const QByteArray picture = source.readAll();
+  QSaveFile target(FromFilePath(file));
+  if (!target.open(QIODevice::WriteOnly)) return false;
+  if (target.write(picture) != picture.size()) {
+    target.cancelWriting();
+    return false;
+  }
+  return target.commit();
+}
