@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -21,9 +22,8 @@ constexpr int kOkButton = 1;
 constexpr int kCancelButton = 2;
 }  // namespace
 
-CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent) {
+CVocDlg::CVocDlg(CVocTable* vocabulary, QWidget* parent) : QDialog(parent), vocabulary_(vocabulary) {
   if (vocabulary) {
-    edited_ = *vocabulary;
     const int kept = std::min(vocabulary->ColumnCount(), kMaxColumnNames);
     for (int column = 0; column < kept; ++column)
       columnNames_.push_back(vocabulary->ColumnName(column).substr(0, kMaxColumnNameLength));
@@ -38,7 +38,7 @@ CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent)
   const auto dialog = BuildAppDialog(*this, kTemplateId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;
-  if (edited_) setWindowTitle(ToQString(edited_->GetName()));
+  if (vocabulary_) setWindowTitle(ToQString(vocabulary_->GetName()));
   list_ = qobject_cast<QTreeWidget*>(built.Control(kListControl));
   const auto connectButton = [&](int id, auto slot) {
     auto* button = qobject_cast<QPushButton*>(built.Control(id));
@@ -51,8 +51,11 @@ CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent)
   if (QPushButton* ok = connectButton(kOkButton, &CVocDlg::accept)) ok->setDefault(true);
   connectButton(kCancelButton, &CVocDlg::reject);
   if (list_ == nullptr) return;
+  // A double click on a line changes it, as "Изменить" does.
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, &CVocDlg::OnChange);
+  list_->installEventFilter(this);
 
-  if (edited_) {
+  if (vocabulary_) {
     QStringList headers;
     for (const std::string& name : columnNames_) headers << ToQString(name);
     list_->setColumnCount(static_cast<int>(headers.size()));
@@ -62,9 +65,29 @@ CVocDlg::CVocDlg(const CVocTable* vocabulary, QWidget* parent) : QDialog(parent)
       list_->setColumnWidth(column, width);
       list_->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    for (int row = 0; row < edited_->RowCount(); ++row) ShowRow(row);
+    for (int row = 0; row < vocabulary_->RowCount(); ++row) ShowRow(row);
   }
   list_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CVocDlg::eventFilter(QObject* watched, QEvent* event) {
+  // With no line selected, the first move key selects the first line instead of moving
+  // past it, so the keyboard reaches every line the buttons act on.
+  if (watched == list_ && event->type() == QEvent::KeyPress && list_->selectedItems().isEmpty() &&
+      list_->topLevelItemCount() > 0) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Up:
+      case Qt::Key_Home:
+      case Qt::Key_PageDown:
+      case Qt::Key_PageUp:
+        list_->setCurrentItem(list_->topLevelItem(0));
+        return true;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 int CVocDlg::SelectedRow() const {
@@ -79,49 +102,53 @@ void CVocDlg::ShowRow(int row) {
     item = new QTreeWidgetItem;
     list_->insertTopLevelItem(row, item);
   }
-  const auto& cells = edited_->Cells(row);
-  for (int column = 0; column < list_->columnCount(); ++column)
-    item->setText(column, column < static_cast<int>(cells.size()) ? ToQString(cells[static_cast<std::size_t>(column)])
-                                                                   : QString());
+  const auto& cells = vocabulary_->Cells(row);
+  for (int column = 0; column < list_->columnCount(); ++column) {
+    const QString text =
+        column < static_cast<int>(cells.size()) ? ToQString(cells[static_cast<std::size_t>(column)]) : QString();
+    item->setText(column, text);
+    // The columns are narrower than a budget code; the tooltip shows a cut cell whole.
+    item->setToolTip(column, text);
+  }
 }
 
 std::vector<std::string> CVocDlg::RowValues(int row) const {
   std::vector<std::string> values(columnNames_.size());
   if (row < 0) return values;
-  const auto& cells = edited_->Cells(row);
+  const auto& cells = vocabulary_->Cells(row);
   for (std::size_t column = 0; column < values.size() && column < cells.size(); ++column)
     values[column] = cells[column];
   return values;
 }
 
 void CVocDlg::TakeValues(int row, const std::vector<std::string>& values) {
-  CVocRow cells = edited_->GetRow(row);
+  CVocRow cells = vocabulary_->GetRow(row);
   const std::size_t shown = std::min<std::size_t>(columnNames_.size(), CVocEditDlg::kMaxRows);
   for (std::size_t column = 0; column < shown && column < values.size(); ++column)
     cells.Cell(static_cast<int>(column)) = values[column];
 }
 
 void CVocDlg::OnAdd() {
-  if (!edited_ || list_ == nullptr) return;
+  if (!vocabulary_ || list_ == nullptr) return;
   std::vector<std::string> values = RowValues(-1);
   if (!editRow_(columnNames_, values)) return;
-  const int row = edited_->AddRow().Position();
+  const int row = vocabulary_->AddRow().Position();
   TakeValues(row, values);
   ShowRow(row);
   list_->setCurrentItem(list_->topLevelItem(row));
 }
 
 void CVocDlg::OnDelete() {
-  if (!edited_) return;
+  if (!vocabulary_) return;
   const int row = SelectedRow();
   if (row < 0) return;
-  edited_->MarkRowDeleted(row);
+  vocabulary_->MarkRowDeleted(row);
   delete list_->takeTopLevelItem(row);
-  edited_->RemoveDeletedRows();
+  vocabulary_->RemoveDeletedRows();
 }
 
 void CVocDlg::OnChange() {
-  if (!edited_) return;
+  if (!vocabulary_) return;
   const int row = SelectedRow();
   if (row < 0) return;
   std::vector<std::string> values = RowValues(row);

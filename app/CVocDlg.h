@@ -1,12 +1,12 @@
 #pragma once
 // The vocabulary editor: every row of one vocabulary in a list, with "Добавить",
-// "Удалить" and "Изменить". It edits a copy: after OK the caller takes Edited() into
-// the vocabulary and writes it; after Cancel the vocabulary is as it was.
+// "Удалить" and "Изменить". Every change acts on the vocabulary in memory at once;
+// after OK the caller writes it to its file. After Cancel the changes stay in memory
+// and reach the file with the next OK on the same vocabulary.
 
 #include <QDialog>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +26,10 @@ class CVocDlg : public QDialog {
   using RowEditor = std::function<bool(const std::vector<std::string>& columnNames, std::vector<std::string>& values)>;
 
   // With no vocabulary the list stays empty and the buttons change nothing.
-  explicit CVocDlg(const CVocTable* vocabulary, QWidget* parent = nullptr);
+  explicit CVocDlg(CVocTable* vocabulary, QWidget* parent = nullptr);
 
-  // The vocabulary with the changes made so far, or null when the dialog has none.
-  const CVocTable* Edited() const { return edited_ ? &*edited_ : nullptr; }
+  // The vocabulary edited, with the changes made so far, or null when the dialog has none.
+  const CVocTable* Edited() const { return vocabulary_; }
   // The column names the editor works with: the first fifteen, each cut to 127 characters.
   const std::vector<std::string>& ColumnNames() const { return columnNames_; }
   QTreeWidget* List() const { return list_; }
@@ -41,6 +41,9 @@ class CVocDlg : public QDialog {
   void OnDelete();
   void OnChange();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   int SelectedRow() const;
   void ShowRow(int row);
@@ -49,7 +52,7 @@ class CVocDlg : public QDialog {
   // Puts the entered texts into the row's cells; only the columns the row dialog shows.
   void TakeValues(int row, const std::vector<std::string>& values);
 
-  std::optional<CVocTable> edited_;
+  CVocTable* vocabulary_ = nullptr;
   std::vector<std::string> columnNames_;
   QTreeWidget* list_ = nullptr;
   RowEditor editRow_;

@@ -40,8 +40,11 @@ CVocEditDlg::CVocEditDlg(std::vector<std::string> columnNames, std::vector<std::
     auto* edit = qobject_cast<QLineEdit*>(built.Control(kFirstEdit + row));
     if (label == nullptr || edit == nullptr) continue;
     if (row < rows_) {
-      label->setText(ToQString(columnNames_[static_cast<std::size_t>(row)]));
-      label->setToolTip(label->text());
+      // A long column name is cut on its one line; the tooltip shows it whole.
+      const QString name = ToQString(columnNames_[static_cast<std::size_t>(row)]);
+      label->setWordWrap(false);
+      label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, label->contentsRect().width()));
+      label->setToolTip(name);
       edit->setText(ToQString(values_[static_cast<std::size_t>(row)]));
       edits_.push_back(edit);
     } else {

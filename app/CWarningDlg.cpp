@@ -23,8 +23,11 @@ CWarningDlg::CWarningDlg(const ErrorList& messages, QWidget* parent) : QDialog(p
   const auto dialog = BuildAppDialog(*this, kTemplateId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;
-  if (auto* text = qobject_cast<QPlainTextEdit*>(built.Control(kMessagesControl)))
+  if (auto* text = qobject_cast<QPlainTextEdit*>(built.Control(kMessagesControl))) {
     text->setPlainText(LineBreaksForWidget(ToQString(MessagesText(messages))));
+    // The keys move through a list longer than the box, and select to copy.
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
   if (auto* button = qobject_cast<QPushButton*>(built.Control(kContinueButton))) {
     button->setDefault(true);
     button->setFocus();

@@ -21,6 +21,7 @@
 #include "CVocEditDlg.h"
 #include "CVocWnd.h"
 #include "DialogBuilder.h"
+#include "KeyboardTest.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
@@ -145,7 +146,7 @@ TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
 // --- The vocabulary dialog ---
 
 TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersAndEveryRow) {
-  const CVocTable table = WideTable(14);
+  CVocTable table = WideTable(14);
   const CVocDlg dialog(&table);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Широкий"));
   QTreeWidget* list = dialog.List();
@@ -160,7 +161,8 @@ TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersAndEveryRow) {
 }
 
 TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
-  const CVocTable table = WideTable(14);
+  CVocTable table = WideTable(14);
+  const auto before = Cells(table, 0);
   CVocDlg dialog(&table);
   ScriptedRowEditor editor;
   for (int i = 1; i <= 14; ++i) editor.entered.push_back("n" + std::to_string(i));
@@ -170,7 +172,7 @@ TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
 
   ASSERT_EQ(editor.calls, 1);
   EXPECT_EQ(editor.givenNames.size(), 14u);
-  EXPECT_EQ(editor.givenValues, Cells(table, 0)) << "the editor starts from the row's cells";
+  EXPECT_EQ(editor.givenValues, before) << "the editor starts from the row's cells";
   const auto cells = Cells(*dialog.Edited(), 0);
   ASSERT_EQ(cells.size(), 14u);
   EXPECT_EQ(cells[11], "n12");
@@ -181,7 +183,7 @@ TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
 }
 
 TEST(VocDialog, ChangingThroughTheRowDialogEditsTheFirstTwelveColumns) {
-  const CVocTable table = WideTable(14);
+  CVocTable table = WideTable(14);
   CVocDlg dialog(&table);
   SelectLine(dialog, 0);
   int rowsShown = -1;
@@ -202,7 +204,7 @@ TEST(VocDialog, ChangingThroughTheRowDialogEditsTheFirstTwelveColumns) {
 }
 
 TEST(VocDialog, AddsTheEnteredRowAtTheEndOfListAndVocabulary) {
-  const CVocTable table = TableOf(VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
+  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
   CVocDlg dialog(&table);
   ScriptedRowEditor editor;
   editor.entered = {"02", W("Налоговый агент")};
@@ -221,7 +223,7 @@ TEST(VocDialog, AddsTheEnteredRowAtTheEndOfListAndVocabulary) {
 }
 
 TEST(VocDialog, DeletesTheSelectedRowAndTheRowsBelowMoveUp) {
-  const CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
+  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
   CVocDlg dialog(&table);
   dialog.OnDelete();
   EXPECT_EQ(dialog.Edited()->RowCount(), 3) << "with no selection nothing is deleted";
@@ -235,10 +237,10 @@ TEST(VocDialog, DeletesTheSelectedRowAndTheRowsBelowMoveUp) {
   EXPECT_EQ(dialog.Edited()->Serialize(), VocabularyBytes("Статус", "Значение", {"01", "03"}));
 }
 
-TEST(VocDialog, EditsACopyUntilTheCallerTakesIt) {
-  const std::string bytes = VocabularyBytes("Статус", "Значение", {"01", "02"});
-  const CVocTable table = TableOf(bytes);
+TEST(VocDialog, EditsTheVocabularyInMemoryWhicheverWayTheDialogEnds) {
+  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
   CVocDlg dialog(&table);
+  EXPECT_EQ(dialog.Edited(), &table);
   ScriptedRowEditor editor;
   editor.entered = {"99"};
   dialog.SetRowEditor(editor.Editor());
@@ -250,8 +252,8 @@ TEST(VocDialog, EditsACopyUntilTheCallerTakesIt) {
   Button(&dialog, QStringLiteral("Cancel"))->click();
 
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_EQ(table.Serialize(), bytes);
-  EXPECT_EQ(dialog.Edited()->Serialize(), VocabularyBytes("Статус", "Значение", {"99", "99"}));
+  EXPECT_EQ(table.Serialize(), VocabularyBytes("Статус", "Значение", {"99", "99"}))
+      << "Cancel closes the dialog; the changes made in it stay";
 }
 
 TEST(VocDialog, WithoutAVocabularyShowsTheTemplateAndTheButtonsDoNothing) {
@@ -285,7 +287,7 @@ TEST(VocDialog, KeepsFifteenColumnNamesAndLeavesTheCellsBeyondAlone) {
 }
 
 TEST(VocDialog, OkIsTheDefaultButton) {
-  const CVocTable table = WideTable(2);
+  CVocTable table = WideTable(2);
   CVocDlg dialog(&table);
   EXPECT_TRUE(Button(&dialog, QStringLiteral("OK"))->isDefault());
   CVocEditDlg rowDialog({"a"}, {});
@@ -293,13 +295,135 @@ TEST(VocDialog, OkIsTheDefaultButton) {
 }
 
 TEST(VocDialog, BothDialogsShowTheirTextsWhole) {
-  const CVocTable table = WideTable(2);
+  CVocTable table = WideTable(2);
   const CVocDlg dialog(&table);
   const CVocEditDlg rowDialog(std::vector<std::string>(12, W("Основание платежа")), {});
   for (const QWidget* window : {static_cast<const QWidget*>(&dialog), static_cast<const QWidget*>(&rowDialog)})
     for (const QWidget* control : window->findChildren<QWidget*>())
       EXPECT_TRUE(TextFitsControl(control)) << qPrintable(window->windowTitle()) << ": \""
                                             << qPrintable(control->property("text").toString()) << "\"";
+}
+
+// --- The keyboard ---
+
+// The widgets Tab visits from the one that has the focus, `count` presses.
+std::vector<QWidget*> TabWalk(int count) {
+  std::vector<QWidget*> visited;
+  for (int i = 0; i < count; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  return visited;
+}
+
+TEST(VocDialogKeyboard, TabGoesFromTheListThroughTheButtonsInTemplateOrder) {
+  CVocTable table = WideTable(2);
+  CVocDlg dialog(&table);
+  ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+  ASSERT_EQ(QApplication::focusWidget(), dialog.List()) << "the keyboard starts in the list";
+  std::vector<QWidget*> expected;
+  for (const char* text : {"Добавить", "Удалить", "Изменить", "OK", "Cancel"})
+    expected.push_back(Button(&dialog, QString::fromUtf8(text)));
+  expected.push_back(dialog.List());
+  EXPECT_EQ(TabWalk(6), expected);
+}
+
+TEST(VocDialogKeyboard, ArrowsSelectTheLinesThatTheButtonsActOn) {
+  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
+  CVocDlg dialog(&table);
+  ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+  ScriptedRowEditor editor;
+  editor.entered = {"22"};
+  dialog.SetRowEditor(editor.Editor());
+
+  QTest::keyClick(dialog.List(), Qt::Key_Down);
+  ASSERT_EQ(dialog.List()->selectedItems().size(), 1);
+  EXPECT_EQ(dialog.List()->selectedItems().front()->text(0), QStringLiteral("01")) << "the first press selects line 1";
+  QTest::keyClick(dialog.List(), Qt::Key_Down);
+  QTest::keyClick(dialog.List(), Qt::Key_Down);
+  QTest::keyClick(dialog.List(), Qt::Key_Up);
+  Button(&dialog, QStringLiteral("Изменить"))->click();
+  EXPECT_EQ(table.Serialize(), VocabularyBytes("Статус", "Значение", {"01", "22", "03"}));
+
+  // The Delete key is not "Удалить": a row goes only by the button, which asks nothing.
+  dialog.List()->setFocus();
+  QTest::keyClick(dialog.List(), Qt::Key_Delete);
+  EXPECT_EQ(table.RowCount(), 3);
+}
+
+TEST(VocDialogKeyboard, EnterInTheListIsOkAndEscapeIsCancel) {
+  for (const DialogEndingKey& c : kDialogEndingKeys) {
+    CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
+    CVocDlg dialog(&table);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+    ScriptedRowEditor editor;
+    dialog.SetRowEditor(editor.Editor());
+    QTest::keyClick(dialog.List(), Qt::Key_Down);
+    QTest::keyClick(dialog.List(), c.key);
+    EXPECT_FALSE(dialog.isVisible()) << c.name;
+    EXPECT_EQ(dialog.result(), c.result) << c.name;
+    EXPECT_EQ(editor.calls, 0) << c.name << " in the list closes the dialog, as the default button does";
+  }
+}
+
+TEST(VocDialog, ADoubleClickOnALineChangesIt) {
+  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
+  CVocDlg dialog(&table);
+  ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+  ScriptedRowEditor editor;
+  editor.entered = {"77"};
+  dialog.SetRowEditor(editor.Editor());
+  QTreeWidget* list = dialog.List();
+  const QRect line = list->visualItemRect(list->topLevelItem(1));
+  // A double click as the window system sends it: a click, then the double click.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
+  EXPECT_EQ(editor.calls, 1);
+  EXPECT_EQ(table.Serialize(), VocabularyBytes("Статус", "Значение", {"01", "77"}));
+}
+
+TEST(VocEditDialogKeyboard, TabGoesThroughTheShownEditsThenOkAndCancel) {
+  CVocEditDlg dialog({W("Значение"), W("Комментарий"), W("Код")}, {});
+  ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+  ASSERT_EQ(QApplication::focusWidget(), dialog.Edit(0));
+  const std::vector<QWidget*> expected = {dialog.Edit(1), dialog.Edit(2), dialog.OkButton(),
+                                          Button(&dialog, QStringLiteral("Cancel")), dialog.Edit(0)};
+  EXPECT_EQ(TabWalk(5), expected) << "the hidden rows are skipped";
+}
+
+TEST(VocEditDialogKeyboard, EnterInAnEditTakesTheTextsAndEscapeDropsThem) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    int result;
+    std::vector<std::string> values;
+  };
+  for (const Case& c : {Case{"Enter", Qt::Key_Return, QDialog::Accepted, {"1", "typed"}},
+                        Case{"Escape", Qt::Key_Escape, QDialog::Rejected, {"1", "old"}}}) {
+    CVocEditDlg dialog({W("Значение"), W("Комментарий")}, {"1", "old"});
+    ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* comment = dialog.Edit(1);
+    ASSERT_EQ(QApplication::focusWidget(), comment) << c.name;
+    comment->selectAll();
+    QTest::keyClicks(comment, "typed");
+    QTest::keyClick(comment, c.key);
+    EXPECT_FALSE(dialog.isVisible()) << c.name;
+    EXPECT_EQ(dialog.result(), c.result) << c.name;
+    EXPECT_EQ(dialog.Values(), c.values) << c.name;
+  }
+}
+
+TEST(VocEditDialog, ALongColumnNameIsCutOnItsLineAndShownWholeInTheTooltip) {
+  const std::string name = W("Код бюджетной классификации доходов бюджетов");
+  const CVocEditDlg dialog({name, W("Комментарий")}, {});
+  QLabel* label = nullptr;
+  for (auto* candidate : dialog.findChildren<QLabel*>())
+    if (!candidate->isHidden() && candidate->toolTip() == ToQString(name)) label = candidate;
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << qPrintable(label->text());
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_TRUE(TextFitsControl(label));
 }
 
 // --- The commands of the main window ---
@@ -402,7 +526,7 @@ TEST_F(VocabularyCommandsTest, DeletingTheOnlyRowLeavesTheNameAndColumnLines) {
   EXPECT_EQ(ReadBytes(voc_ / "status.vc1"), VocabularyBytes("Статус", "Значение\tКомментарий"));
 }
 
-TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheVocabularyAsTheyWere) {
+TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWritesTheChange) {
   CVocTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
   ASSERT_NE(kbk, nullptr);
   OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
@@ -415,12 +539,20 @@ TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheVocabularyAs
   });
   EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));
   EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
-  EXPECT_EQ(kbk->Serialize(), kbkBytes_);
+  EXPECT_EQ(Cells(*kbk, 0), (std::vector<std::string>{"0", W("изменено")})) << "the change stays in memory";
 
-  // Nor does the cancelled change reach the file with the next OK.
-  OnNextModal<CVocDlg>([](CVocDlg* dialog) { Button(dialog, QStringLiteral("OK"))->click(); });
+  // The editor opens again on the changed rows, and its OK writes them.
+  QString firstLine;
+  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+    firstLine = dialog->List()->topLevelItem(0)->text(1);
+    Button(dialog, QStringLiteral("OK"))->click();
+  });
   EXPECT_TRUE(frame_->EditVocabulary(W("Код КБК")));
-  EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
+  EXPECT_EQ(firstLine, QStringLiteral("изменено"));
+  EXPECT_EQ(ReadBytes(kbkFile_),
+            VocabularyBytes("Код КБК", "Значение\tКомментарий", {"0\tизменено", "18210301000011000110\tНДС"}));
+  EXPECT_EQ(frame_->VocabularyList()->GetVocabulary(), kbk);
+  EXPECT_EQ(frame_->VocabularyList()->topLevelItem(0)->text(1), QStringLiteral("изменено"));
 }
 
 TEST_F(VocabularyCommandsTest, AFileThatCannotBeWrittenIsReportedAndTheEditsStayInMemory) {
