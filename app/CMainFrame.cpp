@@ -35,7 +35,8 @@ constexpr std::string_view kLayoutSection = "GUI";
 constexpr std::string_view kVocabularyColumnsSection = "Voc_Wnd";
 // The vocabulary pane's sizes: section "<profile name>-SCBar-<pane id>" of the profile.
 constexpr std::string_view kDockingSizesSection = "vyr_l.ini-SCBar-136";
-constexpr int kDefaultPaneSize = 80;
+// Wide enough for the pane's title and the value column at its first width.
+constexpr int kDefaultPaneSize = 200;
 
 bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea; }
 
@@ -56,8 +57,12 @@ CMainFrame::CMainFrame(QWidget* parent)
   FocusPane(PaneKind::FormPane);
 }
 
+// A window still shown is hidden while it is whole: hiding the panes reaches the commands.
 // The forms go first: their controls refer to the frame while they are destroyed.
-CMainFrame::~CMainFrame() { delete tabs_; }
+CMainFrame::~CMainFrame() {
+  hide();
+  delete tabs_;
+}
 
 void CMainFrame::CreateForms() {
   auto addTab = [this](CZelFormView* form) {
@@ -65,6 +70,8 @@ void CMainFrame::CreateForms() {
     scroll->setWidget(form);
     scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page takes no focus itself: a tab switch and Tab land on the form's fields.
+    scroll->setFocusPolicy(Qt::NoFocus);
     tabs_->addTab(scroll, ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };

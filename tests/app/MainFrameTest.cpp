@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 
 #include "CMainFrame.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
+#include "CWarningDlg.h"
 #include "CZelFormView.h"
 #include "Clock.h"
 #include "DocumentFile.h"
+#include "FileAccess.h"
 #include "HistoryStore.h"
+#include "ModalDialogs.h"
+#include "StatusIndicators.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
 #include "TempFolder.h"
@@ -28,6 +37,8 @@ class MainFrameTest : public ::testing::Test {
     std::filesystem::create_directories(folder_ / "program");
     std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
                           std::filesystem::copy_options::recursive);
+    for (const char* form : {"0401060.kym", "0401061.kym"})
+      std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder_ / "program" / form);
     SetProgramDirectory(folder_ / "program");
     SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
   }
@@ -120,6 +131,370 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
   QTest::keyRelease(list, Qt::Key_Return);
   EXPECT_EQ(ToQString(form->ControlText(1025)), value);
   EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane) << "the focus returns to the form";
+}
+
+
+// --- Layout: placement, active form, pane ---
+
+std::string GuiValue(std::string_view key) { return SettingsFile(SettingsFilePath(), "GUI").Get(key, "<none>"); }
+
+TEST_F(MainFrameTest, FirstStartUsesTheDefaultPlacementWithThePaneDockedAtTheLeft) {
+  auto frame = ShowFrame();
+  EXPECT_EQ(frame->normalGeometry(), QRect(20, 20, 480, 380));
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_TRUE(frame->VocabularyBar()->isVisible());
+  EXPECT_FALSE(frame->VocabularyBar()->isFloating());
+  EXPECT_EQ(frame->dockWidgetArea(frame->VocabularyBar()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(frame->VocabularyBar()->windowTitle(), QStringLiteral("Справочники"));
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane) << "the keyboard starts in the form";
+}
+
+TEST_F(MainFrameTest, TheLayoutIsWrittenAtCloseAndTakenAsStoredAtTheNextStart) {
+  {
+    auto frame = ShowFrame();
+    frame->setGeometry(70, 60, 900, 700);
+    ASSERT_TRUE(frame->ActivateFormById("0401060"));
+    frame->close();
+  }
+  EXPECT_EQ(GuiValue("MainWndPosLeft"), "70");
+  EXPECT_EQ(GuiValue("MainWndPosTop"), "60");
+  EXPECT_EQ(GuiValue("MainWndPosRight"), "970");
+  EXPECT_EQ(GuiValue("MainWndPosBottom"), "760");
+  EXPECT_EQ(GuiValue("MainFrameMaximized"), "0");
+  EXPECT_EQ(GuiValue("VocabularyBarVisible"), "1");
+  EXPECT_EQ(GuiValue("ActiveFormPane"), "0401060");
+  EXPECT_NE(SettingsFile(SettingsFilePath(), "Voc_Wnd").Get("Width_Значение"_w, "<none>"), "<none>");
+
+  auto frame = ShowFrame();
+  EXPECT_EQ(frame->normalGeometry(), QRect(70, 60, 900, 700));
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
+}
+
+TEST_F(MainFrameTest, MaximizedOrMinimizedTheRestoredRectangleIsWritten) {
+  struct Case {
+    Qt::WindowState state;
+    const char* maximized;
+  };
+  for (const Case& c : {Case{Qt::WindowMaximized, "1"}, Case{Qt::WindowMinimized, "0"}}) {
+    {
+      auto frame = ShowFrame();
+      frame->setGeometry(40, 30, 700, 500);
+      frame->setWindowState(c.state);
+      QTRY_VERIFY(frame->windowState() & c.state);
+      frame->close();
+    }
+    SCOPED_TRACE(c.maximized);
+    EXPECT_EQ(GuiValue("MainFrameMaximized"), c.maximized);
+    EXPECT_EQ(GuiValue("MainWndPosLeft"), "40");
+    EXPECT_EQ(GuiValue("MainWndPosTop"), "30");
+    EXPECT_EQ(GuiValue("MainWndPosRight"), "740");
+    EXPECT_EQ(GuiValue("MainWndPosBottom"), "530");
+  }
+}
+
+TEST_F(MainFrameTest, OnlyAnExactFormIdentifierChoosesTheActiveForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0401060", "0401060"}, {"0401060 ", "0401061"}, {"0401099", "0401061"}, {"", "0401061"}};
+  for (const auto& [stored, active] : cases) {
+    SettingsFile(SettingsFilePath(), "GUI").Write("ActiveFormPane", stored);
+    auto frame = ShowFrame();
+    EXPECT_EQ(frame->GetActiveForm()->GetFormId(), active) << "stored \"" << stored << "\"";
+    frame->setWindowModified(false);
+  }
+}
+
+TEST_F(MainFrameTest, CancellingTheSavePromptKeepsTheWindowAndTheWrittenLayout) {
+  auto frame = ShowFrame();
+  frame->setGeometry(50, 50, 800, 600);
+  frame->Document().SetModifiedFlag(true);
+  OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(GuiValue("MainWndPosRight"), "850");
+  frame->Document().SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, ThePaneKeepsItsWidthInTheProfile) {
+  {
+    auto frame = ShowFrame();
+    EXPECT_EQ(frame->VocabularyBar()->width(), 200) << "the pane's first width";
+    frame->setGeometry(20, 20, 1000, 700);
+    frame->resizeDocks({frame->VocabularyBar()}, {300}, Qt::Horizontal);
+    QTRY_COMPARE(frame->VocabularyBar()->width(), 300);
+    frame->close();
+  }
+  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeVertCX", 0), 300);
+  auto frame = ShowFrame();
+  QTRY_COMPARE(frame->VocabularyBar()->width(), 300);
+}
+
+// --- Focus between the panes ---
+
+TEST_F(MainFrameTest, TheFocusedPaneIsTheFocusedWidgetOrItsDirectParent) {
+  auto frame = ShowFrame();
+  CZelFormView* form = frame->GetActiveForm();
+  form->Control(1000)->setFocus();
+  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::FormPane);
+
+  ASSERT_TRUE(frame->FocusPane(PaneKind::VocabularyPane));
+  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::VocabularyPane);
+  EXPECT_FALSE(frame->FocusPane(PaneKind::NoPane));
+
+  // An edit two levels below the form is in no pane.
+  auto* holder = new QWidget(form);
+  auto* nested = new QLineEdit(holder);
+  holder->show();
+  nested->setFocus();
+  QTRY_VERIFY(nested->hasFocus());
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::NoPane);
+  EXPECT_EQ(frame->NextPane(), PaneKind::FormPane) << "from nowhere the focus goes into the form";
+  delete holder;
+}
+
+TEST_F(MainFrameTest, NextPaneEntersTheListOnlyWhileItIsShownAndSelectsItsFirstLine) {
+  auto frame = ShowFrame();
+  ASSERT_TRUE(frame->ActivateFormById("0401060"));
+  CZelFormView* form = frame->GetActiveForm();
+  form->Control(1025)->setFocus();  // the status field has a vocabulary
+  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::FormPane);
+  CVocWnd* list = frame->VocabularyList();
+  ASSERT_GT(list->topLevelItemCount(), 0);
+  list->clearSelection();
+
+  EXPECT_EQ(frame->NextPane(), PaneKind::VocabularyPane);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().front(), list->topLevelItem(0));
+  EXPECT_EQ(frame->PreviousPane(), PaneKind::FormPane);
+  EXPECT_TRUE(form->Control(1025)->hasFocus()) << "back in the field that had the focus";
+
+  frame->ToggleVocabularyPane();
+  EXPECT_FALSE(frame->VocabularyBar()->isVisible());
+  EXPECT_EQ(frame->NextPane(), PaneKind::FormPane);
+  frame->SwitchPane();
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane);
+  frame->ToggleVocabularyPane();
+  EXPECT_TRUE(frame->VocabularyBar()->isVisible());
+  EXPECT_EQ(frame->dockWidgetArea(frame->VocabularyBar()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane);
+  frame->SwitchPane();
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::VocabularyPane);
+}
+
+// --- Check and print ---
+
+std::filesystem::path SampleOrder() {
+  return std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-order.kyd";
+}
+
+// The sample payment order with some fields replaced, written to `file`.
+void WriteOrder(const std::filesystem::path& file, const FieldMap& changes) {
+  auto content = LoadDocumentFile(SampleOrder(), nullptr);
+  ASSERT_TRUE(content.has_value());
+  for (const auto& [code, value] : changes) content->fields[code] = value;
+  ASSERT_TRUE(SaveDocumentFile(file, content->formId, content->fields, nullptr));
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+  std::error_code error;
+  const auto bytes = ReadWholeFile(pdf, error);
+  if (!bytes) return -1;
+  int pages = 0;
+  for (std::size_t at = 0; (at = bytes->find("/Type /Page", at)) != std::string::npos; at += 5)
+    if (bytes->compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+class PrintAndCheckTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    frame_ = ShowFrame();
+    frame_->SetPrinterChooser([this](QWidget*) -> std::unique_ptr<QPrinter> {
+      ++printerRequests_;
+      if (cancelPrinter_) return nullptr;
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString((folder_ / pdfName_).string()));
+      return printer;
+    });
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  void Open(const FieldMap& changes) {
+    const auto file = folder_ / "order.kyd";
+    WriteOrder(file, changes);
+    ASSERT_TRUE(frame_->Document().OnOpenDocument(file));
+  }
+
+  std::filesystem::path HistoryCopy() const {
+    return GetProgramDirectory() / "hist" / HistoryDayName(CurrentTime()) / "Платежное поручение 315.kyd";
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+  int printerRequests_ = 0;
+  bool cancelPrinter_ = false;
+  std::string pdfName_ = "first.pdf";
+};
+
+TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
+  Open({});
+  QString caption, text;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    caption = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(caption, QStringLiteral("Корректность заполнения"));
+  EXPECT_EQ(text, QStringLiteral("Документ заполнен правильно"));
+}
+
+TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {
+  // Status 01 with an empty OKATO code: the check completes it with "0" first.
+  Open({{"SSTATUS", "01"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(shown, QStringLiteral("Некорректная Дата платежа\nНеверный формат ИНН Плательщика\n"));
+  EXPECT_EQ(frame_->GetActiveForm()->ControlText(1027), "0") << "the tax fields were completed";
+}
+
+TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
+  Open({});
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(printerRequests_, 1);
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "four copies unless the settings say otherwise";
+  EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
+
+  std::filesystem::remove(folder_ / "first.pdf");
+  Profile().WriteInt("040106X", "nCopyes", 2);
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(printerRequests_, 1) << "the kept printer is used without asking";
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 2);
+}
+
+TEST_F(PrintAndCheckTest, CancellingThePrinterPrintsNothingAndAsksAgainNextTime) {
+  Open({});
+  cancelPrinter_ = true;
+  frame_->PrintActiveDocument();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "first.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(HistoryCopy()));
+  EXPECT_EQ(frame_->KeptPrinter(), nullptr);
+
+  cancelPrinter_ = false;
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(printerRequests_, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "first.pdf"));
+
+  // The printer settings command cancelled keeps the printer chosen before.
+  QPrinter* kept = frame_->KeptPrinter();
+  cancelPrinter_ = true;
+  EXPECT_FALSE(frame_->ChoosePrinter());
+  EXPECT_EQ(frame_->KeptPrinter(), kept);
+}
+
+TEST_F(PrintAndCheckTest, AFaultyDocumentPrintsOnlyAfterContinue) {
+  Open({{"SSTATUS", "01"}, {"CODOKATO", ""}});
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) { dialog->reject(); });
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(printerRequests_, 0);
+  EXPECT_FALSE(std::filesystem::exists(HistoryCopy()));
+
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Продолжить")) button->click();
+  });
+  frame_->PrintActiveDocument();
+  // Printing checks before completing the tax fields, so the status rule complains.
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Если поле статус заполнено"))) << qPrintable(shown);
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4);
+  const auto copy = LoadDocumentFile(HistoryCopy(), nullptr);
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(FieldValue(copy->fields, "CODOKATO"), "0") << "completed after the check, before printing";
+}
+
+// --- The document's commands ---
+
+TEST_F(MainFrameTest, AChangeIsOfferedForSavingBeforeNewReplacesIt) {
+  auto frame = ShowFrame();
+  CVyrDoc& document = frame->Document();
+  CZelFormView* form = frame->GetActiveForm();
+  auto* number = qobject_cast<QLineEdit*>(form->Control(1000));
+  number->setFocus();
+  QTest::keyClicks(number, "77");
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_TRUE(frame->isWindowModified());
+
+  OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+  EXPECT_FALSE(document.DoFileNew());
+  EXPECT_EQ(form->ControlText(1000), "77") << "cancel keeps the document";
+
+  const auto file = folder_ / "saved.kyd";
+  document.SetFileChooser([&](QWidget*, bool save) { return save ? FromFilePath(file) : QString(); });
+  OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Save)->click(); });
+  EXPECT_TRUE(document.DoFileNew());
+  const auto saved = LoadDocumentFile(file, nullptr);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(FieldValue(saved->fields, "NDOC"), "77");
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_TRUE(document.GetPathName().empty()) << "New forgets the file";
+  EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Без имени")));
+}
+
+TEST_F(MainFrameTest, AFileThatCannotBeWrittenIsReportedAndTheDocumentStaysAsItWas) {
+  auto frame = ShowFrame();
+  CVyrDoc& document = frame->Document();
+  const auto first = folder_ / "first.kyd";
+  ASSERT_TRUE(document.OnSaveDocument(first));
+  document.SetModifiedFlag(true);
+
+  QString reported;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    reported = box->text();
+    box->accept();
+  });
+  EXPECT_FALSE(document.OnSaveDocument(folder_ / "no such folder" / "x.kyd"));
+  EXPECT_FALSE(reported.isEmpty());
+  EXPECT_EQ(document.GetPathName(), first);
+  EXPECT_TRUE(document.IsModified());
+  document.SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, AHistoryCopyThatFailsIsReportedAndTheSaveGoesOn) {
+  auto frame = ShowFrame();
+  // A file where the history folder should be.
+  ASSERT_FALSE(ReplaceFileContents(GetProgramDirectory() / "hist", "not a folder"));
+  int reports = 0;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    ++reports;
+    box->accept();
+  });
+  EXPECT_TRUE(frame->Document().OnSaveDocument(folder_ / "saved.kyd"));
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "saved.kyd"));
+}
+
+// --- Status bar ---
+
+TEST(LockIndicators, ALockIsOnWhenAnyKeyboardLedOfItIsLit) {
+  TemporaryFolder leds;
+  auto led = [&](const char* name, const char* brightness) {
+    std::filesystem::create_directories(leds / name);
+    ASSERT_FALSE(ReplaceFileContents(leds / name / "brightness", brightness));
+  };
+  led("input3::capslock", "0\n");
+  led("input7::capslock", "1\n");
+  led("input3::numlock", "0\n");
+  led("phy0-led", "1\n");
+  EXPECT_EQ(ReadLockLed(leds.Path(), LockKey::Caps), std::optional<bool>(true));
+  EXPECT_EQ(ReadLockLed(leds.Path(), LockKey::Num), std::optional<bool>(false));
+  EXPECT_EQ(ReadLockLed(leds.Path(), LockKey::Scroll), std::nullopt);
+  EXPECT_EQ(ReadLockLed(leds / "missing", LockKey::Caps), std::nullopt);
 }
 
 }  // namespace
