@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -20,14 +22,17 @@
 #include <vector>
 
 #include "AutoFill.h"
+#include "CMainFrame.h"
 #include "CMainPage.h"
 #include "CPlxDefSheet.h"
+#include "CZelFormView.h"
 #include "DialogTemplate.h"
 #include "FormSettingsPages.h"
 #include "IniFile.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "SettingsPage.h"
+#include "SupportLibrary.h"
 #include "TempFolder.h"
 #include "TestText.h"
 
@@ -363,6 +368,112 @@ TEST_F(SettingsSheetTest, TickingRecipientAutoFillMakesTheNextRequestFillTheReci
   EXPECT_EQ(values.at("POLU_NAME"), W("ООО «Лютик»\r\nМосква"));
   EXPECT_EQ(values.at("PLAT_INN"), "");
   EXPECT_EQ(values.at("NDS_PR"), "22");
+}
+
+TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) {
+  struct Case {
+    const char* name;
+    Form form;
+    const char* section;
+    const char* otherSection;
+    const char* typed;  // nullptr: left as shown
+    const char* next;
+  };
+  const Case cases[] = {
+      {"typed", Order, "0401060", "0401061", "250", "250"},
+      {"typed", Request, "0401061", "0401060", "31", "31"},
+      // The counter moved on while the sheet was open: the number shown is written all the same.
+      {"unchanged", Order, "0401060", "0401061", nullptr, "5"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(file_);
+    profile_.WriteInt(c.section, "StartNo", 5);
+    profile_.WriteInt(c.otherSection, "StartNo", 9);
+    auto sheet = OpenSheet(c.form);
+    QLineEdit* number = LineEdit(ShowPage(*sheet, 1), 1004);
+    ASSERT_NE(number, nullptr);
+    if (c.typed) {
+      number->selectAll();
+      QTest::keyClicks(number, c.typed);
+    }
+    profile_.WriteInt(c.section, "StartNo", 6);
+    sheet->OkButton()->click();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted) << c.name;
+
+    EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), c.next) << c.name << " " << c.section;
+    EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), std::to_string(std::stoi(c.next) + 1)) << c.name;
+    EXPECT_EQ(Stored(c.otherSection, "StartNo"), "9") << "the other form keeps its counter";
+  }
+}
+
+// Acts on the next modal dialog of type T once it runs its own loop.
+template <typename T, typename Act>
+void OnNextModal(Act act) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    }
+  });
+  timer->start();
+}
+
+// The sheet as the window opens it: "Свойства" on the active form, then Ctrl+N.
+class SettingsFromTheWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder_ / "program");
+    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
+                          std::filesystem::copy_options::recursive);
+    SetProgramDirectory(folder_ / "program");
+    SetApplicationProfilePath(profileFile_);
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  }
+
+  QAction* PropertiesAction() const {
+    for (QAction* action : frame_->findChildren<QAction*>())
+      if (action->text() == QStringLiteral("Свойства")) return action;
+    return nullptr;
+  }
+
+  TemporaryFolder folder_;
+  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  std::filesystem::path profileFile_ = folder_ / "profile" / "vyr_l.ini";
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN) {
+  for (const char* formId : {"0401060", "0401061"}) {
+    ASSERT_TRUE(frame_->ActivateFormById(formId));
+    QAction* properties = PropertiesAction();
+    ASSERT_NE(properties, nullptr);
+    QString caption;
+    OnNextModal<CPlxDefSheet>([&](CPlxDefSheet* sheet) {
+      caption = sheet->windowTitle();
+      sheet->Tabs()->setCurrentIndex(1);
+      QLineEdit* number = LineEdit(sheet->Page(1), 1004);
+      number->setFocus();
+      number->selectAll();
+      QTest::keyClicks(number, "700");
+      QTest::keyClick(number, Qt::Key_Return);
+    });
+    properties->trigger();
+    EXPECT_EQ(caption, FormSettingsCaption(frame_->GetActiveForm()->GetFormTitle())) << formId;
+    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "700") << formId;
+
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "700") << formId << ": the number of the new document";
+    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "701") << formId;
+  }
 }
 
 // ---------------------------------------------------------------------------------
