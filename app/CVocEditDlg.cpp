@@ -43,6 +43,9 @@ CVocEditDlg::CVocEditDlg(std::vector<std::string> columnNames, std::vector<std::
       // A long column name is cut on its one line; the tooltip shows it whole.
       const QString name = ToQString(columnNames_[static_cast<std::size_t>(row)]);
       label->setWordWrap(false);
+      // Centred on its edit, so that rounding the two positions apart cannot set the names unevenly.
+      label->setGeometry(label->x(), edit->y(), label->width(), edit->height());
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, label->contentsRect().width()));
       label->setToolTip(name);
       edit->setText(ToQString(values_[static_cast<std::size_t>(row)]));

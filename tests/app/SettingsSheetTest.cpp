@@ -266,6 +266,59 @@ TEST_F(SettingsSheetTest, ConfirmingBothPaymentOrderPagesUnchangedWritesEveryKey
   EXPECT_EQ(Stored("040106X", "HistoryDays"), "30");
 }
 
+struct OnePageShown {
+  const char* name;
+  Form form;
+  int page;
+  const char* section;
+  std::vector<std::string> keys;  // in the order written
+};
+
+class OnePageShownTest : public SettingsSheetTest, public ::testing::WithParamInterface<OnePageShown> {};
+
+TEST_P(OnePageShownTest, WritesExactlyItsOwnKeysInItsOwnSection) {
+  const OnePageShown& c = GetParam();
+  auto sheet = OpenSheet(c.form, c.page);
+  sheet->OkButton()->click();
+  ASSERT_EQ(sheet->result(), QDialog::Accepted);
+  for (const char* section : {"040106X", "0401060", "0401061"}) {
+    if (std::string_view(section) == c.section) {
+      EXPECT_EQ(KeysOfSection(file_, section), c.keys) << section;
+    } else {
+      EXPECT_TRUE(KeysOfSection(file_, section).empty()) << section << ": the pages not shown write nothing";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OnePageShownTest,
+    ::testing::Values(
+        OnePageShown{"OrderGeneral", Order, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}},
+        OnePageShown{"OrderAutoFill",
+                     Order,
+                     1,
+                     "0401060",
+                     {"SetNumAuto", "StartNo", "SetDateAuto", "DaysPlus", "SetSrokAuto", "SrokPlus", "SetNds", "Nds"}},
+        OnePageShown{"OrderVocabularies",
+                     Order,
+                     2,
+                     "0401060",
+                     {"SavePlt", "SavePltBank", "SavePolu", "SavePoluBank", "SetPltAuto", "PltInn", "PltKpp", "PltAcc",
+                      "PltName", "SetBankAuto", "BankBik", "BankAcc", "BankName"}},
+        OnePageShown{"RequestAutoFill",
+                     Request,
+                     1,
+                     "0401061",
+                     {"SetNumAuto", "StartNo", "SetDateAuto", "DaysPlus", "SetNds", "Nds"}},
+        OnePageShown{"RequestVocabularies",
+                     Request,
+                     2,
+                     "0401061",
+                     {"SavePlt", "SavePltBank", "SavePolu", "SavePoluBank", "SetPoluAuto", "PoluInn", "PoluAcc",
+                      "PoluName", "SetBankAuto", "BankBik", "BankAcc", "BankName"}},
+        OnePageShown{"OtherGeneral", Other, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SettingsSheetTest, APageNeverShownWritesNoneOfItsKeys) {
   profile_.WriteInt("0401060", "DaysPlus", 45);  // outside the page's range: untouched all the same
   auto sheet = OpenSheet(Order);

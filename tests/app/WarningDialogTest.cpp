@@ -64,6 +64,11 @@ TEST(WarningDialogKeyboard, TabWalksTheMessagesAndBothButtonsAndTheMessagesScrol
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("Отсутствует реквизит номер 40\n")));
+
+  // Read, the user goes on with Enter from the messages as well.
+  QTest::keyClick(text, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace
