@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "DialogTemplate.h"
 #include "FormSettingsPages.h"
 #include "IniFile.h"
+#include "ModalDialogs.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "SettingsPage.h"
@@ -457,21 +457,6 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
     EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), std::to_string(std::stoi(c.next) + 1)) << c.name;
     EXPECT_EQ(Stored(c.otherSection, "StartNo"), "9") << "the other form keeps its counter";
   }
-}
-
-// Acts on the next modal dialog of type T once it runs its own loop.
-template <typename T, typename Act>
-void OnNextModal(Act act) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(dialog);
-    }
-  });
-  timer->start();
 }
 
 // The sheet as the window opens it: "Свойства" on the active form, then Ctrl+N.

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -22,6 +21,7 @@
 #include "CVocWnd.h"
 #include "DialogBuilder.h"
 #include "KeyboardTest.h"
+#include "ModalDialogs.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
@@ -59,21 +59,6 @@ QPushButton* Button(QWidget* dialog, const QString& text) {
   for (auto* button : dialog->findChildren<QPushButton*>())
     if (button->text() == text) return button;
   return nullptr;
-}
-
-// Acts on the next modal dialog of type T once it runs its own loop, then stops watching.
-template <typename T>
-void OnNextModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(dialog);
-    }
-  });
-  timer->start();
 }
 
 // A row editor that stands for the user: records what it was given and enters `entered`.
