@@ -1,1 +1,42 @@
 #pragma once
+// The commands of the main window as data: menu 131, accelerator table 131, toolbar 131
+// and the commands' strings. MainFrameCommands builds the menus, keys and toolbar from it;
+// what each command does is there too. Texts are UTF-8.
+
+#include <array>
+#include <span>
+
+struct CommandRow {
+  int id;
+  const char* menu;     // top menu, or nullptr for a command without a menu item
+  const char* submenu;  // submenu of the top menu, or nullptr
+  // The menu item's text with the shortcut text after a tab; the action's text when the
+  // command has no menu item.
+  const char* text;
+  // Accelerators in portable key-sequence text ("Ctrl+U"), nullptr when unused.
+  std::array<const char*, 2> keys;
+  bool toolbar;
+  // Status-bar text, then a line feed and the tooltip; nullptr when the command has none.
+  const char* prompt;
+  const char* icon;  // freedesktop icon theme name, or nullptr
+};
+
+// In a menu or toolbar order: a separator.
+inline constexpr int kSeparator = 0;
+
+// Every command of the main window, one row each.
+std::span<const CommandRow> CommandRows();
+// The row of a command id, or nullptr.
+const CommandRow* FindCommand(int id);
+
+// The menu bar: command ids and separators. The top menus appear in the order of their
+// first command; a submenu takes the place of its first command.
+std::span<const int> MenuOrder();
+// The toolbar's buttons and separators.
+std::span<const int> ToolBarOrder();
+
+// The recent-document list of the Файл menu stands in the place of this item.
+inline constexpr int kRecentFilePlaceholder = 57616;
+// Strings 57345 and 57346: the status bar when idle and in context-help mode.
+inline constexpr const char* kIdlePrompt = "For Help, press F1";
+inline constexpr const char* kContextHelpPrompt = "Select an object on which to get Help";

@@ -1,63 +1,217 @@
 #include "MainFrameCommands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QToolBar>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
-#include "CodePage.h"
 #include "CZelFormView.h"
+#include "CodePage.h"
+#include "CommandIcons.h"
+#include "CommandTable.h"
+#include "HelpViewer.h"
 
-MainFrameCommands::MainFrameCommands(CMainFrame& frame) : QObject(&frame), frame_(frame) {
-  QMenu* file = frame.menuBar()->addMenu(QStringLiteral("Файл"));
-  QToolBar* bar = frame.addToolBar(QStringLiteral("Панель инструментов"));
-  bar->setObjectName(QStringLiteral("MainToolBar"));
-  auto add = [&](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
-    QAction* action = menu->addAction(text);
-    action->setShortcut(keys);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The command's string is the status-bar text, a line feed, then the tooltip.
+std::pair<QString, QString> SplitPrompt(const char* prompt) {
+  if (prompt == nullptr) return {};
+  const QString text = Utf8(prompt);
+  const qsizetype feed = text.indexOf(QLatin1Char('\n'));
+  if (feed < 0) return {text, QString()};
+  return {text.left(feed), text.mid(feed + 1)};
+}
+
+// Commands whose check mark shows a state.
+bool IsCheckable(int id) { return id == 59392 || id == 59393 || id == 32773; }
+// Commands without a handler.
+bool IsAlwaysDisabled(int id) { return id == 57609 || id == kRecentFilePlaceholder; }
+
+}  // namespace
+
+MainFrameCommands::MainFrameCommands(CMainFrame& frame)
+    : QObject(&frame), frame_(frame), statusBar_(frame.statusBar()) {
+  for (const CommandRow& row : CommandRows()) actions_[row.id] = CreateAction(row);
+  BuildMenus();
+  BuildToolBar();
+  ConnectHandlers();
+  ShowIdlePromptWhenNoMessage();
+  qApp->installEventFilter(this);
+}
+
+QAction* MainFrameCommands::CreateAction(const CommandRow& row) {
+  auto* action = new QAction(Utf8(row.text), this);
+  action->setObjectName(QString::number(row.id));
+  const auto [status, tip] = SplitPrompt(row.prompt);
+  action->setStatusTip(status);
+  if (!tip.isEmpty()) action->setToolTip(tip);
+  if (row.icon) action->setIcon(CommandIcon(row.icon));
+  QList<QKeySequence> keys;
+  for (const char* key : row.keys)
+    if (key) keys.append(QKeySequence::fromString(Utf8(key), QKeySequence::PortableText));
+  if (!keys.isEmpty()) {
+    action->setShortcuts(keys);
+    // On the window itself, so the keys work with the toolbar or the menu bar hidden.
+    frame_.addAction(action);
+  }
+  action->setCheckable(IsCheckable(row.id));
+  action->setEnabled(!IsAlwaysDisabled(row.id));
+  return action;
+}
+
+void MainFrameCommands::BuildMenus() {
+  QMenuBar* bar = frame_.menuBar();
+  QMenu* top = nullptr;
+  QMenu* sub = nullptr;
+  for (const int id : MenuOrder()) {
+    if (id == kSeparator) {
+      top->addSeparator();
+      continue;
+    }
+    const CommandRow& row = *FindCommand(id);
+    if (top == nullptr || top->title() != Utf8(row.menu)) {
+      top = bar->addMenu(Utf8(row.menu));
+      sub = nullptr;
+    }
+    if (row.submenu == nullptr) {
+      sub = nullptr;
+      top->addAction(actions_.at(id));
+      continue;
+    }
+    if (sub == nullptr || sub->title() != Utf8(row.submenu)) sub = top->addMenu(Utf8(row.submenu));
+    sub->addAction(actions_.at(id));
+  }
+}
+
+void MainFrameCommands::BuildToolBar() {
+  toolBar_ = frame_.addToolBar(QStringLiteral("Панель инструментов"));
+  toolBar_->setObjectName(QStringLiteral("MainToolBar"));
+  toolBar_->setIconSize(QSize(16, 16));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar_->setMovable(true);
+  toolBar_->setFloatable(true);
+  toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+  for (const int id : ToolBarOrder()) {
+    if (id == kSeparator)
+      toolBar_->addSeparator();
+    else
+      toolBar_->addAction(actions_.at(id));
+  }
+  connect(toolBar_, &QToolBar::visibilityChanged, this, &MainFrameCommands::UpdateStates);
+}
+
+void MainFrameCommands::ConnectHandlers() {
+  CMainFrame& frame = frame_;
+  CVyrDoc& document = frame.Document();
+  auto vocabulary = [&frame](std::string_view name) { return [&frame, name] { frame.EditVocabulary(name); }; };
+  const std::pair<int, std::function<void()>> handlers[] = {
+      {57600, [&document] { document.DoFileNew(); }},
+      {57601, [&document] { document.DoFileOpen(); }},
+      {57603, [&document] { document.DoFileSave(); }},
+      {57604, [&document] { document.DoFileSaveAs(); }},
+      {57607, [&frame] { frame.PrintActiveDocument(); }},
+      {57606, [&frame] { frame.ChoosePrinter(); }},
+      {57665, [&frame] { frame.close(); }},
+      {57643, [] { SendToFocusedWidget("undo"); }},
+      {57635, [] { SendToFocusedWidget("cut"); }},
+      {57634, [] { SendToFocusedWidget("copy"); }},
+      {57637, [] { SendToFocusedWidget("paste"); }},
+      {59392, [this] { toolBar_->setVisible(Action(59392)->isChecked()); UpdateStates(); }},
+      {59393, [this] { statusBar_->setVisible(Action(59393)->isChecked()); UpdateStates(); }},
+      {32773, [this, &frame] { frame.ToggleVocabularyPane(); UpdateStates(); }},
+      {32804, [&frame] { frame.CheckActiveDocument(); }},
+      {32814, vocabulary("Код КБК"_w)},
+      {32815, vocabulary("Код ОКАТО"_w)},
+      {32821, vocabulary("Статус"_w)},
+      {32822, vocabulary("Основание платежа"_w)},
+      {32823, vocabulary("Тип платежа"_w)},
+      {32782, [&frame] {
+         if (CZelFormView* form = frame.GetActiveForm()) form->EditFormSettings();
+       }},
+      {32805, [&frame] { frame.SwitchPane(); }},
+      {32812, [&frame] { frame.FocusPane(PaneKind::FormPane); }},
+      {32786, [&frame] { frame.PreviousPane(); }},
+      {32785, [&frame] { frame.NextPane(); }},
+      {32802, [&frame] { frame.EditShownVocabulary(); }},
+      {57667, [&frame] { ShowHelp(&frame); }},
+      {57670, [&frame] { ShowHelp(&frame); }},
+      {57669, [&frame] { BeginContextHelp(&frame); }},
+      {57664, [&frame] { ShowAboutDialog(&frame); }},
+      // 32806 and 32807 name panes that do not exist; 57680 and 57681 move between the
+      // parts of a split pane, and no pane is split. They are taken and do nothing.
   };
-  CVyrDoc& doc = frame.Document();
-  add(file, QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N), [&doc] { doc.DoFileNew(); });
-  add(file, QStringLiteral("Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O), [&doc] { doc.DoFileOpen(); });
-  add(file, QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S), [&doc] { doc.DoFileSave(); });
-  add(file, QStringLiteral("Сохранить как..."), QKeySequence(), [&doc] { doc.DoFileSaveAs(); });
-  add(file, QStringLiteral("Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [&frame] { frame.PrintActiveDocument(); });
-  add(file, QStringLiteral("Настройка печати..."), QKeySequence(), [&frame] { frame.ChoosePrinter(); });
-  add(file, QStringLiteral("Выход"), QKeySequence(Qt::CTRL | Qt::Key_E), [&frame] { frame.close(); });
-  QMenu* view = frame.menuBar()->addMenu(QStringLiteral("Вид"));
-  add(view, QStringLiteral("Панель Справочник"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-      [&frame] { frame.ToggleVocabularyPane(); });
-  QMenu* service = frame.menuBar()->addMenu(QStringLiteral("Сервис"));
-  add(service, QStringLiteral("Проверка документа"), QKeySequence(Qt::CTRL | Qt::Key_L),
-      [&frame] { frame.CheckActiveDocument(); });
-  QMenu* settings = frame.menuBar()->addMenu(QStringLiteral("Настройка"));
-  QMenu* vocabularies = settings->addMenu(QStringLiteral("Справочники"));
-  add(vocabularies, QStringLiteral("КБК"), QKeySequence(), [&frame] { frame.EditVocabulary("Код КБК"_w); });
-  add(vocabularies, QStringLiteral("ОКАТО"), QKeySequence(), [&frame] { frame.EditVocabulary("Код ОКАТО"_w); });
-  add(vocabularies, QStringLiteral("Статус"), QKeySequence(), [&frame] { frame.EditVocabulary("Статус"_w); });
-  add(vocabularies, QStringLiteral("Основание нал. платежа"), QKeySequence(),
-      [&frame] { frame.EditVocabulary("Основание платежа"_w); });
-  add(vocabularies, QStringLiteral("Тип налогового платежа"), QKeySequence(),
-      [&frame] { frame.EditVocabulary("Тип платежа"_w); });
-  add(settings, QStringLiteral("Свойства"), QKeySequence(), [&frame] {
-    if (CZelFormView* form = frame.GetActiveForm()) form->EditFormSettings();
+  for (const auto& [id, handler] : handlers) connect(actions_.at(id), &QAction::triggered, this, handler);
+}
+
+void MainFrameCommands::ShowIdlePromptWhenNoMessage() {
+  QStatusBar* bar = statusBar_;
+  connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& message) {
+    if (message.isEmpty()) bar->showMessage(Utf8(kIdlePrompt));
   });
-  QMenu* window = frame.menuBar()->addMenu(QStringLiteral("Окно"));
-  add(window, QStringLiteral("Справочник"), QKeySequence(Qt::ALT | Qt::Key_Q), [&frame] { frame.SwitchPane(); });
-  QAction* edit = new QAction(QStringLiteral("Редактирование словарей"), this);
-  edit->setObjectName(QStringLiteral("32802"));
-  connect(edit, &QAction::triggered, this, [&frame] { frame.EditShownVocabulary(); });
-  bar->addAction(edit);
+  bar->showMessage(Utf8(kIdlePrompt));
 }
 
 QAction* MainFrameCommands::Action(int commandId) const {
-  return frame_.findChild<QAction*>(QString::number(commandId));
+  const auto found = actions_.find(commandId);
+  return found == actions_.end() ? nullptr : found->second;
 }
 
+QToolBar* MainFrameCommands::ToolBar() const { return toolBar_; }
+
 void MainFrameCommands::UpdateStates() {
-  if (QAction* edit = Action(32802)) edit->setEnabled(frame_.VocabularyList() && frame_.VocabularyList()->GetVocabulary());
+  CVocWnd* list = frame_.VocabularyList();
+  Action(32802)->setEnabled(list && list->GetVocabulary());
+  const QDockWidget* pane = frame_.VocabularyBar();
+  // Hidden by the user, not merely because the window is not on screen yet.
+  Action(32773)->setChecked(pane && !pane->isHidden());
+  if (toolBar_) Action(59392)->setChecked(!toolBar_->isHidden());
+  if (statusBar_) Action(59393)->setChecked(!statusBar_->isHidden());
+}
+
+void MainFrameCommands::SendToFocusedWidget(const char* slot) {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr) return;
+  // Widgets that do not act on the clipboard, such as the vocabulary list, have no such slot.
+  if (focused->metaObject()->indexOfSlot(QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) < 0)
+    return;
+  // A text box given a clipboard that offers no format at all crashes in Qt 6.4's
+  // insertFromMimeData (seen under X11 with an empty clipboard); there is nothing to paste.
+  if (std::string_view(slot) == "paste") {
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    if (offered == nullptr || offered->formats().isEmpty()) return;
+  }
+  QMetaObject::invokeMethod(focused, slot);
+}
+
+bool MainFrameCommands::IsWindowKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination().toCombined() & ~Qt::KeypadModifier);
+  for (const auto& [id, action] : actions_)
+    if (action->isEnabled() && action->shortcuts().contains(pressed)) return true;
+  return false;
+}
+
+bool MainFrameCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != &frame_) return false;
+  if (!IsWindowKey(*static_cast<QKeyEvent*>(event))) return false;
+  // Not taken by the widget, so the shortcut of the window runs.
+  event->ignore();
+  return true;
 }

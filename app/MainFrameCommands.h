@@ -3,20 +3,47 @@
 // and where each command goes (the active form's frame, the document, the application).
 
 #include <QObject>
+#include <QPointer>
+
+#include <map>
 
 class CMainFrame;
 class QAction;
+class QKeyEvent;
+class QStatusBar;
+class QToolBar;
+struct CommandRow;
 
 class MainFrameCommands : public QObject {
   Q_OBJECT
  public:
   explicit MainFrameCommands(CMainFrame& frame);
 
-  // The action of a command id, or none.
+  // The action of a command id, or none. Its object name is the id in decimal.
   QAction* Action(int commandId) const;
+  // Toolbar 131.
+  QToolBar* ToolBar() const;
   // Enabled and checked states after the panes changed.
   void UpdateStates();
 
+ protected:
+  // Lets the window's keys win over an edit's own binding of the same key (Ctrl+U is
+  // "delete the line" in a line edit on X11; here it is Undo, as the menu says).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QAction* CreateAction(const CommandRow& row);
+  void BuildMenus();
+  void BuildToolBar();
+  void ConnectHandlers();
+  void ShowIdlePromptWhenNoMessage();
+  // Undo, cut, copy and paste go to the focused widget when it has that slot.
+  static void SendToFocusedWidget(const char* slot);
+  bool IsWindowKey(const QKeyEvent& key) const;
+
   CMainFrame& frame_;
+  std::map<int, QAction*> actions_;
+  // Guarded: the pane reports its hiding while the window is being destroyed.
+  QPointer<QToolBar> toolBar_;
+  QPointer<QStatusBar> statusBar_;
 };

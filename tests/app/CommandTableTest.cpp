@@ -1,0 +1,473 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDockWidget>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+#include "CMainFrame.h"
+#include "CVocWnd.h"
+#include "CVyrDoc.h"
+#include "CZelFormView.h"
+#include "CommandTable.h"
+#include "HelpViewer.h"
+#include "MainFrameCommands.h"
+#include "ModalDialogs.h"
+#include "Settings.h"
+#include "SupportLibrary.h"
+#include "TempFolder.h"
+
+namespace {
+
+// QTRY_ macros report to QTest, which a GoogleTest run does not see; this one answers.
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 2000); }
+
+// The window on a temporary home and profile, with the build's vocabularies, on the
+// payment order; nothing reaches a printer or a file dialog.
+class CommandTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder_ / "program");
+    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
+                          std::filesystem::copy_options::recursive);
+    SetProgramDirectory(folder_ / "program");
+    SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
+    SetHelpFilePath(folder_ / "program" / "vyr.chm");
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
+    frame_->SetPrinterChooser([](QWidget*) { return std::unique_ptr<QPrinter>(); });
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    ASSERT_TRUE(frame_->ActivateFormById("0401060"));
+    form_ = frame_->GetActiveForm();
+  }
+
+  QAction* Action(int id) { return frame_->Commands().Action(id); }
+  QWidget* Control(int id) { return form_->Control(id); }
+  QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(Control(id)); }
+
+  void Focus(QWidget* widget) {
+    // The offscreen platform does not give the window back its activation after a dialog.
+    if (!frame_->isActiveWindow()) {
+      frame_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([widget] { return widget->hasFocus(); })) << widget->metaObject()->className();
+  }
+
+  // Presses a key where the focus is, as a user does.
+  void Press(QKeyCombination key) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get();
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+  }
+
+  // The status field "Статус" has a vocabulary, so the pane shows its lines.
+  void FocusFieldWithVocabulary() {
+    Focus(Control(1025));
+    ASSERT_NE(frame_->VocabularyList()->GetVocabulary(), nullptr);
+    ASSERT_GT(frame_->VocabularyList()->topLevelItemCount(), 0);
+  }
+
+  TemporaryFolder folder_;
+  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  std::unique_ptr<CMainFrame> frame_;
+  CZelFormView* form_ = nullptr;
+};
+
+// A menu or toolbar as the ids of its items, "-" for a separator, a submenu in brackets.
+QString Layout(const QList<QAction*>& actions) {
+  QStringList items;
+  for (QAction* action : actions) {
+    if (action->isSeparator())
+      items << QStringLiteral("-");
+    else if (action->menu())
+      items << action->text() + QLatin1Char('[') + Layout(action->menu()->actions()) + QLatin1Char(']');
+    else
+      items << action->objectName();
+  }
+  return items.join(QLatin1Char(' '));
+}
+
+TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
+  const QStringList menus = {
+      "Файл: 57600 57601 57603 57604 - 57607 57609 57606 - 57616 - 57665",
+      "Правка: 57643 - 57635 57634 57637",
+      "Вид: 59392 59393 32773",
+      "Сервис: 32804",
+      "Настройка: Справочники[32814 32815 32821 32822 32823] 32782",
+      "Окно: Перейти к панели[32805 32806 32807] 32812 32786 32785",
+      "Справка: 57667 - 57664",
+  };
+  QStringList built;
+  for (QAction* top : frame_->menuBar()->actions())
+    built << top->text() + QStringLiteral(": ") + Layout(top->menu()->actions());
+  EXPECT_EQ(built, menus);
+
+  QToolBar* bar = frame_->findChild<QToolBar*>(QStringLiteral("MainToolBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(Layout(bar->actions()),
+            "57600 57601 57603 - 57635 57634 57637 - 57607 - 32782 - 32773 - 32786 32785 - 32802 - 57669 57664");
+  EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+  EXPECT_TRUE(bar->isMovable());
+  EXPECT_TRUE(bar->isFloatable());
+  EXPECT_EQ(frame_->toolBarArea(bar), Qt::TopToolBarArea);
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(button, nullptr) << qPrintable(action->objectName());
+    EXPECT_TRUE(button->autoRaise()) << "flat button " << qPrintable(action->objectName());
+    EXPECT_FALSE(button->toolTip().isEmpty()) << qPrintable(action->objectName());
+  }
+}
+
+struct CommandCase {
+  int id;
+  const char* text;
+  const char* keys;  // as QKeySequence lists them
+  const char* statusTip;
+  const char* toolTip;  // nullptr: not checked (no toolbar button shows it)
+  const char* icon;
+  bool enabled;
+  bool checkable;
+};
+
+// clang-format off
+const CommandCase kCommands[] = {
+  {57600, "Создать\tCtrl+N", "Ctrl+N", "Create a new document", "New", "document-new", true, false},
+  {57601, "Открыть...\tCtrl+O", "Ctrl+O", "Open an existing document", "Open", "document-open", true, false},
+  {57603, "Сохранить\tCtrl+S", "Ctrl+S", "Save the active document", "Save", "document-save", true, false},
+  {57604, "Сохранить как...", "", "Save the active document with a new name", nullptr, nullptr, true, false},
+  {57607, "Печать...\tCtrl+P", "Ctrl+P", "Print the active document", "Print", "document-print", true, false},
+  {57609, "Предварительный просмотр", "", "Display full pages", nullptr, nullptr, false, false},
+  {57606, "Настройка печати...", "", "Change the printer and printing options", nullptr, nullptr, true, false},
+  {57616, "Recent File", "", "Open this document", nullptr, nullptr, false, false},
+  {57665, "Выход\tCtrl+E", "Ctrl+E", "Quit the application; prompts to save documents", nullptr, nullptr, true, false},
+  {57643, "Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Undo the last action", nullptr, nullptr, true, false},
+  {57635, "Вырезать\tCtrl+X", "Ctrl+X; Shift+Del", "Cut the selection and put it on the Clipboard", "Cut", "edit-cut", true, false},
+  {57634, "Копировать\tCtrl+C", "Ctrl+C; Ctrl+Ins", "Copy the selection and put it on the Clipboard", "Copy", "edit-copy", true, false},
+  {57637, "Вставить\tCtrl+V", "Ctrl+V; Shift+Ins", "Insert Clipboard contents", "Paste", "edit-paste", true, false},
+  {59392, "Панель инструментов", "", "Show or hide the toolbar", nullptr, nullptr, true, true},
+  {59393, "Строка состояния", "", "Show or hide the status bar", nullptr, nullptr, true, true},
+  {32773, "Панель Справочник\tCtrl+Q", "Ctrl+Q", "Справочник", "Справочник", "accessories-dictionary", true, true},
+  {32804, "Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
+  {32814, "КБК", "", "", nullptr, nullptr, true, false},
+  {32815, "ОКАТО", "", "", nullptr, nullptr, true, false},
+  {32821, "Статус", "", "", nullptr, nullptr, true, false},
+  {32822, "Основание нал. платежа", "", "", nullptr, nullptr, true, false},
+  {32823, "Тип налогового платежа", "", "", nullptr, nullptr, true, false},
+  {32782, "Свойства", "", "Настройка Формы", "Свойства", "document-properties", true, false},
+  {32805, "Справочник\tAlt+Q", "Alt+Q", "", nullptr, nullptr, true, false},
+  {32806, "Группы\tAlt+A", "Alt+A", "", nullptr, nullptr, true, false},
+  {32807, "Галерея\tAlt+Z", "Alt+Z", "", nullptr, nullptr, true, false},
+  {32812, "Основное окно", "", "", nullptr, nullptr, true, false},
+  {32786, "Предыдущее окно\tAlt+Shift+W", "Alt+Shift+W", "Previous focus", "Previous focus", "go-previous", true, false},
+  {32785, "Следующее окно\tAlt+W", "Alt+W", "Next focus", "Next focus", "go-next", true, false},
+  // Enabled once the pane shows a vocabulary (below).
+  {32802, "Редактирование словарей", "", "Редактирование словарей", "Редактирование словарей", "accessories-text-editor", false, false},
+  {57667, "Вызов справки", "", "List Help topics", nullptr, nullptr, true, false},
+  {57670, nullptr, "F1", "Display help for current task or command", nullptr, nullptr, true, false},
+  {57669, nullptr, "Shift+F1", "Display help for clicked on buttons, menus and windows", "Help", "help-contents", true, false},
+  {57664, "О программе", "", "Display program information, version number and copyright", "About", "help-about", true, false},
+  {57680, nullptr, "F6", "Switch to the next window pane", nullptr, nullptr, true, false},
+  {57681, nullptr, "Shift+F6", "Switch back to the previous window pane", nullptr, nullptr, true, false},
+};
+// clang-format on
+
+TEST_F(CommandTableTest, EveryCommandHasItsTextKeysPromptIconAndState) {
+  ASSERT_EQ(CommandRows().size(), std::size(kCommands)) << "one row per command";
+  for (const CommandCase& expected : kCommands) {
+    SCOPED_TRACE(expected.id);
+    QAction* action = Action(expected.id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->objectName(), QString::number(expected.id));
+    if (expected.text) EXPECT_EQ(action->text(), QString::fromUtf8(expected.text));
+    EXPECT_EQ(QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText),
+              QString::fromUtf8(expected.keys));
+    EXPECT_EQ(action->statusTip(), QString::fromUtf8(expected.statusTip));
+    if (expected.toolTip) EXPECT_EQ(action->toolTip(), QString::fromUtf8(expected.toolTip));
+    const CommandRow* row = FindCommand(expected.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->icon ? row->icon : "", expected.icon ? expected.icon : "");
+    EXPECT_EQ(action->isEnabled(), expected.enabled);
+    EXPECT_EQ(action->isCheckable(), expected.checkable);
+    if (expected.checkable) EXPECT_TRUE(action->isChecked()) << "toolbar, status bar and pane are shown";
+  }
+  FocusFieldWithVocabulary();
+  EXPECT_TRUE(Action(32802)->isEnabled()) << "the pane shows a vocabulary";
+}
+
+// Every key of the table, pressed where the user types, reaches its command and no other:
+// no edit keeps it for itself and no two commands share it.
+TEST_F(CommandTableTest, EveryKeyReachesItsCommandFromAnEditATextBoxAndTheList) {
+  std::vector<int> triggered;
+  for (const CommandRow& row : CommandRows())
+    QObject::connect(Action(row.id), &QAction::triggered, frame_.get(), [&triggered, id = row.id] { triggered.push_back(id); });
+  // Whatever a command opens is closed at once (Cancel at a save prompt).
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  closer.start(5);
+
+  FocusFieldWithVocabulary();
+  QWidget* const targets[] = {Control(1000), Control(1012), frame_->VocabularyList()};
+  ASSERT_NE(qobject_cast<QLineEdit*>(targets[0]), nullptr);
+  ASSERT_NE(qobject_cast<QPlainTextEdit*>(targets[1]), nullptr);
+  for (QWidget* target : targets) {
+    // Context help waits for a click, so it goes last.
+    std::vector<const CommandRow*> rows;
+    for (const CommandRow& row : CommandRows())
+      if (row.id != 57669) rows.push_back(&row);
+    rows.push_back(FindCommand(57669));
+    for (const CommandRow* row : rows) {
+      for (const QKeySequence& key : Action(row->id)->shortcuts()) {
+        SCOPED_TRACE(qPrintable(key.toString() + QStringLiteral(" in ") + target->metaObject()->className()));
+        frame_->ShowDockingPane(frame_->VocabularyBar(), true);
+        frame_->Document().SetModifiedFlag(true);  // so Exit stops at the save prompt
+        if (target == frame_->VocabularyList()) FocusFieldWithVocabulary();
+        Focus(target);
+        triggered.clear();
+        Press(key[0]);
+        EXPECT_EQ(triggered, std::vector<int>{row->id});
+        EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+      }
+    }
+    ASSERT_TRUE(frame_->isVisible());
+  }
+}
+
+TEST_F(CommandTableTest, ClipboardKeysActOnTheFocusedEditAndNotOnTheList) {
+  QLineEdit* number = Edit(1000);  // digits only
+  ASSERT_NE(number, nullptr);
+  Focus(number);
+  number->setText(QStringLiteral("12345"));
+  number->setSelection(1, 3);
+  Press(Qt::CTRL | Qt::Key_C);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("234"));
+  number->setSelection(0, 2);
+  Press(Qt::SHIFT | Qt::Key_Delete);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12"));
+  EXPECT_EQ(number->text(), QStringLiteral("345"));
+  number->setCursorPosition(3);
+  Press(Qt::CTRL | Qt::Key_V);
+  EXPECT_EQ(number->text(), QStringLiteral("34512"));
+
+  // Pasting goes through the edit's own rules: letters stay out of a digits-only field.
+  QApplication::clipboard()->setText(QStringLiteral("9a"));
+  Press(Qt::SHIFT | Qt::Key_Insert);
+  EXPECT_EQ(number->text(), QStringLiteral("34512"));
+
+  // An empty clipboard pastes nothing into a multi-line field.
+  auto* name = qobject_cast<QPlainTextEdit*>(Control(1012));
+  ASSERT_NE(name, nullptr);
+  Focus(name);
+  name->setPlainText(QStringLiteral("ООО"));
+  QApplication::clipboard()->clear();
+  Press(Qt::CTRL | Qt::Key_V);
+  EXPECT_EQ(name->toPlainText(), QStringLiteral("ООО"));
+
+  // The list does not act on the clipboard keys, though it would copy its current line.
+  FocusFieldWithVocabulary();
+  CVocWnd* list = frame_->VocabularyList();
+  ASSERT_TRUE(frame_->FocusPane(PaneKind::VocabularyPane));
+  list->setCurrentItem(list->topLevelItem(0));
+  QApplication::clipboard()->setText(QStringLiteral("до"));
+  Press(Qt::CTRL | Qt::Key_C);
+  Press(Qt::CTRL | Qt::Key_Insert);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("до"));
+  EXPECT_TRUE(list->hasFocus());
+}
+
+TEST_F(CommandTableTest, UndoKeysUndoTheLastTypingInAnEdit) {
+  const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_U, Qt::ALT | Qt::Key_Backspace};
+  QLineEdit* bik = Edit(1015);
+  ASSERT_NE(bik, nullptr);
+  auto* name = qobject_cast<QPlainTextEdit*>(Control(1012));
+  ASSERT_NE(name, nullptr);
+  for (const QKeyCombination key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Focus(bik);
+    bik->setText(QStringLiteral("0445"));
+    bik->end(false);
+    QTest::keyClicks(bik, "25");
+    ASSERT_EQ(bik->text(), QStringLiteral("044525"));
+    Press(key);
+    EXPECT_EQ(bik->text(), QStringLiteral("0445")) << "the typing is undone, not the line deleted";
+
+    Focus(name);
+    name->setPlainText(QStringLiteral("ООО"));
+    name->moveCursor(QTextCursor::End);
+    QTest::keyClicks(name, " Ivanov");
+    Press(key);
+    EXPECT_EQ(name->toPlainText(), QStringLiteral("ООО"));
+  }
+}
+
+TEST_F(CommandTableTest, CtrlQHidesThePaneIntoTheFormAndShowsItAgainInItsPlace) {
+  QDockWidget* pane = frame_->VocabularyBar();
+  FocusFieldWithVocabulary();
+  ASSERT_TRUE(frame_->FocusPane(PaneKind::VocabularyPane));
+  const QRect place = pane->geometry();
+  Press(Qt::CTRL | Qt::Key_Q);
+  EXPECT_TRUE(pane->isHidden());
+  EXPECT_FALSE(Action(32773)->isChecked());
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+  EXPECT_TRUE(Control(1025)->hasFocus()) << "back to the field last used";
+  Press(Qt::CTRL | Qt::Key_Q);
+  EXPECT_FALSE(pane->isHidden());
+  EXPECT_TRUE(Action(32773)->isChecked());
+  EXPECT_EQ(frame_->dockWidgetArea(pane), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(WaitFor([&] { return pane->geometry() == place; })) << "the same place and size";
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(CommandTableTest, AltWGoesBetweenFormAndListOnlyWhileTheListIsShown) {
+  FocusFieldWithVocabulary();
+  CVocWnd* list = frame_->VocabularyList();
+  list->clearSelection();
+  const QKeyCombination keys[] = {Qt::ALT | Qt::Key_W, Qt::ALT | Qt::SHIFT | Qt::Key_W, Qt::ALT | Qt::Key_Q};
+  for (const QKeyCombination key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Press(key);
+    EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::VocabularyPane);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front(), list->topLevelItem(0)) << "the first line when none was selected";
+    Press(key);
+    EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+    EXPECT_TRUE(Control(1025)->hasFocus());
+  }
+
+  frame_->ToggleVocabularyPane();
+  ASSERT_TRUE(frame_->VocabularyBar()->isHidden());
+  for (const QKeyCombination key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Press(key);
+    EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+    EXPECT_TRUE(Control(1025)->hasFocus());
+  }
+
+  // "Основное окно" brings the focus back from the list.
+  frame_->ToggleVocabularyPane();
+  ASSERT_TRUE(frame_->FocusPane(PaneKind::VocabularyPane));
+  Action(32812)->trigger();
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
+  QLineEdit* number = Edit(1000);
+  Focus(number);
+  number->setText(QStringLiteral("17"));
+  const QKeyCombination keys[] = {Qt::ALT | Qt::Key_A, Qt::ALT | Qt::Key_Z, QKeyCombination(Qt::Key_F6),
+                                  Qt::SHIFT | Qt::Key_F6};
+  for (const QKeyCombination key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Press(key);
+    EXPECT_TRUE(number->hasFocus());
+    EXPECT_EQ(number->text(), QStringLiteral("17"));
+    EXPECT_FALSE(frame_->VocabularyBar()->isHidden());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  Action(32806)->trigger();
+  Action(32807)->trigger();
+  EXPECT_TRUE(number->hasFocus());
+  EXPECT_FALSE(Action(57609)->isEnabled()) << "print preview has no handler";
+}
+
+TEST_F(CommandTableTest, ToolBarAndStatusBarTogglesFollowWhatIsShown) {
+  QToolBar* bar = frame_->Commands().ToolBar();
+  for (int id : {59392, 59393}) {
+    SCOPED_TRACE(id);
+    QWidget* shown = id == 59392 ? static_cast<QWidget*>(bar) : frame_->statusBar();
+    Action(id)->trigger();
+    EXPECT_TRUE(shown->isHidden());
+    EXPECT_FALSE(Action(id)->isChecked());
+    Action(id)->trigger();
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_TRUE(Action(id)->isChecked());
+  }
+  // Closed from the window's own context menu, the toolbar takes its check mark along;
+  // the keys still work without it.
+  bar->toggleViewAction()->trigger();
+  EXPECT_FALSE(Action(59392)->isChecked());
+  Focus(Control(1000));
+  Press(Qt::CTRL | Qt::Key_Q);
+  EXPECT_TRUE(frame_->VocabularyBar()->isHidden());
+}
+
+TEST_F(CommandTableTest, TheStatusBarShowsTheIdlePromptAndTheCommandsPrompts) {
+  QStatusBar* status = frame_->statusBar();
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+  frame_->ShowStatusMessage(QStringLiteral("Сообщение"));
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Сообщение"));
+  status->clearMessage();
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+
+  // The pointer resting on a button, then leaving it (the offscreen platform moves no
+  // pointer into a window, so the button is told directly).
+  QWidget* print = frame_->Commands().ToolBar()->widgetForAction(Action(57607));
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), print->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(print, &enter);
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Print the active document"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(print, &leave);
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+
+  // And on a menu item.
+  QMenu* file = frame_->menuBar()->actions().front()->menu();
+  frame_->menuBar()->setActiveAction(file->menuAction());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  QTest::keyClick(file, Qt::Key_Down);
+  EXPECT_EQ(file->activeAction(), Action(57600));
+  EXPECT_EQ(status->currentMessage().toStdString(), "Create a new document");
+  file->close();
+  EXPECT_TRUE(WaitFor([&] { return status->currentMessage() == QStringLiteral("For Help, press F1"); }))
+      << qPrintable(status->currentMessage());
+}
+
+TEST_F(CommandTableTest, ExitClosesTheWindowThroughTheSavePrompt) {
+  Focus(Control(1000));
+  frame_->Document().SetModifiedFlag(true);
+  QString question;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  Press(Qt::CTRL | Qt::Key_E);
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Сохранить изменения"))) << qPrintable(question);
+  EXPECT_TRUE(frame_->isVisible());
+
+  frame_->Document().SetModifiedFlag(false);
+  Focus(Control(1000));
+  Press(Qt::CTRL | Qt::Key_E);
+  EXPECT_FALSE(frame_->isVisible());
+}
+
+TEST_F(CommandTableTest, PropertiesOpensTheActiveFormsSettings) {
+  QString caption;
+  OnNextModal<QDialog>([&](QDialog* dialog) {
+    caption = dialog->windowTitle();
+    dialog->reject();
+  });
+  Action(32782)->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Настройки Формы - Платежное поручение"));
+}
+
+}  // namespace
