@@ -358,6 +358,28 @@ TEST_F(SettingsSheetTest, EnterInANumberConfirmsTheSheet) {
   EXPECT_EQ(Stored("040106X", "nCopyes"), "7");
 }
 
+TEST_F(SettingsSheetTest, CtrlTabTurnsThePagesAndEveryPageTurnedToIsWritten) {
+  auto sheet = OpenSheet(Order);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(sheet->Tabs()->currentIndex(), 1);
+
+  // Tab from the tabs goes into the page on top.
+  QWidget* first = sheet->Page(1)->Control(1003);
+  for (int i = 0; i < 8 && QApplication::focusWidget() != first; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(first, Qt::Key_Space);
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("0401060", "SetNumAuto"), "0");
+  EXPECT_EQ(Stored("0401060", "SavePolu"), "0") << "the page turned past was shown and is written";
+  EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
+}
+
 TEST_F(SettingsSheetTest, AProfileThatCannotBeWrittenIsReportedAndTheSheetStaysOpen) {
   WriteBytes(folder_ / "taken", "a file where the profile's folder should be");
   ApplicationProfile unwritable(folder_ / "taken" / "vyr_l.ini");
