@@ -8,12 +8,14 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,7 +49,13 @@ class CommandTableTest : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     SetProgramDirectory(folder_ / "program");
     SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
-    SetHelpFilePath(folder_ / "program" / "vyr.chm");
+    // A help file that a recording opener takes, so no viewer starts.
+    WriteBytes(helpFile_, "");
+    SetHelpFilePath(helpFile_);
+    SetHelpOpener([this](const QUrl& url) {
+      openedHelp_.push_back(url);
+      return true;
+    });
     frame_ = std::make_unique<CMainFrame>();
     frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
     frame_->SetPrinterChooser([](QWidget*) { return std::unique_ptr<QPrinter>(); });
@@ -57,6 +65,11 @@ class CommandTableTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     ASSERT_TRUE(frame_->ActivateFormById("0401060"));
     form_ = frame_->GetActiveForm();
+  }
+
+  void TearDown() override {
+    EndContextHelp();
+    SetHelpOpener({});
   }
 
   QAction* Action(int id) { return frame_->Commands().Action(id); }
@@ -88,6 +101,8 @@ class CommandTableTest : public ::testing::Test {
 
   TemporaryFolder folder_;
   ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  std::filesystem::path helpFile_ = folder_ / "program" / "vyr.chm";
+  std::vector<QUrl> openedHelp_;
   std::unique_ptr<CMainFrame> frame_;
   CZelFormView* form_ = nullptr;
 };
@@ -247,6 +262,7 @@ TEST_F(CommandTableTest, EveryKeyReachesItsCommandFromAnEditATextBoxAndTheList) 
         triggered.clear();
         Press(key[0]);
         EXPECT_EQ(triggered, std::vector<int>{row->id});
+        EndContextHelp();
         EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
       }
     }
@@ -458,6 +474,27 @@ TEST_F(CommandTableTest, ExitClosesTheWindowThroughTheSavePrompt) {
   Focus(Control(1000));
   Press(Qt::CTRL | Qt::Key_E);
   EXPECT_FALSE(frame_->isVisible());
+}
+
+TEST_F(CommandTableTest, HelpKeysAndItemsOpenTheHelpFileAndAboutShowsItsDialog) {
+  Focus(Control(1000));
+  Press(QKeyCombination(Qt::Key_F1));
+  Action(57667)->trigger();
+  const QUrl file = QUrl::fromLocalFile(QString::fromStdString(helpFile_.string()));
+  EXPECT_EQ(openedHelp_, (std::vector<QUrl>{file, file}));
+
+  Press(Qt::SHIFT | Qt::Key_F1);
+  EXPECT_TRUE(InContextHelp());
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("Select an object on which to get Help"));
+  EndContextHelp();
+
+  QString caption;
+  OnNextModal<QDialog>([&](QDialog* dialog) {
+    caption = dialog->windowTitle();
+    dialog->accept();
+  });
+  Action(57664)->trigger();
+  EXPECT_EQ(caption, QStringLiteral("О Программе"));
 }
 
 TEST_F(CommandTableTest, PropertiesOpensTheActiveFormsSettings) {
