@@ -307,7 +307,10 @@ void CZelFormView::SetControlText(int controlId, std::string_view cp1251) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(text);
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
-    multi->setPlainText(LineBreaksForWidget(text));
+    // Like a line edit, an unchanged text is left alone: writing the fields back after a
+    // check or a print must not mark the document changed.
+    const QString shown = LineBreaksForWidget(text);
+    if (multi->toPlainText() != shown) multi->setPlainText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {

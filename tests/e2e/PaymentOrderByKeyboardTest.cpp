@@ -1,0 +1,420 @@
+// The program started on a fresh profile and driven only by key presses and mouse
+// clicks on a real X display: a payment order typed, checked, saved, read back after a
+// new start and printed into a PDF file.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CMainFrame.h"
+#include "CVyrDoc.h"
+#include "CWarningDlg.h"
+#include "CZelFormView.h"
+#include "Clock.h"
+#include "HistoryStore.h"
+#include "ModalWatch.h"
+#include "QtText.h"
+#include "SupportLibrary.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+constexpr int kSkipped = 77;  // ctest's SKIP_RETURN_CODE for this test
+
+// Control ids of template 139 (the payment order).
+enum : int {
+  kNumber = 1000,
+  kDay = 1001,
+  kMonth = 1029,
+  kYear = 1002,
+  kSumWords = 1009,
+  kRubles = 1008,
+  kKopecks = 1028,
+  kPayerToggle = 1036,
+  kPayerInn = 1003,
+  kPayerKpp = 1021,
+  kPayerAccount = 1005,
+  kPayerName = 1004,
+  kPayerBankName = 1010,
+  kPayerBik = 1007,
+  kPayerBankAccount = 1011,
+  kRecipientBankName = 1016,
+  kRecipientBik = 1015,
+  kRecipientBankAccount = 1017,
+  kRecipientInn = 1006,
+  kRecipientKpp = 1024,
+  kRecipientAccount = 1013,
+  kRecipientName = 1012,
+  kQueue = 1019,
+  kVatRate = 1023,
+  kVatButton = 1048,
+  kPurpose = 1014,
+};
+
+// What the user types, field by field in the form's tab order (UTF-8). The BIKs are
+// banks of resources/banks/banks.tsv.
+struct TypedField {
+  int control;
+  const char* text;
+};
+constexpr TypedField kPayerAndRecipient[] = {
+    {kPayerInn, "7707083893"},
+    {kPayerKpp, "773601001"},
+    {kPayerAccount, "40702810938000012345"},
+    {kPayerName, "ООО «Ромашка»"},
+    {kPayerBik, "044525225"},
+    {kRecipientBik, "044525593"},
+    {kRecipientInn, "7728168971"},
+    {kRecipientKpp, "770801001"},
+    {kRecipientAccount, "40702810400000054321"},
+    {kRecipientName, "АО «Лютик» Москва"},
+    {kQueue, "5"},
+    {kPurpose, "Оплата по счету № 15 от 01.12.2026"},
+};
+
+// What the program puts in by itself (UTF-8).
+constexpr TypedField kFilledByTheProgram[] = {
+    {kSumWords, "Одна тысяча пятьсот рублей 50 копеек"},
+    // Leaving a BIK: the bank's name (name, place type, place) and correspondent account.
+    {kPayerBankName, "ПАО СБЕРБАНК Г. МОСКВА"},
+    {kPayerBankAccount, "30101810400000000225"},
+    {kRecipientBankName, "АО \"АЛЬФА-БАНК\" Г. МОСКВА"},
+    {kRecipientBankAccount, "30101810200000000593"},
+    // 1500.50 with 22 % in it: 22 * 1500.50 / 122 = 270.58.
+    {kPurpose, "Оплата по счету № 15 от 01.12.2026\r\nВ т.ч. НДС 22% - 270 рублей 58 копеек."},
+    {kVatRate, "22"},
+};
+
+constexpr const char* kDocumentNumber = "317";
+constexpr const char* kMonthNames[] = {"Января", "Февраля", "Марта",    "Апреля",  "Мая",    "Июня",
+                                       "Июля",   "Августа", "Сентября", "Октября", "Ноября", "Декабря"};
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Describe(const QWidget* widget) {
+  if (widget == nullptr) return QStringLiteral("nothing");
+  const QVariant id = widget->property("controlId");
+  return QStringLiteral("%1 %2 «%3»")
+      .arg(QLatin1String(widget->metaObject()->className()), id.isValid() ? id.toString() : widget->objectName(),
+           widget->window()->windowTitle());
+}
+
+std::string OutputOf(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return {};
+  return process.readAllStandardOutput().toStdString();
+}
+
+class PaymentOrderByKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program folder: a copy of the build's (vocabularies, bank directory, print
+    // templates, history), the executable left out. It is also the home directory, as
+    // on a real start without VYR_HOME.
+    const std::filesystem::path built(VYR_PROGRAM_DIR);
+    std::filesystem::create_directories(program_);
+    for (const auto& entry : std::filesystem::directory_iterator(built)) {
+      if (entry.path().filename() == "vyr") continue;
+      std::filesystem::copy(entry.path(), program_ / entry.path().filename(),
+                            std::filesystem::copy_options::recursive);
+    }
+    SetProgramDirectory(program_);
+  }
+
+  void TearDown() override {
+    if (frame_) frame_->close();
+    frame_.reset();
+  }
+
+  // The program's start: the window, and the document named on the command line.
+  void Start(const std::filesystem::path& document = {}) {
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(ModalWatch::Activate(frame_.get())) << "the main window never became active";
+    if (!document.empty()) {
+      ASSERT_TRUE(frame_->Document().OnOpenDocument(document));
+    }
+  }
+
+  CZelFormView& Form() { return *frame_->GetActiveForm(); }
+  QWidget* Control(int id) { return Form().Control(id); }
+  std::string Text(int id) { return U(Form().ControlText(id)); }
+
+  // --- The keyboard, as a person uses it: keys go where the focus is. ---
+
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = Focused();
+    ASSERT_NE(target, nullptr) << "nothing has the keyboard focus";
+    QTest::keyClick(target, key, modifiers);
+  }
+
+  // Each character as a key press carrying its text, as a keyboard layout sends it.
+  static void Type(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = Focused();
+      ASSERT_NE(target, nullptr) << "nothing has the keyboard focus";
+      if (c.unicode() < 0x80)
+        QTest::keyClick(target, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+
+  // Tab until the focus is on `target`.
+  static void TabTo(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    for (int presses = 0; presses < 80 && Focused() != target; ++presses) ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
+    ASSERT_EQ(Focused(), target) << "Tab never reached " << Describe(target).toStdString() << "; the focus is on "
+                                 << Describe(Focused()).toStdString();
+  }
+
+  void TabToControl(int id) { ASSERT_NO_FATAL_FAILURE(TabTo(Control(id))); }
+
+  // Tab to the field, type, and see the text arrive.
+  void Fill(int id, const char* utf8) {
+    ASSERT_NO_FATAL_FAILURE(TabToControl(id));
+    ASSERT_NO_FATAL_FAILURE(Type(Q(utf8)));
+    ASSERT_EQ(Text(id), utf8) << "typed into control " << id;
+  }
+
+  // A key that opens a modal dialog, with the reaction armed before it.
+  template <typename T>
+  void PressForDialog(Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void(T*)> act) {
+    modals_.Expect<T>(std::move(act));
+    ASSERT_NO_FATAL_FAILURE(Press(key, modifiers));
+    const bool handled = modals_.WaitHandled();
+    const QString problems = modals_.TakeProblems();
+    ASSERT_TRUE(handled && problems.isEmpty()) << problems.toStdString();
+    ASSERT_TRUE(ModalWatch::Activate(frame_.get())) << "the main window is not active again after the dialog";
+  }
+
+  // Inside a dialog: keys go to its focused widget, which must be the dialog's.
+  static void TypeInto(QWidget* dialog, QLineEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr) << "no file name edit in " << Describe(dialog).toStdString();
+    ASSERT_NO_FATAL_FAILURE(TabTo(edit));
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_NO_FATAL_FAILURE(Type(text));
+    ASSERT_EQ(edit->text(), text);
+  }
+
+  void ExpectNoUnexpectedDialogs() {
+    const QString problems = modals_.TakeProblems();
+    EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
+  }
+
+  TemporaryFolder folder_;
+  const std::filesystem::path program_ = folder_ / "program";
+  ScopedEnvironment home_{"VYR_HOME", program_.string()};
+  std::unique_ptr<CMainFrame> frame_;
+  ModalWatch modals_;
+};
+
+TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+
+  // A fresh profile starts on the payment request; Ctrl+Tab goes to the payment order.
+  ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401061");
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ControlModifier));
+  ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  ASSERT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane)
+      << "after the tab switch the focus is on " << Describe(Focused()).toStdString();
+
+  // Ctrl+N: numbered 1 and dated today from the fresh profile, the VAT rate 22 %.
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N, Qt::ControlModifier));
+  EXPECT_EQ(Text(kNumber), "1");
+  const std::tm today = LocalTime(CurrentTime());
+  EXPECT_EQ(Text(kDay), std::to_string(today.tm_mday));
+  EXPECT_EQ(Text(kMonth), kMonthNames[today.tm_mon]);
+  EXPECT_EQ(Text(kYear), std::to_string(today.tm_year + 1900));
+  EXPECT_EQ(Text(kVatRate), "22");
+
+  // Ctrl+L on the empty document: the warning dialog lists what is missing; Escape.
+  ASSERT_NO_FATAL_FAILURE(PressForDialog<CWarningDlg>(Qt::Key_L, Qt::ControlModifier, [](CWarningDlg* dialog) {
+    auto* messages = dialog->findChild<QPlainTextEdit*>();
+    EXPECT_NE(messages, nullptr);
+    if (messages) {
+      EXPECT_TRUE(messages->toPlainText().contains(QStringLiteral("Отсутствует ИНН плательщика")));
+    }
+    Press(Qt::Key_Escape);
+  }));
+
+  // The user's own number over the automatic one.
+  ASSERT_NO_FATAL_FAILURE(TabToControl(kNumber));
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_NO_FATAL_FAILURE(Type(Q(kDocumentNumber)));
+  ASSERT_EQ(Text(kNumber), kDocumentNumber);
+
+  // The sum: leaving the rubles writes the words and puts 00 into the kopecks, which
+  // the next keys replace; leaving the kopecks writes the words again.
+  ASSERT_NO_FATAL_FAILURE(Fill(kRubles, "1500"));
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
+  ASSERT_EQ(Focused(), Control(kKopecks));
+  EXPECT_EQ(Text(kSumWords), "Одна тысяча пятьсот рублей 00 копеек");
+  EXPECT_EQ(Text(kKopecks), "00");
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("50")));
+  ASSERT_EQ(Text(kKopecks), "50");
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
+  EXPECT_EQ(Text(kSumWords), "Одна тысяча пятьсот рублей 50 копеек");
+
+  // The payer's requisites are protected until the button «Плательщик:» is pressed.
+  ASSERT_NO_FATAL_FAILURE(TabToControl(kPayerToggle));
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
+  ASSERT_EQ(Focused(), Control(kPayerInn));
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("7")));
+  EXPECT_EQ(Text(kPayerInn), "") << "a protected field takes no keys";
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ShiftModifier));
+  ASSERT_EQ(Focused(), Control(kPayerToggle));
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Space));
+  for (const TypedField& field : kPayerAndRecipient) ASSERT_NO_FATAL_FAILURE(Fill(field.control, field.text));
+
+  // «В том числе НДС», clicked with the mouse, appends the VAT phrase to the purpose.
+  auto* vatButton = qobject_cast<QPushButton*>(Control(kVatButton));
+  ASSERT_NE(vatButton, nullptr);
+  QTest::mouseClick(vatButton, Qt::LeftButton);
+  for (const TypedField& field : kFilledByTheProgram) EXPECT_EQ(Text(field.control), field.text) << field.control;
+
+  // Ctrl+L on the complete document: it is correct; Enter closes the box.
+  ASSERT_NO_FATAL_FAILURE(PressForDialog<QMessageBox>(Qt::Key_L, Qt::ControlModifier, [](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Корректность заполнения"));
+    EXPECT_EQ(box->text(), QStringLiteral("Документ заполнен правильно"));
+    Press(Qt::Key_Return);
+  }));
+
+  // Ctrl+S: the file dialog; the name typed, Enter.
+  const std::filesystem::path document = folder_ / "Поручение 317.kyd";
+  ASSERT_NO_FATAL_FAILURE(PressForDialog<QFileDialog>(Qt::Key_S, Qt::ControlModifier, [&](QFileDialog* dialog) {
+    TypeInto(dialog, dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), FromFilePath(document));
+    Press(Qt::Key_Return);
+  }));
+  ASSERT_TRUE(std::filesystem::exists(document));
+  EXPECT_TRUE(frame_->windowTitle().startsWith(QStringLiteral("Поручение 317.kyd"))) << frame_->windowTitle().toStdString();
+  const auto historyCopy = [this] {
+    return program_ / "hist" / HistoryDayName(CurrentTime()) / "Платежное поручение 317.kyd";
+  };
+  EXPECT_TRUE(std::filesystem::exists(historyCopy())) << "the save leaves a copy in the history";
+
+  // Ctrl+E: the window closes without a question, the document being saved.
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_E, Qt::ControlModifier));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }, 5000)) << "the window did not close";
+  ExpectNoUnexpectedDialogs();
+  frame_.reset();
+  std::filesystem::remove(historyCopy());
+
+  // A new start with the file: every value is back in its control.
+  ASSERT_NO_FATAL_FAILURE(Start(document));
+  ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(Text(kNumber), kDocumentNumber);
+  EXPECT_EQ(Text(kDay), std::to_string(today.tm_mday));
+  EXPECT_EQ(Text(kMonth), kMonthNames[today.tm_mon]);
+  EXPECT_EQ(Text(kYear), std::to_string(today.tm_year + 1900));
+  EXPECT_EQ(Text(kRubles), "1500");
+  EXPECT_EQ(Text(kKopecks), "50");
+  for (const TypedField& field : kPayerAndRecipient) {
+    if (field.control != kPurpose) {
+      EXPECT_EQ(Text(field.control), field.text) << field.control;
+    }
+  }
+  for (const TypedField& field : kFilledByTheProgram) {
+    if (field.control != kPurpose) {
+      EXPECT_EQ(Text(field.control), field.text) << field.control;
+    }
+  }
+  // A document file keeps each value on one line: the line break before the VAT phrase
+  // comes back as a space.
+  EXPECT_EQ(Text(kPurpose), "Оплата по счету № 15 от 01.12.2026 В т.ч. НДС 22% - 270 рублей 58 копеек.");
+
+  // Ctrl+P: the check passes, the printer dialog comes the first time; the PDF printer
+  // chosen at the end of its list, the file name typed, Enter.
+  const std::filesystem::path pdf = folder_ / "Поручение 317.pdf";
+  ASSERT_NO_FATAL_FAILURE(PressForDialog<QPrintDialog>(Qt::Key_P, Qt::ControlModifier, [&](QPrintDialog* dialog) {
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr) << "no printer list in the print dialog";
+    ASSERT_NO_FATAL_FAILURE(TabTo(printers));
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_End));
+    ASSERT_TRUE(printers->currentText().contains(QStringLiteral("PDF"))) << printers->currentText().toStdString();
+    TypeInto(dialog, dialog->findChild<QLineEdit*>(QStringLiteral("filename")), FromFilePath(pdf));
+    Press(Qt::Key_Return);
+  }));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  // One page per copy (4 on a fresh profile), with the number and the payer's name.
+  const QString pdfName = FromFilePath(pdf);
+  const std::string info = OutputOf(QStringLiteral("pdfinfo"), {pdfName});
+  ASSERT_FALSE(info.empty()) << "pdfinfo (poppler-utils) failed on the printed file";
+  EXPECT_NE(info.find("\nPages:           4\n"), std::string::npos) << info;
+  const std::string text = OutputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfName, QStringLiteral("-")});
+  const QString printed = QString::fromUtf8(text);
+  const QRegularExpression title(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №\\s+%1\\b").arg(Q(kDocumentNumber)));
+  EXPECT_EQ(printed.count(title), 4) << text;
+  EXPECT_EQ(printed.count(Q("ООО «Ромашка»")), 4) << text;
+  EXPECT_TRUE(std::filesystem::exists(historyCopy())) << "the print leaves a copy in the history";
+
+  // Opened and printed, nothing changed: Ctrl+E closes without asking to save.
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_E, Qt::ControlModifier));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }, 5000)) << "the window did not close";
+  ExpectNoUnexpectedDialogs();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--skip") {
+    std::cout << "Skipped: " << argv[2] << '\n';
+    return kSkipped;
+  }
+  // A real X display, never the offscreen platform: focus, activation and dialogs are
+  // what this run is about.
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::cout << "Skipped: no X display (ctest runs this under xvfb-run)\n";
+    return kSkipped;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+
+  // A fresh profile: nothing of the user's settings, data or runtime folders.
+  TemporaryFolder user;
+  std::filesystem::create_directories(user / "config");
+  std::filesystem::create_directories(user / "data");
+  std::filesystem::create_directories(user / "cache");
+  std::filesystem::create_directories(user / "runtime");
+  ::chmod((user / "runtime").c_str(), 0700);
+  ScopedEnvironment home("HOME", user.Path().string());
+  ScopedEnvironment config("XDG_CONFIG_HOME", (user / "config").string());
+  ScopedEnvironment data("XDG_DATA_HOME", (user / "data").string());
+  ScopedEnvironment cache("XDG_CACHE_HOME", (user / "cache").string());
+  ScopedEnvironment runtime("XDG_RUNTIME_DIR", (user / "runtime").string());
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vyr"));
+  SetMessageHook([](std::string_view text, std::string_view caption) {
+    QMessageBox::warning(QApplication::activeWindow(), ToQString(caption), ToQString(text));
+  });
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
