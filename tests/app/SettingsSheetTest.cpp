@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -614,6 +615,39 @@ INSTANTIATE_TEST_SUITE_P(
                       EnteredValue{Order, 2, 1033, "0401060", "BankAcc", "30101810400000000225", nullptr},
                       EnteredValue{Request, 2, 1033, "0401061", "BankAcc", "30101810400000000225", nullptr}),
     EnteredValueName);
+
+TEST_F(SettingsSheetTest, AfterTheRefusalMessageIsClosedTheFaultyEditHasTheFocus) {
+  // The sheet's own message box, not a test notice: closing it must not take the focus back.
+  CPlxDefSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, profile_);
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  sheet.Tabs()->setCurrentIndex(1);
+  QLineEdit* days = LineEdit(sheet.Page(1), 1006);
+  days->setText("31");
+  sheet.Tabs()->setCurrentIndex(0);
+
+  QString message;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    message = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  sheet.OkButton()->setFocus();
+  QTest::keyClick(sheet.OkButton(), Qt::Key_Space);
+  EXPECT_EQ(message, QStringLiteral("Введите число от 0 до 30"));
+  sheet.activateWindow();  // as the window system does when the message box goes
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), days);
+  QTest::keyClicks(days, "30");
+  EXPECT_EQ(days->text(), "30") << "the faulty value is typed over at once";
+  QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("0401060", "DaysPlus"), "30");
+}
 
 TEST_F(SettingsSheetTest, ACorrespondentAccountOfTwentyOneCharactersIsRefused) {
   for (Form form : {Order, Request}) {
