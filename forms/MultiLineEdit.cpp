@@ -49,6 +49,8 @@ void MultiLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
-  if (source && source->hasText() && Refuses(source->text())) return;
+  // Qt 6.4 crashes on data that offers no format (an empty X11 clipboard or selection).
+  if (source == nullptr || source->formats().isEmpty()) return;
+  if (source->hasText() && Refuses(source->text())) return;
   QPlainTextEdit::insertFromMimeData(source);
 }

@@ -299,6 +299,10 @@ TEST_F(CommandTableTest, ClipboardKeysActOnTheFocusedEditAndNotOnTheList) {
   QApplication::clipboard()->clear();
   Press(Qt::CTRL | Qt::Key_V);
   EXPECT_EQ(name->toPlainText(), QStringLiteral("ООО"));
+  // So does the middle button with nothing selected anywhere (X11's selection).
+  QApplication::clipboard()->clear(QClipboard::Selection);
+  QTest::mouseClick(name->viewport(), Qt::MiddleButton);
+  EXPECT_EQ(name->toPlainText(), QStringLiteral("ООО"));
 
   // The list does not act on the clipboard keys, though it would copy its current line.
   FocusFieldWithVocabulary();
