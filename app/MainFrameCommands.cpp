@@ -53,6 +53,8 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
   ConnectHandlers();
   ShowIdlePromptWhenNoMessage();
   qApp->installEventFilter(this);
+  if (QWidget* forms = frame.centralWidget())
+    connect(forms, &QObject::destroyed, this, [this] { windowDestroyed_ = true; });
 }
 
 QAction* MainFrameCommands::CreateAction(const CommandRow& row) {
@@ -175,6 +177,7 @@ QAction* MainFrameCommands::Action(int commandId) const {
 QToolBar* MainFrameCommands::ToolBar() const { return toolBar_; }
 
 void MainFrameCommands::UpdateStates() {
+  if (windowDestroyed_) return;
   CVocWnd* list = frame_.VocabularyList();
   Action(32802)->setEnabled(list && list->GetVocabulary());
   const QDockWidget* pane = frame_.VocabularyBar();

@@ -43,7 +43,9 @@ class MainFrameCommands : public QObject {
 
   CMainFrame& frame_;
   std::map<int, QAction*> actions_;
-  // Guarded: the pane reports its hiding while the window is being destroyed.
   QPointer<QToolBar> toolBar_;
   QPointer<QStatusBar> statusBar_;
+  // The window takes its forms down first when it is destroyed; the panes that it hides
+  // afterwards must not reach the half-destroyed window.
+  bool windowDestroyed_ = false;
 };
