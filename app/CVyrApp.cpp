@@ -142,5 +142,6 @@ void CVyrApp::RegisterWithDesktop() {
   DesktopRegistration registration;
   registration.dataHome = DesktopDataHome();
   registration.program = ToFilePath(applicationFilePath());
+  registration.writeIcon = WriteProgramIconFile;
   RegisterDocumentType(registration);
 }

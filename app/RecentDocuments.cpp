@@ -9,6 +9,7 @@
 
 #include "CMainFrame.h"
 #include "CVyrDoc.h"
+#include "CommandTable.h"
 #include "MainFrameCommands.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -100,7 +101,7 @@ void RecentDocuments::UpdateMenu() {
   }
   entries_.clear();
   if (!frame_) return;
-  QAction* placeholder = frame_->Commands().Action(kCommandId);
+  QAction* placeholder = frame_->Commands().Action(kRecentFilePlaceholder);
   if (placeholder == nullptr) return;
   placeholder->setEnabled(false);
   placeholder->setVisible(files_.empty());

@@ -16,8 +16,6 @@ class QMenu;
 class RecentDocuments : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kCommandId = 57616;  // the "Recent File" item of the File menu
-
   // Reads the list from the profile.
   explicit RecentDocuments(int size = 4, QObject* parent = nullptr);
 

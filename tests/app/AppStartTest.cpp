@@ -1,0 +1,252 @@
+// Start and restart of the window program through the application object: the document of
+// the command line, the stored placement, the help path, the desktop registration.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AppTestFolders.h"
+#include "CMainFrame.h"
+#include "CVyrApp.h"
+#include "CVyrDoc.h"
+#include "CZelFormView.h"
+#include "DesktopRegistration.h"
+#include "DocumentFile.h"
+#include "HelpViewer.h"
+#include "ModalDialogs.h"
+#include "QtText.h"
+#include "RecentDocuments.h"
+#include "TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNumberControl = 1000;  // NDOC in both forms
+
+// Returns to the folder the test started in, even when the test deleted the one it moved to.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+  ~ScopedCurrentFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+class AppStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App().UseApplicationProfile(folders_.ProfileFile());
+    SetMessageHook([this](std::string_view text, std::string_view) { messages_.push_back(U(text)); });
+  }
+  void TearDown() override { App().ExitInstance(); }
+
+  static CVyrApp& App() { return *CVyrApp::Instance(); }
+
+  void WriteLayout(std::initializer_list<std::pair<const char*, const char*>> values) {
+    SettingsFile gui(folders_.SettingsPath(), "GUI");
+    for (const auto& [key, value] : values) gui.Write(key, value);
+  }
+  std::string Layout(const char* key) { return SettingsFile(folders_.SettingsPath(), "GUI").Get(key, "<none>"); }
+
+  CMainFrame& Start(const QStringList& documents = {}) {
+    EXPECT_TRUE(App().InitInstance(documents));
+    CMainFrame* frame = App().MainFrame();
+    if (frame == nullptr) throw std::runtime_error("no main window after the start");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    return *frame;
+  }
+
+  fs::path WriteOrder(const char* name, const char* number) {
+    const fs::path file = folders_.folder / name;
+    EXPECT_TRUE(SaveDocumentFile(file, "0401060", FieldMap{{"NDOC", number}, {"PLAT_NAME", W("ООО «Ромашка»")}},
+                                 nullptr));
+    return file;
+  }
+
+  AppTestFolders folders_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(AppStartTest, ADocumentOnTheCommandLineOpensInTheFormOfItsType) {
+  const fs::path file = WriteOrder("order.kyd", "15");
+  // Given as it is typed in the folder it lies in, it is kept by its full path.
+  ScopedCurrentFolder here(folders_.folder.Path());
+  CMainFrame& frame = Start({QStringLiteral("order.kyd")});
+  ASSERT_NE(frame.GetActiveForm(), nullptr);
+  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060") << "the payment request is active without a document";
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "15");
+  EXPECT_EQ(frame.Document().GetPathName(), file);
+  EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("order.kyd")));
+  ASSERT_FALSE(App().RecentFiles()->Files().empty());
+  EXPECT_EQ(App().RecentFiles()->Files().front(), file);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneAndResetsNothing) {
+  WriteLayout({{"ActiveFormPane", "0401060"}});
+  Profile().WriteInt("0401060", "StartNo", 7);
+  CMainFrame& frame = Start();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  ASSERT_NE(frame.GetActiveForm(), nullptr);
+  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "") << "no number is given before the first New";
+  EXPECT_EQ(Profile().ReadInt("0401060", "StartNo", 0), 7);
+  EXPECT_TRUE(frame.Document().GetPathName().empty());
+  EXPECT_FALSE(frame.Document().IsModified());
+  EXPECT_EQ(frame.GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(AppStartTest, TheStoredFlagMaximizesTheWindowOverItsRestoredRectangle) {
+  struct Case {
+    const char* stored;  // nullptr: no key
+    bool maximized;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"0x1", true}, Case{"0", false}, Case{"", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "missing");
+    fs::remove(folders_.SettingsPath());
+    WriteLayout({{"MainWndPosLeft", "100"}, {"MainWndPosTop", "120"}, {"MainWndPosRight", "700"},
+                 {"MainWndPosBottom", "520"}});
+    if (c.stored) WriteLayout({{"MainFrameMaximized", c.stored}});
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.isMaximized(), c.maximized);
+    EXPECT_EQ(frame.normalGeometry(), QRect(100, 120, 600, 400));
+    App().ExitInstance();
+  }
+}
+
+TEST_F(AppStartTest, ClosingWritesTheRestoredRectangleAndWhetherTheWindowWasMaximized) {
+  struct Case {
+    const char* name;
+    void (QWidget::*show)();
+    const char* flag;
+  };
+  for (const Case& c : {Case{"maximized", &QWidget::showMaximized, "1"}, Case{"minimized", &QWidget::showMinimized, "0"},
+                        Case{"restored", &QWidget::showNormal, "0"}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folders_.SettingsPath());
+    WriteLayout({{"MainWndPosLeft", "40"}, {"MainWndPosTop", "50"}, {"MainWndPosRight", "640"},
+                 {"MainWndPosBottom", "450"}, {"MainFrameMaximized", "0"}});
+    CMainFrame& frame = Start();
+    (frame.*c.show)();
+    QTest::qWait(20);
+    ASSERT_TRUE(frame.close());
+    EXPECT_EQ(Layout("MainWndPosLeft"), "40");
+    EXPECT_EQ(Layout("MainWndPosTop"), "50");
+    EXPECT_EQ(Layout("MainWndPosRight"), "640");
+    EXPECT_EQ(Layout("MainWndPosBottom"), "450");
+    EXPECT_EQ(Layout("MainFrameMaximized"), c.flag);
+    App().ExitInstance();
+  }
+}
+
+TEST_F(AppStartTest, TheHelpFileIsLookedForInTheFolderTheProgramWasStartedFrom) {
+  const fs::path elsewhere = folders_.folder / "started here";
+  fs::create_directories(elsewhere);
+  ScopedCurrentFolder here(elsewhere);
+  CMainFrame& frame = Start();
+  EXPECT_EQ(HelpFilePath(), elsewhere / "vyr.chm");
+  // The vocabularies still come from the program folder.
+  EXPECT_NE(frame.Vocabularies().Find(W("Статус")), nullptr);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(AppStartTest, AnUnreadableCurrentFolderIsReportedAndTheStartGoesOn) {
+  SetHelpFilePath("/left/from/before/vyr.chm");
+  const fs::path gone = folders_.folder / "gone";
+  fs::create_directories(gone);
+  ScopedCurrentFolder here(gone);
+  fs::remove(gone);
+  CMainFrame& frame = Start();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Ошибка загрузки помощи"});
+  EXPECT_TRUE(HelpFilePath().empty());
+  EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(AppStartTest, ADocumentThatCannotBeOpenedEndsTheStart) {
+  fs::create_directories(folders_.folder / "folder.kyd");
+  for (const char* name : {"missing.kyd", "folder.kyd"}) {
+    SCOPED_TRACE(name);
+    QString shown;
+    OnNextModal<QMessageBox>([&shown](QMessageBox* box) {
+      shown = box->text();
+      box->accept();
+    });
+    EXPECT_FALSE(App().InitInstance({FromFilePath(folders_.folder / name)}));
+    EXPECT_EQ(App().MainFrame(), nullptr);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << shown.toStdString();
+  }
+}
+
+TEST_F(AppStartTest, TheProgramStartsAgainOnTheDocumentItSaved) {
+  {
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.ActivateFormById("0401060"));
+    auto* number = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
+    ASSERT_NE(number, nullptr);
+    number->setText(QStringLiteral("321"));
+    ASSERT_TRUE(frame.Document().OnSaveDocument(folders_.folder / "saved.kyd"));
+    ASSERT_TRUE(frame.close());
+    App().ExitInstance();
+  }
+  const QString saved = FromFilePath(folders_.folder / "saved.kyd");
+  CMainFrame& frame = Start({saved});
+  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "321");
+  EXPECT_EQ(App().RecentFiles()->Files(), std::vector<fs::path>{folders_.folder / "saved.kyd"});
+}
+
+TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
+  const fs::path file = WriteOrder("dropped.kyd", "77");
+  CMainFrame& frame = Start();
+  auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
+  ASSERT_NE(target, nullptr);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(FromFilePath(file))});
+  data.setText(FromFilePath(file));
+  const QPoint inside = target->rect().center();
+  QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  // The file is opened once the drop is over.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Document().GetPathName() == file; }, 2000));
+  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "77");
+}
+
+TEST_F(AppStartTest, EveryStartRegistersTheDocumentTypeWithTheDesktop) {
+  Start();
+  const std::string entry = ReadBytes(DesktopEntryFile(DesktopDataHome()));
+  EXPECT_NE(entry.find("Exec=" + QuoteExecArgument(ToFilePath(QCoreApplication::applicationFilePath()).string()) +
+                       " %f\n"),
+            std::string::npos)
+      << entry;
+  EXPECT_NE(ReadBytes(MimePackageFile(DesktopDataHome())).find("*.kyd"), std::string::npos);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TemporaryFolder folder;
+  ScopedEnvironment config("XDG_CONFIG_HOME", (folder / "config").string());
+  ScopedEnvironment data("XDG_DATA_HOME", (folder / "data").string());
+  CVyrApp app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

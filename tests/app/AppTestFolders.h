@@ -1,0 +1,26 @@
+#pragma once
+// The window program on temporary folders: a program folder with the build's vocabularies,
+// the home directory (settings file) and the application profile, so that no test touches
+// the user's files.
+
+#include <filesystem>
+
+#include "Settings.h"
+#include "SupportLibrary.h"
+#include "TempFolder.h"
+
+struct AppTestFolders {
+  AppTestFolders() {
+    std::filesystem::create_directories(folder / "program");
+    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder / "program" / "voc",
+                          std::filesystem::copy_options::recursive);
+    SetProgramDirectory(folder / "program");
+    SetApplicationProfilePath(ProfileFile());
+  }
+
+  std::filesystem::path ProfileFile() const { return folder / "profile" / "vyr_l.ini"; }
+  std::filesystem::path SettingsPath() const { return folder / "vyr_l.ini"; }
+
+  TemporaryFolder folder;
+  ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
+};
