@@ -6,6 +6,13 @@
 #include <array>
 #include <span>
 
+// How a command's item looks apart from its text.
+enum class CommandState {
+  Enabled,
+  Checkable,  // its check mark shows whether something is shown
+  Disabled,   // no handler, or a place held for items that come later
+};
+
 struct CommandRow {
   int id;
   const char* menu;     // top menu, or nullptr for a command without a menu item
@@ -19,6 +26,7 @@ struct CommandRow {
   // Status-bar text, then a line feed and the tooltip; nullptr when the command has none.
   const char* prompt;
   const char* icon;  // freedesktop icon theme name, or nullptr
+  CommandState state = CommandState::Enabled;
 };
 
 // In a menu or toolbar order: a separator.

@@ -38,11 +38,6 @@ std::pair<QString, QString> SplitPrompt(const char* prompt) {
   return {text.left(feed), text.mid(feed + 1)};
 }
 
-// Commands whose check mark shows a state.
-bool IsCheckable(int id) { return id == 59392 || id == 59393 || id == 32773; }
-// Commands without a handler.
-bool IsAlwaysDisabled(int id) { return id == 57609 || id == kRecentFilePlaceholder; }
-
 }  // namespace
 
 MainFrameCommands::MainFrameCommands(CMainFrame& frame)
@@ -72,8 +67,8 @@ QAction* MainFrameCommands::CreateAction(const CommandRow& row) {
     // On the window itself, so the keys work with the toolbar or the menu bar hidden.
     frame_.addAction(action);
   }
-  action->setCheckable(IsCheckable(row.id));
-  action->setEnabled(!IsAlwaysDisabled(row.id));
+  action->setCheckable(row.state == CommandState::Checkable);
+  action->setEnabled(row.state != CommandState::Disabled);
   return action;
 }
 
