@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "CommandIcons.h"
+#include "CommandTable.h"
 #include "QtText.h"
 
 // The help pages are compiled into this static library with the icons; naming the
@@ -238,7 +239,7 @@ void ShowHelp(QWidget* parent) {
 
 QWidget* BuiltInHelpWindow() { return OpenHelpWindow().data(); }
 
-QString ContextHelpPrompt() { return QStringLiteral("Select an object on which to get Help"); }
+QString ContextHelpPrompt() { return QString::fromUtf8(kContextHelpPrompt); }
 
 void BeginContextHelp(QMainWindow* frame) {
   if (!frame || InContextHelp()) return;

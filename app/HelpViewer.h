@@ -31,7 +31,7 @@ void ShowHelp(QWidget* parent);
 // otherwise nullptr.
 QWidget* BuiltInHelpWindow();
 
-// The status-bar text of the context-help mode.
+// The status-bar text of the context-help mode (string 57346).
 QString ContextHelpPrompt();
 
 // Context-help mode on `frame`: the help pointer and the prompt in the frame's status bar

@@ -44,17 +44,22 @@ bool HasVisiblePixel(const QImage& image) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CloseHelp();  // a window another test left open
     SetHelpOpener([this](const QUrl& url) {
       opened_.push_back(url);
       return openerSucceeds_;
     });
   }
   void TearDown() override {
+    CloseHelp();
+    SetHelpOpener({});
+    SetHelpFilePath({});
+  }
+
+  static void CloseHelp() {
     EndContextHelp();
     if (QWidget* window = BuiltInHelpWindow()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetHelpOpener({});
-    SetHelpFilePath({});
   }
 
   std::filesystem::path ExistingHelpFile() {
