@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -81,6 +82,12 @@ CVyrApp::~CVyrApp() = default;
 CVyrApp* CVyrApp::Instance() { return qobject_cast<CVyrApp*>(QCoreApplication::instance()); }
 
 QString CVyrApp::AppName() { return QStringLiteral("Ky Платежные документы"); }
+
+void CVyrApp::UseMessageBoxes() {
+  SetMessageHook([](std::string_view text, std::string_view caption) {
+    QMessageBox::warning(activeWindow(), caption.empty() ? AppName() : ToQString(caption), ToQString(text));
+  });
+}
 
 bool CVyrApp::InitInstance(const QStringList& documents) {
   // A window left from an earlier start goes before anything of the new one is set up.

@@ -23,6 +23,8 @@ class CVyrApp : public QApplication {
   static CVyrApp* Instance();
   // The caption of messages that bring none of their own.
   static QString AppName();
+  // The support library's messages as message boxes over the active window.
+  static void UseMessageBoxes();
 
   // Starts the window program: profile, support library, settings and help paths, recent
   // list, desktop registration, then the main window, with the first of `documents` opened

@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QMessageBox>
 
 #include <cstring>
 #include <iostream>
@@ -13,7 +12,6 @@
 #include "CodePage.h"
 #include "PdfExport.h"
 #include "QtText.h"
-#include "SupportLibrary.h"
 
 namespace {
 
@@ -89,10 +87,7 @@ int main(int argc, char* argv[]) {
     return ExportDocumentToPdf(ToFilePath(documents.front()), ToFilePath(parser.value(pdfOption)), copies, std::cerr);
   }
 
-  SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? CVyrApp::AppName() : ToQString(caption),
-                         ToQString(text));
-  });
+  CVyrApp::UseMessageBoxes();
   // A command-line document that cannot be opened ends the program (the reason was shown).
   if (!app.InitInstance(documents)) {
     app.ExitInstance();

@@ -38,7 +38,7 @@ MessageHook& HookStorage() {
 
 bool StdLoad() { return !GetProgramDirectory().empty(); }
 
-void StdUnload() { SetMessageHook({}); }
+void StdUnload() {}
 
 const std::filesystem::path& GetProgramDirectory() {
   auto& directory = ProgramDirectoryStorage();

@@ -7,8 +7,9 @@
 #include <string_view>
 
 // Start and end of the library's use by the window program. StdLoad settles the program
-// directory (unless it was set already) and reports whether it is known; StdUnload puts
-// the default message hook back, since the windows that showed messages are gone.
+// directory (unless it was set already) and reports whether it is known. The library holds
+// nothing open between calls, so StdUnload has nothing to release; the message hook stays
+// as the program set it.
 bool StdLoad();
 void StdUnload();
 

@@ -239,6 +239,27 @@ TEST_F(AppStartTest, EveryStartRegistersTheDocumentTypeWithTheDesktop) {
   EXPECT_NE(ReadBytes(MimePackageFile(DesktopDataHome())).find("*.kyd"), std::string::npos);
 }
 
+TEST_F(AppStartTest, AMessageWithoutACaptionIsShownUnderTheProgramsName) {
+  CVyrApp::UseMessageBoxes();
+  struct Case {
+    std::string caption;
+    QString shown;
+  };
+  for (const Case& c : {Case{"", QStringLiteral("Ky Платежные документы")},
+                        Case{W("Справочники"), QStringLiteral("Справочники")}}) {
+    QString title;
+    QString text;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      box->accept();
+    });
+    ShowMessage(W("Ошибка загрузки помощи"), c.caption);
+    EXPECT_EQ(title, c.shown);
+    EXPECT_EQ(text, QStringLiteral("Ошибка загрузки помощи"));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
