@@ -59,11 +59,11 @@ class ModalWatch {
   }
 
   // A person's window manager activates a window that is shown; under Xvfb without one
-  // the test does it.
+  // the test does it. Done when the application has taken the activation in, so that
+  // the keys reach that window's focused widget (the X server may say "active" earlier).
   static bool Activate(QWidget* window) {
-    if (window->isActiveWindow()) return true;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    if (QApplication::activeWindow() != window) window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
   }
 
  private:

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "CMainFrame.h"
+#include "CVyrApp.h"
 #include "CVyrDoc.h"
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
@@ -146,19 +147,19 @@ class PaymentOrderByKeyboard : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (frame_) frame_->close();
-    frame_.reset();
+    if (frame_ && frame_->isVisible()) frame_->close();
+    App().ExitInstance();
   }
 
-  // The program's start: the window, and the document named on the command line.
-  void Start(const std::filesystem::path& document = {}) {
-    frame_ = std::make_unique<CMainFrame>();
-    frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
-    ASSERT_TRUE(ModalWatch::Activate(frame_.get())) << "the main window never became active";
-    if (!document.empty()) {
-      ASSERT_TRUE(frame_->Document().OnOpenDocument(document));
-    }
+  static CVyrApp& App() { return *CVyrApp::Instance(); }
+
+  // The program's start, as `vyr` or `vyr FILE.kyd` makes it.
+  void Start(const QStringList& documents = {}) {
+    ASSERT_TRUE(App().InitInstance(documents));
+    frame_ = App().MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    ASSERT_TRUE(ModalWatch::Activate(frame_)) << "the main window never became active";
   }
 
   CZelFormView& Form() { return *frame_->GetActiveForm(); }
@@ -207,12 +208,15 @@ class PaymentOrderByKeyboard : public ::testing::Test {
   // A key that opens a modal dialog, with the reaction armed before it.
   template <typename T>
   void PressForDialog(Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void(T*)> act) {
+    QWidget* focused = Focused();
     modals_.Expect<T>(std::move(act));
     ASSERT_NO_FATAL_FAILURE(Press(key, modifiers));
     const bool handled = modals_.WaitHandled();
     const QString problems = modals_.TakeProblems();
     ASSERT_TRUE(handled && problems.isEmpty()) << problems.toStdString();
-    ASSERT_TRUE(ModalWatch::Activate(frame_.get())) << "the main window is not active again after the dialog";
+    ASSERT_TRUE(ModalWatch::Activate(frame_)) << "the main window is not active again after the dialog";
+    EXPECT_EQ(Focused(), focused) << "after the dialog the focus is on " << Describe(Focused()).toStdString()
+                                  << ", not back on " << Describe(focused).toStdString();
   }
 
   // Inside a dialog: keys go to its focused widget, which must be the dialog's.
@@ -232,7 +236,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
   TemporaryFolder folder_;
   const std::filesystem::path program_ = folder_ / "program";
   ScopedEnvironment home_{"VYR_HOME", program_.string()};
-  std::unique_ptr<CMainFrame> frame_;
+  CMainFrame* frame_ = nullptr;
   ModalWatch modals_;
 };
 
@@ -324,11 +328,10 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_E, Qt::ControlModifier));
   ASSERT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }, 5000)) << "the window did not close";
   ExpectNoUnexpectedDialogs();
-  frame_.reset();
   std::filesystem::remove(historyCopy());
 
   // A new start with the file: every value is back in its control.
-  ASSERT_NO_FATAL_FAILURE(Start(document));
+  ASSERT_NO_FATAL_FAILURE(Start({FromFilePath(document)}));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(Text(kNumber), kDocumentNumber);
   EXPECT_EQ(Text(kDay), std::to_string(today.tm_mday));
@@ -409,11 +412,18 @@ int main(int argc, char** argv) {
   ScopedEnvironment data("XDG_DATA_HOME", (user / "data").string());
   ScopedEnvironment cache("XDG_CACHE_HOME", (user / "cache").string());
   ScopedEnvironment runtime("XDG_RUNTIME_DIR", (user / "runtime").string());
+  // A bare X display: Qt's own file and printer dialogs, whatever desktop the run
+  // started from would have put in their place.
+  ScopedEnvironment theme("QT_QPA_PLATFORMTHEME", std::nullopt);
+  ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+  ScopedEnvironment session("DESKTOP_SESSION", std::nullopt);
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("vyr"));
+  // The window program's start, as in main(); each test sets the program folder after
+  // the application object took the test's own.
+  CVyrApp app(argc, argv);
   SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), ToQString(caption), ToQString(text));
+    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? CVyrApp::AppName() : ToQString(caption),
+                         ToQString(text));
   });
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
