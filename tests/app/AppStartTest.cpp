@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -208,11 +209,8 @@ TEST_F(AppStartTest, TheProgramStartsAgainOnTheDocumentItSaved) {
   EXPECT_EQ(App().RecentFiles()->Files(), std::vector<fs::path>{folders_.folder / "saved.kyd"});
 }
 
-TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
-  const fs::path file = WriteOrder("dropped.kyd", "77");
-  CMainFrame& frame = Start();
-  auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
-  ASSERT_NE(target, nullptr);
+// A file dragged from a file manager onto `target`: the URL and, as many send, its path as text.
+void DropFile(QWidget* target, const fs::path& file) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(FromFilePath(file))});
   data.setText(FromFilePath(file));
@@ -223,10 +221,34 @@ TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
   QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
+  const fs::path file = WriteOrder("dropped.kyd", "77");
+  CMainFrame& frame = Start();
+  auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
+  ASSERT_NE(target, nullptr);
+  DropFile(target, file);
   // The file is opened once the drop is over.
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Document().GetPathName() == file; }, 2000));
   EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "77");
+}
+
+TEST_F(AppStartTest, ADroppedFileWaitsForTheAnswerAboutTheChangedDocument) {
+  const fs::path file = WriteOrder("dropped.kyd", "77");
+  CMainFrame& frame = Start();
+  frame.Document().SetModifiedFlag(true);
+  bool asked = false;
+  OnNextModal<QMessageBox>([&asked](QMessageBox* box) {
+    asked = true;
+    box->button(QMessageBox::Cancel)->click();
+  });
+  DropFile(frame.GetActiveForm()->Control(kNumberControl), file);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 2000));
+  QTest::qWait(20);
+  EXPECT_TRUE(frame.Document().GetPathName().empty()) << "cancelled: the changed document stays";
+  EXPECT_TRUE(frame.Document().IsModified());
 }
 
 TEST_F(AppStartTest, EveryStartRegistersTheDocumentTypeWithTheDesktop) {

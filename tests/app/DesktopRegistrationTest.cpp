@@ -19,17 +19,15 @@ namespace {
 
 struct FileStamp {
   ino_t inode;
-  struct timespec modified;
-  bool operator==(const FileStamp& other) const {
-    return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
-  }
+  long long seconds;
+  long long nanoseconds;
+  bool operator==(const FileStamp&) const = default;
 };
 
 FileStamp StampOf(const fs::path& file) {
   struct stat info {};
   EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-  return {info.st_ino, info.st_mtim};
+  return {info.st_ino, static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec)};
 }
 
 class DesktopRegistrationTest : public ::testing::Test {
