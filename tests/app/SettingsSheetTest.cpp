@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestFolders.h"
 #include "AutoFill.h"
 #include "CMainFrame.h"
 #include "CMainPage.h"
@@ -33,7 +34,6 @@
 #include "QtText.h"
 #include "Settings.h"
 #include "SettingsPage.h"
-#include "SupportLibrary.h"
 #include "TempFolder.h"
 #include "TestText.h"
 
@@ -486,11 +486,6 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
 class SettingsFromTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(folder_ / "program");
-    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
-                          std::filesystem::copy_options::recursive);
-    SetProgramDirectory(folder_ / "program");
-    SetApplicationProfilePath(profileFile_);
     frame_ = std::make_unique<CMainFrame>();
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -504,9 +499,8 @@ class SettingsFromTheWindowTest : public ::testing::Test {
     return nullptr;
   }
 
-  TemporaryFolder folder_;
-  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
-  std::filesystem::path profileFile_ = folder_ / "profile" / "vyr_l.ini";
+  AppTestFolders folders_;
+  std::filesystem::path profileFile_ = folders_.ProfileFile();
   std::unique_ptr<CMainFrame> frame_;
 };
 
