@@ -261,6 +261,7 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
 
   // Ctrl+L on the empty document: the warning dialog lists what is missing; Escape.
   ASSERT_NO_FATAL_FAILURE(PressForDialog<CWarningDlg>(Qt::Key_L, Qt::ControlModifier, [](CWarningDlg* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Предупреждение"));
     auto* messages = dialog->findChild<QPlainTextEdit*>();
     EXPECT_NE(messages, nullptr);
     if (messages) {
