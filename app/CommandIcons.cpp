@@ -9,13 +9,17 @@
 
 // The icons are compiled into this static library; naming the resource keeps the linker
 // from dropping it.
-static void InitIconResources() { Q_INIT_RESOURCE(vyr_app_resources); }
+static void InitIconResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(vyr_app_resources);
+    return true;
+  }();
+  (void)done;
+}
 
 namespace {
 
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const QString kLargestProgramIcon = QStringLiteral(":/icons/program/256.png");
 
@@ -23,10 +27,9 @@ const QString kLargestProgramIcon = QStringLiteral(":/icons/program/256.png");
 
 const std::vector<std::string_view>& ShippedCommandIconNames() {
   static const std::vector<std::string_view> names = {
-      "document-new",        "document-open",          "document-save", "edit-cut",
-      "edit-copy",           "edit-paste",             "document-print", "document-properties",
-      "accessories-dictionary", "go-previous",         "go-next",       "accessories-text-editor",
-      "help-contents",       "help-about",
+      "document-new", "document-open",  "document-save",       "edit-cut",               "edit-copy",
+      "edit-paste",   "document-print", "document-properties", "accessories-dictionary", "go-previous",
+      "go-next",      "accessories-text-editor", "help-contents", "help-about",
   };
   return names;
 }
@@ -45,7 +48,8 @@ QIcon CommandIcon(std::string_view themeName) {
 QIcon ProgramIcon() {
   InitIconResources();
   QIcon icon;
-  for (const char* size : {"16", "32", "48", "256"}) icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size)));
+  for (const char* size : {"16", "32", "48", "256"})
+    icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size)));
   return icon;
 }
 

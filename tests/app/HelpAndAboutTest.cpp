@@ -140,7 +140,8 @@ TEST_F(HelpTest, ASecondRequestRaisesTheSameWindow) {
 TEST_F(HelpTest, TheHelpPagesLinkOnlyToPagesThatExistAndNameEveryKey) {
   ShowHelp(nullptr);
   ASSERT_NE(BuiltInHelpWindow(), nullptr);
-  const QStringList pages = {"index", "forms", "vocabularies", "check-print", "files", "settings", "keys", "command-line"};
+  const QStringList pages = {"index", "forms",    "vocabularies", "check-print",
+                             "files", "settings", "keys",         "command-line"};
   QString all;
   const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
   for (const QString& page : pages) {
@@ -150,12 +151,14 @@ TEST_F(HelpTest, TheHelpPagesLinkOnlyToPagesThatExistAndNameEveryKey) {
     all += html;
     for (auto match = link.globalMatch(html); match.hasNext();) {
       const QString target = match.next().captured(1);
-      EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + target)) << qPrintable(page) << " -> " << qPrintable(target);
+      EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + target))
+          << qPrintable(page) << " -> " << qPrintable(target);
     }
   }
-  for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+P", "Ctrl+L", "Ctrl+U", "Alt+Backspace", "Ctrl+X",
-                          "Shift+Delete", "Ctrl+C", "Ctrl+Insert", "Ctrl+V", "Shift+Insert", "Ctrl+Q", "Alt+Q",
-                          "Alt+W", "Alt+Shift+W", "F1", "Shift+F1", "--check", "--pdf", "--copies"})
+  for (const char* key :
+       {"Ctrl+N",       "Ctrl+O", "Ctrl+S",      "Ctrl+P",  "Ctrl+L",       "Ctrl+U",  "Alt+Backspace", "Ctrl+X",
+        "Shift+Delete", "Ctrl+C", "Ctrl+Insert", "Ctrl+V",  "Shift+Insert", "Ctrl+Q",  "Alt+Q",         "Alt+W",
+        "Alt+Shift+W",  "F1",     "Shift+F1",    "--check", "--pdf",        "--copies"})
     EXPECT_TRUE(all.contains(QLatin1String(key))) << key;
 }
 
@@ -306,9 +309,9 @@ class IconTest : public ::testing::Test {
 };
 
 constexpr const char* kToolbarIconNames[] = {
-    "document-new", "document-open", "document-save",  "edit-cut",  "edit-copy", "edit-paste", "document-print",
-    "document-properties", "accessories-dictionary", "go-previous", "go-next", "accessories-text-editor",
-    "help-contents", "help-about",
+    "document-new",   "document-open",       "document-save",          "edit-cut",    "edit-copy",
+    "edit-paste",     "document-print",      "document-properties",    "accessories-dictionary",
+    "go-previous",    "go-next",             "accessories-text-editor", "help-contents", "help-about",
 };
 
 TEST_F(IconTest, EveryToolbarIconShowsWithoutATheme) {
