@@ -326,12 +326,24 @@ bool CMainFrame::EditShownVocabulary() { return EditVocabularyTable(vocList_->Ge
 
 bool CMainFrame::EditVocabularyTable(CVocTable* vocabulary) {
   CVocDlg dialog(vocabulary, this);
-  if (dialog.exec() != QDialog::Accepted || vocabulary == nullptr || dialog.Edited() == nullptr) return false;
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  if (vocabulary == nullptr || dialog.Edited() == nullptr) return false;
+  if (!confirmed) {
+    // Cancel keeps the edits in memory for the next OK; the pane shows them already.
+    if (vocList_->GetVocabulary() == vocabulary) RefreshVocabularyPane(vocabulary);
+    return false;
+  }
   return StoreEditedVocabulary(*vocabulary, *dialog.Edited());
 }
 
+void CMainFrame::RefreshVocabularyPane(CVocTable* vocabulary) {
+  // The pane skips a table it already shows, so it is emptied first.
+  vocList_->SetVocabulary(nullptr);
+  vocList_->SetVocabulary(vocabulary);
+}
+
 bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited) {
-  vocabulary = edited;
+  if (&vocabulary != &edited) vocabulary = edited;
   std::error_code error;
   const bool saved = vocabulary.Save({}, error);
   if (!saved) {
@@ -344,9 +356,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
             .arg(ToQString(vocabulary.GetName()), FromFilePath(vocabulary.GetPath()),
                  QString::fromLocal8Bit(error.message().c_str())));
   }
-  // The pane skips a table it already shows, so it is emptied first to show the edits.
-  vocList_->SetVocabulary(nullptr);
-  vocList_->SetVocabulary(&vocabulary);
+  RefreshVocabularyPane(&vocabulary);
   return saved;
 }
 

@@ -109,6 +109,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   void RestoreDockingSizes();
   void OnValueChosen(const std::string& value);
   bool EditVocabularyTable(CVocTable* vocabulary);
+  void RefreshVocabularyPane(CVocTable* vocabulary);
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;

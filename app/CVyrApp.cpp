@@ -2,9 +2,11 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include <system_error>
@@ -74,6 +76,10 @@ class FileDropFilter : public QObject {
 CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("vyr"));
   setWindowIcon(ProgramIcon());
+  // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(translator);
   SetProgramDirectory(ToFilePath(applicationDirPath()));
 }
 

@@ -27,6 +27,7 @@
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "CommandTable.h"
+#include "WaitFor.h"
 #include "HelpViewer.h"
 #include "MainFrameCommands.h"
 #include "ModalDialogs.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-// QTRY_ macros report to QTest, which a GoogleTest run does not see; this one answers.
-bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 2000); }
 
 // The window on a temporary home and profile, with the build's vocabularies, on the
 // payment order; nothing reaches a printer or a file dialog.

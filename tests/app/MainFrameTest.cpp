@@ -19,6 +19,7 @@
 #include "FileAccess.h"
 #include "HistoryStore.h"
 #include "ModalDialogs.h"
+#include "WaitFor.h"
 #include "StatusIndicators.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
@@ -109,7 +110,7 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
   QWidget* status = form->Control(1025);
   ASSERT_NE(status, nullptr);
   status->setFocus();
-  QTRY_VERIFY(status->hasFocus());
+  ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(status->hasFocus()); }));
   CVocWnd* list = frame->VocabularyList();
   ASSERT_NE(list->GetVocabulary(), nullptr) << "the sample vocabulary \"Статус\" is shipped";
   EXPECT_EQ(list->GetVocabulary()->GetName(), W("Статус"));
@@ -117,12 +118,12 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
 
   // A field without a vocabulary empties the pane.
   form->Control(1000)->setFocus();
-  QTRY_VERIFY(form->Control(1000)->hasFocus());
+  ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(form->Control(1000)->hasFocus()); }));
   EXPECT_EQ(list->GetVocabulary(), nullptr);
   EXPECT_EQ(list->topLevelItemCount(), 0);
 
   status->setFocus();
-  QTRY_VERIFY(status->hasFocus());
+  ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(status->hasFocus()); }));
   QTreeWidgetItem* line = list->topLevelItem(1);
   const QString value = line->text(0);
   frame->FocusPane(PaneKind::VocabularyPane);
@@ -180,7 +181,7 @@ TEST_F(MainFrameTest, MaximizedOrMinimizedTheRestoredRectangleIsWritten) {
       auto frame = ShowFrame();
       frame->setGeometry(40, 30, 700, 500);
       frame->setWindowState(c.state);
-      QTRY_VERIFY(frame->windowState() & c.state);
+      ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(frame->windowState() & c.state); }));
       frame->close();
     }
     SCOPED_TRACE(c.maximized);
@@ -220,12 +221,12 @@ TEST_F(MainFrameTest, ThePaneKeepsItsWidthInTheProfile) {
     EXPECT_EQ(frame->VocabularyBar()->width(), 200) << "the pane's first width";
     frame->setGeometry(20, 20, 1000, 700);
     frame->resizeDocks({frame->VocabularyBar()}, {300}, Qt::Horizontal);
-    QTRY_COMPARE(frame->VocabularyBar()->width(), 300);
+    EXPECT_TRUE(WaitFor([&] { return frame->VocabularyBar()->width() == 300; }));
     frame->close();
   }
   EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeVertCX", 0), 300);
   auto frame = ShowFrame();
-  QTRY_COMPARE(frame->VocabularyBar()->width(), 300);
+  EXPECT_TRUE(WaitFor([&] { return frame->VocabularyBar()->width() == 300; }));
 }
 
 // --- Focus between the panes ---
@@ -234,10 +235,10 @@ TEST_F(MainFrameTest, TheFocusedPaneIsTheFocusedWidgetOrItsDirectParent) {
   auto frame = ShowFrame();
   CZelFormView* form = frame->GetActiveForm();
   form->Control(1000)->setFocus();
-  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::FormPane);
+  EXPECT_TRUE(WaitFor([&] { return frame->GetFocusedPane() == PaneKind::FormPane; }));
 
   ASSERT_TRUE(frame->FocusPane(PaneKind::VocabularyPane));
-  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::VocabularyPane);
+  EXPECT_TRUE(WaitFor([&] { return frame->GetFocusedPane() == PaneKind::VocabularyPane; }));
   EXPECT_FALSE(frame->FocusPane(PaneKind::NoPane));
 
   // An edit two levels below the form is in no pane.
@@ -245,7 +246,7 @@ TEST_F(MainFrameTest, TheFocusedPaneIsTheFocusedWidgetOrItsDirectParent) {
   auto* nested = new QLineEdit(holder);
   holder->show();
   nested->setFocus();
-  QTRY_VERIFY(nested->hasFocus());
+  ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(nested->hasFocus()); }));
   EXPECT_EQ(frame->GetFocusedPane(), PaneKind::NoPane);
   EXPECT_EQ(frame->NextPane(), PaneKind::FormPane) << "from nowhere the focus goes into the form";
   delete holder;
@@ -256,7 +257,7 @@ TEST_F(MainFrameTest, NextPaneEntersTheListOnlyWhileItIsShownAndSelectsItsFirstL
   ASSERT_TRUE(frame->ActivateFormById("0401060"));
   CZelFormView* form = frame->GetActiveForm();
   form->Control(1025)->setFocus();  // the status field has a vocabulary
-  QTRY_COMPARE(frame->GetFocusedPane(), PaneKind::FormPane);
+  EXPECT_TRUE(WaitFor([&] { return frame->GetFocusedPane() == PaneKind::FormPane; }));
   CVocWnd* list = frame->VocabularyList();
   ASSERT_GT(list->topLevelItemCount(), 0);
   list->clearSelection();

@@ -522,9 +522,12 @@ TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWrites
     dialog->OnChange();
     Button(dialog, QStringLiteral("Cancel"))->click();
   });
+  frame_->ShowVocabulary(W("Код КБК"));
   EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));
   EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_);
   EXPECT_EQ(Cells(*kbk, 0), (std::vector<std::string>{"0", W("изменено")})) << "the change stays in memory";
+  EXPECT_EQ(frame_->VocabularyList()->topLevelItem(0)->text(1), QStringLiteral("изменено"))
+      << "the pane shows what a value chosen from it would be";
 
   // The editor opens again on the changed rows, and its OK writes them.
   QString firstLine;
