@@ -1,5 +1,6 @@
 #pragma once
-// The window program on temporary folders: a program folder with the build's vocabularies,
+// The window program on temporary folders: a program folder with the build's vocabularies
+// and print templates,
 // the home directory (settings file) and the application profile, so that no test touches
 // the user's files.
 
@@ -14,6 +15,8 @@ struct AppTestFolders {
     std::filesystem::create_directories(folder / "program");
     std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder / "program" / "voc",
                           std::filesystem::copy_options::recursive);
+    for (const char* form : {"0401060.kym", "0401061.kym"})
+      std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder / "program" / form);
     SetProgramDirectory(folder / "program");
     SetApplicationProfilePath(ProfileFile());
   }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "AppTestFolders.h"
 #include "CMainFrame.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
@@ -43,11 +44,6 @@ namespace {
 class CommandTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(folder_ / "program");
-    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
-                          std::filesystem::copy_options::recursive);
-    SetProgramDirectory(folder_ / "program");
-    SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
     // A help file that a recording opener takes, so no viewer starts.
     WriteBytes(helpFile_, "");
     SetHelpFilePath(helpFile_);
@@ -98,8 +94,8 @@ class CommandTableTest : public ::testing::Test {
     ASSERT_GT(frame_->VocabularyList()->topLevelItemCount(), 0);
   }
 
-  TemporaryFolder folder_;
-  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  AppTestFolders folders_;
+  const TemporaryFolder& folder_ = folders_.folder;
   std::filesystem::path helpFile_ = folder_ / "program" / "vyr.chm";
   std::vector<QUrl> openedHelp_;
   std::unique_ptr<CMainFrame> frame_;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AppTestFolders.h"
 #include "CMainFrame.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
@@ -33,16 +34,6 @@ namespace {
 // (its vocabularies and print templates).
 class MainFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A program folder of our own: the build's vocabularies, a history of the test's.
-    std::filesystem::create_directories(folder_ / "program");
-    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder_ / "program" / "voc",
-                          std::filesystem::copy_options::recursive);
-    for (const char* form : {"0401060.kym", "0401061.kym"})
-      std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder_ / "program" / form);
-    SetProgramDirectory(folder_ / "program");
-    SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
-  }
 
   std::unique_ptr<CMainFrame> ShowFrame() {
     auto frame = std::make_unique<CMainFrame>();
@@ -53,8 +44,9 @@ class MainFrameTest : public ::testing::Test {
     return frame;
   }
 
-  TemporaryFolder folder_;
-  ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
+  // A program folder of our own: the build's vocabularies, a history of the test's.
+  AppTestFolders folders_;
+  const TemporaryFolder& folder_ = folders_.folder;
 };
 
 TEST_F(MainFrameTest, StartsOnThePaymentRequestUntilTheLayoutSaysOtherwise) {
@@ -308,7 +300,6 @@ int PdfPages(const std::filesystem::path& pdf) {
 class PrintAndCheckTest : public MainFrameTest {
  protected:
   void SetUp() override {
-    MainFrameTest::SetUp();
     frame_ = ShowFrame();
     frame_->SetPrinterChooser([this](QWidget*) -> std::unique_ptr<QPrinter> {
       ++printerRequests_;
