@@ -18,6 +18,7 @@
 #include "CZelPlnForm.h"
 #include "CZelPltForm.h"
 #include "Clock.h"
+#include "FileAccess.h"
 #include "FormIdentity.h"
 #include "HistoryStore.h"
 #include "MainFrameCommands.h"
@@ -289,7 +290,19 @@ bool CMainFrame::ChoosePrinter() {
   }
   if (!printer) return false;  // cancelled: the printer kept so far stays
   printer_ = std::move(printer);
+  outputFileChosen_ = true;
   return true;
+}
+
+void CMainFrame::KeepEarlierPrintFile() {
+  // A printer that writes a file writes the name chosen in the dialog once; later prints
+  // to the kept printer go to a new file beside it instead of replacing the earlier one.
+  if (printer_->outputFileName().isEmpty()) return;
+  if (!outputFileChosen_) {
+    const std::filesystem::path unused = UnusedFileName(ToFilePath(printer_->outputFileName()));
+    printer_->setOutputFileName(FromFilePath(unused));
+  }
+  outputFileChosen_ = false;
 }
 
 void CMainFrame::PrintActiveDocument() {
@@ -300,6 +313,7 @@ void CMainFrame::PrintActiveDocument() {
   if (!form->CheckDocument(errors) && CWarningDlg(errors, this).exec() != QDialog::Accepted) return;
   StoreRequisites();
   if (!printer_ && !ChoosePrinter()) return;
+  KeepEarlierPrintFile();
   PrintTarget target(printer_.get());
   if (!form->PrintDocument(&target)) {
     const std::string reason = printing_.LastError();
@@ -312,7 +326,10 @@ void CMainFrame::PrintActiveDocument() {
     QMessageBox::warning(this, kProgramTitle, QStringLiteral("Принтер не принял документ."));
     return;
   }
-  statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
+  if (printer_->outputFileName().isEmpty())
+    statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
+  else
+    statusBar()->showMessage(QStringLiteral("Документ напечатан в файл «%1»").arg(printer_->outputFileName()), 8000);
   AddToHistory();
 }
 

@@ -110,6 +110,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   void OnValueChosen(const std::string& value);
   bool EditVocabularyTable(CVocTable* vocabulary);
   void RefreshVocabularyPane(CVocTable* vocabulary);
+  void KeepEarlierPrintFile();
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
@@ -119,6 +120,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   KymPrintingLibrary printing_;
   std::unique_ptr<QPrinter> printer_;
   PrinterChooser printerChooser_;
+  bool outputFileChosen_ = false;  // the kept printer's file name was just chosen
   std::unique_ptr<CVyrDoc> document_;
   MainFrameCommands* commands_ = nullptr;
   StatusIndicators* indicators_ = nullptr;

@@ -173,3 +173,14 @@ std::string FileErrorMessage(std::string_view action, const fs::path& file, std:
   message += ReasonFor(error);
   return message;
 }
+
+std::filesystem::path UnusedFileName(const std::filesystem::path& wanted) {
+  std::error_code error;
+  if (!std::filesystem::exists(wanted, error)) return wanted;
+  const std::string stem = wanted.stem().string();
+  const std::string extension = wanted.extension().string();
+  for (int number = 2;; ++number) {
+    std::filesystem::path candidate = wanted.parent_path() / (stem + " (" + std::to_string(number) + ")" + extension);
+    if (!std::filesystem::exists(candidate, error)) return candidate;
+  }
+}

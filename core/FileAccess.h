@@ -18,6 +18,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
 // existing target keeps its permissions. Returns the failure, or an empty code.
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
+// `wanted` when no file of that name exists, otherwise the first free "name (2).ext",
+// "name (3).ext", ... in the same folder.
+std::filesystem::path UnusedFileName(const std::filesystem::path& wanted);
+
 // "Не удалось <action> файл «<path>»: <reason>" in Windows-1251.
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file,
                              std::error_code error);

@@ -361,11 +361,21 @@ TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
   EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "four copies unless the settings say otherwise";
   EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
 
-  std::filesystem::remove(folder_ / "first.pdf");
   Profile().WriteInt("040106X", "nCopyes", 2);
   frame_->PrintActiveDocument();
   EXPECT_EQ(printerRequests_, 1) << "the kept printer is used without asking";
-  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 2);
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "the earlier printout is kept";
+  EXPECT_EQ(PdfPages(folder_ / "first (2).pdf"), 2);
+}
+
+TEST_F(PrintAndCheckTest, AFileChosenInThePrinterDialogIsWrittenAsChosen) {
+  Open({});
+  ASSERT_FALSE(ReplaceFileContents(folder_ / "first.pdf", "an older file the user chose to replace"));
+  ASSERT_TRUE(frame_->ChoosePrinter());
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(printerRequests_, 1);
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "first (2).pdf"));
 }
 
 TEST_F(PrintAndCheckTest, CancellingThePrinterPrintsNothingAndAsksAgainNextTime) {

@@ -198,6 +198,17 @@ TEST_F(FileAccessOnDisk, ReadOfAMissingFileOrAFolderGivesNothingAndTheReason) {
   }
 }
 
+TEST_F(FileAccessOnDisk, AnUnusedNameIsTheWantedOneOrTheFirstFreeNumberedOne) {
+  const auto wanted = folder_ / "печать.pdf";
+  EXPECT_EQ(UnusedFileName(wanted), wanted);
+  ASSERT_FALSE(ReplaceFileContents(wanted, "1"));
+  EXPECT_EQ(UnusedFileName(wanted), folder_ / "печать (2).pdf");
+  ASSERT_FALSE(ReplaceFileContents(folder_ / "печать (2).pdf", "2"));
+  ASSERT_FALSE(ReplaceFileContents(folder_ / "печать (4).pdf", "4"));
+  EXPECT_EQ(UnusedFileName(wanted), folder_ / "печать (3).pdf");
+  EXPECT_EQ(UnusedFileName(folder_ / "no-extension"), folder_ / "no-extension");
+}
+
 TEST(FileErrorMessage, NamesTheActionTheFileAndTheReasonInRussian) {
   struct Case {
     int code;
