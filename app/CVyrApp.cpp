@@ -19,6 +19,7 @@
 #include "HelpViewer.h"
 #include "QtText.h"
 #include "RecentDocuments.h"
+#include "ShellOpenRequests.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
 
@@ -59,10 +60,7 @@ class FileDropFilter : public QObject {
     if (type == QEvent::Drop) {
       // The prompt to save and the open run after the drop is over, so that the program
       // the file came from is not kept waiting by a dialog.
-      QTimer::singleShot(0, &frame_, [frame = &frame_, file] {
-        frame->activateWindow();
-        if (frame->Document().SaveModified()) frame->Document().OnOpenDocument(file);
-      });
+      QTimer::singleShot(0, &frame_, [frame = &frame_, file] { OpenDocumentFromDesktop(*frame, file); });
     }
     return true;
   }
@@ -99,10 +97,21 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
   // A window left from an earlier start goes before anything of the new one is set up.
   recent_.reset();
   frame_.reset();
+  forwarded_ = false;
 
   SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
   StdLoad();
   settingsPath_ = SettingsFilePath();
+  std::error_code error;
+  const fs::path given = documents.isEmpty() ? fs::path() : ToFilePath(documents.front());
+  const fs::path document = given.empty() ? given : fs::absolute(given, error);
+  // A document opened from the desktop while a window runs on these settings goes to that window.
+  const QString requestServer = ShellOpenServerName(settingsPath_);
+  std::error_code notFile;
+  if (!error && fs::is_regular_file(document, notFile) && SendShellOpenRequest(requestServer, document)) {
+    forwarded_ = true;
+    return false;
+  }
   recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
   BuildHelpPath();
   RegisterWithDesktop();
@@ -110,11 +119,8 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
   frame_ = std::make_unique<CMainFrame>();
   recent_->Attach(*frame_);
   // Without a file the forms stay as they are: the first New resets them.
-  if (!documents.isEmpty()) {
-    std::error_code error;
-    const fs::path given = ToFilePath(documents.front());
-    const fs::path file = fs::absolute(given, error);
-    if (!frame_->Document().OnOpenDocument(error ? given : file)) {
+  if (!given.empty()) {
+    if (!frame_->Document().OnOpenDocument(error ? given : document)) {
       recent_.reset();
       frame_.reset();
       return false;
@@ -128,6 +134,7 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
     frame_->show();
   frame_->update();
   new FileDropFilter(*frame_);
+  ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
   frame_->FocusPane(PaneKind::FormPane);
   return true;
 }

@@ -33,6 +33,8 @@ class CVyrApp : public QApplication {
   bool InitInstance(const QStringList& documents);
   // Releases what the start took; the window, when still there, goes first.
   int ExitInstance();
+  // The last start handed its document to a window already running and showed none.
+  bool ForwardedToRunningWindow() const { return forwarded_; }
 
   CMainFrame* MainFrame() const { return frame_.get(); }
   RecentDocuments* RecentFiles() const { return recent_.get(); }
@@ -50,4 +52,5 @@ class CVyrApp : public QApplication {
   std::filesystem::path settingsPath_;
   std::unique_ptr<RecentDocuments> recent_;
   std::unique_ptr<CMainFrame> frame_;
+  bool forwarded_ = false;
 };

@@ -88,10 +88,11 @@ int main(int argc, char* argv[]) {
   }
 
   CVyrApp::UseMessageBoxes();
-  // A command-line document that cannot be opened ends the program (the reason was shown).
+  // A command-line document that cannot be opened ends the program (the reason was shown);
+  // one handed to the window already running ends it too, successfully.
   if (!app.InitInstance(documents)) {
     app.ExitInstance();
-    return 1;
+    return app.ForwardedToRunningWindow() ? 0 : 1;
   }
   const int code = app.exec();
   app.ExitInstance();
