@@ -39,6 +39,13 @@ constexpr std::string_view kDockingSizesSection = "vyr_l.ini-SCBar-136";
 // Wide enough for the pane's title and the value column at its first width.
 constexpr int kDefaultPaneSize = 200;
 
+// The keys go to the active window: with the pane floating in a window of its own, the
+// focus moves between windows, not only between widgets.
+void ActivateWindowOf(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (window->isVisible() && QApplication::activeWindow() != window) window->activateWindow();
+}
+
 bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea; }
 
 }  // namespace
@@ -153,11 +160,15 @@ bool CMainFrame::FocusPane(PaneKind kind) {
         QWidget* control = form->Control(form->GetCurrentControl());
         // Before any field had the focus the form starts at its first control.
         if (control == nullptr && !form->Dialog().tabOrder.empty()) control = form->Dialog().tabOrder.front();
-        if (control) control->setFocus(Qt::OtherFocusReason);
+        if (control) {
+          ActivateWindowOf(control);
+          control->setFocus(Qt::OtherFocusReason);
+        }
       }
       return true;
     case PaneKind::VocabularyPane:
       if (vocList_) {
+        ActivateWindowOf(vocList_);
         vocList_->setFocus(Qt::OtherFocusReason);
         vocList_->SelectFirstRowIfNone();
       }
@@ -406,7 +417,8 @@ void CMainFrame::SaveLayout() {
   gui.Write("MainWndPosRight", std::to_string(rect.right() + 1));
   gui.Write("MainWndPosTop", std::to_string(rect.top()));
   gui.Write("MainWndPosBottom", std::to_string(rect.bottom() + 1));
-  gui.Write("MainFrameMaximized", isMaximized() ? "1" : "0");
+  // A window minimized from maximized counts as minimized.
+  gui.Write("MainFrameMaximized", isMaximized() && !isMinimized() ? "1" : "0");
   gui.Write("VocabularyBarVisible", vocBar_->isVisible() ? "1" : "0");
   VocWndColumns columns(*vocList_);
   ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath()).SaveWidths();

@@ -28,7 +28,15 @@ bool CVocWnd::SetVocabulary(CVocTable* table) {
     }
     return false;
   }
-  if (table->ColumnCount() == 0) return false;
+  if (table->ColumnCount() == 0) {
+    // Nothing to show; the list is empty now, so it shows none rather than an old table
+    // it would skip refilling the next time that table comes.
+    if (current_ != nullptr) {
+      current_ = nullptr;
+      emit vocabularyChanged();
+    }
+    return false;
+  }
   setUpdatesEnabled(false);
   QList<QTreeWidgetItem*> items;
   items.reserve(table->RowCount());
@@ -52,12 +60,29 @@ void CVocWnd::SelectFirstRowIfNone() {
   if (selectedItems().isEmpty() && topLevelItemCount() > 0) topLevelItem(0)->setSelected(true);
 }
 
+void CVocWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!event->isAutoRepeat()) enterPressed_ = true;
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
 void CVocWnd::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Only an Enter pressed here chooses: the release of an Enter that closed a dialog
+    // opened from the list reaches the list too.
+    if (event->isAutoRepeat() || !enterPressed_) return;
+    enterPressed_ = false;
     ChooseSelected();
     return;
   }
   QTreeWidget::keyReleaseEvent(event);
+}
+
+void CVocWnd::focusOutEvent(QFocusEvent* event) {
+  enterPressed_ = false;
+  QTreeWidget::focusOutEvent(event);
 }
 
 void CVocWnd::ChooseSelected() {

@@ -33,12 +33,15 @@ class CVocWnd : public QTreeWidget {
   void vocabularyChanged();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void ChooseSelected();
 
   CVocTable* current_ = nullptr;
+  bool enterPressed_ = false;  // an Enter went down while the list had the focus
   std::function<void(const std::string&)> chooser_;
 };
 

@@ -34,7 +34,12 @@ QString CVyrDoc::GetTitle() const {
 }
 
 bool CVyrDoc::OnNewDocument() {
-  if (CZelFormView* form = frame_.GetActiveForm()) form->NewDocument();
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form) {
+    form->NewDocument();
+    form->SetModified(false);
+  }
+  formId_.clear();
   SetPathName({});
   SetModifiedFlag(false);
   return true;
@@ -54,6 +59,8 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   form->UpdateFields(true);  // fields the file does not mention keep what is shown
   form->SetFieldMap(content->fields);
   form->UpdateFields(false);
+  form->SetModified(false);
+  formId_ = form->GetFormId();
   SetPathName(file);
   SetModifiedFlag(false);
   emit documentFileUsed(file);
@@ -63,9 +70,11 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
 bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
   CZelFormView* form = frame_.GetActiveForm();
   if (form == nullptr) return false;
-  // A history copy that fails is reported by AddToHistory; the user's own save goes on.
-  frame_.AddToHistory();
+  // The requisites go first: in the payment order they complete the tax fields, so the
+  // history copy holds what the file will hold. A history copy that fails is reported by
+  // AddToHistory; the user's own save goes on.
   frame_.StoreRequisites();
+  frame_.AddToHistory();
   form->UpdateFields(true);
   FieldMap fields;
   form->GetFieldMap(fields);
@@ -74,6 +83,8 @@ bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
     QMessageBox::warning(&frame_, ProgramTitle(), ToQString(error));
     return false;
   }
+  form->SetModified(false);
+  formId_ = form->GetFormId();
   SetPathName(file);
   SetModifiedFlag(false);
   emit documentFileUsed(file);
@@ -84,30 +95,58 @@ bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
 QString CVyrDoc::ChooseFile(bool save) {
   if (fileChooser_) return fileChooser_(&frame_, save);
   const QString folder = path_.empty() ? QString() : FromFilePath(path_.parent_path());
-  if (!save) return QFileDialog::getOpenFileName(&frame_, QStringLiteral("Открыть"), folder, kFileFilter);
-  return QFileDialog::getSaveFileName(&frame_, QStringLiteral("Сохранить как"),
-                                      path_.empty() ? folder : FromFilePath(path_), kFileFilter);
+  QFileDialog dialog(&frame_, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"), folder, kFileFilter);
+  if (save) {
+    // The extension is added before the dialog asks about replacing a file, so the
+    // question is about the file that will really be written.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("kyd"));
+    if (!path_.empty()) dialog.selectFile(FromFilePath(path_));
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
 }
 
 bool CVyrDoc::DoFileNew() { return SaveModified() && OnNewDocument(); }
 
 bool CVyrDoc::DoFileOpen() {
-  if (!SaveModified()) return false;
+  // The file first, then the question about the changed document, as the file dialog
+  // may still be cancelled.
   const QString file = ChooseFile(false);
-  return !file.isEmpty() && OnOpenDocument(ToFilePath(file));
+  return !file.isEmpty() && SaveModified() && OnOpenDocument(ToFilePath(file));
 }
 
-bool CVyrDoc::DoFileSave() { return path_.empty() ? DoFileSaveAs() : OnSaveDocument(path_); }
+bool CVyrDoc::DoFileSave() {
+  // A file holds one form: the other form's content goes to a file of its own.
+  const CZelFormView* form = frame_.GetActiveForm();
+  if (path_.empty() || form == nullptr || form->GetFormId() != formId_) return DoFileSaveAs();
+  return OnSaveDocument(path_);
+}
 
 bool CVyrDoc::DoFileSaveAs() {
   QString file = ChooseFile(true);
   if (file.isEmpty()) return false;
-  if (!file.endsWith(QStringLiteral(".kyd"), Qt::CaseInsensitive)) file += QStringLiteral(".kyd");
+  if (!file.endsWith(QStringLiteral(".kyd"), Qt::CaseInsensitive)) {
+    file += QStringLiteral(".kyd");
+    // The name was asked for without its extension: a file of the full name is not
+    // replaced without a question.
+    if (std::filesystem::exists(ToFilePath(file)) &&
+        QMessageBox::question(&frame_, ProgramTitle(), QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(file),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return false;
+  }
   return OnSaveDocument(ToFilePath(file));
 }
 
 bool CVyrDoc::SaveModified() {
   if (!modified_) return true;
+  // The question is about the file's own form: when it holds the changes, it is shown,
+  // and it is the form that is saved.
+  if (CZelFormView* own = formId_.empty() ? nullptr : frame_.FormById(formId_);
+      own && own->IsModified() && frame_.GetActiveForm() != own)
+    frame_.ActivateFormById(formId_);
   const auto answer =
       QMessageBox::question(&frame_, ProgramTitle(), QStringLiteral("Сохранить изменения в документе «%1»?").arg(GetTitle()),
                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);

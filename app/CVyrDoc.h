@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class CMainFrame;
 
@@ -57,6 +58,7 @@ class CVyrDoc : public QObject {
 
   CMainFrame& frame_;
   std::filesystem::path path_;
+  std::string formId_;  // the form the file at path_ holds
   bool modified_ = false;
   FileChooser fileChooser_;
 };

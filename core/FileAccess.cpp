@@ -164,13 +164,17 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 }
 
 std::string FileErrorMessage(std::string_view action, const fs::path& file, std::error_code error) {
+  return FileErrorMessage(action, file, ReasonFor(error));
+}
+
+std::string FileErrorMessage(std::string_view action, const fs::path& file, std::string_view reason) {
   std::string message(kFailedTo);
   message += action;
   message += kFileOpening;
   // File names are UTF-8; one that Windows-1251 cannot spell is shown by its name alone.
   message += Utf8ToCp1251(file.string()).value_or(Utf8ToCp1251(file.filename().string()).value_or(""));
   message += kFileClosing;
-  message += ReasonFor(error);
+  message += reason;
   return message;
 }
 

@@ -25,3 +25,5 @@ std::filesystem::path UnusedFileName(const std::filesystem::path& wanted);
 // "Не удалось <action> файл «<path>»: <reason>" in Windows-1251.
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file,
                              std::error_code error);
+// The same with a reason of the caller's own (Windows-1251).
+std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file, std::string_view reason);

@@ -38,5 +38,6 @@ DocumentContent ReadDocumentText(std::string_view bytes);
 // (when given) receives a message for the user (Windows-1251).
 bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId, const FieldMap& fields,
                       std::string* error);
-// nullopt only when the file cannot be read; its content is never rejected.
+// nullopt when the file cannot be read, is not a regular file or is larger than any
+// document (1 MiB); its content is never rejected.
 std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error);

@@ -11,6 +11,7 @@
 
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
+#include "CVocTable.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
 #include "CWarningDlg.h"
@@ -121,7 +122,7 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
   frame->FocusPane(PaneKind::VocabularyPane);
   list->clearSelection();
   line->setSelected(true);
-  QTest::keyRelease(list, Qt::Key_Return);
+  QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(ToQString(form->ControlText(1025)), value);
   EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane) << "the focus returns to the form";
 }
@@ -165,15 +166,16 @@ TEST_F(MainFrameTest, TheLayoutIsWrittenAtCloseAndTakenAsStoredAtTheNextStart) {
 
 TEST_F(MainFrameTest, MaximizedOrMinimizedTheRestoredRectangleIsWritten) {
   struct Case {
-    Qt::WindowState state;
+    Qt::WindowStates state;
     const char* maximized;
   };
-  for (const Case& c : {Case{Qt::WindowMaximized, "1"}, Case{Qt::WindowMinimized, "0"}}) {
+  for (const Case& c : {Case{Qt::WindowMaximized, "1"}, Case{Qt::WindowMinimized, "0"},
+                        Case{Qt::WindowMinimized | Qt::WindowMaximized, "0"}}) {
     {
       auto frame = ShowFrame();
       frame->setGeometry(40, 30, 700, 500);
       frame->setWindowState(c.state);
-      ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(frame->windowState() & c.state); }));
+      ASSERT_TRUE(WaitFor([&] { return (frame->windowState() & c.state) == c.state; }));
       frame->close();
     }
     SCOPED_TRACE(c.maximized);
@@ -479,6 +481,161 @@ TEST_F(MainFrameTest, AHistoryCopyThatFailsIsReportedAndTheSaveGoesOn) {
   EXPECT_TRUE(frame->Document().OnSaveDocument(folder_ / "saved.kyd"));
   EXPECT_EQ(reports, 1);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "saved.kyd"));
+}
+
+// A document of the payment order on disk, opened in the window.
+class OpenDocumentTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SaveDocumentFile(file_, "0401060", FieldMap{{"NDOC", "77"}, {"XTRA", "kept"}}, nullptr));
+    frame_ = ShowFrame();
+    ASSERT_TRUE(frame_->Document().OnOpenDocument(file_));
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  std::string SavedBytes() const {
+    std::error_code error;
+    return ReadWholeFile(file_, error).value_or("<unreadable>");
+  }
+
+  std::filesystem::path file_ = folder_ / "order.kyd";
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(OpenDocumentTest, AFileKeepsItsFormWhenAnotherFormIsShownAtSave) {
+  const std::string before = SavedBytes();
+  ASSERT_TRUE(frame_->ActivateFormById("0401061"));
+  int asked = 0;
+  frame_->Document().SetFileChooser([&](QWidget*, bool save) {
+    asked += save ? 1 : 0;
+    return QString();  // the user cancels the new name
+  });
+  EXPECT_FALSE(frame_->Document().DoFileSave());
+  EXPECT_EQ(asked, 1) << "the other form is saved under a name of its own";
+  EXPECT_EQ(SavedBytes(), before);
+}
+
+TEST_F(OpenDocumentTest, TheSavePromptShowsAndSavesTheFormThatHoldsTheChanges) {
+  frame_->GetActiveForm()->SetControlText(1000, "78");
+  frame_->GetActiveForm()->SetModified(true);
+  ASSERT_TRUE(frame_->Document().IsModified());
+  ASSERT_TRUE(frame_->ActivateFormById("0401061"));
+  QString shownForm;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    shownForm = ToQString(frame_->GetActiveForm()->GetFormId());
+    box->button(QMessageBox::Save)->click();
+  });
+  EXPECT_TRUE(frame_->Document().DoFileNew());
+  EXPECT_EQ(shownForm, QStringLiteral("0401060"));
+  const auto saved = LoadDocumentFile(file_, nullptr);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->formId, "0401060");
+  EXPECT_EQ(FieldValue(saved->fields, "NDOC"), "78");
+}
+
+TEST_F(OpenDocumentTest, SaveAsAsksBeforeReplacingTheFileItsExtensionNames) {
+  const std::string before = SavedBytes();
+  frame_->Document().SetFileChooser([&](QWidget*, bool) { return FromFilePath(folder_ / "order"); });
+  QString question;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(frame_->Document().DoFileSaveAs());
+  EXPECT_TRUE(question.contains(QStringLiteral("уже существует"))) << qPrintable(question);
+  EXPECT_EQ(SavedBytes(), before);
+}
+
+TEST_F(OpenDocumentTest, OpenAsksAboutTheChangesOnlyOnceAFileIsChosen) {
+  frame_->Document().SetModifiedFlag(true);
+  frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
+  int prompts = 0;
+  QTimer* watch = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    ++prompts;
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_FALSE(frame_->Document().DoFileOpen());
+  delete watch;
+  EXPECT_EQ(prompts, 0);
+  EXPECT_TRUE(frame_->Document().IsModified());
+}
+
+TEST_F(OpenDocumentTest, AFileOfNoFormFillsTheShownFormAndUnknownCodesComeBack) {
+  const auto other = folder_ / "other.kyd";
+  ASSERT_TRUE(SaveDocumentFile(other, "0409999", FieldMap{{"SUM_NUMB", "5-00"}}, nullptr));
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(other));
+  EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060") << "the tab stays";
+  EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "77") << "a field the file lacks keeps what is shown";
+
+  ASSERT_TRUE(frame_->Document().OnSaveDocument(other));
+  const auto saved = LoadDocumentFile(other, nullptr);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->formId, "0401060");
+  EXPECT_EQ(FieldValue(saved->fields, "XTRA"), "kept") << "a code no control shows is saved again";
+  EXPECT_EQ(FieldValue(saved->fields, "NDOC"), "77");
+}
+
+TEST_F(MainFrameTest, TheHistoryCopyOfASaveHoldsWhatTheFileHolds) {
+  const auto file = folder_ / "order.kyd";
+  WriteOrder(file, {{"SSTATUS", "01"}, {"CODOKATO", ""}});
+  auto frame = ShowFrame();
+  ASSERT_TRUE(frame->Document().OnOpenDocument(file));
+  ASSERT_TRUE(frame->Document().OnSaveDocument(file));
+  const auto saved = LoadDocumentFile(file, nullptr);
+  const auto copy =
+      LoadDocumentFile(GetProgramDirectory() / "hist" / HistoryDayName(CurrentTime()) / "Платежное поручение 315.kyd",
+                       nullptr);
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(FieldValue(saved->fields, "CODOKATO"), "0");
+  EXPECT_EQ(copy->fields, saved->fields);
+}
+
+// --- The vocabulary pane ---
+
+TEST_F(MainFrameTest, OnlyAnEnterPressedInThePaneChoosesItsLine) {
+  auto frame = ShowFrame();
+  ASSERT_TRUE(frame->ActivateFormById("0401060"));
+  CZelFormView* form = frame->GetActiveForm();
+  form->Control(1025)->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return form->Control(1025)->hasFocus(); }));
+  CVocWnd* list = frame->VocabularyList();
+  ASSERT_TRUE(frame->FocusPane(PaneKind::VocabularyPane));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+
+  // The release of an Enter that closed a dialog opened from the list.
+  QTest::keyRelease(list, Qt::Key_Return);
+  EXPECT_EQ(form->ControlText(1025), "");
+  EXPECT_EQ(frame->GetFocusedPane(), PaneKind::VocabularyPane);
+
+  const QString first = list->topLevelItem(0)->text(0);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(ToQString(form->ControlText(1025)), first);
+}
+
+TEST(VocabularyPane, ShowsValuesAndCommentsAndAnEmptyTableShowsNone) {
+  CVocTable twoColumns, oneColumn, noColumns;
+  twoColumns.Parse("Статус\r\nЗначение\tКомментарий\r\n01\tНалогоплательщик\r\n"_w);
+  oneColumn.Parse("Тип\r\nЗначение\r\nПЕ\r\n"_w);
+  noColumns.Parse("Пусто\r\n"_w);
+
+  CVocWnd list;
+  ASSERT_TRUE(list.SetVocabulary(&twoColumns));
+  ASSERT_EQ(list.topLevelItemCount(), 1);
+  EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("Налогоплательщик"));
+  list.topLevelItem(0)->setSelected(true);
+  EXPECT_TRUE(list.SetVocabulary(&twoColumns));
+  EXPECT_TRUE(list.topLevelItem(0)->isSelected()) << "the same table again keeps the selection";
+
+  ASSERT_TRUE(list.SetVocabulary(&oneColumn));
+  EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("ПЕ"));
+  EXPECT_EQ(list.topLevelItem(0)->text(1), QString());
+
+  EXPECT_FALSE(list.SetVocabulary(&noColumns));
+  EXPECT_EQ(list.topLevelItemCount(), 0);
+  EXPECT_EQ(list.GetVocabulary(), nullptr);
+  EXPECT_TRUE(list.SetVocabulary(&oneColumn)) << "the earlier table fills the list again";
+  EXPECT_EQ(list.topLevelItemCount(), 1);
 }
 
 // --- Status bar ---

@@ -8,9 +8,10 @@
 
 #include <functional>
 
-// Runs `act` on the next modal widget of type T as soon as it is on screen.
+// Runs `act` on the next modal widget of type T as soon as it is on screen. The watch
+// it returns may be deleted to disarm it when no such dialog is to come.
 template <typename T>
-void OnNextModal(std::function<void(T*)> act) {
+QTimer* OnNextModal(std::function<void(T*)> act) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -21,4 +22,5 @@ void OnNextModal(std::function<void(T*)> act) {
     }
   });
   timer->start();
+  return timer;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -246,6 +248,21 @@ TEST_F(DocumentFileOnDisk, LoadingAMissingFileOrAFolderGivesNothingAndAReason) {
   EXPECT_EQ(U(error), "Не удалось прочитать файл «" + missing.string() + "»: файл или папка не найдены");
   EXPECT_FALSE(LoadDocumentFile(folder_, &error).has_value());
   EXPECT_NE(U(error).find("это папка, а не файл"), std::string::npos) << U(error);
+}
+
+TEST_F(DocumentFileOnDisk, APipeOrAFileLargerThanAnyDocumentIsRefusedUnread) {
+  std::string error;
+  const fs::path pipe = folder_ / "pipe.kyd";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadDocumentFile(pipe, &error).has_value()) << "reading a pipe would never end";
+  EXPECT_EQ(U(error), "Не удалось прочитать файл «" + pipe.string() + "»: это не файл документа");
+
+  const fs::path large = folder_ / "picture.kyd";
+  PutFile(large, std::string((1 << 20) + 1, 'x'));
+  EXPECT_FALSE(LoadDocumentFile(large, &error).has_value());
+  EXPECT_NE(U(error).find("файл слишком велик для документа"), std::string::npos) << U(error);
+  PutFile(large, "ID\t0401060\n" + std::string((1 << 20) - 11, 'x'));
+  EXPECT_TRUE(LoadDocumentFile(large, &error).has_value()) << "one mebibyte is still read";
 }
 
 TEST_F(DocumentFileOnDisk, LoadingAnEmptyFileGivesAnEmptyDocument) {
