@@ -29,12 +29,25 @@ namespace {
 
 constexpr int kRecentFileCount = 4;
 
-// The first local file among what is dragged, or an empty path.
-fs::path DraggedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return {};
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return ToFilePath(url.toLocalFile());
-  return {};
+// What is dragged: the first document file (*.kyd) among the local files, and whether
+// there were local files at all.
+struct DraggedFiles {
+  fs::path document;
+  bool anyFile = false;
+};
+
+DraggedFiles DraggedFile(const QMimeData* data) {
+  DraggedFiles dragged;
+  if (data == nullptr || !data->hasUrls()) return dragged;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
+    dragged.anyFile = true;
+    if (url.toLocalFile().endsWith(QStringLiteral(".kyd"), Qt::CaseInsensitive)) {
+      dragged.document = ToFilePath(url.toLocalFile());
+      break;
+    }
+  }
+  return dragged;
 }
 
 // Files dropped anywhere on the main window are opened as with Open. The filter sits on
@@ -54,8 +67,15 @@ class FileDropFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(target);
     if (widget == nullptr || widget->window() != &frame_) return false;
     auto* drop = static_cast<QDropEvent*>(event);
-    const fs::path file = DraggedFile(drop->mimeData());
-    if (file.empty()) return false;
+    const DraggedFiles dragged = DraggedFile(drop->mimeData());
+    if (!dragged.anyFile) return false;
+    if (dragged.document.empty()) {
+      // Other files are neither opened nor typed into a field as their names.
+      drop->ignore();
+      if (type == QEvent::Drop) frame_.ShowStatusMessage(QStringLiteral("Открываются только файлы документов (*.kyd)"));
+      return true;
+    }
+    const fs::path file = dragged.document;
     drop->acceptProposedAction();
     if (type == QEvent::Drop) {
       // The prompt to save and the open run after the drop is over, so that the program

@@ -235,6 +235,26 @@ TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "77");
 }
 
+TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
+  const fs::path picture = folders_.folder / "scan.jpg";
+  WriteBytes(picture, "\xff\xd8\xff\xe0 not a document");
+  CMainFrame& frame = Start();
+  auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
+  ASSERT_NE(target, nullptr);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(FromFilePath(picture))});
+  data.setText(FromFilePath(picture));
+  const QPoint inside = target->rect().center();
+  QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  QTest::qWait(20);
+  EXPECT_TRUE(frame.Document().GetPathName().empty());
+  EXPECT_EQ(target->text(), QString()) << "the file's name is not typed into the field";
+}
+
 TEST_F(AppStartTest, ADroppedFileWaitsForTheAnswerAboutTheChangedDocument) {
   const fs::path file = WriteOrder("dropped.kyd", "77");
   CMainFrame& frame = Start();
