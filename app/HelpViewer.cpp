@@ -6,10 +6,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -47,7 +50,11 @@ HelpOpener& StoredOpener() {
 
 bool OpenWithDesktop(const QUrl& url) {
   const HelpOpener& opener = StoredOpener();
-  return opener ? opener(url) : QDesktopServices::openUrl(url);
+  if (opener) return opener(url);
+  // The desktop's opener reports success once it has started, even when no program can
+  // show the file; then the built-in help is the better answer.
+  if (DesktopHasViewerFor(url.toLocalFile()) == std::optional<bool>(false)) return false;
+  return QDesktopServices::openUrl(url);
 }
 
 class WaitCursor {
@@ -251,4 +258,17 @@ bool InContextHelp() { return CurrentMode() && CurrentMode()->Active(); }
 
 void EndContextHelp() {
   if (InContextHelp()) CurrentMode()->Finish();
+}
+
+std::optional<bool> DesktopHasViewerFor(const QString& file) {
+  const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (xdgMime.isEmpty()) return std::nullopt;
+  const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+  QProcess query;
+  query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!query.waitForFinished(2000) || query.exitStatus() != QProcess::NormalExit) {
+    query.kill();
+    return std::nullopt;
+  }
+  return !query.readAllStandardOutput().trimmed().isEmpty();
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 class QMainWindow;
 class QUrl;
@@ -21,6 +22,10 @@ void SetHelpFilePath(std::filesystem::path path);
 // QDesktopServices::openUrl; tests put their own in.
 using HelpOpener = std::function<bool(const QUrl& url)>;
 void SetHelpOpener(HelpOpener opener);  // an empty opener restores the desktop's
+
+// Whether the desktop names a program for files of this kind (xdg-mime); none when that
+// cannot be asked.
+std::optional<bool> DesktopHasViewerFor(const QString& file);
 
 // Ends the context-help mode, then opens the help file, or shows the built-in help when
 // the path is empty, the file is missing or the opener fails. A wait cursor is shown

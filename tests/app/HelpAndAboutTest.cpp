@@ -83,6 +83,32 @@ TEST_F(HelpTest, AnExistingHelpFileGoesToTheDesktopsHandler) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is taken back";
 }
 
+// A stand-in for the desktop's xdg-mime that names `viewer` as the program for every type.
+void FakeXdgMime(const std::filesystem::path& folder, const std::string& viewer) {
+  const auto script = folder / "xdg-mime";
+  std::ofstream(script) << "#!/bin/sh\necho '" << viewer << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+}
+
+TEST_F(HelpTest, TheDesktopIsAskedWhetherAnyProgramShowsTheHelpFile) {
+  const auto bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  {
+    ScopedEnvironment path("PATH", bin.string());
+    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::nullopt) << "no xdg-mime to ask";
+    FakeXdgMime(bin, "xchm.desktop");
+    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::optional<bool>(true));
+    FakeXdgMime(bin, "");
+    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::optional<bool>(false));
+
+    // With nothing to show the file, the desktop is not asked to open it: the built-in help comes.
+    SetHelpOpener({});
+    SetHelpFilePath(ExistingHelpFile());
+    ShowHelp(nullptr);
+    EXPECT_NE(BuiltInHelpWindow(), nullptr);
+  }
+}
+
 TEST_F(HelpTest, TheBuiltInHelpAppearsWhenThereIsNoFileOrNothingOpensIt) {
   struct Case {
     const char* name;
