@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowProgramTest.h"
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
 #include "CVyrApp.h"
@@ -45,39 +46,13 @@ class ScopedCurrentFolder {
   fs::path old_;
 };
 
-class AppStartTest : public ::testing::Test {
+class AppStartTest : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    App().UseApplicationProfile(folders_.ProfileFile());
-    SetMessageHook([this](std::string_view text, std::string_view) { messages_.push_back(U(text)); });
-  }
-  void TearDown() override { App().ExitInstance(); }
-
-  static CVyrApp& App() { return *CVyrApp::Instance(); }
-
   void WriteLayout(std::initializer_list<std::pair<const char*, const char*>> values) {
     SettingsFile gui(folders_.SettingsPath(), "GUI");
     for (const auto& [key, value] : values) gui.Write(key, value);
   }
   std::string Layout(const char* key) { return SettingsFile(folders_.SettingsPath(), "GUI").Get(key, "<none>"); }
-
-  CMainFrame& Start(const QStringList& documents = {}) {
-    EXPECT_TRUE(App().InitInstance(documents));
-    CMainFrame* frame = App().MainFrame();
-    if (frame == nullptr) throw std::runtime_error("no main window after the start");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-    return *frame;
-  }
-
-  fs::path WriteOrder(const char* name, const char* number) {
-    const fs::path file = folders_.folder / name;
-    EXPECT_TRUE(SaveDocumentFile(file, "0401060", FieldMap{{"NDOC", number}, {"PLAT_NAME", W("ООО «Ромашка»")}},
-                                 nullptr));
-    return file;
-  }
-
-  AppTestFolders folders_;
-  std::vector<std::string> messages_;
 };
 
 TEST_F(AppStartTest, ADocumentOnTheCommandLineOpensInTheFormOfItsType) {
@@ -209,18 +184,23 @@ TEST_F(AppStartTest, TheProgramStartsAgainOnTheDocumentItSaved) {
   EXPECT_EQ(App().RecentFiles()->Files(), std::vector<fs::path>{folders_.folder / "saved.kyd"});
 }
 
-// A file dragged from a file manager onto `target`: the URL and, as many send, its path as text.
-void DropFile(QWidget* target, const fs::path& file) {
+// A file dragged from a file manager onto `target`: the URL and, as many send, its path as
+// text. Whether the window took the drag and the drop.
+struct DropAnswer {
+  bool dragTaken;
+  bool dropTaken;
+};
+
+DropAnswer DropFile(QWidget* target, const fs::path& file) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(FromFilePath(file))});
   data.setText(FromFilePath(file));
   const QPoint inside = target->rect().center();
   QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
-  EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
-  EXPECT_TRUE(drop.isAccepted());
+  return {enter.isAccepted(), drop.isAccepted()};
 }
 
 TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
@@ -228,7 +208,9 @@ TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
   CMainFrame& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
-  DropFile(target, file);
+  const DropAnswer answer = DropFile(target, file);
+  EXPECT_TRUE(answer.dragTaken);
+  EXPECT_TRUE(answer.dropTaken);
   // The file is opened once the drop is over.
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Document().GetPathName() == file; }, 2000));
   EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
@@ -241,15 +223,7 @@ TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
   CMainFrame& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(FromFilePath(picture))});
-  data.setText(FromFilePath(picture));
-  const QPoint inside = target->rect().center();
-  QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  EXPECT_FALSE(enter.isAccepted());
-  QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  EXPECT_FALSE(DropFile(target, picture).dragTaken);
   QTest::qWait(20);
   EXPECT_TRUE(frame.Document().GetPathName().empty());
   EXPECT_EQ(target->text(), QString()) << "the file's name is not typed into the field";
@@ -264,7 +238,7 @@ TEST_F(AppStartTest, ADroppedFileWaitsForTheAnswerAboutTheChangedDocument) {
     asked = true;
     box->button(QMessageBox::Cancel)->click();
   });
-  DropFile(frame.GetActiveForm()->Control(kNumberControl), file);
+  EXPECT_TRUE(DropFile(frame.GetActiveForm()->Control(kNumberControl), file).dropTaken);
   EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 2000));
   QTest::qWait(20);
   EXPECT_TRUE(frame.Document().GetPathName().empty()) << "cancelled: the changed document stays";

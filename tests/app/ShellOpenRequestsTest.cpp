@@ -42,6 +42,7 @@
 #include "ShellOpenRequests.h"
 #include "TestText.h"
 #include "WaitFor.h"
+#include "WindowProgramTest.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -128,34 +129,16 @@ class ListenerElsewhere {
   std::vector<fs::path> received_;
 };
 
-class ShellOpenRequestsTest : public ::testing::Test {
+class ShellOpenRequestsTest : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    App().UseApplicationProfile(folders_.ProfileFile());
-    SetMessageHook([this](std::string_view text, std::string_view) { messages_.push_back(U(text)); });
-  }
-  void TearDown() override { App().ExitInstance(); }
-
-  static CVyrApp& App() { return *CVyrApp::Instance(); }
-
   CMainFrame& Start(const QStringList& documents = {}) {
-    EXPECT_TRUE(App().InitInstance(documents));
-    CMainFrame* frame = App().MainFrame();
-    if (frame == nullptr) throw std::runtime_error("no main window after the start");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    CMainFrame& frame = WindowProgramTest::Start(documents);
     // The request form is shown, so that opening an order has to switch the tab.
-    EXPECT_TRUE(frame->ActivateFormById("0401061"));
-    return *frame;
+    EXPECT_TRUE(frame.ActivateFormById("0401061"));
+    return frame;
   }
 
   QString Server() const { return ShellOpenServerName(folders_.SettingsPath()); }
-
-  fs::path WriteOrder(const char* name, const char* number) {
-    const fs::path file = folders_.folder / name;
-    EXPECT_TRUE(SaveDocumentFile(file, "0401060", FieldMap{{"NDOC", number}, {"PLAT_NAME", W("ООО «Ромашка»")}},
-                                 nullptr));
-    return file;
-  }
 
   static void ExpectOpened(CMainFrame& frame, const fs::path& file, const char* number) {
     EXPECT_TRUE(WaitFor([&] { return frame.Document().GetPathName() == file; })) << "the document was not opened";
@@ -172,9 +155,6 @@ class ShellOpenRequestsTest : public ::testing::Test {
     EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401061");
     EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "");
   }
-
-  AppTestFolders folders_;
-  std::vector<std::string> messages_;
 };
 
 TEST_F(ShellOpenRequestsTest, ASentDocumentOpensInTheRunningWindowAfterTheAnswerAboutTheChangedOne) {
