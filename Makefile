@@ -9,7 +9,7 @@ FUZZ_SECONDS  ?= 300
 # Debian packages the build, the tests, the benchmarks and the fuzzers need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-translations-l10n \
+            qt6-base-dev qt6-translations-l10n libx11-dev \
             fonts-dejavu-core fonts-liberation2 \
             xvfb xauth poppler-utils \
             clang libclang-rt-14-dev \

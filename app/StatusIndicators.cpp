@@ -52,8 +52,10 @@ StatusIndicators::StatusIndicators(QStatusBar* bar, std::filesystem::path ledsFo
 
 void StatusIndicators::Refresh() {
   for (size_t i = 0; i < labels_.size(); ++i) {
-    const bool on = ReadLockLed(ledsFolder_, static_cast<LockKey>(i)).value_or(false);
-    labels_[i]->setText(on ? QString::fromLatin1(kTexts[i]) : QString());
+    const auto key = static_cast<LockKey>(i);
+    std::optional<bool> on = ReadX11Lock(key);
+    if (!on) on = ReadLockLed(ledsFolder_, key);
+    labels_[i]->setText(on.value_or(false) ? QString::fromLatin1(kTexts[i]) : QString());
   }
 }
 
