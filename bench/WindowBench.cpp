@@ -1,0 +1,62 @@
+// What the user waits for in the window: the main window built and shown (both forms,
+// the pane, the vocabularies from voc/), and a document opened into its form.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <memory>
+
+#include "CMainFrame.h"
+#include "CVyrDoc.h"
+#include "Settings.h"
+#include "SupportLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The offscreen platform on a temporary home and profile, with the build's program
+// folder (vocabularies and bank directory), so the user's files are not touched.
+void EnsureApplication() {
+  static std::unique_ptr<QApplication> application = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static const fs::path home = fs::temp_directory_path() / "vyr_window_bench";
+    fs::create_directories(home);
+    qputenv("VYR_HOME", QByteArray::fromStdString(home.string()));
+    SetApplicationProfilePath(home / "profile" / "vyr_l.ini");
+    SetProgramDirectory(VYR_PROGRAM_DIR);
+    static int argc = 1;
+    static char name[] = "window_bench";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+}
+
+void StartWindow(benchmark::State& state) {
+  EnsureApplication();
+  for (auto _ : state) {
+    auto frame = std::make_unique<CMainFrame>();
+    frame->show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(frame.get());
+  }
+  state.SetLabel("main window created and shown");
+}
+BENCHMARK(StartWindow)->Unit(benchmark::kMillisecond);
+
+void OpenDocument(benchmark::State& state) {
+  EnsureApplication();
+  CMainFrame frame;
+  frame.show();
+  const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
+  for (auto _ : state) {
+    if (!frame.Document().OnOpenDocument(sample)) state.SkipWithError("the sample document did not open");
+    QApplication::processEvents();
+  }
+  state.SetLabel("payment order read and shown");
+}
+BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
