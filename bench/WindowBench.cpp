@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 
 // The offscreen platform on a temporary home and profile, with the build's program
 // folder (vocabularies and bank directory), so the user's files are not touched.
+// The application object lives until the process ends: destroyed among the static
+// objects, after Qt's own, it would crash on the way out.
 void EnsureApplication() {
-  static std::unique_ptr<QApplication> application = [] {
+  static QApplication* application = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static const fs::path home = fs::temp_directory_path() / "vyr_window_bench";
     fs::create_directories(home);
@@ -30,8 +32,9 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "window_bench";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
+  (void)application;
 }
 
 void StartWindow(benchmark::State& state) {
