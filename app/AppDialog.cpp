@@ -4,8 +4,17 @@
 
 #include "DialogTemplate.h"
 
+void InitAppResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(vyr_app_dialogs);
+    Q_INIT_RESOURCE(vyr_app_resources);
+    return true;
+  }();
+  (void)done;
+}
+
 std::optional<BuiltDialog> BuildAppDialog(QDialog& dialog, int templateId, RefusalReporter report) {
-  Q_INIT_RESOURCE(vyr_app_dialogs);
+  InitAppResources();
   const DialogTemplateResult loaded = LoadDialogTemplate(templateId);
   if (!loaded.dialog) return std::nullopt;
   dialog.setWindowTitle(loaded.dialog->caption);

@@ -13,6 +13,7 @@
 #include "CPlxDefSheet.h"
 #include "CVocDlg.h"
 #include "CVocWnd.h"
+#include "CVyrApp.h"
 #include "CVyrDoc.h"
 #include "CWarningDlg.h"
 #include "CZelPlnForm.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kProgramTitle = QStringLiteral("Ky Платежные документы");
 const QString kWindowTitle = QStringLiteral("Ky Платежные документы Zozid");
 constexpr std::string_view kLayoutSection = "GUI";
 constexpr std::string_view kVocabularyColumnsSection = "Voc_Wnd";
@@ -44,6 +44,13 @@ constexpr int kDefaultPaneSize = 200;
 void ActivateWindowOf(QWidget* widget) {
   QWidget* window = widget->window();
   if (window->isVisible() && QApplication::activeWindow() != window) window->activateWindow();
+}
+
+// A floating pane takes the size it had when it last floated.
+void RestoreFloatingSize(QDockWidget* bar) {
+  const ApplicationProfile& profile = Profile();
+  bar->resize(profile.ReadInt(kDockingSizesSection, "sizeFloatCX", bar->width()),
+              profile.ReadInt(kDockingSizesSection, "sizeFloatCY", bar->height()));
 }
 
 bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea; }
@@ -101,11 +108,7 @@ void CMainFrame::CreateVocabularyPane() {
   addDockWidget(Qt::LeftDockWidgetArea, vocBar_);
   // A floating pane keeps its size when it is hidden and shown again.
   connect(vocBar_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-    if (floating) {
-      const ApplicationProfile& profile = Profile();
-      vocBar_->resize(profile.ReadInt(kDockingSizesSection, "sizeFloatCX", vocBar_->width()),
-                      profile.ReadInt(kDockingSizesSection, "sizeFloatCY", vocBar_->height()));
-    }
+    if (floating) RestoreFloatingSize(vocBar_);
   });
   connect(vocBar_, &QDockWidget::visibilityChanged, this, [this] { commands_->UpdateStates(); });
   connect(vocList_, &CVocWnd::vocabularyChanged, this, [this] { commands_->UpdateStates(); });
@@ -191,21 +194,13 @@ PaneKind CMainFrame::NextPane() {
 // With one pane besides the form, going back is going forward.
 PaneKind CMainFrame::PreviousPane() { return NextPane(); }
 
-void CMainFrame::SwitchPane() {
-  if (GetFocusedPane() == PaneKind::FormPane && vocBar_->isVisible())
-    FocusPane(PaneKind::VocabularyPane);
-  else
-    FocusPane(PaneKind::FormPane);
-}
+// The same move as the next pane: with one pane besides the form they coincide.
+void CMainFrame::SwitchPane() { NextPane(); }
 
 void CMainFrame::ShowDockingPane(QDockWidget* bar, bool show) {
   if (bar == nullptr) return;
   if (show) {
-    if (bar->isFloating()) {
-      const ApplicationProfile& profile = Profile();
-      bar->resize(profile.ReadInt(kDockingSizesSection, "sizeFloatCX", bar->width()),
-                  profile.ReadInt(kDockingSizesSection, "sizeFloatCY", bar->height()));
-    }
+    if (bar->isFloating()) RestoreFloatingSize(bar);
     bar->show();
   } else {
     if (bar->isFloating()) SaveDockingState();
@@ -249,7 +244,7 @@ bool CMainFrame::AddToHistory() {
   const HistoryCopyResult copy =
       AddDocumentToHistory(GetProgramDirectory(), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
   if (!copy.saved)
-    QMessageBox::warning(this, kProgramTitle,
+    QMessageBox::warning(this, CVyrApp::AppName(),
                          ToQString(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
   return copy.saved;
 }
@@ -328,13 +323,13 @@ void CMainFrame::PrintActiveDocument() {
   PrintTarget target(printer_.get());
   if (!form->PrintDocument(&target)) {
     const std::string reason = printing_.LastError();
-    QMessageBox::warning(this, kProgramTitle,
+    QMessageBox::warning(this, CVyrApp::AppName(),
                          QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы.") +
                              (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
     return;
   }
   if (!target.Finish()) {
-    QMessageBox::warning(this, kProgramTitle, QStringLiteral("Принтер не принял документ."));
+    QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документ."));
     return;
   }
   if (printer_->outputFileName().isEmpty())
@@ -377,7 +372,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
   if (!saved) {
     // The edits stay in memory, so the next OK in the editor of this vocabulary writes them.
     QMessageBox::warning(
-        this, kProgramTitle,
+        this, CVyrApp::AppName(),
         QStringLiteral("Не удалось записать справочник «%1» в файл\n%2\n(%3).\n\n"
                        "Изменения остались в памяти программы и будут записаны, когда справочник "
                        "снова закроют кнопкой OK.")

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "CMainFrame.h"
+#include "CVyrApp.h"
 #include "CZelFormView.h"
 #include "DocumentFile.h"
 #include "QtText.h"
@@ -12,7 +13,6 @@ namespace {
 
 const QString kFileFilter = QStringLiteral("VYR Files (*.kyd)");
 
-QString ProgramTitle() { return QStringLiteral("Ky Платежные документы"); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   std::string error;
   const auto content = LoadDocumentFile(file, &error);
   if (!content) {
-    QMessageBox::warning(&frame_, ProgramTitle(), ToQString(error));
+    QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(error));
     return false;
   }
   // A form identifier no form has leaves the active tab; the fields go into that form.
@@ -80,7 +80,7 @@ bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
   form->GetFieldMap(fields);
   std::string error;
   if (!SaveDocumentFile(file, form->GetFormId(), fields, &error)) {
-    QMessageBox::warning(&frame_, ProgramTitle(), ToQString(error));
+    QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(error));
     return false;
   }
   form->SetModified(false);
@@ -133,7 +133,7 @@ bool CVyrDoc::DoFileSaveAs() {
     // The name was asked for without its extension: a file of the full name is not
     // replaced without a question.
     if (std::filesystem::exists(ToFilePath(file)) &&
-        QMessageBox::question(&frame_, ProgramTitle(), QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(file),
+        QMessageBox::question(&frame_, CVyrApp::AppName(), QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(file),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
       return false;
   }
@@ -148,7 +148,7 @@ bool CVyrDoc::SaveModified() {
       own && own->IsModified() && frame_.GetActiveForm() != own)
     frame_.ActivateFormById(formId_);
   const auto answer =
-      QMessageBox::question(&frame_, ProgramTitle(), QStringLiteral("Сохранить изменения в документе «%1»?").arg(GetTitle()),
+      QMessageBox::question(&frame_, CVyrApp::AppName(), QStringLiteral("Сохранить изменения в документе «%1»?").arg(GetTitle()),
                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
   if (answer == QMessageBox::Save) return DoFileSave();

@@ -5,17 +5,9 @@
 
 #include <algorithm>
 
+#include "AppDialog.h"
 #include "QtText.h"
 
-// The icons are compiled into this static library; naming the resource keeps the linker
-// from dropping it.
-static void InitIconResources() {
-  static const bool done = [] {
-    Q_INIT_RESOURCE(vyr_app_resources);
-    return true;
-  }();
-  (void)done;
-}
 
 namespace {
 
@@ -35,7 +27,7 @@ const std::vector<std::string_view>& ShippedCommandIconNames() {
 }
 
 QIcon CommandIcon(std::string_view themeName) {
-  InitIconResources();
+  InitAppResources();
   QIcon shipped;
   const auto& names = ShippedCommandIconNames();
   if (std::find(names.begin(), names.end(), themeName) != names.end()) {
@@ -46,7 +38,7 @@ QIcon CommandIcon(std::string_view themeName) {
 }
 
 QIcon ProgramIcon() {
-  InitIconResources();
+  InitAppResources();
   QIcon icon;
   for (const char* size : {"16", "32", "48", "256"})
     icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size)));
@@ -54,7 +46,7 @@ QIcon ProgramIcon() {
 }
 
 bool WriteProgramIconFile(const std::filesystem::path& file) {
-  InitIconResources();
+  InitAppResources();
   QFile source(kLargestProgramIcon);
   if (!source.open(QIODevice::ReadOnly)) return false;
   const QByteArray picture = source.readAll();

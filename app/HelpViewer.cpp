@@ -20,19 +20,12 @@
 
 #include <system_error>
 
+#include "AppDialog.h"
 #include "CommandIcons.h"
 #include "CommandTable.h"
+#include "CVyrApp.h"
 #include "QtText.h"
 
-// The help pages are compiled into this static library with the icons; naming the
-// resource keeps the linker from dropping it.
-static void InitHelpResources() {
-  static const bool done = [] {
-    Q_INIT_RESOURCE(vyr_app_resources);
-    return true;
-  }();
-  (void)done;
-}
 
 namespace {
 
@@ -70,10 +63,10 @@ class WaitCursor {
 class HelpWindow : public QWidget {
  public:
   HelpWindow() : QWidget(nullptr, Qt::Window) {
-    InitHelpResources();
+    InitAppResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Справка — Ky Платежные документы"));
+    setWindowTitle(QStringLiteral("Справка — ") + CVyrApp::AppName());
     setWindowIcon(ProgramIcon());
 
     browser_ = new QTextBrowser(this);

@@ -223,6 +223,27 @@ TEST_F(MainFrameTest, ThePaneKeepsItsWidthInTheProfile) {
   EXPECT_TRUE(WaitFor([&] { return frame->VocabularyBar()->width() == 300; }));
 }
 
+TEST_F(MainFrameTest, AFloatingPaneKeepsItsSizeWhileHiddenAndAfterDockingAgain) {
+  auto frame = ShowFrame();
+  QDockWidget* pane = frame->VocabularyBar();
+  pane->setFloating(true);
+  pane->resize(310, 420);
+  ASSERT_TRUE(WaitFor([&] { return pane->size() == QSize(310, 420); }));
+  frame->ToggleVocabularyPane();  // hidden: the floating size goes into the profile
+  EXPECT_FALSE(pane->isVisible());
+  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCX", 0), 310);
+  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCY", 0), 420);
+
+  pane->resize(150, 150);
+  frame->ToggleVocabularyPane();  // shown again at the size it had
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return pane->size() == QSize(310, 420); })) << pane->width() << "x" << pane->height();
+
+  pane->setFloating(false);
+  pane->setFloating(true);  // floating again: the kept size, not the docked one
+  EXPECT_TRUE(WaitFor([&] { return pane->size() == QSize(310, 420); })) << pane->width() << "x" << pane->height();
+}
+
 // --- Focus between the panes ---
 
 TEST_F(MainFrameTest, TheFocusedPaneIsTheFocusedWidgetOrItsDirectParent) {
