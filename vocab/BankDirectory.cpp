@@ -195,3 +195,18 @@ bool BankNameByBik(std::string_view bik, std::string& text) {
   text = texts.front();
   return true;
 }
+
+std::optional<BankRecord> FindBankRecord(std::string_view bik) {
+  std::vector<std::string> accounts, texts;
+  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
+  BankRecord record;
+  record.bik.assign(bik);
+  record.text = texts.front();
+  record.name = record.text;
+  // A dBase record carries one correspondent account and no account types.
+  for (const std::string& account : accounts)
+    if (!account.empty()) record.accounts.push_back(BankAccount{account, "CRSA", {}, {}, false, {}});
+  return record;
+}
+
+bool IsBankDirectoryComplete() { return false; }

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "BankRecord.h"
 
 class CBankIndex;
 class CDbfFile;
@@ -18,6 +21,12 @@ void FreeBankDirectory();
 // The first correspondent account / bank text of the BIK; false (out unchanged) when not found.
 bool BankAccountByBik(std::string_view bik, std::string& account);
 bool BankNameByBik(std::string_view bik, std::string& text);
+
+// The record of the BIK in the directory in use; nullopt when the directory lacks it.
+std::optional<BankRecord> FindBankRecord(std::string_view bik);
+// True when the directory in use is complete (a full file of the Bank of Russia): a BIK
+// that it lacks does not exist. The shipped sample and a dBase table are not complete.
+bool IsBankDirectoryComplete();
 
 // Reads the dBase file into the index given and sorts it; the number of banks taken,
 // or -1 when the file cannot be opened (the index is then left as it was).
