@@ -7,6 +7,7 @@
 #include "CVyrApp.h"
 #include "CZelFormView.h"
 #include "DocumentFile.h"
+#include "DocumentUpgrade.h"
 #include "QtText.h"
 
 namespace {
@@ -57,7 +58,9 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   CZelFormView* form = frame_.GetActiveForm();
   if (form == nullptr) return false;
   form->UpdateFields(true);  // fields the file does not mention keep what is shown
-  form->SetFieldMap(content->fields);
+  FieldMap fields = content->fields;
+  UpgradeDocumentFields(content->formId, fields);
+  form->SetFieldMap(fields);
   form->UpdateFields(false);
   form->SetModified(false);
   formId_ = form->GetFormId();
@@ -110,6 +113,19 @@ QString CVyrDoc::ChooseFile(bool save) {
 }
 
 bool CVyrDoc::DoFileNew() { return SaveModified() && OnNewDocument(); }
+
+bool CVyrDoc::DoFileNewWith(std::string_view formId, const FieldMap& values) {
+  if (!SaveModified()) return false;
+  frame_.ActivateFormById(formId);
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form == nullptr || form->GetFormId() != formId) return false;
+  OnNewDocument();
+  form->UpdateFields(true);
+  form->SetFieldMap(values);
+  form->UpdateFields(false);
+  SetModifiedFlag(true);
+  return true;
+}
 
 bool CVyrDoc::DoFileOpen() {
   // The file first, then the question about the changed document, as the file dialog

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "FieldMap.h"
 
 class CMainFrame;
 
@@ -29,6 +32,9 @@ class CVyrDoc : public QObject {
 
   // The commands around them: the prompt to save first, the file dialogs.
   bool DoFileNew();
+  // A new document of that form (after the save question) with these values over its
+  // automatic ones; it counts as changed. False when cancelled or the form is unknown.
+  bool DoFileNewWith(std::string_view formId, const FieldMap& values);
   bool DoFileOpen();
   bool DoFileSave();    // Save As when the document has no file yet
   bool DoFileSaveAs();

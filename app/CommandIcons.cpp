@@ -21,7 +21,7 @@ const std::vector<std::string_view>& ShippedCommandIconNames() {
   static const std::vector<std::string_view> names = {
       "document-new", "document-open",  "document-save",       "edit-cut",               "edit-copy",
       "edit-paste",   "document-print", "document-properties", "accessories-dictionary", "go-previous",
-      "go-next",      "accessories-text-editor", "help-contents", "help-about",
+      "go-next",      "accessories-text-editor", "help-contents", "help-about", "tax-payment",
   };
   return names;
 }

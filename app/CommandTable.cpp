@@ -51,8 +51,10 @@ constexpr CommandRow kRows[] = {
    "Справочник\nСправочник", "accessories-dictionary", CommandState::Checkable},
   {32804, kService, nullptr, "Проверка документа\tCtrl+L", {"Ctrl+L"}, false,
    "Проверка правильности заполнения документа\nПроверка документа", nullptr},
+  {32830, kService, nullptr, "Единый налоговый платёж\tCtrl+Shift+E", {"Ctrl+Shift+E"}, true,
+   "Новое платёжное поручение на единый налоговый платёж\nЕдиный налоговый платёж", "tax-payment"},
   {32814, kSettings, kVocabularies, "КБК", {}, false, nullptr, nullptr},
-  {32815, kSettings, kVocabularies, "ОКАТО", {}, false, nullptr, nullptr},
+  {32815, kSettings, kVocabularies, "ОКТМО", {}, false, nullptr, nullptr},
   {32821, kSettings, kVocabularies, "Статус", {}, false, nullptr, nullptr},
   {32822, kSettings, kVocabularies, "Основание нал. платежа", {}, false, nullptr, nullptr},
   {32823, kSettings, kVocabularies, "Тип налогового платежа", {}, false, nullptr, nullptr},
@@ -87,7 +89,7 @@ constexpr int kMenuOrder[] = {
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773,
-  32804,
+  32804, 32830,
   32814, 32815, 32821, 32822, 32823, 32782,
   32805, 32806, 32807, 32812, 32786, 32785,
   57667, kSeparator, 57664,
@@ -95,7 +97,7 @@ constexpr int kMenuOrder[] = {
 
 constexpr int kToolBarOrder[] = {
   57600, 57601, 57603, kSeparator, 57635, 57634, 57637, kSeparator, 57607, kSeparator,
-  32782, kSeparator, 32773, kSeparator, 32786, 32785, kSeparator, 32802, kSeparator,
+  32830, kSeparator, 32782, kSeparator, 32773, kSeparator, 32786, 32785, kSeparator, 32802, kSeparator,
   57669, 57664,
 };
 // clang-format on

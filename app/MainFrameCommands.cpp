@@ -1,5 +1,7 @@
 #include "MainFrameCommands.h"
 
+#include "SingleTaxPaymentCommand.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -133,6 +135,7 @@ void MainFrameCommands::ConnectHandlers() {
       {59393, [this] { statusBar_->setVisible(Action(59393)->isChecked()); UpdateStates(); }},
       {32773, [this, &frame] { frame.ToggleVocabularyPane(); UpdateStates(); }},
       {32804, [&frame] { frame.CheckActiveDocument(); }},
+      {32830, [&frame] { NewSingleTaxPayment(frame); }},
       {32814, vocabulary("Код КБК"_w)},
       {32815, vocabulary("Код ОКАТО"_w)},
       {32821, vocabulary("Статус"_w)},

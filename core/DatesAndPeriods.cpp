@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -26,12 +27,10 @@ struct PeriodCode {
   int highest;
 };
 
-// Tax period codes with the range of their second part; the year's second part is "00".
-constexpr std::array<PeriodCode, 6> kPeriodCodes = {{
-    {"Д1"_w, 1, 13},
-    {"Д2"_w, 1, 13},
-    {"Д3"_w, 1, 13},
-    {"МС"_w, 1, 13},
+// Tax period codes of field 107 with the range of their second part (58н, as 107н since
+// 2014: months 01-12, quarters, half-years); the year's second part is "00".
+constexpr std::array<PeriodCode, 3> kPeriodCodes = {{
+    {"МС"_w, 1, 12},
     {"КВ"_w, 1, 4},
     {"ПЛ"_w, 1, 2},
 }};
@@ -102,7 +101,8 @@ bool DottedTextToParts(std::string_view text, DateParts& parts) {
   const std::string_view name = MonthName(LeadingNumber(month));
   const int dayValue = LeadingNumber(day);
   if (name.empty() || dayValue < 1 || dayValue > 31) return false;
-  if (year.empty() || LeadingNumber(year) < kEarliestPartsYear) return false;
+  // A two-digit year is one of this century (26 is 2026).
+  if (year.empty() || (year.size() != 2 && LeadingNumber(year) < kEarliestPartsYear)) return false;
 
   parts.day = day;
   parts.month = std::string(name);
@@ -175,7 +175,7 @@ bool DatePartsToText(const DateParts& parts, bool packed, std::string& text) {
   const std::string day = parts.day.size() == 2 ? parts.day : "0" + parts.day;
   std::string year;
   if (parts.year.size() == 2) {
-    year = "19" + parts.year;
+    year = "20" + parts.year;
   } else if (parts.year.size() == 4) {
     year = parts.year;
   } else {
@@ -254,3 +254,28 @@ std::string CurrentMonthText() { return TwoDigits(LocalNow().tm_mon + 1); }
 std::string CurrentQuarterText() { return TwoDigits(LocalNow().tm_mon / 3 + 1); }
 
 int LatestAcceptedYear() { return LocalNow().tm_year + 1900 + 1; }
+
+std::optional<long> DateDayNumber(std::string_view text) {
+  if (text.empty() || !CheckDate(text)) return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day date{year(*DigitsValue(text.substr(6, 4))), month(static_cast<unsigned>(*DigitsValue(text.substr(3, 2)))),
+                            day(static_cast<unsigned>(*DigitsValue(text.substr(0, 2))))};
+  return static_cast<long>(sys_days(date).time_since_epoch().count());
+}
+
+long LocalDayNumber(std::time_t moment) {
+  const std::tm local = LocalTime(moment);
+  using namespace std::chrono;
+  const year_month_day date{year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                            day(static_cast<unsigned>(local.tm_mday))};
+  return static_cast<long>(sys_days(date).time_since_epoch().count());
+}
+
+std::string DayNumberText(long number) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days(days(number))};
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
+                static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+  return buffer;
+}

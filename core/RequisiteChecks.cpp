@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CodePage.h"
+#include "PaymentRules.h"
 
 namespace {
 
@@ -31,22 +32,11 @@ constexpr std::array<RequiredField, 15> kRequiredFields = {{
     {"NDS", "Отсутствует назначение платежа"_w},
 }};
 
-// Bases of a tax payment (field 106).
-constexpr std::array<std::string_view, 11> kTaxBases = {
-    "0",     "ТП"_w, "ЗД"_w, "ТР"_w, "РС"_w, "ОТ"_w,
-    "РТ"_w, "ВУ"_w, "ПР"_w, "АП"_w, "АР"_w,
-};
-
-// Characters 6-8 of an account number are its currency. Ordinary ruble accounts carry
-// 810; treasury accounts (first characters "03", in use for budget payments since 2021)
-// carry the ruble's ISO 4217 code 643 from the OKV classifier.
 constexpr std::string_view kRubleCurrencyCode = "810";
 constexpr std::string_view kTreasuryAccountPrefix = "03";
-constexpr std::string_view kTreasuryRubleCurrencyCode = "643";
 constexpr std::size_t kAccountLength = 20;
 constexpr std::size_t kKppLength = 9;
-// Budget classification codes have had 20 characters since 2005.
-constexpr std::size_t kMaxKbkLength = 20;
+constexpr std::size_t kKbkLength = 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -62,39 +52,105 @@ std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors) {
   return missing;
 }
 
-// Ten or twelve digits; the last digit may also be written in parentheses in place
-// of the last three characters ("123456789(0)").
-bool CheckInnFormat(std::string_view text) {
-  const std::size_t length = text.size();
-  if (length < 3) return false;
-  const char last = text[length - 1];
-  const char thirdFromEnd = text[length - 3];
-  const bool digitsAtEnd = IsDigit(last) && IsDigit(thirdFromEnd);
-  const bool parenthesised = last == ')' && thirdFromEnd == '(';
-  if (!digitsAtEnd && !parenthesised) return false;
-  if (length != 10 && length != 12) return false;
-  return IsAllDigits(text.substr(0, length - 3)) && IsDigit(text[length - 2]);
+namespace {
+
+bool IsCapitalLatin(char c) { return c >= 'A' && c <= 'Z'; }
+
+// (sum of digit x weight) mod 11 mod 10 over the first weights.size() digits.
+template <std::size_t N>
+int WeightedCheckDigit(std::string_view digits, const int (&weights)[N]) {
+  int sum = 0;
+  for (std::size_t i = 0; i < N; ++i) sum += (digits[i] - '0') * weights[i];
+  return sum % 11 % 10;
 }
 
-bool CheckKppFormat(std::string_view text) { return text == "0" || text.size() == kKppLength; }
+// Letters of a 25-character УИН: Cyrillic (Windows-1251 0xC0-0xFF, Ё, ё) and Latin.
+bool IsUinLetter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
+}
 
-bool CheckAccountFormat(std::string_view text) { return text.empty() || text.size() == kAccountLength; }
+}  // namespace
+
+bool CheckInnFormat(std::string_view text) {
+  if (text == "0") return true;
+  if (!IsAllDigits(text)) return false;
+  if (text.size() == 5) return true;  // КИО
+  if (text.size() != 10 && text.size() != 12) return false;
+  return !text.starts_with("00");
+}
+
+bool CheckInnDigits(std::string_view text) {
+  if (!IsAllDigits(text)) return false;
+  if (text.size() == 10) {
+    static constexpr int kWeights[] = {2, 4, 10, 3, 5, 9, 4, 6, 8};
+    return WeightedCheckDigit(text, kWeights) == text[9] - '0';
+  }
+  if (text.size() == 12) {
+    static constexpr int kEleventh[] = {7, 2, 4, 10, 3, 5, 9, 4, 6, 8};
+    static constexpr int kTwelfth[] = {3, 7, 2, 4, 10, 3, 5, 9, 4, 6, 8};
+    return WeightedCheckDigit(text, kEleventh) == text[10] - '0' && WeightedCheckDigit(text, kTwelfth) == text[11] - '0';
+  }
+  return true;
+}
+
+bool CheckKppFormat(std::string_view text) {
+  if (text == "0") return true;
+  if (text.size() != kKppLength) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool reasonPlace = i == 4 || i == 5;
+    if (!IsDigit(text[i]) && !(reasonPlace && IsCapitalLatin(text[i]))) return false;
+  }
+  return true;
+}
+
+bool CheckAccountFormat(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() != kAccountLength) return false;
+  constexpr std::string_view kAccountLetters = "ABCEHKMPTX";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsDigit(text[i])) continue;
+    if (i == 5 && kAccountLetters.find(text[i]) != std::string_view::npos) continue;
+    return false;
+  }
+  return true;
+}
+
+bool IsTreasuryAccount(std::string_view text) { return text.starts_with(kTreasuryAccountPrefix); }
 
 bool CheckRubleAccount(std::string_view text) {
-  if (text.size() < 8) return false;
-  const std::string_view currency = text.substr(5, 3);
-  if (currency == kRubleCurrencyCode) return true;
-  return text.starts_with(kTreasuryAccountPrefix) && currency == kTreasuryRubleCurrencyCode;
+  if (IsTreasuryAccount(text)) return true;
+  return text.size() >= 8 && text.substr(5, 3) == kRubleCurrencyCode;
 }
 
-bool CheckKbkFormat(std::string_view text) { return text == "0" || text.size() <= kMaxKbkLength; }
+bool CheckKbkFormat(std::string_view text) { return text == "0" || (text.size() == kKbkLength && IsAllDigits(text)); }
 
-bool CheckOkatoFormat(std::string_view text) {
-  return text == "0" || text.empty() || (text.size() >= 8 && text.size() <= 11);
+bool CheckOktmoFormat(std::string_view text) {
+  return text == "0" || ((text.size() == 8 || text.size() == 11) && IsAllDigits(text));
 }
 
-bool CheckTaxBasis(std::string_view text) {
-  return std::find(kTaxBases.begin(), kTaxBases.end(), text) != kTaxBases.end();
+bool CheckTaxBasis(std::string_view text) { return IsTaxBasis(text); }
+
+bool CheckUinFormat(std::string_view text) {
+  if (text == "0") return true;
+  if (text.size() == 20) return IsAllDigits(text);
+  if (text.size() == 25) return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || IsUinLetter(c); });
+  return false;
+}
+
+// Weights 1..10 over the first 19 digits, modulo 11; a result of 10 is recomputed with the
+// weights moved on by two (3..12), and a second 10 gives 0.
+bool CheckUinDigit(std::string_view text) {
+  if (text.size() != 20 || !IsAllDigits(text)) return true;
+  const auto remainder = [&](int firstWeight) {
+    int sum = 0;
+    for (int i = 0; i < 19; ++i) sum += (text[i] - '0') * ((firstWeight - 1 + i) % 10 + 1);
+    return sum % 11;
+  };
+  int digit = remainder(1);
+  if (digit == 10) digit = remainder(3);
+  if (digit == 10) digit = 0;
+  return digit == text[19] - '0';
 }
 
 bool IsAllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }

@@ -1,6 +1,6 @@
 #pragma once
-// Checks of single requisites and of the required fields of a payment document.
-// Presence, length and allowed characters only: no control digits.
+// Checks of single requisites of a payment document and of its required fields, with
+// the control digits of the INN and the УИН (Windows-1251 texts).
 
 #include <cstddef>
 #include <string_view>
@@ -10,11 +10,33 @@
 // Appends one message per empty required field, in table order; returns their number.
 std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors);
 
+// Field 60/61. "0" (no INN), a five-digit КИО of a foreign organisation, ten digits
+// (organisation) or twelve (individual) whose first two are not both 0.
 bool CheckInnFormat(std::string_view text);
+// The check digits of a ten- or twelve-digit INN; true for "0" and a КИО, which have none.
+bool CheckInnDigits(std::string_view text);
+
+// Field 102/103: "0", or NNNNPPXXX with PP digits or capital Latin letters.
 bool CheckKppFormat(std::string_view text);
+
+// Empty, or 20 characters: five digits, a digit or one of the letters of the chart of
+// accounts (A B C E H K M P T X), fourteen digits.
 bool CheckAccountFormat(std::string_view text);
+// Treasury accounts (03...) of budget payees: no control key, no currency digits.
+bool IsTreasuryAccount(std::string_view text);
+// Characters 6-8 are the ruble's 810; treasury accounts pass as they are.
 bool CheckRubleAccount(std::string_view text);
+
+// Field 104: "0" or 20 digits.
 bool CheckKbkFormat(std::string_view text);
-bool CheckOkatoFormat(std::string_view text);
+// Field 105: "0", 8 or 11 digits.
+bool CheckOktmoFormat(std::string_view text);
+// Field 106: one of the bases in force.
 bool CheckTaxBasis(std::string_view text);
+
+// Field 22 (Код, УИН): "0", 20 digits, or 25 digits and letters.
+bool CheckUinFormat(std::string_view text);
+// The check digit of a 20-digit УИН; true for every other form, which carries none.
+bool CheckUinDigit(std::string_view text);
+
 bool IsAllDigits(std::string_view text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "PaymentRules.h"
 #include "FormIdentity.h"
 #include "PaymentFieldTables.h"
 
@@ -92,13 +93,13 @@ void ApplyPlan(const AutoFillPlan& plan, ApplicationProfile& profile, FieldMap& 
     dates.emplace_back(date.code, profile.ReadInt(plan.section, date.daysKey, 0));
   }
   const bool fillVat = profile.ReadInt(plan.section, "SetNds", 1) != 0;
-  const int vatRate = profile.ReadInt(plan.section, "Nds", kDefaultVatRate);
+  const std::string vatRate = VatRateSetting(profile, plan.section);
   const bool numberDocument = profile.ReadInt(plan.section, "SetNumAuto", 1) != 0;
   const int nextNumber = profile.ReadInt(plan.section, "StartNo", 1);
 
   for (auto& [code, text] : texts) values.insert_or_assign(std::string(code), std::move(text));
   for (const auto& [code, days] : dates) values.insert_or_assign(std::string(code), DateAfterDays(days));
-  if (fillVat) values.insert_or_assign("NDS_PR", std::to_string(vatRate));
+  if (fillVat) values.insert_or_assign("NDS_PR", vatRate);
   if (!numberDocument) return;
   values.insert_or_assign("NDOC", std::to_string(nextNumber));
   // Every new document takes a number, saved or not; the counter wraps rather than overflows.
@@ -131,4 +132,10 @@ FieldMap NewDocumentValues(std::string_view formId, ApplicationProfile& profile)
   FieldMap values = EmptyFieldValues(FieldsOfForm(formId));
   ApplyAutoFillForForm(formId, profile, values);
   return values;
+}
+
+std::string VatRateSetting(const ApplicationProfile& profile, std::string_view section) {
+  const std::string stored = profile.ReadString(section, "Nds");
+  if (IsVatFree(stored)) return std::string(VatFreeRate());
+  return std::to_string(profile.ReadInt(section, "Nds", kDefaultVatRate));
 }

@@ -2,6 +2,7 @@
 // The automatic defaults of a new payment document (ApplyAutoFill), read from the
 // form's section of the application profile. The clock is CurrentTime().
 
+#include <string>
 #include <string_view>
 
 #include "FieldMap.h"
@@ -20,3 +21,7 @@ FieldMap NewDocumentValues(std::string_view formId, ApplicationProfile& profile)
 
 // The default VAT rate in percent when the profile has no Nds.
 inline constexpr int kDefaultVatRate = 22;
+
+// The VAT rate of new documents kept as Nds in the form's section: a number of percent as
+// it always was, or the text «Без НДС» (older settings hold numbers only and read as before).
+std::string VatRateSetting(const ApplicationProfile& profile, std::string_view section);

@@ -30,7 +30,15 @@ std::optional<QString> WidgetText(const QWidget* widget) {
 }
 
 bool IsEditControl(const QWidget* widget) {
+  if (const auto* box = qobject_cast<const QComboBox*>(widget)) return box->isEditable();
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// The edit of an editable list stands for the list.
+QWidget* OwningControl(QWidget* widget) {
+  if (auto* box = widget ? qobject_cast<QComboBox*>(widget->parentWidget()) : nullptr; box && box->lineEdit() == widget)
+    return box;
+  return widget;
 }
 
 // The items of a drop-down list in Windows-1251.
@@ -67,7 +75,10 @@ CZelFormView::CZelFormView(int templateId, FormHost* host, QWidget* parent) : QW
 
 CZelFormView::~CZelFormView() {
   // Children outlive this part of the object: their focus events must not reach it.
-  for (const auto& entry : built_.controls) entry.second->removeEventFilter(this);
+  for (const auto& entry : built_.controls) {
+    entry.second->removeEventFilter(this);
+    if (auto* box = qobject_cast<QComboBox*>(entry.second); box && box->lineEdit()) box->lineEdit()->removeEventFilter(this);
+  }
 }
 
 void CZelFormView::WireControl(QWidget* widget, int controlId) {
@@ -78,7 +89,11 @@ void CZelFormView::WireControl(QWidget* widget, int controlId) {
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
     connect(multi, &QPlainTextEdit::textChanged, this, markModified);
   } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
-    connect(list, &QComboBox::currentIndexChanged, this, markModified);
+    if (list->isEditable()) {
+      connect(list, &QComboBox::currentTextChanged, this, markModified);
+      list->lineEdit()->installEventFilter(this);
+    } else
+      connect(list, &QComboBox::currentIndexChanged, this, markModified);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     if (qobject_cast<QCheckBox*>(button)) connect(button, &QAbstractButton::toggled, this, markModified);
     connect(button, &QAbstractButton::clicked, this, [this, controlId] { OnButtonPressed(controlId); });
@@ -306,6 +321,8 @@ void CZelFormView::SetControlText(int controlId, std::string_view cp1251) {
   const QString text = ToQString(cp1251);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(text);
+  } else if (auto* box = qobject_cast<QComboBox*>(widget); box && box->isEditable()) {
+    if (box->currentText() != text) box->setEditText(text);
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
     // Like a line edit, an unchanged text is left alone: writing the fields back after a
     // check or a print must not mark the document changed.
@@ -315,6 +332,20 @@ void CZelFormView::SetControlText(int controlId, std::string_view cp1251) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(text);
+  }
+}
+
+void CZelFormView::SetControlItems(int controlId, std::span<const std::string_view> items) {
+  auto* box = qobject_cast<QComboBox*>(Control(controlId));
+  if (!box) return;
+  const QSignalBlocker quiet(box);
+  const QString shown = box->currentText();
+  box->clear();
+  for (std::string_view item : items) box->addItem(ToQString(item));
+  box->setMaxVisibleItems(static_cast<int>(items.size()));
+  if (box->isEditable()) {
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
   }
 }
 
@@ -336,13 +367,17 @@ QSize CZelFormView::sizeHint() const { return built_.pixelSize; }
 // --- focus ------------------------------------------------------------------------
 
 void CZelFormView::OnControlFocused(QWidget* widget, int controlId) {
+  OnControlFocusGained(controlId);
   if (!IsEditControl(widget)) return;  // lists and buttons leave the current field as it is
   currentField_ = GetFieldCodeByControl(controlId);
   currentControl_ = controlId;
   if (host_) host_->ShowVocabulary(GetFieldVocabulary(currentField_));
 }
 
+void CZelFormView::OnControlFocusGained(int) {}
 void CZelFormView::OnControlFocusLost(int) {}
+
+void CZelFormView::SetDecimalSeparatorTarget(int from, int to) { decimalTargets_[from] = to; }
 void CZelFormView::OnButtonPressed(int) {}
 
 void CZelFormView::InsertValue(std::string_view text) {
@@ -370,7 +405,7 @@ void CZelFormView::FocusNextAfter(QWidget* widget) {
 }
 
 bool CZelFormView::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* widget = OwningControl(qobject_cast<QWidget*>(watched));
   const int controlId = widget ? widget->property("controlId").toInt() : 0;
   if (!widget || controlId == 0) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
@@ -396,6 +431,15 @@ bool CZelFormView::eventFilter(QObject* watched, QEvent* event) {
       const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
       if (enter && plain && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))) {
         FocusNextAfter(widget);
+        return true;
+      }
+      // "1500,50": the separator ends the rubles and the kopecks follow.
+      if (const auto target = decimalTargets_.find(controlId);
+          target != decimalTargets_.end() && (key->text() == QLatin1String(",") || key->text() == QLatin1String("."))) {
+        if (auto* kopecks = qobject_cast<QLineEdit*>(Control(target->second))) {
+          kopecks->setFocus(Qt::TabFocusReason);
+          kopecks->selectAll();
+        }
         return true;
       }
       break;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,8 @@ class CZelFormView : public QWidget {
   // missing. Setting it converts back and keeps the controls' own line breaks.
   std::string ControlText(int controlId) const;
   void SetControlText(int controlId, std::string_view cp1251);
+  // The items a list offers (Windows-1251), in order; what the list shows stays.
+  void SetControlItems(int controlId, std::span<const std::string_view> items);
   void SetControlReadOnly(int controlId, bool readOnly);
   // A note for the host's status bar.
   void ReportStatus(const QString& message) const;
@@ -98,7 +101,10 @@ class CZelFormView : public QWidget {
   FormHost* Host() const { return host_; }
 
   // Control events for the derived forms.
+  virtual void OnControlFocusGained(int controlId);
   virtual void OnControlFocusLost(int controlId);
+  // A comma or a point typed into `from` moves the typing on into `to` (rubles, kopecks).
+  void SetDecimalSeparatorTarget(int from, int to);
   virtual void OnButtonPressed(int controlId);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +113,7 @@ class CZelFormView : public QWidget {
  private:
   void WireControl(QWidget* widget, int controlId);
   void OnControlFocused(QWidget* widget, int controlId);
+  std::map<int, int> decimalTargets_;
   void FocusNextAfter(QWidget* widget);
   void ApplyInputLimits();
   bool ReadField(const FieldDescriptor& field);

@@ -7,6 +7,7 @@
 #include "PaymentControls.h"
 #include "PaymentFieldTables.h"
 #include "PaymentFormActions.h"
+#include "PaymentRules.h"
 #include "RequisiteCollection.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
@@ -23,6 +24,8 @@ CZelPlnForm::CZelPlnForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetFormTitle(kPaymentRequestTitle);
   SetFormIdText(kPaymentRequestId);
   RegisterFields(PaymentRequestFields());
+  SetControlItems(kVatRate, VatRates());
+  SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentRequestId));
   SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentRequestId));
 }
@@ -39,10 +42,11 @@ bool CZelPlnForm::CollectRequisites(RequisiteRecords& records) {
   return true;
 }
 
+void CZelPlnForm::OnControlFocusGained(int controlId) { RememberBicOnEntry(*this, controlId, bicsOnEntry_); }
+
 void CZelPlnForm::OnControlFocusLost(int controlId) {
   if (controlId == kSumRubles || controlId == kSumKopecks) WriteSumInWords(*this);
-  else if (controlId == kPayerBank.bic) FillBankFromDirectory(*this, kPayerBank);
-  else if (controlId == kRecipientBank.bic) FillBankFromDirectory(*this, kRecipientBank);
+  else FillBankOnLeave(*this, controlId, bicsOnEntry_);
 }
 
 void CZelPlnForm::OnButtonPressed(int controlId) {

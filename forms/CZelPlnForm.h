@@ -2,6 +2,7 @@
 // The payment request (form 0401061, template 137).
 
 #include "CZelFormView.h"
+#include "PaymentFormActions.h"
 
 class CZelPlnForm : public CZelFormView {
   Q_OBJECT
@@ -18,9 +19,11 @@ class CZelPlnForm : public CZelFormView {
   int RecipientToggleState() const { return recipientToggle_; }
 
  protected:
+  void OnControlFocusGained(int controlId) override;
   void OnControlFocusLost(int controlId) override;
   void OnButtonPressed(int controlId) override;
 
  private:
+  BicsOnEntry bicsOnEntry_;
   int recipientToggle_ = 0;
 };

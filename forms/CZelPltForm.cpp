@@ -8,6 +8,7 @@
 #include "PaymentControls.h"
 #include "PaymentFieldTables.h"
 #include "PaymentFormActions.h"
+#include "PaymentRules.h"
 #include "RequisiteCollection.h"
 #include "Settings.h"
 #include "SupportLibrary.h"
@@ -23,6 +24,8 @@ CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
   RegisterFields(PaymentOrderFields());
+  SetControlItems(kVatRate, VatRates());
+  SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
   SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentOrderId));
   LoadBankDirectory(GetHomeDirectory() / "voc");
@@ -52,6 +55,8 @@ bool CZelPltForm::CollectRequisites(RequisiteRecords& records) {
   return true;
 }
 
+void CZelPltForm::OnControlFocusGained(int controlId) { RememberBicOnEntry(*this, controlId, bicsOnEntry_); }
+
 void CZelPltForm::OnControlFocusLost(int controlId) {
   switch (controlId) {
     case kSumRubles:
@@ -63,8 +68,7 @@ void CZelPltForm::OnControlFocusLost(int controlId) {
       UpdateTaxFields();
       break;
     default:
-      if (controlId == kPayerBank.bic) FillBankFromDirectory(*this, kPayerBank);
-      else if (controlId == kRecipientBank.bic) FillBankFromDirectory(*this, kRecipientBank);
+      FillBankOnLeave(*this, controlId, bicsOnEntry_);
       break;
   }
 }

@@ -2,6 +2,7 @@
 // The payment order (form 0401060, template 139).
 
 #include "CZelFormView.h"
+#include "PaymentFormActions.h"
 
 class CZelPltForm : public CZelFormView {
   Q_OBJECT
@@ -20,9 +21,11 @@ class CZelPltForm : public CZelFormView {
   int PayerToggleState() const { return payerToggle_; }
 
  protected:
+  void OnControlFocusGained(int controlId) override;
   void OnControlFocusLost(int controlId) override;
   void OnButtonPressed(int controlId) override;
 
  private:
+  BicsOnEntry bicsOnEntry_;
   int payerToggle_ = 0;
 };

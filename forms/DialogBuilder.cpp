@@ -61,6 +61,16 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
       list->setCurrentIndex(-1);  // a new list has no selection
       return list;
     }
+    case ControlKind::ComboBox: {
+      auto* box = new QComboBox(parent);
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      box->addItems(control.items);
+      box->setCurrentIndex(-1);
+      box->setEditText(QString());
+      new EntryValidator(box->lineEdit(), rule, report);
+      return box;
+    }
     case ControlKind::CheckBox:
       return new QCheckBox(control.text, parent);
     case ControlKind::PushButton: {
@@ -160,6 +170,7 @@ void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* pa
 }
 
 void SetInputLimit(QWidget* control, int maxLength) {
+  if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) control = box->lineEdit();
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     if (auto* validator = qobject_cast<EntryValidator*>(const_cast<QValidator*>(edit->validator()))) {
       InputRule rule = validator->Rule();

@@ -53,6 +53,7 @@ const QHash<QString, ControlKind>& ControlKindsByKeyword() {
   static const QHash<QString, ControlKind> kinds = {
       {QStringLiteral("EDIT"), ControlKind::Edit},
       {QStringLiteral("DROPLIST"), ControlKind::DropDownList},
+      {QStringLiteral("COMBO"), ControlKind::ComboBox},
       {QStringLiteral("CHECKBOX"), ControlKind::CheckBox},
       {QStringLiteral("BUTTON"), ControlKind::PushButton},
       {QStringLiteral("LABEL"), ControlKind::Label},
@@ -186,7 +187,8 @@ class Parser {
       if (token.text.startsWith(QStringLiteral("ITEMS="))) {
         const QString name = token.text.mid(6);
         if (!itemLists_.contains(name)) return Error(QStringLiteral("unknown item list %1").arg(name));
-        if (kind != ControlKind::DropDownList) return Error(QStringLiteral("ITEMS= belongs to a DROPLIST"));
+        if (kind != ControlKind::DropDownList && kind != ControlKind::ComboBox)
+          return Error(QStringLiteral("ITEMS= belongs to a DROPLIST or a COMBO"));
         control.items = itemLists_.value(name);
         continue;
       }

@@ -16,6 +16,7 @@
 enum class ControlKind {
   Edit,          // single-line edit, or multi-line with the style MULTILINE
   DropDownList,  // drop-down list without typing
+  ComboBox,      // drop-down list whose edit also takes a typed value
   CheckBox,
   PushButton,
   Label,         // static text

@@ -4,10 +4,21 @@
 #include <array>
 #include <span>
 
+#include "BankAccountChecks.h"
+#include "BankDirectory.h"
+#include "Clock.h"
 #include "CodePage.h"
 #include "DatesAndPeriods.h"
+#include "DocumentUpgrade.h"
+#include "FieldExchange.h"
 #include "FormIdentity.h"
+#include "PaymentFieldTables.h"
+#include "PaymentRules.h"
 #include "RequisiteChecks.h"
+#include "RuleMessages.h"
+#include "Settings.h"
+#include "SingleTaxPayment.h"
+#include "SumAndVat.h"
 #include "TaxFields.h"
 
 namespace {
@@ -24,24 +35,24 @@ struct FieldRule {
   std::string_view message;
 };
 
-constexpr bool InRange(std::string_view value, TwoDigitCodeRange range) {
-  return value.size() == 2 && value[0] == '0' && value[1] >= range.first && value[1] <= range.last;
+// Groups 1-5 of the payment queue (ГК РФ ст. 855 since 345-ФЗ of 28.12.2013), written as
+// one digit; "05" as older documents write it stays valid.
+bool IsPaymentQueue(std::string_view value) {
+  if (value.size() == 2 && value[0] == '0') value.remove_prefix(1);
+  return value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kLowestPaymentQueue;
 }
-
-constexpr bool IsPayerStatus(std::string_view value) { return InRange(value, kPayerStatusRange); }
-// The queue is written as one digit today (Bank of Russia regulation 762-P, Civil Code
-// art. 855); documents filled in the older two-digit way stay valid.
-constexpr bool IsPaymentQueue(std::string_view value) {
-  if (value.size() == 1) return value[0] >= kPaymentQueueRange.first && value[0] <= kPaymentQueueRange.last;
-  return InRange(value, kPaymentQueueRange);
+// Field 20 holds the income-type code 1-5 of a payment to an individual, or nothing.
+bool IsIncomeTypeCode(std::string_view value) {
+  return value.empty() || (value.size() == 1 && value[0] >= '1' && value[0] <= '5');
 }
 bool CheckDateText(std::string_view value) { return CheckDate(value); }
-bool CheckPeriodText(std::string_view value) { return CheckTaxPeriod(value); }
+// Field 107 also takes an 8-digit customs office code.
+bool CheckPeriodText(std::string_view value) { return CheckTaxPeriod(value) || (value.size() == 8 && IsAllDigits(value)); }
+bool CheckStatusText(std::string_view value) { return IsPayerStatus(value); }
 
 constexpr std::array<FieldRule, 19> kFieldRules = {{
     {1, "DOC_DATE", AppliesWhen::Always, CheckDateText, "Некорректная Дата платежа"_w},
-    {2, "SSTATUS", AppliesWhen::NonEmpty, IsPayerStatus,
-     "Статус должен лежать в диапазоне от '01' до '08'"_w},
+    {2, "SSTATUS", AppliesWhen::NonEmpty, CheckStatusText, {}},
     {3, "PLAT_INN", AppliesWhen::NonEmpty, CheckInnFormat, "Неверный формат ИНН Плательщика"_w},
     {4, "POLU_INN", AppliesWhen::NonEmpty, CheckInnFormat, "Неверный формат ИНН Получателя"_w},
     {5, "PLAT_KPP", AppliesWhen::NonEmpty, CheckKppFormat, "Неверный формат КПП Плательщика"_w},
@@ -50,33 +61,37 @@ constexpr std::array<FieldRule, 19> kFieldRules = {{
     {8, "POLU_ACC", AppliesWhen::NonEmpty, CheckAccountFormat, "Неверный формат Счета Получателя"_w},
     {9, "PLAT_ACC", AppliesWhen::NonEmpty, CheckRubleAccount, "Неверный код валюты Счета Плательщика"_w},
     {10, "POLU_ACC", AppliesWhen::NonEmpty, CheckRubleAccount, "Неверный код валюты Счета Получателя"_w},
-    {11, "NAZN_PL", AppliesWhen::Always, IsAllDigits, "Неверный формат поля Назначение платежа"_w},
-    {12, "CODE", AppliesWhen::Always, IsAllDigits, "Неверный формат поля Код"_w},
-    {13, "OCHER", AppliesWhen::NonEmpty, IsPaymentQueue,
-     "Очередность платежа должна лежать в диапазоне от '01' до '06'"_w},
+    {11, "NAZN_PL", AppliesWhen::Always, IsIncomeTypeCode, "Неверный формат поля Назначение платежа"_w},
+    {12, "CODE", AppliesWhen::NonEmpty, CheckUinFormat, "Неверный формат поля Код"_w},
+    {13, "OCHER", AppliesWhen::NonEmpty, IsPaymentQueue, "Очередность платежа должна лежать в диапазоне от 1 до 5"_w},
     {14, "SROK", AppliesWhen::Always, CheckDateText, "Некорректная Дата в поле Срок платежа"_w},
-    {15, "CODBCLAS", AppliesWhen::NonEmpty, CheckKbkFormat,
-     "Неверный формат поля Код Бюджетной Классификации"_w},
-    {16, "CODOKATO", AppliesWhen::NonEmpty, CheckOkatoFormat, "Неверный формат поля Код ОКАТО"_w},
+    {15, "CODBCLAS", AppliesWhen::NonEmpty, CheckKbkFormat, "Неверный формат поля Код Бюджетной Классификации"_w},
+    {16, "CODOKATO", AppliesWhen::NonEmpty, CheckOktmoFormat, "Неверный формат поля Код ОКТМО"_w},
     {17, "NALPLAT", AppliesWhen::NonEmpty, CheckTaxBasis,
      "Недопустимое значение поля Основание Налогового Платежа"_w},
     {18, "NALPER", AppliesWhen::NonEmpty, CheckPeriodText, "Недопустимое значение поля Налоговый Период"_w},
     {19, "DDNAL", AppliesWhen::NonEmptyAndNotZero, CheckDateText, "Некорректная Дата налогового платежа"_w},
 }};
 
-// The payment request has no registration reason codes and no tax fields.
-constexpr std::array<int, 12> kPaymentRequestRules = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14};
+// The payment request has no tax fields; since 762-П it carries both KPPs.
+constexpr std::array<int, 14> kPaymentRequestRules = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
-// The tax fields that must all be filled with a payer status and all be empty without.
-constexpr std::array<std::string_view, 7> kStatusTaxFields = {
-    "CODBCLAS", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "TYPNAL",
+// Fields 104-109, which must all be filled with a payer status and all be empty without
+// (field 110 is no longer filled).
+constexpr std::array<std::string_view, 6> kStatusTaxFields = {
+    "CODBCLAS", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL",
 };
 constexpr std::string_view kStatusNeedsTaxFields =
-    "Если поле статус заполнено, то поля КБК, ОКАТО, Основ. налогового платежа, Налоговый период, "
-    "Номер налог. док-та, Дата налог. док-та, Тип налог. платежа должны быть заполнены"_w;
+    "Если поле статус заполнено, то поля КБК, ОКТМО, Основ. налогового платежа, Налоговый период, "
+    "Номер налог. док-та, Дата налог. док-та должны быть заполнены"_w;
 constexpr std::string_view kNoStatusNeedsNoTaxFields =
-    "Если поле статус пусто, то поля КБК, ОКАТО, Основ. налогового платежа, Налоговый период, "
-    "Номер налог. док-та, Дата налог. док-та, Тип налог. платежа должны быть пусты"_w;
+    "Если поле статус пусто, то поля КБК, ОКТМО, Основ. налогового платежа, Налоговый период, "
+    "Номер налог. док-та, Дата налог. док-та должны быть пусты"_w;
+
+// A document is valid for ten calendar days after the day it was drawn up (762-П).
+constexpr long kDaysValid = 10;
+// Field 108 holds at most 15 characters.
+constexpr std::size_t kMaxTaxDocumentNumber = 15;
 
 bool RulePasses(const FieldRule& rule, const FieldMap& fields) {
   const std::string& value = FieldValue(fields, rule.code);
@@ -93,13 +108,18 @@ bool RulePasses(const FieldRule& rule, const FieldMap& fields) {
   return rule.accepts(value);
 }
 
+std::string RuleMessage(const FieldRule& rule, const FieldMap& fields) {
+  if (rule.number == 2) return Joined({"Статус плательщика «"_w, Shortened(FieldValue(fields, "SSTATUS")), "» не предусмотрен"_w});
+  return std::string(rule.message);
+}
+
 // Number of failed rules; their messages are appended in rule order.
 std::size_t ApplyRules(const FieldMap& fields, std::span<const int> numbers, ErrorList& errors) {
   std::size_t failed = 0;
   for (const FieldRule& rule : kFieldRules) {
     if (std::find(numbers.begin(), numbers.end(), rule.number) == numbers.end()) continue;
     if (RulePasses(rule, fields)) continue;
-    errors.emplace_back(rule.message);
+    errors.push_back(RuleMessage(rule, fields));
     ++failed;
   }
   return failed;
@@ -126,33 +146,163 @@ constexpr std::array<int, 19> AllRuleNumbers() {
   return numbers;
 }
 
+// Field 4: not older than the ten days of validity, not later than the program dates.
+void CheckDocumentDate(const FieldMap& fields, const CheckContext& context, RuleFaults& faults) {
+  const auto day = DateDayNumber(FieldValue(fields, "DOC_DATE"));
+  if (!day) return;
+  const long today = LocalDayNumber(context.now);
+  const std::string date = DayNumberText(*day);
+  if (*day < today - kDaysValid) {
+    faults.Add(4, Joined({"Дата документа "_w, date,
+                          " старше 10 дней: документ действителен 10 календарных дней после дня составления"_w}));
+  } else if (*day > today + std::max(context.daysAhead, 0)) {
+    faults.Add(4, Joined({"Дата документа "_w, date, " позже "_w, DayNumberText(today + std::max(context.daysAhead, 0))}));
+  }
+}
+
+// Field 6: the words must say the sum in figures (case and spaces aside).
+void CheckSumInWords(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& words = FieldValue(fields, "SUM_TEXT");
+  const std::string& sum = FieldValue(fields, "SUM_NUMB");
+  if (words.empty() || sum.empty()) return;
+  const AmountControlTexts parts = AmountToControls(sum);
+  if (!SameSumInWords(words, SumWordsOnLeave(parts.rubles, parts.kopecks).words))
+    faults.Add(6, std::string("Сумма прописью не соответствует сумме цифрами"_w));
+}
+
+// Fields 60, 61: the check digits of an INN of the right form.
+void CheckInnDigitsOf(const FieldMap& fields, RuleFaults& faults) {
+  const struct {
+    int number;
+    std::string_view code;
+    std::string_view party;
+  } inns[] = {{60, "PLAT_INN", "Плательщика"_w}, {61, "POLU_INN", "Получателя"_w}};
+  for (const auto& inn : inns) {
+    const std::string& value = FieldValue(fields, inn.code);
+    if (value.empty() || !CheckInnFormat(value) || CheckInnDigits(value)) continue;
+    faults.Add(inn.number, Joined({"Неверное контрольное число ИНН "_w, inn.party, " "_w, Shortened(value)}));
+  }
+}
+
+// Field 22: the check digit of a 20-digit УИН, and a УИН where the payment needs one.
+void CheckPaymentCode(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& code = FieldValue(fields, "CODE");
+  if (CheckUinFormat(code) && !CheckUinDigit(code))
+    faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+
+  const std::string& status = FieldValue(fields, "SSTATUS");
+  if (status.empty()) return;
+  if (code.empty()) {
+    faults.Add(22, std::string("Для платежа в бюджет заполните поле Код: УИН или «0»"_w));
+    return;
+  }
+  if (code != "0") return;
+  const std::string& payerInn = FieldValue(fields, "PLAT_INN");
+  std::string_view reason;
+  if (status == "13" && (payerInn.empty() || payerInn == "0")) reason = "статуса 13 без ИНН плательщика"_w;
+  else if (status == "31") reason = "статуса 31"_w;
+  else if (status == "33") reason = "статуса 33"_w;
+  else if (FieldValue(fields, "POLU_ACC").starts_with("03212")) reason = "счета получателя 03212"_w;
+  if (!reason.empty()) faults.Add(22, Joined({"Поле Код должно содержать УИН (20 или 25 знаков) для "_w, reason}));
+}
+
+// Field 108: at most 15 characters.
+void CheckTaxDocumentNumber(const FieldMap& fields, RuleFaults& faults) {
+  if (FieldValue(fields, "NDNAL").size() > kMaxTaxDocumentNumber)
+    faults.Add(108, std::string("Номер документа-основания платежа (поле 108) длиннее 15 символов"_w));
+}
+
+// Field 36 of the payment request: the number of days for the acceptance.
+void CheckAcceptanceTerm(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& days = FieldValue(fields, "SROK_AC");
+  if (days.empty() || (days.size() <= 3 && IsAllDigits(days))) return;
+  faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
+}
+
+// The payment order's rules of today, in the order of the official field numbers.
+std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& context, ErrorList& errors) {
+  RuleFaults faults;
+  CheckDocumentDate(fields, context, faults);
+  CheckSumInWords(fields, faults);
+  CheckBankRequisites(fields, context, faults);
+  CheckPaymentCode(fields, faults);
+  CheckInnDigitsOf(fields, faults);
+  if (context.singleTaxPayment) CheckSingleTaxPayment(fields, *context.singleTaxPayment, faults);
+  CheckTaxDocumentNumber(fields, faults);
+  return faults.AppendTo(errors);
+}
+
+std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext& context, ErrorList& errors) {
+  RuleFaults faults;
+  CheckDocumentDate(fields, context, faults);
+  CheckSumInWords(fields, faults);
+  CheckBankRequisites(fields, context, faults);
+  const std::string& code = FieldValue(fields, "CODE");
+  if (CheckUinFormat(code) && !CheckUinDigit(code))
+    faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+  CheckAcceptanceTerm(fields, faults);
+  CheckInnDigitsOf(fields, faults);
+  return faults.AppendTo(errors);
+}
+
 }  // namespace
 
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors) {
+CheckContext ProgramCheckContext(std::string_view formId) {
+  CheckContext context;
+  context.now = CurrentTime();
+  context.daysAhead = Profile().ReadInt(formId, "DaysPlus", 0);
+  context.findBank = [](std::string_view bik) { return FindBankRecord(bik); };
+  context.directoryComplete = IsBankDirectoryComplete();
+  const auto& rules = ProgramSingleTaxPaymentRules();
+  context.singleTaxPayment = rules ? &*rules : nullptr;
+  return context;
+}
+
+bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context) {
   static constexpr auto kAllRules = AllRuleNumbers();
   std::size_t failed = CheckRequiredFields(fields, errors);
   failed += ApplyRules(fields, kAllRules, errors);
   failed += CheckStatusConsistency(fields, errors);
+  failed += CheckOrderRulesOfToday(fields, context, errors);
   return failed == 0;
+}
+
+bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context) {
+  std::size_t failed = CheckRequiredFields(fields, errors);
+  failed += ApplyRules(fields, kPaymentRequestRules, errors);
+  failed += CheckRequestRulesOfToday(fields, context, errors);
+  return failed == 0;
+}
+
+bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors) {
+  return CheckPaymentOrder(fields, errors, ProgramCheckContext(kPaymentOrderId));
 }
 
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors) {
-  std::size_t failed = CheckRequiredFields(fields, errors);
-  failed += ApplyRules(fields, kPaymentRequestRules, errors);
-  return failed == 0;
+  return CheckPaymentRequest(fields, errors, ProgramCheckContext(kPaymentRequestId));
 }
 
-std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors) {
-  if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, errors);
-  if (formId == kPaymentRequestId) return CheckPaymentRequest(fields, errors);
+std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
+                                        const CheckContext& context) {
+  if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, errors, context);
+  if (formId == kPaymentRequestId) return CheckPaymentRequest(fields, errors, context);
   return std::nullopt;
 }
 
-std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields) {
+std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,
+                                                 const CheckContext& context) {
+  const auto table = FieldsOfForm(formId);
+  if (table.empty()) return std::nullopt;
+  UpgradeDocumentFields(formId, fields);
+  fields = ThroughControls(table, fields);
   if (formId == kPaymentOrderId) CompleteTaxFields(fields);
   CheckOutcome outcome;
-  const auto passed = CheckDocumentOfForm(formId, fields, outcome.messages);
+  const auto passed = CheckDocumentOfForm(formId, fields, outcome.messages, context);
   if (!passed) return std::nullopt;
   outcome.passed = *passed;
   return outcome;
+}
+
+std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields) {
+  return CheckDocumentForForm(formId, std::move(fields), ProgramCheckContext(formId));
 }

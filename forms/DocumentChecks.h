@@ -1,33 +1,52 @@
 #pragma once
 // Validation of the payment documents (CheckDocument): the required fields, then the
-// form's rules in order. Nothing is changed; every fault appends one message (1251).
+// form's rules in order, then the rules of today in the order of the official field
+// numbers. Nothing is changed; every fault appends one message (1251).
 
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "BankRecord.h"
 #include "FieldMap.h"
 
-// Codes accepted by the status and queue rules: "0" followed by first..last; the
-// payment queue is also accepted as that digit alone.
-struct TwoDigitCodeRange {
-  char first;
-  char last;
+struct SingleTaxPaymentRules;
+
+// What the checks need beyond the document itself.
+struct CheckContext {
+  std::time_t now = 0;
+  // How far ahead of today the program itself dates a document (DaysPlus of the form).
+  int daysAhead = 0;
+  // The bank directory: the record of a BIK, or nullopt. Empty: no directory.
+  std::function<std::optional<BankRecord>(std::string_view bik)> findBank;
+  // A complete directory: a BIK it lacks does not exist.
+  bool directoryComplete = false;
+  const SingleTaxPaymentRules* singleTaxPayment = nullptr;
 };
-inline constexpr TwoDigitCodeRange kPayerStatusRange{'1', '8'};
-inline constexpr TwoDigitCodeRange kPaymentQueueRange{'1', '6'};
+
+// The program's own context for a form: the clock, the form's DaysPlus in the profile,
+// the directory in use and the single tax payment's rules of voc/enp.ini.
+CheckContext ProgramCheckContext(std::string_view formId);
 
 // True when no check failed. Messages are appended to `errors`.
+bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
+bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
+// The same with the program's context.
 bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors);
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors);
 // By form identifier; nullopt for an unknown form.
-std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields,
-                                        ErrorList& errors);
+std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
+                                        const CheckContext& context);
 
 struct CheckOutcome {
   bool passed = false;
   ErrorList messages;
 };
-// The check command's flow over a document read from a file: the payment order's tax
-// fields are completed first, then the form's checks run. nullopt for an unknown form.
-// The document counts as correct when `passed` holds and no message came.
+// The check command's flow over a document read from a file, as the window runs it: the
+// older fields brought up to date and the values passed through the form's controls as
+// on opening, the payment order's tax fields completed, then the form's checks. nullopt
+// for an unknown form. The document counts as correct when `passed` holds and no message came.
 std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields);
+std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,
+                                                 const CheckContext& context);

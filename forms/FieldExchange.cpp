@@ -80,3 +80,41 @@ bool FlagTicked(std::string_view value) { return value == "1"; }
 std::string MarkFromCheck(bool ticked) { return ticked ? "X" : ""; }
 
 bool MarkTicked(std::string_view value) { return value == "X" || value == "1" || value == "Х"_w; }
+
+FieldMap ThroughControls(std::span<const FieldDescriptor> fields, const FieldMap& values) {
+  FieldMap result = values;
+  for (const FieldDescriptor& field : fields) {
+    const auto found = values.find(field.code);
+    if (found == values.end() || (field.flags & kFieldNotShown)) continue;
+    const std::string& value = found->second;
+    switch (field.kind) {
+      case FieldKind::Text:
+        result.insert_or_assign(field.code, TextFromControl(field, value));
+        break;
+      case FieldKind::Amount: {
+        const AmountControlTexts parts = AmountToControls(value);
+        result.insert_or_assign(field.code, AmountFromControls(parts.rubles, parts.kopecks));
+        break;
+      }
+      case FieldKind::Date:
+      case FieldKind::PackedDate: {
+        const bool packed = field.kind == FieldKind::PackedDate;
+        // A value the controls cannot show leaves them empty in a new window.
+        const auto parts = DateToControls(value, packed);
+        result.insert_or_assign(field.code, parts ? DateFromControls(parts->day, parts->month, parts->year, packed)
+                                                  : std::string());
+        break;
+      }
+      case FieldKind::Choice:
+      case FieldKind::Flag:
+      case FieldKind::Mark:
+        break;
+    }
+  }
+  // Fields that share their controls read back what the last of them wrote there.
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    for (std::size_t j = i + 1; j < fields.size(); ++j)
+      if (fields[j].control == fields[i].control && fields[j].kind == fields[i].kind && values.count(fields[j].code))
+        result.insert_or_assign(fields[i].code, result[fields[j].code]);
+  return result;
+}

@@ -55,3 +55,8 @@ bool MarkTicked(std::string_view value);
 // True when a text reads as the number 0 (leading digits only; empty and
 // non-numeric texts read as 0).
 bool ReadsAsZero(std::string_view text);
+
+// The values as they come back from the form's controls after being written into them
+// (opening a document, then UpdateFields(true)): dates in DD.MM.YYYY, amounts with their
+// kopecks, texts cut to the read limit. Choice values and entries of no field stay.
+FieldMap ThroughControls(std::span<const FieldDescriptor> fields, const FieldMap& values);

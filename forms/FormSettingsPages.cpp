@@ -22,7 +22,7 @@ constexpr SettingRow kPaymentOrderAutoRows[] = {
     CheckBoxSetting(1007, "SetSrokAuto", 0),
     NumberSetting(1008, "SrokPlus", 0, 0, kMaxDaysAhead),
     CheckBoxSetting(1011, "SetNds", 1),
-    NumberSetting(1012, "Nds", kDefaultVatRate, 0, kMaxVatRate),
+    VatRateSetting(1012, "Nds", "22", kMaxVatRate),
 };
 
 constexpr SettingRow kPaymentRequestAutoRows[] = {
@@ -31,7 +31,7 @@ constexpr SettingRow kPaymentRequestAutoRows[] = {
     CheckBoxSetting(1005, "SetDateAuto", 1),
     NumberSetting(1006, "DaysPlus", 0, 0, kMaxDaysAhead),
     CheckBoxSetting(1011, "SetNds", 1),
-    NumberSetting(1012, "Nds", kDefaultVatRate, 0, kMaxVatRate),
+    VatRateSetting(1012, "Nds", "22", kMaxVatRate),
 };
 
 // The payer and the payer's bank.

@@ -32,6 +32,6 @@ inline constexpr std::array<int, 7> kPayerToggled = {1003, 1021, 1005, 1004, 101
 
 // Payment request: the toggle "Получатель:" and the recipient controls it unlocks.
 inline constexpr int kRecipientToggle = 1026;
-inline constexpr std::array<int, 6> kRecipientToggled = {1016, 1015, 1017, 1006, 1012, 1013};
+inline constexpr std::array<int, 7> kRecipientToggled = {1016, 1015, 1017, 1006, 1041, 1012, 1013};
 
 }  // namespace payment_controls

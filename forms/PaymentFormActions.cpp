@@ -56,14 +56,35 @@ void PressVatButton(CZelFormView& form) {
   }
 }
 
-void FillBankFromDirectory(CZelFormView& form, BankFillControls controls) {
+void FillBankFromDirectory(CZelFormView& form, BankFillControls controls, std::string_view previousBic) {
   const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
   if (bic.empty()) return;
+  // A field still holding what the directory gave for the BIK typed over follows the new
+  // bank; one typed by hand stays.
+  const bool bankChanged = !previousBic.empty() && previousBic != bic;
+  const auto replaceable = [&](int control, bool (*lookup)(std::string_view, std::string&)) {
+    const std::string shown = form.ControlText(control);
+    if (shown.empty()) return true;
+    std::string previous;
+    return bankChanged && lookup(previousBic, previous) && previous == shown;
+  };
   std::string found;
-  if (form.ControlText(controls.account).empty() && BankAccountByBik(bic, found))
+  if (replaceable(controls.account, BankAccountByBik) && BankAccountByBik(bic, found))
     form.SetControlText(controls.account, found);
   found.clear();
-  if (form.ControlText(controls.name).empty() && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+  if (replaceable(controls.name, BankNameByBik) && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+}
+
+void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics) {
+  if (controlId == kPayerBank.bic || controlId == kRecipientBank.bic) bics[controlId] = form.ControlText(controlId);
+}
+
+void FillBankOnLeave(CZelFormView& form, int controlId, const BicsOnEntry& bics) {
+  for (const BankFillControls& bank : {kPayerBank, kRecipientBank}) {
+    if (controlId != bank.bic) continue;
+    const auto entry = bics.find(controlId);
+    FillBankFromDirectory(form, bank, entry == bics.end() ? std::string_view() : std::string_view(entry->second));
+  }
 }
 
 void PressProtectionToggle(CZelFormView& form, std::span<const int> controls, int& state) {

@@ -2,7 +2,10 @@
 // The control handlers the two payment forms share. They act on the controls of the
 // form directly; the store follows with the next UpdateFields(true).
 
+#include <map>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "PaymentControls.h"
 
@@ -16,8 +19,19 @@ void WriteSumInWords(CZelFormView& form);
 void PressVatButton(CZelFormView& form);
 
 // Focus left a BIC edit: the bank's correspondent account and name from the bank
-// directory go into those of the two controls that are empty.
-void FillBankFromDirectory(CZelFormView& form, payment_controls::BankFillControls controls);
+// directory go into those of the two controls that are empty or, when the BIC differs
+// from `previousBic` (what the edit held when it got the focus), still hold what the
+// directory gives for the previous BIC.
+void FillBankFromDirectory(CZelFormView& form, payment_controls::BankFillControls controls,
+                           std::string_view previousBic = {});
+
+// What the BIC edits held when they got the focus, by control: the BIK a new one is
+// typed over.
+using BicsOnEntry = std::map<int, std::string>;
+// Focus came to a control: a BIC edit's text is remembered.
+void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics);
+// Focus left a control: a BIC edit fills its bank (FillBankFromDirectory).
+void FillBankOnLeave(CZelFormView& form, int controlId, const BicsOnEntry& bics);
 
 // A press of a protection toggle: the controls become read-only as `state` says, and
 // `state` flips, so the first press unlocks them.

@@ -39,14 +39,9 @@ constexpr std::array<RecordColumn, 7> kOrderRecipient = {{
     {"БИК банка получателя"_w, "BPOL_BIC", true},
     {"Корр. счет банка получ"_w, "BPOL_ACC", true},
 }};
-// The payment request carries no registration reason codes.
-constexpr std::array<RecordColumn, 6> kRequestPayer = {{
-    kOrderPayer[0], kOrderPayer[2], kOrderPayer[3], kOrderPayer[4], kOrderPayer[5], kOrderPayer[6],
-}};
-constexpr std::array<RecordColumn, 6> kRequestRecipient = {{
-    kOrderRecipient[0], kOrderRecipient[2], kOrderRecipient[3],
-    kOrderRecipient[4], kOrderRecipient[5], kOrderRecipient[6],
-}};
+// The payment request has carried both KPPs since 762-П: its records are the order's.
+constexpr const std::array<RecordColumn, 7>& kRequestPayer = kOrderPayer;
+constexpr const std::array<RecordColumn, 7>& kRequestRecipient = kOrderRecipient;
 
 constexpr std::string_view kPayerParty = "##Плательщик"_w;
 constexpr std::string_view kRecipientParty = "##Получатель"_w;

@@ -1,6 +1,7 @@
 #include "SettingsPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -8,6 +9,7 @@
 #include <charconv>
 
 #include "CodePage.h"
+#include "PaymentRules.h"
 #include "QtText.h"
 #include "Settings.h"
 
@@ -25,13 +27,17 @@ RefusalReporter TooltipReporter(QWidget* page) {
 }
 
 QString ControlText(const QWidget* control) {
+  if (const auto* box = qobject_cast<const QComboBox*>(control)) return box->currentText();
   if (const auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
   if (const auto* multi = qobject_cast<const QPlainTextEdit*>(control)) return multi->toPlainText();
   return {};
 }
 
 void SetControlText(QWidget* control, const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+  if (auto* box = qobject_cast<QComboBox*>(control)) {
+    box->setCurrentIndex(box->findText(text));
+    if (box->isEditable()) box->setEditText(text);
+  } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
     line->setText(text);
     line->setCursorPosition(0);
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
@@ -67,7 +73,7 @@ SettingsPage::SettingsPage(const SettingsPageTable& table, ApplicationProfile& p
   values_.reserve(table_.rows.size());
   for (const SettingRow& row : table_.rows) {
     SettingValue value;
-    if (row.kind == SettingKind::Text)
+    if (row.kind == SettingKind::Text || row.kind == SettingKind::VatRate)
       value.text = profile_.ReadString(table_.section, row.key, row.defaultText);
     else
       value.number = profile_.ReadInt(table_.section, row.key, row.defaultNumber);
@@ -80,8 +86,13 @@ SettingsPage::SettingsPage(const SettingsPageTable& table, ApplicationProfile& p
   template_ = *loaded.dialog;
   built_ = BuildDialog(*template_, this, TooltipReporter(this));
   setMinimumSize(built_.pixelSize);
-  for (const SettingRow& row : table_.rows)
+  for (const SettingRow& row : table_.rows) {
     if (row.kind == SettingKind::Text && row.maxLength > 0) SetInputLimit(Control(row.controlId), row.maxLength);
+    if (auto* box = qobject_cast<QComboBox*>(Control(row.controlId)); box && row.kind == SettingKind::VatRate) {
+      box->clear();
+      for (std::string_view rate : VatRates()) box->addItem(ToQString(rate));
+    }
+  }
   ShowInControls();
 }
 
@@ -105,6 +116,7 @@ void SettingsPage::ShowInControls() {
         SetControlText(control, QString::number(values_[i].number));
         break;
       case SettingKind::Text:
+      case SettingKind::VatRate:
         SetControlText(control, LineBreaksForWidget(ToQString(values_[i].text)));
         break;
     }
@@ -140,6 +152,20 @@ std::optional<SettingRefusal> SettingsPage::TakeFromControls() {
         values_[i].text = *text;
         break;
       }
+      case SettingKind::VatRate: {
+        const QString shown = ControlText(control).trimmed();
+        if (const auto text = ToCp1251(shown); text && IsVatFree(*text)) {
+          values_[i].text = std::string(VatFreeRate());
+          break;
+        }
+        const auto number = ParseUnsigned(shown);
+        if (!number || *number < row.minimum || *number > row.maximum)
+          return SettingRefusal{control, QStringLiteral("Выберите ставку НДС из списка или введите число от %1 до %2")
+                                             .arg(row.minimum)
+                                             .arg(row.maximum)};
+        values_[i].text = std::to_string(*number);
+        break;
+      }
     }
   }
   return std::nullopt;
@@ -149,7 +175,7 @@ bool SettingsPage::WriteSettings() {
   bool allWritten = true;
   for (std::size_t i = 0; i < table_.rows.size(); ++i) {
     const SettingRow& row = table_.rows[i];
-    const bool written = row.kind == SettingKind::Text
+    const bool written = row.kind == SettingKind::Text || row.kind == SettingKind::VatRate
                              ? profile_.WriteString(table_.section, row.key, values_[i].text)
                              : profile_.WriteInt(table_.section, row.key, values_[i].number);
     allWritten = written && allWritten;

@@ -25,6 +25,8 @@ enum class SettingKind {
   CheckBox,        // 0 or 1, stored as an integer
   UnsignedNumber,  // digits in an edit, stored as an integer
   Text,            // an edit's text, stored as a text (multi-line edits keep CR LF)
+  VatRate,         // a list of the VAT rates in force that takes a typed number too: a
+                   // number of percent (minimum..maximum) or «Без НДС», stored as text
 };
 
 struct SettingRow {
@@ -48,6 +50,9 @@ constexpr SettingRow CheckBoxSetting(int controlId, std::string_view key, int de
 constexpr SettingRow NumberSetting(int controlId, std::string_view key, int def, int minimum = 0,
                                    int maximum = INT_MAX) {
   return {controlId, key, SettingKind::UnsignedNumber, def, minimum, maximum, 0, {}};
+}
+constexpr SettingRow VatRateSetting(int controlId, std::string_view key, std::string_view def, int maximum) {
+  return {controlId, key, SettingKind::VatRate, 0, 0, maximum, 0, def};
 }
 constexpr SettingRow TextSetting(int controlId, std::string_view key, int maxLength = 0,
                                  std::string_view def = {}) {

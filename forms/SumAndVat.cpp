@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "AmountInWords.h"
 #include "CodePage.h"
 #include "FieldExchange.h"
+#include "PaymentRules.h"
 
 namespace {
 
@@ -60,6 +62,30 @@ double LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+// The start of the last place where the text says `pattern`, blanks and letter case aside.
+std::optional<std::size_t> FindIgnoringBlanksAndCase(std::string_view text, std::string_view pattern) {
+  std::string stripped;
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsBlank(text[i])) continue;
+    stripped += Cp1251ToUpper(text[i]);
+    positions.push_back(i);
+  }
+  std::string wanted;
+  for (char c : pattern)
+    if (!IsBlank(c)) wanted += Cp1251ToUpper(c);
+  const std::size_t found = stripped.rfind(wanted);
+  if (wanted.empty() || found == std::string::npos) return std::nullopt;
+  return positions[found];
+}
+
+std::string WithoutBlanksUpper(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (!IsBlank(c) && c != '\t') out += Cp1251ToUpper(c);
+  return out;
+}
+
 std::size_t CountCarriageReturns(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) count += c == '\r';
@@ -77,8 +103,10 @@ SumWordsUpdate SumWordsOnLeave(std::string_view rublesText, std::string_view kop
 std::optional<std::size_t> FindVatPhrase(std::string_view text) {
   for (std::string_view pattern : kVatPatterns)
     if (auto found = FindPattern(text, pattern)) return found;
-  return std::nullopt;
+  return FindIgnoringBlanksAndCase(text, VatFreePhrase());
 }
+
+bool SameSumInWords(std::string_view a, std::string_view b) { return WithoutBlanksUpper(a) == WithoutBlanksUpper(b); }
 
 VatButtonResult ApplyVatPhrase(std::string_view purposeText, std::string_view rateText,
                                std::string_view rublesText, std::string_view kopecksText) {
@@ -92,6 +120,12 @@ VatButtonResult ApplyVatPhrase(std::string_view purposeText, std::string_view ra
   if (rate.empty()) return VatNothingToDo{};
   const std::string_view rubles = rublesText.substr(0, kVatRublesReadLimit);
   const std::string_view kopecks = kopecksText.substr(0, kVatKopecksReadLimit);
+  if (IsVatFree(rate)) {
+    if (!purpose.empty() && carriageReturns < 3) purpose += "\r\n";
+    if (!purpose.empty() && purpose.back() != '\n' && purpose.back() != ' ') purpose += ' ';
+    purpose += VatFreePhrase();
+    return VatPhraseAdded{std::move(purpose)};
+  }
   if (rubles.empty() && kopecks.empty()) return VatNothingToDo{};
 
   const double percent = LeadingNumber(rate);

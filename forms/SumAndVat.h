@@ -20,7 +20,11 @@ struct SumWordsUpdate {
 // Focus left the rubles or the kopecks control (texts as shown, read to 62 characters).
 SumWordsUpdate SumWordsOnLeave(std::string_view rublesText, std::string_view kopecksText);
 
-// Position of the first letter of the last VAT phrase in the text, or nullopt.
+// True when two sums in words say the same, letter case and blanks aside.
+bool SameSumInWords(std::string_view a, std::string_view b);
+
+// Position of the first letter of the last VAT phrase in the text («В т.ч. НДС ...»,
+// «в том числе НДС», «НДС не облагается»), or nullopt.
 std::optional<std::size_t> FindVatPhrase(std::string_view text);
 
 // What the VAT button does with the purpose control.
@@ -33,6 +37,7 @@ struct VatPhraseAdded {
 };
 using VatButtonResult = std::variant<VatNothingToDo, VatPhraseFound, VatPhraseAdded>;
 
-// The button pressed, given the control texts as shown (the read limits apply here).
+// The button pressed, given the control texts as shown (the read limits apply here). The
+// rate «Без НДС» writes «НДС не облагается» in place of the amount phrase.
 VatButtonResult ApplyVatPhrase(std::string_view purpose, std::string_view rate, std::string_view rubles,
                                std::string_view kopecks);

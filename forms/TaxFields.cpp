@@ -7,9 +7,10 @@
 
 namespace {
 
-// The fields a payer status fills with "0" (no value) and an empty status clears again.
+// The fields a payer status fills with "0" (no value) and an empty status clears again;
+// Код (22) says "0" when a budget payment has no УИН. Field 110 is no longer filled.
 constexpr std::array<std::string_view, 9> kStatusDependentFields = {
-    "PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "TYPNAL",
+    "PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "CODE",
 };
 
 }  // namespace

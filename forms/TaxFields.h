@@ -4,7 +4,7 @@
 
 #include "FieldMap.h"
 
-// NALPER gets its quick-entry expansion; then, with SSTATUS non-empty, the nine tax
-// fields that are empty become "0"; with SSTATUS empty, those that are exactly "0"
+// NALPER gets its quick-entry expansion; then, with SSTATUS non-empty, the KPPs, the tax
+// fields 104-109 and the Код that are empty become "0"; with SSTATUS empty, those that are exactly "0"
 // become empty. Other values stay.
 void CompleteTaxFields(FieldMap& fields);

@@ -293,6 +293,18 @@ def help_about(c):
     c.fill(rect(7, 6.5, 9, 12.5), PAPER)
 
 
+def tax_payment(c):
+    page_with_fold(c)
+    text_lines(c, 5, 10, [5, 7])
+    gold = rgba("#d9a93a")
+    c.fill(circle(10.5, 11, 4.5), rgba("#7a5a12"))
+    c.fill(circle(10.5, 11, 3.6), gold)
+    # The ruble sign: a stem, its bowl and the cross bar.
+    c.fill(rect(9.2, 8.6, 10.2, 13.8), PAPER)
+    c.fill(ring(10.6, 10.0, 1.6, 0.7), PAPER)
+    c.fill(rect(8.2, 12.0, 12.0, 12.8), PAPER)
+
+
 TOOLBAR_ICONS = {
     "document-new": document_new,
     "document-open": document_open,
@@ -308,6 +320,7 @@ TOOLBAR_ICONS = {
     "accessories-text-editor": accessories_text_editor,
     "help-contents": help_contents,
     "help-about": help_about,
+    "tax-payment": tax_payment,
 }
 
 # ---------------------------------------------------------------- program icon (48 units)

@@ -44,6 +44,7 @@ TEST(DateTextToParts, SplitsDottedAndPackedDatesIntoTheirParts) {
       {"5-3-2003", false, true, "5", "Марта", "2003"},
       {" 5. 3. 2003", false, true, "5", "Марта", " 2003"},
       {"31.12.1986", false, true, "31", "Декабря", "1986"},
+      {"2.3.26", false, true, "2", "Марта", "26"},
       {"0000001.01.2003", false, true, "0000001", "Января", "2003"},
       {"0", false, true, "0", "", ""},
       {"", false, true, "", "", ""},
@@ -93,8 +94,10 @@ TEST(DatePartsToText, JoinsPartsIntoTheStoredForms) {
     bool ok;
     const char* text;
   } cases[] = {
-      {"5", "Марта", "03", false, true, "05.03.1903"},
-      {"5", "Марта", "03", true, true, "05031903"},
+      // A two-digit year is one of this century.
+      {"5", "Марта", "03", false, true, "05.03.2003"},
+      {"5", "Марта", "03", true, true, "05032003"},
+      {"2", "Марта", "26", false, true, "02.03.2026"},
       {"05", "Марта", "2003", false, true, "05.03.2003"},
       {"05", "Марта", "2003", true, true, "05032003"},
       {"31", "Декабря", "2003", false, true, "31.12.2003"},
@@ -169,8 +172,9 @@ TEST(CheckTaxPeriod, AcceptsPeriodCodesWithTheirNumbersAndDates) {
   const ClockAt clock(2026, 7, 15);
   const ValidityCase cases[] = {
       {"", true},            {"0", true},
-      {"МС.01.2003", true},  {"МС.13.2003", true},  {"МС.14.2003", false}, {"МС.00.2003", false},
-      {"Д1.01.2026", true},  {"Д2.12.2026", true},  {"Д3.13.2026", true},  {"Д4.01.2026", false},
+      {"МС.01.2003", true},  {"МС.12.2026", true},  {"МС.13.2026", false}, {"МС.00.2003", false},
+      // The ten-day periods are no longer in the rules.
+      {"Д1.01.2026", false}, {"Д2.12.2026", false}, {"Д3.13.2026", false}, {"Д4.01.2026", false},
       {"КВ.04.2003", true},  {"КВ.05.2003", false}, {"КВ.00.2003", false},
       {"ПЛ.02.2003", true},  {"ПЛ.03.2003", false},
       {"ГД.00.1998", true},  {"ГД.00.2021", true},  {"ГД.01.2003", false}, {"ГД.00.1997", false},

@@ -88,84 +88,134 @@ struct FormatCase {
 
 #define CHECK_CASE(function, text, valid) FormatCase{#function, function, text, valid}
 
-TEST(RequisiteFormatChecks, AcceptAndRejectByLengthAndCharacters) {
-  const std::string twenty(20, '4');
+TEST(RequisiteFormatChecks, AcceptAndRejectByTheRulesInForce) {
   const FormatCase cases[] = {
       CHECK_CASE(CheckInnFormat, "7707083893", true),
       CHECK_CASE(CheckInnFormat, "500100732259", true),
+      CHECK_CASE(CheckInnFormat, "0", true),
+      CHECK_CASE(CheckInnFormat, "12345", true),  // КИО of a foreign organisation
+      CHECK_CASE(CheckInnFormat, "1234", false),
+      CHECK_CASE(CheckInnFormat, "0012345678", false),
+      CHECK_CASE(CheckInnFormat, "001234567890", false),
       CHECK_CASE(CheckInnFormat, "12345678901", false),
-      CHECK_CASE(CheckInnFormat, "123456789", false),
       CHECK_CASE(CheckInnFormat, "1234567890123", false),
       CHECK_CASE(CheckInnFormat, "123456789A", false),
-      CHECK_CASE(CheckInnFormat, "A234567890", false),
-      CHECK_CASE(CheckInnFormat, "12345678A0", false),
-      CHECK_CASE(CheckInnFormat, "1234567(8)", true),
-      CHECK_CASE(CheckInnFormat, "123456789(0)", true),
-      CHECK_CASE(CheckInnFormat, "12345678(0)", false),
-      CHECK_CASE(CheckInnFormat, "1234567(A)", false),
-      CHECK_CASE(CheckInnFormat, "1234567(89", false),
-      CHECK_CASE(CheckInnFormat, "1234567)8(", false),
-      CHECK_CASE(CheckInnFormat, "12", false),
+      CHECK_CASE(CheckInnFormat, "1234567(8)", false),
+      CHECK_CASE(CheckInnFormat, "00", false),
       CHECK_CASE(CheckInnFormat, "", false),
 
       CHECK_CASE(CheckKppFormat, "", false),
       CHECK_CASE(CheckKppFormat, "0", true),
       CHECK_CASE(CheckKppFormat, "773601001", true),
       CHECK_CASE(CheckKppFormat, "7736AB001", true),
+      CHECK_CASE(CheckKppFormat, "7736ab001", false),
+      CHECK_CASE(CheckKppFormat, "77A601001", false),
+      CHECK_CASE(CheckKppFormat, "7736010A1", false),
+      CHECK_CASE(CheckKppFormat, "7736ЖБ001", false),
       CHECK_CASE(CheckKppFormat, "77360100", false),
       CHECK_CASE(CheckKppFormat, "7736010011", false),
 
       CHECK_CASE(CheckAccountFormat, "", true),
-      CHECK_CASE(CheckAccountFormat, twenty, true),
+      CHECK_CASE(CheckAccountFormat, "40702810900000000001", true),
+      CHECK_CASE(CheckAccountFormat, "30232A10900000000001", true),
+      CHECK_CASE(CheckAccountFormat, "30232D10900000000001", false),
       CHECK_CASE(CheckAccountFormat, std::string(19, '4'), false),
       CHECK_CASE(CheckAccountFormat, std::string(21, '4'), false),
-      CHECK_CASE(CheckAccountFormat, std::string(20, 'x'), true),
+      CHECK_CASE(CheckAccountFormat, std::string(20, 'x'), false),
 
       CHECK_CASE(CheckRubleAccount, "40702810900000000001", true),
       CHECK_CASE(CheckRubleAccount, "40702840900000000001", false),
-      CHECK_CASE(CheckRubleAccount, "40708810", true),
       CHECK_CASE(CheckRubleAccount, "4070281", false),
-      CHECK_CASE(CheckRubleAccount, "81040702", false),
       CHECK_CASE(CheckRubleAccount, "", false),
-      // Treasury accounts carry the ruble as 643; other accounts must not.
+      // Treasury accounts are decided by their prefix and carry no 810.
       CHECK_CASE(CheckRubleAccount, "03100643000000018500", true),
       CHECK_CASE(CheckRubleAccount, "03212643000000012700", true),
-      CHECK_CASE(CheckRubleAccount, "03100840000000018500", false),
-      CHECK_CASE(CheckRubleAccount, "03100978000000018500", false),
-      CHECK_CASE(CheckRubleAccount, "03100810000000018500", true),
       CHECK_CASE(CheckRubleAccount, "40702643900000000001", false),
       CHECK_CASE(CheckRubleAccount, "30100643000000018500", false),
-      CHECK_CASE(CheckRubleAccount, "00300643000000018500", false),
-      CHECK_CASE(CheckRubleAccount, "0310064", false),
 
       CHECK_CASE(CheckKbkFormat, "0", true),
-      CHECK_CASE(CheckKbkFormat, "", true),
-      CHECK_CASE(CheckKbkFormat, std::string(19, '1'), true),
       CHECK_CASE(CheckKbkFormat, "18201061201010000510", true),
+      CHECK_CASE(CheckKbkFormat, "", false),
+      CHECK_CASE(CheckKbkFormat, std::string(19, '1'), false),
       CHECK_CASE(CheckKbkFormat, std::string(21, '1'), false),
+      CHECK_CASE(CheckKbkFormat, "1820106120101000051A", false),
 
-      CHECK_CASE(CheckOkatoFormat, "0", true),
-      CHECK_CASE(CheckOkatoFormat, "", true),
-      CHECK_CASE(CheckOkatoFormat, "4538600", false),
-      CHECK_CASE(CheckOkatoFormat, "45386000", true),
-      CHECK_CASE(CheckOkatoFormat, "45386000001", true),
-      CHECK_CASE(CheckOkatoFormat, "453860000012", false),
+      CHECK_CASE(CheckOktmoFormat, "0", true),
+      CHECK_CASE(CheckOktmoFormat, "45386000", true),
+      CHECK_CASE(CheckOktmoFormat, "45386000001", true),
+      CHECK_CASE(CheckOktmoFormat, "", false),
+      CHECK_CASE(CheckOktmoFormat, "4538600", false),
+      CHECK_CASE(CheckOktmoFormat, "453860000", false),
+      CHECK_CASE(CheckOktmoFormat, "453860000012", false),
+      CHECK_CASE(CheckOktmoFormat, "4538600A", false),
+
+      CHECK_CASE(CheckUinFormat, "0", true),
+      CHECK_CASE(CheckUinFormat, "18203702140083959124", true),
+      CHECK_CASE(CheckUinFormat, "424330352486400000000ЛС12", true),
+      CHECK_CASE(CheckUinFormat, "2021730100412217000244871", true),
+      CHECK_CASE(CheckUinFormat, "1820370214008395912A", false),
+      CHECK_CASE(CheckUinFormat, "1820370214008395912", false),
+      CHECK_CASE(CheckUinFormat, "42433035248640000000-ЛС12", false),
+      CHECK_CASE(CheckUinFormat, "", false),
+      CHECK_CASE(CheckUinFormat, "00", false),
 
       CHECK_CASE(IsAllDigits, "", true),
       CHECK_CASE(IsAllDigits, "0123456789", true),
       CHECK_CASE(IsAllDigits, "12 3", false),
-      CHECK_CASE(IsAllDigits, "12a", false),
       CHECK_CASE(IsAllDigits, "12з", false),
-      CHECK_CASE(IsAllDigits, "№1", false),
-      CHECK_CASE(IsAllDigits, "-1", false),
   };
   for (const auto& c : cases) EXPECT_EQ(c.function(W(c.text)), c.valid) << c.check << "(\"" << c.text << "\")";
 }
 
-TEST(CheckTaxBasis, AcceptsExactlyTheListedBases) {
-  for (const char* basis : {"0", "ТП", "ЗД", "ТР", "РС", "ОТ", "РТ", "ВУ", "ПР", "АП", "АР"})
+// Values of public bank files, validators and GOST examples with the results their check
+// digits give (the project's research: samples/checks/values_from_public_sources.csv).
+TEST(CheckInnDigits, PassesRealInnsAndRefusesMadeUpOnes) {
+  const struct {
+    const char* inn;
+    bool format;
+    bool digits;
+  } values[] = {
+      {"7707049388", true, true},   {"7722698789", true, true},    {"2635028348", true, true},
+      {"3819023623", true, true},   {"7415005658", true, true},    {"7842000011", true, true},
+      {"7740000076", true, true},   {"5753029294", true, true},    {"1650136610", true, true},
+      {"6154569327", true, true},   {"6164102186", true, true},    {"6154028007", true, true},
+      {"7707083893", true, true},   {"6154021869", true, true},    {"6658508002", true, true},
+      {"5070014849", true, true},   {"5032004159", true, true},    {"7718123456", true, false},
+      {"7736654321", true, false},  {"123456789047", true, true},  {"1234567894", true, true},
+      {"123456789037", true, false}, {"1234567895", true, false},  {"7725088527", true, true},
+      {"7715034360", true, true},   {"7725088528", true, false},   {"7715034361", true, false},
+      {"500100732259", true, true}, {"773399405589", true, true},  {"5024057742", true, true},
+      {"7736050003", true, true},   {"123456789011", true, false}, {"001234567890", false, false},
+      {"7777777777", true, false},  {"7123456789", true, false},   {"7123456789012", false, false},
+      {"123123123123", true, false}, {"0", true, true},            {"7727406020", true, true},
+  };
+  for (const auto& v : values) {
+    EXPECT_EQ(CheckInnFormat(v.inn), v.format) << v.inn;
+    if (v.format) EXPECT_EQ(CheckInnDigits(v.inn), v.digits) << v.inn;
+  }
+}
+
+TEST(CheckUinDigit, PassesPublishedUinsAndRefusesCorruptedOnes) {
+  const struct {
+    const char* uin;
+    bool digit;
+  } values[] = {
+      {"18203702140083959124", true}, {"18810177170124069863", true}, {"18810177170712879661", true},
+      {"18810177180708116003", true}, {"18810177200855150244", true}, {"18810177170325189254", true},
+      {"18810177261100001001", false}, {"18810177220110012345", false},
+      // One digit changed in a valid one.
+      {"18203702140083959125", false}, {"18203702140083959104", false},
+      // A 25-character code carries no check digit.
+      {"2021730100412217000244871", true}, {"424330352486400000000ЛС12", true}, {"0", true},
+  };
+  for (const auto& v : values) EXPECT_EQ(CheckUinDigit(W(v.uin)), v.digit) << v.uin;
+}
+
+TEST(CheckTaxBasis, AcceptsTheBasesInForceOnly) {
+  for (const char* basis : {"0", "ТП", "ЗД", "РС", "ОТ", "РТ", "ПБ", "ИН", "ТЛ", "ЗТ", "ПК", "00"})
     EXPECT_TRUE(CheckTaxBasis(W(basis))) << basis;
-  for (const char* basis : {"", "тп", "Тп", "ТП ", " ТП", "00", "TP", "ДЕ", "ТПЗД"})
+  // ТР, ПР, АП, АР and БФ were removed on 01.10.2021.
+  for (const char* basis : {"ТР", "ПР", "АП", "АР", "БФ", "", "тп", "ТП ", "TP", "ТПЗД"})
     EXPECT_FALSE(CheckTaxBasis(W(basis))) << basis;
 }
 

@@ -30,15 +30,15 @@ TEST(PaymentFieldTables, ListThePaymentOrderFieldsInRegistryOrder) {
       "PLAT_KPP", "PLAT_NAME", "PLAT_ACC", "BPLT_NAME", "BPLT_BIC", "BPLT_ACC", "BPOL_NAME",
       "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_KPP", "POLU_NAME", "POLU_ACC", "NAZN_PL",
       "CODE",     "SROK",     "OCHER",    "CODBCLAS", "CODOKATO", "NALPLAT",  "NALPER",
-      "NDNAL",    "DDNAL",    "TYPNAL",   "NDS",      "NDS_PR"};
+      "NDNAL",    "DDNAL",    "NDS",      "NDS_PR"};
   EXPECT_EQ(Codes(PaymentOrderFields()), expected);
 }
 
 TEST(PaymentFieldTables, ListThePaymentRequestFieldsInRegistryOrder) {
   const std::vector<std::string> expected = {
       "NDOC",     "DOC_DATE", "VID_PL",   "SUM_TEXT",  "SUM_NUMB", "SROC_AR",  "USL_OPLAT",
-      "PLAT_INN", "PLAT_NAME", "PLAT_ACC", "BPLT_NAME", "BPLT_BIC", "BPLT_ACC", "BPOL_NAME",
-      "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_NAME", "POLU_ACC", "NAZN_PL",  "CODE",
+      "PLAT_INN", "PLAT_KPP", "PLAT_NAME", "PLAT_ACC", "BPLT_NAME", "BPLT_BIC", "BPLT_ACC", "BPOL_NAME",
+      "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_KPP", "POLU_NAME", "POLU_ACC", "NAZN_PL",  "CODE",
       "OCHER",    "NDS",      "NDS_PR",   "SROK_AC"};
   EXPECT_EQ(Codes(PaymentRequestFields()), expected);
 }
@@ -57,8 +57,9 @@ TEST(PaymentFieldTables, GiveEveryMultiControlFieldItsControlsAndKind) {
       {kPaymentOrderId, "DDNAL", FieldKind::Date, 1039, 1040, 1041},
       {kPaymentOrderId, "VID_PL", FieldKind::Choice, 1031, 0, 0},
       {kPaymentRequestId, "SUM_NUMB", FieldKind::Amount, 1008, 1028, 0},
-      {kPaymentRequestId, "SROC_AR", FieldKind::Date, 1024, 1030, 1025},
-      {kPaymentRequestId, "SROK_AC", FieldKind::Date, 1024, 1030, 1025},
+      // The acceptance term is a number of days in one edit.
+      {kPaymentRequestId, "SROC_AR", FieldKind::Text, 1024, 0, 0},
+      {kPaymentRequestId, "SROK_AC", FieldKind::Text, 1024, 0, 0},
       {kPaymentRequestId, "VID_PL", FieldKind::Choice, 1031, 0, 0},
   };
   for (const Case& c : cases) {
@@ -73,7 +74,7 @@ TEST(PaymentFieldTables, GiveEveryMultiControlFieldItsControlsAndKind) {
 TEST(PaymentFieldTables, NameTheVocabulariesOfThePaymentOrderOnly) {
   const std::pair<std::string_view, std::string> withVocabulary[] = {
       {"SSTATUS", W("Статус")},     {"CODBCLAS", W("Код КБК")},          {"CODOKATO", W("Код ОКАТО")},
-      {"NALPLAT", W("Основание платежа")}, {"TYPNAL", W("Тип платежа")},
+      {"NALPLAT", W("Основание платежа")},
   };
   std::size_t named = 0;
   for (const FieldDescriptor& field : PaymentOrderFields()) named += !field.vocabulary.empty();
@@ -124,7 +125,7 @@ TEST(PaymentFieldTables, AgreeWithTheHandlersControlIds) {
     payer.push_back(Field(PaymentOrderFields(), code).control);
   EXPECT_TRUE(std::is_permutation(payer.begin(), payer.end(), pc::kPayerToggled.begin()));
   std::vector<int> recipient;
-  for (std::string_view code : {"BPOL_NAME", "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_NAME", "POLU_ACC"})
+  for (std::string_view code : {"BPOL_NAME", "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_KPP", "POLU_NAME", "POLU_ACC"})
     recipient.push_back(Field(PaymentRequestFields(), code).control);
   EXPECT_TRUE(std::is_permutation(recipient.begin(), recipient.end(), pc::kRecipientToggled.begin()));
 }
@@ -138,7 +139,7 @@ TEST(PaymentFieldTables, GiveEachFormItsOperationKindAndNothingToAnUnknownForm) 
 
 TEST(EmptyFieldValues, PutsTheEmptyTextUnderEveryCode) {
   const FieldMap values = EmptyFieldValues(PaymentRequestFields());
-  EXPECT_EQ(values.size(), 25u);
+  EXPECT_EQ(values.size(), 27u);
   for (const auto& [code, value] : values) EXPECT_TRUE(value.empty()) << code;
 }
 

@@ -45,7 +45,7 @@ std::vector<OfficialForm> OfficialForms() {
   OfficialForm order{"0401060", kCommonRequisites, kCommonCaptions};
   for (Requisite tax : {Requisite{"101", "SSTATUS"}, {"19", "SROK"}, {"104", "CODBCLAS"},
                         {"105", "CODOKATO"}, {"106", "NALPLAT"}, {"107", "NALPER"}, {"108", "NDNAL"},
-                        {"109", "DDNAL"}, {"110", "TYPNAL"}})
+                        {"109", "DDNAL"}})
     order.requisites.push_back(tax);
   for (const char* caption : {"0401060", "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №", "Отметки банка"}) order.captions.push_back(caption);
 
@@ -159,8 +159,8 @@ TEST_P(OfficialTemplate, LetsNoValueCellOverlapAnotherCellOrACaption) {
 TEST_P(OfficialTemplate, FormatsSumsAndDatesAndUsesTheLiberationFonts) {
   for (const KymField& field : form_.fields) {
     const KymFormat expected = field.code == "SUM_NUMB" ? KymFormat::Sum
-                               : (field.code == "DOC_DATE" || field.code == "SROK" || field.code == "DDNAL" ||
-                                  field.code == "SROK_AC")
+                               // The acceptance term is a number of days.
+                               : (field.code == "DOC_DATE" || field.code == "SROK" || field.code == "DDNAL")
                                    ? KymFormat::Date
                                    : KymFormat::Text;
     EXPECT_EQ(field.format, expected) << field.code;

@@ -8,6 +8,7 @@
 #include "BankDirectoryWriter.h"
 #include "CBankIndex.h"
 #include "CVocCollection.h"
+#include "PaymentRules.h"
 #include "RequisiteChecks.h"
 #include "TempFolder.h"
 #include "TestText.h"
@@ -27,8 +28,8 @@ struct ShippedVocabulary {
 };
 
 bool KbkValue(std::string_view v) { return CheckKbkFormat(v) && (v == "0" || (v.size() == 20 && IsDigits(v))); }
-bool OkatoValue(std::string_view v) { return CheckOkatoFormat(v) && IsDigits(v); }
-bool StatusValue(std::string_view v) { return v.size() == 2 && IsDigits(v); }
+bool OkatoValue(std::string_view v) { return CheckOktmoFormat(v) && IsDigits(v); }
+bool StatusValue(std::string_view v) { return IsPayerStatus(v); }
 bool PaymentTypeValue(std::string_view v) { return v == "0" || v.size() == 2; }
 
 const ShippedVocabulary kShipped[] = {
@@ -69,10 +70,11 @@ TEST(ShippedVocabularies, OfferEveryTaxBasisAndTheSingleTaxPayment) {
     const CVocTable* table = collection.Find(W(vocabulary));
     return table && table->FindRow({{W("Значение"), W(value)}}) >= 0;
   };
-  for (const char* basis : {"0", "ТП", "ЗД", "ТР", "РС", "ОТ", "РТ", "ВУ", "ПР", "АП", "АР"})
-    EXPECT_TRUE(hasValue("Основание платежа", basis)) << basis;
+  for (const CodeMeaning& basis : TaxBases()) EXPECT_TRUE(hasValue("Основание платежа", U(basis.code).c_str())) << U(basis.code);
+  for (const char* removed : {"ТР", "ПР", "АП", "АР", "БФ"}) EXPECT_FALSE(hasValue("Основание платежа", removed)) << removed;
   EXPECT_TRUE(hasValue("Код КБК", "18201061201010000510"));
-  for (const char* status : {"01", "02", "13"}) EXPECT_TRUE(hasValue("Статус", status)) << status;
+  for (const CodeMeaning& status : PayerStatuses()) EXPECT_TRUE(hasValue("Статус", status.code.data())) << status.code;
+  for (const char* abolished : {"09", "10", "11", "12"}) EXPECT_FALSE(hasValue("Статус", abolished)) << abolished;
 }
 
 TEST(ShippedVocabularies, AreStoredWithCrLfLineEndsOnly) {
@@ -91,7 +93,8 @@ TEST(ShippedVocabularies, AreStoredWithCrLfLineEndsOnly) {
     // 0x98 is no Windows-1251 character, but it is in every UTF-8 "И": a file left in UTF-8.
     EXPECT_EQ(bytes.find('\x98'), std::string::npos) << entry.path();
   }
-  EXPECT_EQ(files, static_cast<int>(std::size(kShipped)));
+  // The statuses and bases are made at build time from the rules' tables.
+  EXPECT_EQ(files, static_cast<int>(std::size(kShipped)) - 2);
 }
 
 TEST(AccountKey, PassesPublishedRequisitesAndFailsACorruptedDigit) {

@@ -1,0 +1,10 @@
+#pragma once
+// The bank requisites of a payment document against each other and against the bank
+// directory: BIK form, control keys of the accounts (fields 9, 12, 15, 17), the
+// correspondent accounts the directory knows, and BIKs a complete directory lacks.
+
+#include "DocumentChecks.h"
+#include "FieldMap.h"
+#include "RuleMessages.h"
+
+void CheckBankRequisites(const FieldMap& fields, const CheckContext& context, RuleFaults& faults);
