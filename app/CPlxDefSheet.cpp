@@ -1,6 +1,7 @@
 #include "CPlxDefSheet.h"
 
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +25,7 @@ void ShowMessageBox(QWidget* sheet, const QString& message) {
 void FocusRefusedControl(QWidget* control) {
   if (control == nullptr) return;
   control->setFocus(Qt::OtherFocusReason);
+  if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) control = box->lineEdit();
   if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
 }
 

@@ -3,9 +3,11 @@
 #include <ostream>
 #include <string>
 
+#include "BankDirectory.h"
 #include "CodePage.h"
 #include "DocumentChecks.h"
 #include "DocumentFile.h"
+#include "SupportLibrary.h"
 
 int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
   std::string error;
@@ -14,6 +16,8 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
     errors << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;
   }
+  // The same directory as the window's, so that both give the same verdict.
+  LoadBankDirectory(GetHomeDirectory() / "voc");
   const auto outcome = CheckDocumentForForm(content->formId, content->fields);
   if (!outcome) {
     errors << document.string() << ": "

@@ -166,7 +166,10 @@ void CheckSumInWords(const FieldMap& fields, RuleFaults& faults) {
   const std::string& sum = FieldValue(fields, "SUM_NUMB");
   if (words.empty() || sum.empty()) return;
   const AmountControlTexts parts = AmountToControls(sum);
-  if (!SameSumInWords(words, SumWordsOnLeave(parts.rubles, parts.kopecks).words))
+  // Kopecks typed as one digit are written either as typed or in two digits ("05 копеек").
+  const std::string twoDigitKopecks = parts.kopecks.size() == 1 ? "0" + parts.kopecks : parts.kopecks;
+  if (!SameSumInWords(words, SumWordsOnLeave(parts.rubles, parts.kopecks).words) &&
+      !SameSumInWords(words, SumWordsOnLeave(parts.rubles, twoDigitKopecks).words))
     faults.Add(6, std::string("Сумма прописью не соответствует сумме цифрами"_w));
 }
 

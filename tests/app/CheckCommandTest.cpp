@@ -5,30 +5,46 @@
 #include <sstream>
 
 #include "CheckCommand.h"
+#include "Clock.h"
 #include "TestText.h"
 
 namespace {
 
-// A payment order that passes every check: all required fields, no tax payment.
+std::time_t LocalNoon(int day, int month, int year) {
+  std::tm parts{};
+  parts.tm_mday = day;
+  parts.tm_mon = month - 1;
+  parts.tm_year = year - 1900;
+  parts.tm_hour = 12;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
+
+// A payment order of 05.03.2026 that passes every check there: all required fields with
+// real check digits, no tax payment. The clock is set to the day after.
 constexpr const char* kCorrectOrder =
     "ID\t0401060\n"
-    "NDOC\t15\nDOC_DATE\t05.03.2026\nSUM_NUMB\t1200-00\n"
+    "NDOC\t15\nDOC_DATE\t5.3.2026\nSUM_NUMB\t1200-00\n"
     "SUM_TEXT\tОдна тысяча двести рублей 00 копеек\n"
     "PLAT_INN\t7707083893\nPLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\n"
-    "BPLT_NAME\tПАО СБЕРБАНК Г. МОСКВА\nBPLT_BIC\t044525225\n"
-    "BPOL_NAME\tПАО СБЕРБАНК Г. МОСКВА\nBPOL_BIC\t044525225\n"
-    "POLU_INN\t7727406020\nPOLU_NAME\tООО «Лютик»\nPOLU_ACC\t40702810938260104967\n"
+    "BPLT_NAME\tПАО СБЕРБАНК Г. МОСКВА\nBPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\n"
+    "BPOL_NAME\tПАО СБЕРБАНК Г. МОСКВА\nBPOL_BIC\t044525225\nBPOL_ACC\t30101810400000000225\n"
+    "POLU_INN\t7727406020\nPOLU_NAME\tООО «Лютик»\nPOLU_ACC\t40702810938120061991\n"
     "NDS\tОплата по счету 15\n";
 
 class CheckCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetCurrentTimeForTesting(LocalNoon(6, 3, 2026));
     folder_ = std::filesystem::temp_directory_path() /
               ("vyr-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    SetCurrentTimeForTesting(std::nullopt);
+    std::filesystem::remove_all(folder_);
+  }
 
   std::filesystem::path WriteDocument(std::string_view utf8) {
     const auto path = folder_ / "document.kyd";
@@ -55,7 +71,7 @@ TEST_F(CheckCommandTest, FaultsArePrintedOnePerLineInUtf8AndExitOne) {
   EXPECT_EQ(Run(WriteDocument(document)), kExitFaults);
   EXPECT_EQ(out_.str(),
             "Неверный формат ИНН Плательщика\n"
-            "Очередность платежа должна лежать в диапазоне от '01' до '06'\n");
+            "Очередность платежа должна лежать в диапазоне от 1 до 5\n");
 }
 
 TEST_F(CheckCommandTest, TaxFieldsAreCompletedBeforeTheCheck) {

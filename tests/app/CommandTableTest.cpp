@@ -121,7 +121,7 @@ TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
       "Файл: 57600 57601 57603 57604 - 57607 57609 57606 - 57616 - 57665",
       "Правка: 57643 - 57635 57634 57637",
       "Вид: 59392 59393 32773",
-      "Сервис: 32804",
+      "Сервис: 32804 32830",
       "Настройка: Справочники[32814 32815 32821 32822 32823] 32782",
       "Окно: Перейти к панели[32805 32806 32807] 32812 32786 32785",
       "Справка: 57667 - 57664",
@@ -134,7 +134,7 @@ TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   QToolBar* bar = frame_->findChild<QToolBar*>(QStringLiteral("MainToolBar"));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(Layout(bar->actions()),
-            "57600 57601 57603 - 57635 57634 57637 - 57607 - 32782 - 32773 - 32786 32785 - 32802 - 57669 57664");
+            "57600 57601 57603 - 57635 57634 57637 - 57607 - 32830 - 32782 - 32773 - 32786 32785 - 32802 - 57669 57664");
   EXPECT_EQ(bar->iconSize(), QSize(16, 16));
   EXPECT_TRUE(bar->isMovable());
   EXPECT_TRUE(bar->isFloatable());
@@ -178,8 +178,10 @@ const CommandCase kCommands[] = {
   {59393, "Строка состояния", "", "Show or hide the status bar", nullptr, nullptr, true, true},
   {32773, "Панель Справочник\tCtrl+Q", "Ctrl+Q", "Справочник", "Справочник", "accessories-dictionary", true, true},
   {32804, "Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
+  {32830, "Единый налоговый платёж\tCtrl+Shift+E", "Ctrl+Shift+E", "Новое платёжное поручение на единый налоговый платёж",
+   "Единый налоговый платёж", "tax-payment", true, false},
   {32814, "КБК", "", "", nullptr, nullptr, true, false},
-  {32815, "ОКАТО", "", "", nullptr, nullptr, true, false},
+  {32815, "ОКТМО", "", "", nullptr, nullptr, true, false},
   {32821, "Статус", "", "", nullptr, nullptr, true, false},
   {32822, "Основание нал. платежа", "", "", nullptr, nullptr, true, false},
   {32823, "Тип налогового платежа", "", "", nullptr, nullptr, true, false},

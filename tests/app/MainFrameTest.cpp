@@ -323,6 +323,14 @@ int PdfPages(const std::filesystem::path& pdf) {
 class PrintAndCheckTest : public MainFrameTest {
  protected:
   void SetUp() override {
+    // The sample order is dated 16.02.2026: it is checked on the day after.
+    std::tm day{};
+    day.tm_mday = 17;
+    day.tm_mon = 1;
+    day.tm_year = 126;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    SetCurrentTimeForTesting(std::mktime(&day));
     frame_ = ShowFrame();
     frame_->SetPrinterChooser([this](QWidget*) -> std::unique_ptr<QPrinter> {
       ++printerRequests_;
@@ -333,7 +341,10 @@ class PrintAndCheckTest : public MainFrameTest {
       return printer;
     });
   }
-  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+  void TearDown() override {
+    frame_->Document().SetModifiedFlag(false);
+    SetCurrentTimeForTesting(std::nullopt);
+  }
 
   void Open(const FieldMap& changes) {
     const auto file = folder_ / "order.kyd";

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -58,12 +59,17 @@ const std::string& TitleOf(Form form) {
 QString Shown(const SettingsPage* page, int id) {
   const QWidget* control = page->Control(id);
   if (const auto* box = qobject_cast<const QCheckBox*>(control)) return box->isChecked() ? "[x]" : "[ ]";
+  if (const auto* list = qobject_cast<const QComboBox*>(control)) return list->currentText();
   if (const auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
   if (const auto* multi = qobject_cast<const QPlainTextEdit*>(control)) return multi->toPlainText();
   return "<no control " + QString::number(id) + ">";
 }
 
-QLineEdit* LineEdit(const SettingsPage* page, int id) { return qobject_cast<QLineEdit*>(page->Control(id)); }
+// The edit of a control; an editable list's own edit.
+QLineEdit* LineEdit(const SettingsPage* page, int id) {
+  if (auto* list = qobject_cast<QComboBox*>(page->Control(id))) return list->lineEdit();
+  return qobject_cast<QLineEdit*>(page->Control(id));
+}
 
 // The keys of one section of an INI file, in file order.
 std::vector<std::string> KeysOfSection(const std::filesystem::path& file, const std::string& section) {
@@ -554,8 +560,11 @@ TEST_P(EnteredValueTest, AValueOutsideItsLimitsKeepsTheSheetOpenOnItsPageAndWrit
   QLineEdit* edit = LineEdit(page, c.control);
   ASSERT_NE(edit, nullptr);
   edit->clear();
-  QTest::keyClicks(edit, c.typed);
-  ASSERT_EQ(edit->text(), c.typed);
+  // Key clicks carry Latin-1 only: Cyrillic goes in as typed text.
+  const QString typed = QString::fromUtf8(c.typed);
+  if (typed.toLatin1() == QByteArray(c.typed)) QTest::keyClicks(edit, typed);
+  else edit->insert(typed);
+  ASSERT_EQ(edit->text(), typed);
   // The sheet brings a refused page forward from wherever the user is.
   if (sheet->PageCount() > 1) ShowPage(*sheet, c.page == 0 ? 1 : 0);
   sheet->OkButton()->click();
@@ -563,14 +572,15 @@ TEST_P(EnteredValueTest, AValueOutsideItsLimitsKeepsTheSheetOpenOnItsPageAndWrit
   if (c.refusal == nullptr) {
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_TRUE(notices_.empty());
-    EXPECT_EQ(Stored(c.section, c.key), c.typed);
+    EXPECT_EQ(Stored(c.section, c.key), W(c.typed));
     return;
   }
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_NE(sheet->result(), QDialog::Accepted);
   EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(c.refusal)});
   EXPECT_EQ(sheet->Tabs()->currentIndex(), c.page);
-  EXPECT_EQ(QApplication::focusWidget(), edit);
+  QWidget* refused = page->Control(c.control);
+  EXPECT_TRUE(QApplication::focusWidget() == refused || QApplication::focusWidget() == edit);
   EXPECT_EQ(edit->selectedText(), edit->text()) << "the faulty value is selected to be typed over";
   EXPECT_FALSE(std::filesystem::exists(file_)) << "no page writes while one refuses";
 }
@@ -578,11 +588,15 @@ TEST_P(EnteredValueTest, AValueOutsideItsLimitsKeepsTheSheetOpenOnItsPageAndWrit
 std::string EnteredValueName(const ::testing::TestParamInfo<EnteredValue>& info) {
   const EnteredValue& c = info.param;
   static const char* const kForms[] = {"Order", "Request", "Other"};
-  return std::string(kForms[c.form]) + c.key + (*c.typed ? c.typed : "Empty") + (c.refusal ? "Refused" : "Accepted");
+  std::string typed;
+  for (const char* t = c.typed; *t; ++t)
+    if ((*t >= '0' && *t <= '9') || (*t >= 'A' && *t <= 'Z') || (*t >= 'a' && *t <= 'z')) typed += *t;
+  if (typed.empty()) typed = *c.typed ? "Words" : "Empty";
+  return std::string(kForms[c.form]) + c.key + typed + (c.refusal ? "Refused" : "Accepted");
 }
 
 const char kDaysRange[] = "Введите число от 0 до 30";
-const char kVatRange[] = "Введите число от 0 до 100";
+const char kVatRange[] = "Выберите ставку НДС из списка или введите число от 0 до 100";
 const char kCopiesRange[] = "Введите число от 0 до 1000";
 const char kHistoryRange[] = "Введите число от 0 до 10000";
 const char kNumberRange[] = "Введите число от 0 до 2147483647";
@@ -596,6 +610,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnteredValue{Order, 1, 1012, "0401060", "Nds", "101", kVatRange},
                       EnteredValue{Order, 1, 1012, "0401060", "Nds", "0", nullptr},
                       EnteredValue{Order, 1, 1012, "0401060", "Nds", "", kVatRange},
+                      EnteredValue{Order, 1, 1012, "0401060", "Nds", "Без НДС", nullptr},
+                      EnteredValue{Order, 1, 1012, "0401060", "Nds", "НДС", kVatRange},
                       EnteredValue{Order, 1, 1004, "0401060", "StartNo", "2147483648", kNumberRange},
                       EnteredValue{Order, 1, 1004, "0401060", "StartNo", "2147483647", nullptr},
                       EnteredValue{Request, 1, 1006, "0401061", "DaysPlus", "31", kDaysRange},
@@ -690,7 +706,11 @@ TEST(SettingsPageTemplates, EveryRowHasItsControlAndEveryInputControlARow) {
       const ControlTemplate* control = loaded.dialog->FindControl(row.controlId);
       ASSERT_NE(control, nullptr) << table->templateId << " lacks " << row.controlId;
       const bool isCheckBox = row.kind == SettingKind::CheckBox;
-      EXPECT_EQ(control->kind, isCheckBox ? ControlKind::CheckBox : ControlKind::Edit) << row.key;
+      const ControlKind kind = isCheckBox                           ? ControlKind::CheckBox
+                               : row.kind == SettingKind::VatRate ? ControlKind::ComboBox
+                                                                  : ControlKind::Edit;
+      EXPECT_EQ(control->kind, kind) << row.key;
+      // The VAT rate's list also takes «Без НДС».
       const bool digitsOnly = row.kind == SettingKind::UnsignedNumber ||
                               kDigitsOnlyTexts.count({table->templateId, row.controlId}) > 0;
       if (!isCheckBox) {
@@ -721,7 +741,7 @@ TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
   const char* const kSaveRecipientBank = "Сохранять реквизиты \"Банка Получателя\" в справочнике";
   const char* const kNumber = "Автоматически присваивать номер новым документам, начиная с номера";
   const char* const kDate = "Автоматически подставлять в поле Дата документа - текущую дату +";
-  const char* const kVat = "Подстановка \"В том чиле НДС -";
+  const char* const kVat = "Подстановка \"В том числе НДС -";
   const ControlText cases[] = {
       {135, 1009, "Всегда печатать:"},
       {135, 1025, "Хранить историю за последние"},
@@ -774,7 +794,8 @@ TEST(SettingsPageTemplates, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
       // A label shares a line with an edit just before or after it.
       bool besideAnEdit = false;
       for (std::size_t j : {i - 1, i + 1}) {
-        if (j >= controls.size() || controls[j].kind != ControlKind::Edit) continue;
+        if (j >= controls.size() || (controls[j].kind != ControlKind::Edit && controls[j].kind != ControlKind::ComboBox))
+          continue;
         const QRect label = controls[i].rect, edit = controls[j].rect;
         besideAnEdit = besideAnEdit || (label.top() >= edit.top() && label.bottom() <= edit.bottom() &&
                                          (label.right() < edit.left() || label.left() > edit.right()));

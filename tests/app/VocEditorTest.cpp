@@ -476,7 +476,7 @@ TEST_F(VocabularyCommandsTest, KbkUnderSettingsAddsARowThatOkWritesAtTheEndOfThe
 }
 
 TEST_F(VocabularyCommandsTest, EverySettingsEntryEditsItsVocabulary) {
-  const QString entries[] = {QStringLiteral("КБК"), QStringLiteral("ОКАТО"), QStringLiteral("Статус"),
+  const QString entries[] = {QStringLiteral("КБК"), QStringLiteral("ОКТМО"), QStringLiteral("Статус"),
                              QStringLiteral("Основание нал. платежа"), QStringLiteral("Тип налогового платежа")};
   for (const QString& entry : entries)
     EXPECT_NE(MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), entry), nullptr)
@@ -489,7 +489,7 @@ TEST_F(VocabularyCommandsTest, EverySettingsEntryEditsItsVocabulary) {
     lines = dialog->List()->topLevelItemCount();
     Button(dialog, QStringLiteral("OK"))->click();
   });
-  MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), QStringLiteral("ОКАТО"))->trigger();
+  MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), QStringLiteral("ОКТМО"))->trigger();
   EXPECT_EQ(caption, QStringLiteral("Словарь"));
   EXPECT_EQ(lines, 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(voc_), std::filesystem::directory_iterator()), 2)

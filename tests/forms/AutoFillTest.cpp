@@ -21,7 +21,7 @@ class AutoFill : public FormLogicTest {
 TEST_F(AutoFill, OfANewPaymentOrderWithNoSettingsGivesNumberDateAndRateOnly) {
   SetToday(5, 3, 2003);
   const FieldMap values = NewOrder();
-  EXPECT_EQ(values.size(), 33u);
+  EXPECT_EQ(values.size(), 32u);
   FieldMap expected = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
   expected["NDOC"] = "1";
   expected["DOC_DATE"] = "5.3.2003";
@@ -119,7 +119,7 @@ TEST_F(AutoFill, OfAPaymentRequestFillsTheRecipientAndNeverATerm) {
   Set(kPaymentOrderId, "SetPltAuto", "1");
   Set(kPaymentOrderId, "PltInn", "7701000001");
   const FieldMap values = NewRequest();
-  EXPECT_EQ(values.size(), 25u);
+  EXPECT_EQ(values.size(), 27u);
   EXPECT_EQ(values.at("POLU_ACC"), "40702810900000000002");
   EXPECT_EQ(values.at("POLU_INN"), "7702000002");
   EXPECT_EQ(values.at("POLU_NAME"), W("ЗАО \"Лютик\""));

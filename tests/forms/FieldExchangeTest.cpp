@@ -48,7 +48,7 @@ TEST(DateFromControls, StoresTheDottedOrPackedDateOrNothing) {
     const char* stored;
   };
   const Case cases[] = {
-      {"5", "Марта", "03", false, "05.03.1903"},
+      {"5", "Марта", "03", false, "05.03.2003"},
       {"5", "Марта", "2003", true, "05032003"},
       {"5", "", "2003", false, ""},
       {"", "", "", false, ""},

@@ -107,9 +107,9 @@ TYPED_TEST(PaymentForm, TabKeyVisitsTheControlsInTheOrderOfTheForm) {
   const std::vector<int> expected =
       order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005, 1004,
                                1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
-                               1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1038, 1023, 1048, 1014}
-            : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1030, 1025, 1008, 1028,
-                               1003, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006,
+                               1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1023, 1048, 1014}
+            : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1008, 1028,
+                               1003, 1040, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006, 1041,
                                1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
   ASSERT_TRUE(this->Focus(expected.front()));
   std::vector<int> visited = {expected.front()};
@@ -186,7 +186,7 @@ using PaymentOrder = ShownForm<CZelPltForm>;
 TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
   EXPECT_EQ(form_->GetFormId(), "0401060");
   EXPECT_EQ(U(form_->GetFormTitle()), "Платежное поручение");
-  EXPECT_EQ(form_->GetFieldCount(), 33);
+  EXPECT_EQ(form_->GetFieldCount(), 32);
   FieldMap map;
   form_->GetFieldMap(map);
   EXPECT_EQ(FieldValue(map, "VID_OPER"), "01");
@@ -249,9 +249,57 @@ TEST_F(PaymentOrder, FillsOnlyTheEmptyBankFieldsFromTheDirectory) {
   EXPECT_EQ(Text(kRecipientBank.name), "");
 }
 
+// Types into whatever has the focus, as a user at the keyboard does.
+void TypeAtFocus(const char* ascii) {
+  for (const char* c = ascii; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+}
+
+TEST_F(PaymentOrder, ABikTypedOverAnotherRefillsTheBankButKeepsWhatWasTypedByHand) {
+  std::string firstName, secondName, secondAccount;
+  ASSERT_TRUE(BankNameByBik(kKnownBik, firstName));
+  ASSERT_TRUE(BankNameByBik(kSecondBik, secondName));
+  ASSERT_TRUE(BankAccountByBik(kSecondBik, secondAccount));
+  const auto typeBikOver = [this](const char* bik) {
+    ASSERT_TRUE(Focus(kRecipientBank.bic));
+    SetText(kRecipientBank.bic, bik);
+    QWidget* control = Control(kRecipientBank.bic);
+    QTest::keyClick(control, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([control] { return !control->hasFocus(); }));
+  };
+  typeBikOver(kKnownBik);
+  EXPECT_EQ(Text(kRecipientBank.account), kKnownBikAccount);
+  EXPECT_EQ(form_->ControlText(kRecipientBank.name), firstName);
+
+  typeBikOver(kSecondBik);
+  EXPECT_EQ(form_->ControlText(kRecipientBank.account), secondAccount);
+  EXPECT_EQ(form_->ControlText(kRecipientBank.name), secondName);
+
+  SetText(kRecipientBank.name, "Банк, набранный вручную");
+  typeBikOver(kKnownBik);
+  EXPECT_EQ(Text(kRecipientBank.account), kKnownBikAccount);
+  EXPECT_EQ(Text(kRecipientBank.name), "Банк, набранный вручную");
+
+  // Leaving the BIK unchanged touches nothing, not even a name the directory would give.
+  SetText(kRecipientBank.account, "30101810000000000001");
+  typeBikOver(kKnownBik);
+  EXPECT_EQ(Text(kRecipientBank.account), "30101810000000000001");
+}
+
+TEST_F(PaymentOrder, ACommaOrAPointInTheRublesMovesTheTypingIntoTheKopecks) {
+  for (const char* typed : {"1500,50", "1500.50"}) {
+    SetText(kSumRubles, "");
+    SetText(kSumKopecks, "");
+    ASSERT_TRUE(Focus(kSumRubles));
+    TypeAtFocus(typed);
+    EXPECT_EQ(Text(kSumRubles), "1500") << typed;
+    EXPECT_EQ(Text(kSumKopecks), "50") << typed;
+    EXPECT_EQ(Read("SUM_NUMB"), "1500-50") << typed;
+  }
+}
+
 TEST_F(PaymentOrder, CompletesTheTaxFieldsWhenTheStatusIsLeft) {
   const std::array<const char*, 9> taxFields = {"PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT",
-                                                "NALPER",   "NDNAL",    "DDNAL",    "TYPNAL"};
+                                                "NALPER",   "NDNAL",    "DDNAL",    "CODE"};
   Load({{"CODBCLAS", "18210102010011000110"}});
   SetText(kPayerStatus, "01");
   ASSERT_TRUE(Leave(kPayerStatus));
@@ -361,18 +409,28 @@ using PaymentRequest = ShownForm<CZelPlnForm>;
 TEST_F(PaymentRequest, IsTheFormOfRequestsWithOperationKind02) {
   EXPECT_EQ(form_->GetFormId(), "0401061");
   EXPECT_EQ(U(form_->GetFormTitle()), "Платежное требование");
-  EXPECT_EQ(form_->GetFieldCount(), 25);
+  EXPECT_EQ(form_->GetFieldCount(), 27);
   EXPECT_EQ(Stored("VID_OPER"), "02");
   EXPECT_EQ(form_->PrintTemplatePath(), GetProgramDirectory() / "0401061.kym");
 }
 
-TEST_F(PaymentRequest, ShowsTheLaterOfTheTwoAcceptanceTermsAndStoresBoth) {
-  Load({{"SROC_AR", "01.10.2003"}, {"SROK_AC", "10.10.2003"}});
-  EXPECT_EQ(Text(1024), "10");
+TEST_F(PaymentRequest, ShowsTheLaterOfTheTwoAcceptanceTermsInDaysAndStoresBoth) {
+  Load({{"SROC_AR", "3"}, {"SROK_AC", "7"}});
+  EXPECT_EQ(Text(1024), "7");
   form_->UpdateFields(true);
-  EXPECT_EQ(Stored("SROC_AR"), "10.10.2003");
-  EXPECT_EQ(Stored("SROK_AC"), "10.10.2003");
-  for (const int id : {1024, 1030, 1025}) EXPECT_EQ(form_->GetFieldCodeByControl(id), "SROC_AR") << id;
+  EXPECT_EQ(Stored("SROC_AR"), "7");
+  EXPECT_EQ(Stored("SROK_AC"), "7");
+  EXPECT_EQ(form_->GetFieldCodeByControl(1024), "SROC_AR");
+}
+
+TEST_F(PaymentRequest, CarriesTheKppOfBothParties) {
+  Load({{"PLAT_KPP", "773601001"}, {"POLU_KPP", "7736AB001"}});
+  EXPECT_EQ(Text(1040), "773601001");
+  EXPECT_EQ(Text(1041), "7736AB001");
+  SetText(1040, "770101001");
+  form_->UpdateFields(true);
+  EXPECT_EQ(Stored("PLAT_KPP"), "770101001");
+  EXPECT_EQ(Stored("POLU_KPP"), "7736AB001");
 }
 
 TEST_F(PaymentRequest, RecipientToggleUnlocksTheRecipientsRequisites) {
@@ -403,11 +461,11 @@ TEST_F(PaymentRequest, FillsBanksFromTheDirectoryThePaymentOrderLoaded) {
   EXPECT_EQ(form_->ControlText(kPayerBank.name), name);
 }
 
-TEST_F(PaymentRequest, InsertsIntoTheRecipientsNumberAndMovesToItsAccount) {
+TEST_F(PaymentRequest, InsertsIntoTheRecipientsNumberAndMovesToItsKpp) {
   ASSERT_TRUE(Focus(1006));
   form_->InsertValue("7801234567");
   EXPECT_EQ(Stored("POLU_INN"), "7801234567");
-  EXPECT_TRUE(WaitUntil([this] { return Control(1013)->hasFocus(); }));
+  EXPECT_TRUE(WaitUntil([this] { return Control(1041)->hasFocus(); }));
 }
 
 }  // namespace

@@ -47,13 +47,14 @@ TEST_F(RequisiteCollection, OfAFilledOrderGivesSevenCaptionsPerPartyKppIncluded)
   EXPECT_EQ(recipient.at(W("КПП получателя")), "690101001");
 }
 
-TEST_F(RequisiteCollection, OfARequestLeavesTheKppOut) {
+TEST_F(RequisiteCollection, OfARequestKeepTheKppsAsTheOrdersDo) {
   const RequisiteRecords records = Collect(kPaymentRequestId, kFilledParties);
   ASSERT_EQ(records.size(), 2u);
   for (const auto& [name, record] : records) {
-    EXPECT_EQ(record.size(), 6u) << U(name);
-    EXPECT_EQ(record.count(W("КПП плательщика")) + record.count(W("КПП получателя")), 0u) << U(name);
+    EXPECT_EQ(record.size(), 7u) << U(name);
+    EXPECT_EQ(record.count(W("КПП плательщика")) + record.count(W("КПП получателя")), 1u) << U(name);
   }
+  EXPECT_EQ(records.at(W("0401061##Получатель")).at(W("КПП получателя")), "690101001");
   EXPECT_EQ(records.at(W("0401061##Плательщик")).at(W("ИНН плательщика")), "7701000001");
 }
 

@@ -18,6 +18,15 @@ std::string Press(const std::string& purpose, const std::string& rate, const std
   return "(nothing)";
 }
 
+TEST(VatPhrase, IsNotAppendedTwiceWhateverPhraseTheButtonWrote) {
+  for (const char* purpose : {"Оплата\r\nНДС не облагается", "Оплата НДС  НЕ облагается.", "Оплата\r\nВ т.ч. НДС 22% - 1 рубль 00 копеек."}) {
+    for (const char* rate : {"22", "Без НДС"}) {
+      const VatButtonResult result = ApplyVatPhrase(W(purpose), W(rate), "1200", "00");
+      EXPECT_TRUE(std::holds_alternative<VatPhraseFound>(result)) << purpose << " / " << rate;
+    }
+  }
+}
+
 TEST(VatPhrase, IsAppendedWithTheAmountRoundedFromFourNinths) {
   struct Case {
     const char* purpose;
@@ -42,7 +51,11 @@ TEST(VatPhrase, IsAppendedWithTheAmountRoundedFromFourNinths) {
       {"Оплата по счету 15\r\n", "20", "1200", "", "Оплата по счету 15\r\nВ т.ч. НДС 20% - 200 рублей 00 копеек."},
       {"a\r\nb\r\nc\r\nd", "20", "1200", "", "a\r\nb\r\nc\r\nd В т.ч. НДС 20% - 200 рублей 00 копеек."},
       {"a\r\nb\r\nc\r\nd \r\n", "20", "1200", "", "a\r\nb\r\nc\r\nd В т.ч. НДС 20% - 200 рублей 00 копеек."},
-      {"НДС не облагается", "0", "1200", "", "НДС не облагается\r\nВ т.ч. НДС 0% - 00 копеек."},
+      // «Без НДС» writes the exemption in place of an amount, whatever the sum.
+      {"", "Без НДС", "1200", "", "НДС не облагается"},
+      {"", "без ндс", "", "", "НДС не облагается"},
+      {"Оплата по счету 15", "Без НДС", "1200", "00", "Оплата по счету 15\r\nНДС не облагается"},
+      {"a\r\nb\r\nc\r\nd", "Без НДС", "1200", "", "a\r\nb\r\nc\r\nd НДС не облагается"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Press(c.purpose, c.rate, c.rubles, c.kopecks), c.result) << c.rate << " / " << c.rubles << '-' << c.kopecks;

@@ -8,8 +8,9 @@ namespace {
 
 using TaxFields = FormLogicTest;
 
+// Field 110 (TYPNAL) is no longer filled; Код (22) says "0" when a budget payment has no УИН.
 constexpr std::string_view kDependent[] = {"PLAT_KPP", "POLU_KPP", "CODBCLAS", "CODOKATO", "NALPLAT",
-                                           "NALPER",   "NDNAL",    "DDNAL",    "TYPNAL"};
+                                           "NALPER",   "NDNAL",    "DDNAL",    "CODE"};
 
 TEST_F(TaxFields, AStatusFillsTheEmptyTaxFieldsWithZeroAndKeepsTheOthers) {
   FieldMap fields{{"SSTATUS", "01"}, {"CODBCLAS", "18210102010011000110"}, {"PLAT_KPP", "770101001"},
@@ -19,6 +20,7 @@ TEST_F(TaxFields, AStatusFillsTheEmptyTaxFieldsWithZeroAndKeepsTheOthers) {
     if (code == "CODBCLAS" || code == "PLAT_KPP") continue;
     EXPECT_EQ(FieldValue(fields, code), "0") << code;
   }
+  EXPECT_EQ(FieldValue(fields, "TYPNAL"), "");
   EXPECT_EQ(fields.at("CODBCLAS"), "18210102010011000110");
   EXPECT_EQ(fields.at("PLAT_KPP"), "770101001");
   EXPECT_EQ(fields.at("SSTATUS"), "01");
@@ -28,15 +30,15 @@ TEST_F(TaxFields, NoStatusClearsTheZerosAndKeepsRealValues) {
   FieldMap fields;
   for (std::string_view code : kDependent) fields[std::string(code)] = "0";
   fields["NDNAL"] = "15";
-  fields["TYPNAL"] = "00";
+  fields["CODE"] = "00";
   fields["NDS"] = "0";
   CompleteTaxFields(fields);
   for (std::string_view code : kDependent) {
-    if (code == "NDNAL" || code == "TYPNAL") continue;
+    if (code == "NDNAL" || code == "CODE") continue;
     EXPECT_EQ(FieldValue(fields, code), "") << code;
   }
   EXPECT_EQ(fields.at("NDNAL"), "15");
-  EXPECT_EQ(fields.at("TYPNAL"), "00");
+  EXPECT_EQ(fields.at("CODE"), "00");
   EXPECT_EQ(fields.at("NDS"), "0");  // not a tax field
 }
 

@@ -113,7 +113,7 @@ TEST(PrintedPage, ShowsTheSumAndDatesInTheirPrintedForms) {
   for (const PlacedValue& placed : rendered.placement) printed[placed.code] = placed.printed;
   EXPECT_EQ(printed["SUM_NUMB"], "48730-05");        // stored 48730-5
   EXPECT_EQ(printed["DOC_DATE"], "02.03.2026");      // stored 2.3.2026
-  EXPECT_EQ(printed["SROK_AC"].remove('\n'), "05.03.2026");
+  EXPECT_EQ(printed["SROK_AC"], "3");                // days for the acceptance
   EXPECT_EQ(printed["VID_OPER"], "02");
 }
 
@@ -188,7 +188,7 @@ TEST(PrintJob, PrintsOnePagePerCopyUnderTheDocumentTitleWithFontsEmbedded) {
     EXPECT_EQ(PdfPageCount(pdf), copies);
     if (copies == 3) {
       const std::vector<PdfWord> last = PdfWords(pdf, 3);
-      EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const PdfWord& w) { return w.text == "7701234567"; }))
+      EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const PdfWord& w) { return w.text == "7701234560"; }))
           << "the third copy is complete";
     }
   }
