@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             fonts-dejavu-core fonts-liberation2 \
             xvfb xauth poppler-utils \
             clang libclang-rt-14-dev \
-            python3 python3-dbfread
+            python3 python3-dbfread faketime
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

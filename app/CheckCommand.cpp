@@ -17,7 +17,7 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
     return kExitUnusableInput;
   }
   // The same directory as the window's, so that both give the same verdict.
-  LoadBankDirectory(GetHomeDirectory() / "voc");
+  LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
   const auto outcome = CheckDocumentForForm(content->formId, content->fields);
   if (!outcome) {
     errors << document.string() << ": "

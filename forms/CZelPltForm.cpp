@@ -28,7 +28,7 @@ CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
   SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentOrderId));
-  LoadBankDirectory(GetHomeDirectory() / "voc");
+  LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
 }
 
 CZelPltForm::~CZelPltForm() { FreeBankDirectory(); }

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sstream>
+
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
+#include "CheckCommand.h"
+#include "MainFrameCommands.h"
 #include "CVocTable.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
@@ -698,3 +702,78 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace {
+
+std::filesystem::path SampleRequest() {
+  return std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-request.kyd";
+}
+
+// The window on the day after the shipped request was made, with the sample bank
+// directory in the home folder, as a user has it.
+class TodaysRulesInTheWindowTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder_ / "voc");
+    std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / "voc" / "bnkseek.dbf",
+                               folder_ / "voc" / "bnkseek.dbf");
+    std::tm day{};
+    day.tm_mday = 3;
+    day.tm_mon = 2;
+    day.tm_year = 126;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    SetCurrentTimeForTesting(std::mktime(&day));
+    frame_ = ShowFrame();
+  }
+  void TearDown() override {
+    frame_->Document().SetModifiedFlag(false);
+    SetCurrentTimeForTesting(std::nullopt);
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(TodaysRulesInTheWindowTest, TheShippedRequestGetsTheSameVerdictAsOnTheCommandLine) {
+  std::ostringstream out, errors;
+  EXPECT_EQ(RunCheckCommand(SampleRequest(), out, errors), kExitCorrect) << out.str() << errors.str();
+
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleRequest()));
+  QString text;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    box->accept();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(text, QStringLiteral("Документ заполнен правильно"));
+}
+
+TEST_F(TodaysRulesInTheWindowTest, TheSingleTaxPaymentCommandFillsANewPaymentOrder) {
+  QAction* command = frame_->Commands().Action(32830);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+  command->trigger();
+  CZelFormView* form = frame_->GetActiveForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->GetFormId(), "0401060");
+  form->UpdateFields(true);
+  const auto value = [&](std::string_view code) { return U(FieldValue(form->Store(), code)); };
+  EXPECT_EQ(value("CODBCLAS"), "18201061201010000510");
+  EXPECT_EQ(value("SSTATUS"), "01");
+  EXPECT_EQ(value("OCHER"), "5");
+  EXPECT_EQ(value("POLU_INN"), "7727406020");
+  EXPECT_EQ(value("POLU_KPP"), "770701001");
+  EXPECT_EQ(value("POLU_ACC"), "03100643000000018500");
+  EXPECT_EQ(value("BPOL_BIC"), "017003983");
+  EXPECT_EQ(value("BPOL_ACC"), "40102810445370000059");
+  EXPECT_EQ(value("NDS"), "Единый налоговый платёж");
+  for (const char* zero : {"PLAT_KPP", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "CODE"})
+    EXPECT_EQ(value(zero), "0") << zero;
+  // The payee's bank is named from the directory.
+  EXPECT_NE(value("BPOL_NAME").find("ТУЛЬСКОЙ"), std::string::npos) << value("BPOL_NAME");
+  EXPECT_FALSE(value("NDOC").empty()) << "numbered as a new document";
+  EXPECT_TRUE(frame_->Document().IsModified());
+  EXPECT_TRUE(WaitFor([form] { return form->Control(1008)->hasFocus(); })) << "the sum is what is left to type";
+}
+
+}  // namespace

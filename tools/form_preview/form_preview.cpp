@@ -56,9 +56,9 @@ FieldMap SampleValues(bool order) {
     values.insert({{"SSTATUS", "01"},        {"PLAT_KPP", "770101001"}, {"POLU_KPP", "780101001"},
                    {"SROK", "10.03.2026"},   {"CODBCLAS", "18210102010011000110"},
                    {"CODOKATO", "45000000"}, {"NALPLAT", Cp1251("ТП")},   {"NALPER", Cp1251("МС.02.2026")},
-                   {"NDNAL", "0"},           {"DDNAL", "0"},            {"TYPNAL", Cp1251("НС")}});
+                   {"NDNAL", "0"},           {"DDNAL", "0"}});
   } else {
-    values.insert({{"SROC_AR", "12.03.2026"}, {"SROK_AC", "12.03.2026"},
+    values.insert({{"SROC_AR", "5"}, {"SROK_AC", "5"}, {"PLAT_KPP", "770101001"}, {"POLU_KPP", "780101001"},
                    {"USL_OPLAT", Cp1251("Оплата после получения товара")}});
   }
   return values;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Whole documents through `vyr --check` on a set day (faketime), with the program folder's
+# sample bank directory: each case names the exit code and a message it must print.
+set -u
+vyr=$1
+program=$(cd "$(dirname "$vyr")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY QT_QPA_PLATFORM
+export VYR_HOME="$program" XDG_CONFIG_HOME="$work/config"
+samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
+command -v faketime >/dev/null || { echo "faketime is not installed"; exit 1; }
+failures=0
+
+# variant NAME SAMPLE SED-SCRIPT: the sample with lines replaced (UTF-8 script, 1251 file).
+variant() {
+  iconv -f cp1251 -t utf-8 "$samples/$2" | sed "$3" | iconv -f utf-8 -t cp1251 >"$work/$1.kyd"
+}
+# check NAME DAY WANTED-EXIT MESSAGE (a fixed string the output must hold; empty: none)
+check() {
+  local name=$1 day=$2 wanted=$3 message=$4
+  faketime "$day 12:00:00" "$vyr" --check "$work/$name.kyd" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [ "$got" -ne "$wanted" ] || { [ -n "$message" ] && ! grep -qF -- "$message" "$work/out"; }; then
+    echo "FAIL $name on $day: exit $got, wanted $wanted${message:+ with «$message»}"; cat "$work/out" "$work/err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name on $day"
+  fi
+}
+
+cp "$samples/payment-order.kyd" "$work/order.kyd"
+cp "$samples/payment-request.kyd" "$work/request.kyd"
+variant order-typnal payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t08\nTYPNAL\t0/'
+variant order-inn payment-order.kyd 's/^PLAT_INN\t.*/PLAT_INN\t7701234567/'
+variant order-corr payment-order.kyd 's/^BPLT_ACC\t.*/BPLT_ACC\t30101810700000001225/'
+variant order-status payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t09/'
+variant order-uin payment-order.kyd 's/^CODE\t.*/CODE\t16300000000000123456/'
+variant order-words payment-order.kyd 's/^SUM_NUMB\t.*/SUM_NUMB\t15000-00/'
+variant request-date payment-request.kyd 's/^SROK_AC\t.*/SROK_AC\t05.03.2026/; s/^SROC_AR\t.*/SROC_AR\t05.03.2026/'
+variant request-kpp payment-request.kyd 's/^POLU_KPP\t.*/POLU_KPP\t5260010/'
+variant enp payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t01/; s/^CODBCLAS\t.*/CODBCLAS\t18201061201010000510/; s/^CODOKATO\t.*/CODOKATO\t0/; s/^PLAT_KPP\t.*/PLAT_KPP\t0/; s/^POLU_INN\t.*/POLU_INN\t7727406020/; s/^POLU_KPP\t.*/POLU_KPP\t770701001/; s/^POLU_ACC\t.*/POLU_ACC\t03100643000000018500/; s/^BPOL_BIC\t.*/BPOL_BIC\t017003983/; s/^BPOL_ACC\t.*/BPOL_ACC\t40102810445370000059/; s/^CODE\t.*/CODE\t0/'
+iconv -f cp1251 -t utf-8 "$work/enp.kyd" | sed 's/^POLU_KPP\t.*/POLU_KPP\t770801001/' | iconv -f utf-8 -t cp1251 >"$work/enp-old-kpp.kyd"
+
+check order 2026-02-17 0 "Документ заполнен правильно"
+check order 2026-02-26 0 "Документ заполнен правильно"
+check order 2026-02-27 1 "Дата документа 16.02.2026 старше 10 дней"
+check order 2026-02-15 1 "Дата документа 16.02.2026 позже 15.02.2026"
+check order-typnal 2026-02-17 0 "Документ заполнен правильно"
+check order-inn 2026-02-17 1 "Неверное контрольное число ИНН Плательщика 7701234567"
+check order-corr 2026-02-17 1 "не является счетом банка с БИК 044525225 по справочнику"
+check order-status 2026-02-17 1 "Статус плательщика «09» не предусмотрен"
+check order-uin 2026-02-17 1 "Неверное контрольное число УИН в поле Код 16300000000000123456"
+check order-words 2026-02-17 1 "Сумма прописью не соответствует сумме цифрами"
+check request 2026-03-03 0 "Документ заполнен правильно"
+check request-date 2026-03-03 0 "Документ заполнен правильно"
+check request-kpp 2026-03-03 1 "Неверный формат КПП Получателя"
+check enp 2026-02-17 0 "Документ заполнен правильно"
+check enp-old-kpp 2026-02-17 1 "поле «КПП получателя» должно быть «770701001», в документе «770801001»"
+
+[ "$failures" -eq 0 ]
