@@ -376,7 +376,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
         QStringLiteral("Не удалось записать справочник «%1» в файл\n%2\n(%3).\n\n"
                        "Изменения остались в памяти программы и будут записаны, когда справочник "
                        "снова закроют кнопкой OK.")
-            .arg(ToQString(vocabulary.GetName()), FromFilePath(vocabulary.GetPath()),
+            .arg(VocabularyCaption(vocabulary.GetName()), FromFilePath(vocabulary.GetPath()),
                  QString::fromLocal8Bit(error.message().c_str())));
   }
   RefreshVocabularyPane(&vocabulary);

@@ -12,6 +12,11 @@
 #include "AppDialog.h"
 #include "QtText.h"
 
+QString VocabularyCaption(const std::string& name) {
+  const QString shown = ToQString(name);
+  return shown == QStringLiteral("Код ОКАТО") ? QStringLiteral("Код ОКТМО") : shown;
+}
+
 namespace {
 constexpr int kTemplateId = 145;
 constexpr int kListControl = 1037;
@@ -38,7 +43,7 @@ CVocDlg::CVocDlg(CVocTable* vocabulary, QWidget* parent) : QDialog(parent), voca
   const auto dialog = BuildAppDialog(*this, kTemplateId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;
-  if (vocabulary_) setWindowTitle(ToQString(vocabulary_->GetName()));
+  if (vocabulary_) setWindowTitle(VocabularyCaption(vocabulary_->GetName()));
   list_ = qobject_cast<QTreeWidget*>(built.Control(kListControl));
   const auto connectButton = [&](int id, auto slot) {
     auto* button = qobject_cast<QPushButton*>(built.Control(id));

@@ -12,6 +12,10 @@
 
 #include "CVocTable.h"
 
+// A vocabulary's name as the window shows it: the file of field 105 keeps its older name
+// «Код ОКАТО», the field is ОКТМО.
+QString VocabularyCaption(const std::string& name);
+
 class QPushButton;
 class QTreeWidget;
 

@@ -598,3 +598,12 @@ TEST_F(VocabularyCommandsTest, TheToolBarCommandEditsTheShownVocabularyAndIsEnab
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VocabularyCaption, NamesTheTerritoryCodesOktmoWhateverTheFileCallsThem) {
+  EXPECT_EQ(VocabularyCaption(W("Код ОКАТО")), QStringLiteral("Код ОКТМО"));
+  EXPECT_EQ(VocabularyCaption(W("Статус")), QStringLiteral("Статус"));
+}
+
+}  // namespace
