@@ -18,6 +18,8 @@
 #include "CWarningDlg.h"
 #include "CZelPlnForm.h"
 #include "CZelPltForm.h"
+#include "CounterpartyCompleter.h"
+#include "CounterpartyPane.h"
 #include "Clock.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
@@ -65,6 +67,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   indicators_ = new StatusIndicators(statusBar());
   RestoreLayout();
   CreateVocabularyPane();
+  CreateCounterpartyPane();
   commands_->UpdateStates();
   vocabularies_.LoadAll((GetProgramDirectory() / "voc" / "*.vc1").string());
   connect(document_.get(), &CVyrDoc::titleChanged, this, &CMainFrame::UpdateTitle);
@@ -115,6 +118,17 @@ void CMainFrame::CreateVocabularyPane() {
   RestoreDockingSizes();
   VocWndColumns columns(*vocList_);
   ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath()).LoadWidths();
+}
+
+void CMainFrame::CreateCounterpartyPane() {
+  counterparties_ = new CounterpartyPane(*this);
+  addDockWidget(Qt::RightDockWidgetArea, counterparties_);
+  counterparties_->hide();
+  for (std::string_view formId : {kPaymentOrderId, kPaymentRequestId})
+    if (CZelFormView* form = FormById(formId)) new CounterpartyCompleter(*form, *counterparties_);
+  connect(tabs_, &QTabWidget::currentChanged, counterparties_, [this] {
+    if (counterparties_->isVisible()) counterparties_->Refill();
+  });
 }
 
 // --- Panes ---
@@ -252,17 +266,7 @@ bool CMainFrame::AddToHistory() {
 void CMainFrame::StoreRequisites() {
   CZelFormView* form = GetActiveForm();
   if (form == nullptr) return;
-  RequisiteRecords records;
-  form->CollectRequisites(records);
-  // The group vocabularies are never loaded, so the records find no table to go into.
-  for (const auto& [name, record] : records) {
-    if (CVocTable* table = groupVocabularies_.Find(name); table && table->FindRow(record) < 0) {
-      CVocRow row = table->AddRow();
-      for (const auto& [caption, value] : record)
-        if (const int column = table->ColumnIndex(caption); column >= 0) row.Cell(column) = value;
-      table->Save();
-    }
-  }
+  counterparties_->StoreFromActiveForm();
 }
 
 // --- Check and print ---

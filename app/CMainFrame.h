@@ -15,6 +15,7 @@
 #include "KymPrintingLibrary.h"
 
 class CVocWnd;
+class CounterpartyPane;
 class CVyrDoc;
 class CZelFormView;
 class MainFrameCommands;
@@ -89,6 +90,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   // What follows OK in the editor: the edits into the vocabulary, the file, the pane.
   bool StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited);
   CVocCollection& Vocabularies() { return vocabularies_; }
+  // The «Контрагенты» pane and the counterparty book it keeps.
+  CounterpartyPane* Counterparties() const { return counterparties_; }
   CVocWnd* VocabularyList() const { return vocList_; }
 
   MainFrameCommands& Commands() { return *commands_; }
@@ -105,6 +108,7 @@ class CMainFrame : public QMainWindow, public FormHost {
  private:
   void CreateForms();
   void CreateVocabularyPane();
+  void CreateCounterpartyPane();
   void RestoreLayout();
   void RestoreDockingSizes();
   void OnValueChosen(const std::string& value);
@@ -116,7 +120,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
   CVocCollection vocabularies_;
-  CVocCollection groupVocabularies_;  // stays empty: nothing loads the group vocabularies
+  CounterpartyPane* counterparties_ = nullptr;
   KymPrintingLibrary printing_;
   std::unique_ptr<QPrinter> printer_;
   PrinterChooser printerChooser_;

@@ -1,6 +1,7 @@
 #include "MainFrameCommands.h"
 
 #include "SingleTaxPaymentCommand.h"
+#include "CounterpartyPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,8 +154,9 @@ void MainFrameCommands::ConnectHandlers() {
       {57670, [&frame] { ShowHelp(&frame); }},
       {57669, [&frame] { BeginContextHelp(&frame); }},
       {57664, [&frame] { ShowAboutDialog(&frame); }},
-      // 32806 and 32807 name panes that do not exist; 57680 and 57681 move between the
-      // parts of a split pane, and no pane is split. They are taken and do nothing.
+      {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},
+      // 32807 names a pane that does not exist; 57680 and 57681 move between the parts of
+      // a split pane, and no pane is split. They are taken and do nothing.
   };
   for (const auto& [id, handler] : handlers) connect(actions_.at(id), &QAction::triggered, this, handler);
 }

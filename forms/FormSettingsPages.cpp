@@ -38,7 +38,8 @@ constexpr SettingRow kPaymentRequestAutoRows[] = {
 constexpr SettingRow kPaymentOrderVocabularyRows[] = {
     CheckBoxSetting(1013, "SavePlt", 1),
     CheckBoxSetting(1015, "SavePltBank", 1),
-    CheckBoxSetting(1016, "SavePolu", 0),
+    // What the form itself does when the key is absent: the page must not write 0 unasked.
+    CheckBoxSetting(1016, "SavePolu", 1),
     CheckBoxSetting(1014, "SavePoluBank", 0),
     CheckBoxSetting(1023, "SetPltAuto", 0),
     TextSetting(1028, "PltInn"),
@@ -53,7 +54,7 @@ constexpr SettingRow kPaymentOrderVocabularyRows[] = {
 
 // The recipient and the recipient's bank.
 constexpr SettingRow kPaymentRequestVocabularyRows[] = {
-    CheckBoxSetting(1013, "SavePlt", 0),
+    CheckBoxSetting(1013, "SavePlt", 1),
     CheckBoxSetting(1015, "SavePltBank", 0),
     CheckBoxSetting(1016, "SavePolu", 1),
     CheckBoxSetting(1014, "SavePoluBank", 1),

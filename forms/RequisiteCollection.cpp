@@ -9,11 +9,7 @@
 
 namespace {
 
-struct RecordColumn {
-  std::string_view caption;
-  std::string_view code;
-  bool counts;  // a non-empty value makes the record worth saving
-};
+using RecordColumn = RequisiteColumn;
 
 struct PartyRecord {
   std::string_view party;       // "##Плательщик" / "##Получатель" after the form id
@@ -76,4 +72,12 @@ RequisiteRecords CollectRequisitesOfForm(std::string_view formId, const FieldMap
     if (worthSaving) records.insert_or_assign(std::string(formId) + std::string(party.party), std::move(record));
   }
   return records;
+}
+
+std::span<const RequisiteColumn> PartyColumns(Party party) {
+  return party == Party::Payer ? std::span<const RequisiteColumn>(kOrderPayer) : std::span<const RequisiteColumn>(kOrderRecipient);
+}
+
+std::string PartyVocabularyName(std::string_view formId, Party party) {
+  return std::string(formId) + std::string(party == Party::Payer ? kPayerParty : kRecipientParty);
 }

@@ -2,6 +2,8 @@
 // The payer and recipient records offered to the requisite vocabularies
 // (CollectRequisites) on print and save.
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "FieldMap.h"
@@ -12,3 +14,18 @@
 // Empty for an unknown form. The payment order's view completes its tax fields after.
 RequisiteRecords CollectRequisitesOfForm(std::string_view formId, const FieldMap& store,
                                          ApplicationProfile& profile);
+
+enum class Party { Payer, Recipient };
+
+// One column of a party's records: its caption (the column name of the vocabulary) and
+// the field its value comes from.
+struct RequisiteColumn {
+  std::string_view caption;
+  std::string_view code;
+  bool counts;  // a non-empty value makes the record worth saving
+};
+// The columns of a party's records, in order: INN, KPP, account, name, bank name, BIK,
+// correspondent account. Both forms keep the same ones.
+std::span<const RequisiteColumn> PartyColumns(Party party);
+// "0401060##Плательщик" and the others.
+std::string PartyVocabularyName(std::string_view formId, Party party);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "WaitFor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +26,7 @@
 
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
+#include "CounterpartyPane.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
@@ -388,12 +391,22 @@ TEST_F(CommandTableTest, AltWGoesBetweenFormAndListOnlyWhileTheListIsShown) {
   EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
 }
 
+TEST_F(CommandTableTest, AltAOpensTheCounterpartiesOnTheirSearchLine) {
+  Focus(Edit(1000));
+  Press(Qt::ALT | Qt::Key_A);
+  CounterpartyPane* pane = frame_->Counterparties();
+  EXPECT_TRUE(WaitFor([pane] { return pane->isVisible(); }));
+  EXPECT_TRUE(WaitFor([pane] { return pane->SearchLine()->hasFocus(); }));
+  // Escape goes back to the form.
+  QTest::keyClick(pane->SearchLine(), Qt::Key_Escape);
+  EXPECT_TRUE(WaitFor([this] { return frame_->GetFocusedPane() == PaneKind::FormPane; }));
+}
+
 TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
   QLineEdit* number = Edit(1000);
   Focus(number);
   number->setText(QStringLiteral("17"));
-  const QKeyCombination keys[] = {Qt::ALT | Qt::Key_A, Qt::ALT | Qt::Key_Z, QKeyCombination(Qt::Key_F6),
-                                  Qt::SHIFT | Qt::Key_F6};
+  const QKeyCombination keys[] = {Qt::ALT | Qt::Key_Z, QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6};
   for (const QKeyCombination key : keys) {
     SCOPED_TRACE(QKeySequence(key).toString().toStdString());
     Press(key);
@@ -402,7 +415,6 @@ TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
     EXPECT_FALSE(frame_->VocabularyBar()->isHidden());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
-  Action(32806)->trigger();
   Action(32807)->trigger();
   EXPECT_TRUE(number->hasFocus());
   EXPECT_FALSE(Action(57609)->isEnabled()) << "print preview has no handler";

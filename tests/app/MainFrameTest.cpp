@@ -8,12 +8,17 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QTreeWidget>
 
 #include <sstream>
 
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
 #include "CheckCommand.h"
+#include "CounterpartyCompleter.h"
+#include "CounterpartyPane.h"
 #include "MainFrameCommands.h"
 #include "CVocTable.h"
 #include "CVocWnd.h"
@@ -774,6 +779,51 @@ TEST_F(TodaysRulesInTheWindowTest, TheSingleTaxPaymentCommandFillsANewPaymentOrd
   EXPECT_FALSE(value("NDOC").empty()) << "numbered as a new document";
   EXPECT_TRUE(frame_->Document().IsModified());
   EXPECT_TRUE(WaitFor([form] { return form->Control(1008)->hasFocus(); })) << "the sum is what is left to type";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TodaysRulesInTheWindowTest, ASavedSuppliersNameBringsItsWholeBlockBackOnTheNextNewOrder) {
+  ASSERT_TRUE(frame_->ActivateFormById("0401060"));
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleOrder()));
+  ASSERT_TRUE(frame_->Document().OnSaveDocument(folder_ / "rent.kyd"));
+
+  frame_->Document().OnNewDocument();
+  CZelFormView* form = frame_->GetActiveForm();
+  ASSERT_EQ(form->GetFormId(), "0401060");
+  auto* name = qobject_cast<QPlainTextEdit*>(form->Control(1012));
+  ASSERT_NE(name, nullptr);
+  name->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(WaitFor([name] { return name->hasFocus(); }));
+  name->insertPlainText(QStringLiteral("деп"));  // the start of a word inside the name
+
+  auto* completer = form->findChild<CounterpartyCompleter*>();
+  ASSERT_NE(completer, nullptr);
+  ASSERT_TRUE(WaitFor([completer] { return completer->Completer()->popup()->isVisible(); }));
+  ASSERT_EQ(completer->Offered().size(), 1u);
+  // The user goes down into the list and takes the offer.
+  QAbstractItemView* popup = completer->Completer()->popup();
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([popup] { return !popup->isVisible(); }));
+
+  form->UpdateFields(true);
+  const auto value = [&](std::string_view code) { return U(FieldValue(form->Store(), code)); };
+  EXPECT_EQ(value("POLU_INN"), "7705031674");
+  EXPECT_EQ(value("POLU_KPP"), "770301001");
+  EXPECT_EQ(value("POLU_ACC"), "03100643000000017300");
+  EXPECT_EQ(value("BPOL_BIC"), "004525988");
+  EXPECT_EQ(value("BPOL_ACC"), "40102810545370000003");
+  EXPECT_NE(value("POLU_NAME").find("Департамент городского имущества"), std::string::npos);
+
+  // The pane lists it, and three letters of the search find it.
+  CounterpartyPane* pane = frame_->Counterparties();
+  pane->ShowAndSearch();
+  pane->SearchLine()->setText(QStringLiteral("уфк"));
+  ASSERT_EQ(pane->List()->topLevelItemCount(), 1);
+  EXPECT_EQ(pane->List()->topLevelItem(0)->text(1), QStringLiteral("7705031674"));
 }
 
 }  // namespace

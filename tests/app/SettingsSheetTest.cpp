@@ -201,10 +201,10 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
       {Order, 0, 1027, "4"},     {Order, 0, 1009, "[x]"},   {Order, 0, 1026, "30"},   {Order, 0, 1025, "[x]"},
       {Order, 1, 1003, "[x]"},   {Order, 1, 1004, "1"},     {Order, 1, 1005, "[x]"},  {Order, 1, 1006, "0"},
       {Order, 1, 1007, "[ ]"},   {Order, 1, 1008, "0"},     {Order, 1, 1011, "[x]"},  {Order, 1, 1012, "22"},
-      {Order, 2, 1013, "[x]"},   {Order, 2, 1015, "[x]"},   {Order, 2, 1016, "[ ]"},  {Order, 2, 1014, "[ ]"},
+      {Order, 2, 1013, "[x]"},   {Order, 2, 1015, "[x]"},   {Order, 2, 1016, "[x]"},  {Order, 2, 1014, "[ ]"},
       {Order, 2, 1023, "[ ]"},   {Order, 2, 1028, ""},      {Order, 2, 1031, ""},     {Order, 2, 1024, "[ ]"},
       {Order, 2, 1033, ""},      {Request, 1, 1003, "[x]"}, {Request, 1, 1004, "1"},  {Request, 1, 1006, "0"},
-      {Request, 1, 1011, "[x]"}, {Request, 1, 1012, "22"},  {Request, 2, 1013, "[ ]"}, {Request, 2, 1015, "[ ]"},
+      {Request, 1, 1011, "[x]"}, {Request, 1, 1012, "22"},  {Request, 2, 1013, "[x]"}, {Request, 2, 1015, "[ ]"},
       {Request, 2, 1016, "[x]"}, {Request, 2, 1014, "[x]"}, {Request, 2, 1023, "[ ]"}, {Request, 2, 1024, "[ ]"},
       {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},
   };
@@ -257,7 +257,7 @@ TEST_F(SettingsSheetTest, ConfirmingBothPaymentOrderPagesUnchangedWritesEveryKey
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"SetNumAuto", "1"}, {"StartNo", "1"}, {"SetDateAuto", "1"}, {"DaysPlus", "0"},    {"SetSrokAuto", "0"},
       {"SrokPlus", "0"},   {"SetNds", "1"},  {"Nds", "22"},        {"SavePlt", "1"},     {"SavePltBank", "1"},
-      {"SavePolu", "0"},   {"SavePoluBank", "0"}, {"SetPltAuto", "0"}, {"PltInn", ""},   {"PltKpp", ""},
+      {"SavePolu", "1"},   {"SavePoluBank", "0"}, {"SetPltAuto", "0"}, {"PltInn", ""},   {"PltKpp", ""},
       {"PltAcc", ""},      {"PltName", ""},  {"SetBankAuto", "0"}, {"BankBik", ""},      {"BankAcc", ""},
       {"BankName", ""},
   };
@@ -338,7 +338,7 @@ TEST_F(SettingsSheetTest, APageNeverShownWritesNoneOfItsKeys) {
     if (row.key != "DaysPlus") {
       EXPECT_FALSE(Stored("0401060", std::string(row.key))) << row.key;
     }
-  EXPECT_EQ(Stored("0401060", "SavePolu"), "0") << "the shown vocabulary page is written";
+  EXPECT_EQ(Stored("0401060", "SavePolu"), "1") << "the shown vocabulary page is written, with the form's own default";
   EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
 }
 
@@ -383,7 +383,7 @@ TEST_F(SettingsSheetTest, CtrlTabTurnsThePagesAndEveryPageTurnedToIsWritten) {
   QTest::keyClick(first, Qt::Key_Return);
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_EQ(Stored("0401060", "SetNumAuto"), "0");
-  EXPECT_EQ(Stored("0401060", "SavePolu"), "0") << "the page turned past was shown and is written";
+  EXPECT_EQ(Stored("0401060", "SavePolu"), "1") << "the page turned past was shown and is written";
   EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
 }
 

@@ -1,0 +1,166 @@
+#include "CounterpartyPane.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "BankDirectory.h"
+#include "CMainFrame.h"
+#include "CVocDlg.h"
+#include "CVyrDoc.h"
+#include "CZelFormView.h"
+#include "DataPlaces.h"
+#include "QtText.h"
+
+namespace {
+
+constexpr int kStatusTimeout = 8000;
+
+QString PartyName(Party party) { return party == Party::Payer ? QStringLiteral("Плательщик") : QStringLiteral("Получатель"); }
+
+}  // namespace
+
+CounterpartyPane::CounterpartyPane(CMainFrame& frame)
+    : QDockWidget(QStringLiteral("Контрагенты"), &frame), frame_(frame) {
+  setObjectName(QStringLiteral("CounterpartyBar"));
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(2, 2, 2, 2);
+  search_ = new QLineEdit(content);
+  search_->setPlaceholderText(QStringLiteral("Поиск: наименование, ИНН или счёт"));
+  search_->setClearButtonEnabled(true);
+  list_ = new QTreeWidget(content);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setHeaderLabels({QStringLiteral("Наименование"), QStringLiteral("ИНН"), QStringLiteral("Счёт"),
+                          QStringLiteral("Сторона")});
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  auto* edit = new QPushButton(QStringLiteral("Изменить..."), content);
+  edit->setToolTip(QStringLiteral("Править и удалять контрагентов выбранной стороны в редакторе справочника"));
+  layout->addWidget(search_);
+  layout->addWidget(list_, 1);
+  layout->addWidget(edit);
+  setWidget(content);
+
+  connect(search_, &QLineEdit::textChanged, this, &CounterpartyPane::Refill);
+  connect(list_, &QTreeWidget::itemActivated, this, [this] { ChooseCurrent(); });
+  connect(edit, &QPushButton::clicked, this, &CounterpartyPane::EditParty);
+  search_->installEventFilter(this);
+  list_->installEventFilter(this);
+
+  if (const std::error_code error = CreateDataFolder(DataKind::Groups); error)
+    frame_.statusBar()->showMessage(QStringLiteral("Папка справочников контрагентов недоступна: %1")
+                                        .arg(QString::fromLocal8Bit(error.message().c_str())),
+                                    kStatusTimeout);
+  book_.Load(DataFolderFor(DataKind::Groups));
+  for (const std::string& problem : book_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
+}
+
+void CounterpartyPane::StoreFromActiveForm() {
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form == nullptr) return;
+  RequisiteRecords records;
+  form->CollectRequisites(records);
+  std::string failure;
+  if (!book_.Store(records, failure)) frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
+  if (isVisible()) Refill();
+}
+
+void CounterpartyPane::ShowAndSearch() {
+  show();
+  raise();
+  Refill();
+  search_->setFocus(Qt::ShortcutFocusReason);
+  search_->selectAll();
+}
+
+void CounterpartyPane::Refill() {
+  CZelFormView* form = frame_.GetActiveForm();
+  list_->clear();
+  shown_.clear();
+  if (form == nullptr) return;
+  const auto typed = ToCp1251(search_->text().trimmed()).value_or(std::string());
+  shown_ = book_.Search(form->GetFormId(), std::nullopt, typed, book_.Size());
+  QList<QTreeWidgetItem*> items;
+  for (const Counterparty& counterparty : shown_)
+    items << new QTreeWidgetItem({ToQString(counterparty.name), ToQString(counterparty.inn),
+                                  ToQString(counterparty.account), PartyName(counterparty.party)});
+  list_->addTopLevelItems(items);
+  if (!items.isEmpty()) list_->setCurrentItem(items.front());
+}
+
+bool CounterpartyPane::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == search_ && enter) {
+      ChooseCurrent();
+      return true;
+    }
+    // The arrows walk the list while the search line keeps the typing.
+    if (watched == search_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+      QCoreApplication::sendEvent(list_, event);
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      frame_.FocusPane(PaneKind::FormPane);
+      return true;
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
+
+void CounterpartyPane::ChooseCurrent() {
+  const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
+  if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return;
+  PutIntoForm(shown_[static_cast<std::size_t>(row)]);
+  frame_.FocusPane(PaneKind::FormPane);
+}
+
+void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form == nullptr || form->GetFormId() != counterparty.formId) return;
+  FieldMap fields = CounterpartyFields(counterparty);
+  // The directory's name and account of the BIK win over the stored ones.
+  const bool payer = counterparty.party == Party::Payer;
+  std::string found;
+  if (BankNameByBik(counterparty.bik, found)) fields[payer ? "BPLT_NAME" : "BPOL_NAME"] = found;
+  found.clear();
+  if (BankAccountByBik(counterparty.bik, found)) fields[payer ? "BPLT_ACC" : "BPOL_ACC"] = found;
+  form->UpdateFields(true);
+  form->SetFieldMap(fields);
+  form->UpdateFields(false);
+  form->SetModified(true);
+  frame_.Document().SetModifiedFlag(true);
+}
+
+void CounterpartyPane::EditParty() {
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form == nullptr) return;
+  const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
+  const Party party = row >= 0 && static_cast<std::size_t>(row) < shown_.size()
+                          ? shown_[static_cast<std::size_t>(row)].party
+                          : (form->GetFormId() == "0401060" ? Party::Recipient : Party::Payer);
+  CVocTable* table = book_.Table(form->GetFormId(), party);
+  if (table == nullptr) {
+    frame_.statusBar()->showMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
+    return;
+  }
+  CVocDlg dialog(table, &frame_);
+  if (dialog.exec() == QDialog::Accepted && dialog.Edited() != nullptr) {
+    std::error_code error;
+    if (!table->Save({}, error))
+      frame_.statusBar()->showMessage(QStringLiteral("Не удалось записать справочник контрагентов: %1")
+                                          .arg(QString::fromLocal8Bit(error.message().c_str())),
+                                      kStatusTimeout);
+  }
+  book_.Reindex();
+  Refill();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The «Контрагенты» pane: the payers and recipients of the current form from the
+// counterparty book, a search line over name, INN and account, and Enter to put the
+// chosen one into its block of the form. It also keeps the book up to date on every save
+// and print, and gives the forms' name and INN fields their completion.
+
+#include <QDockWidget>
+
+#include <vector>
+
+#include "CounterpartyBook.h"
+
+class CMainFrame;
+class CZelFormView;
+class QLineEdit;
+class QTreeWidget;
+
+class CounterpartyPane : public QDockWidget {
+  Q_OBJECT
+ public:
+  explicit CounterpartyPane(CMainFrame& frame);
+
+  CounterpartyBook& Book() { return book_; }
+  // The records of the active form into the book (save and print call it); a file that
+  // cannot be written is reported in the status bar, the save goes on.
+  void StoreFromActiveForm();
+  // Shown with the search line focused (Alt+A).
+  void ShowAndSearch();
+  // The list again, for the form now active and what the search line holds.
+  void Refill();
+  QLineEdit* SearchLine() const { return search_; }
+  QTreeWidget* List() const { return list_; }
+
+  // Puts a counterparty into its block of the active form; the bank then follows the
+  // directory for its BIK.
+  void PutIntoForm(const Counterparty& counterparty);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ChooseCurrent();
+  void EditParty();
+
+  CMainFrame& frame_;
+  CounterpartyBook book_;
+  QLineEdit* search_ = nullptr;
+  QTreeWidget* list_ = nullptr;
+  std::vector<Counterparty> shown_;
+};
