@@ -20,6 +20,7 @@
 #include "CZelPltForm.h"
 #include "CounterpartyCompleter.h"
 #include "CounterpartyPane.h"
+#include "TemplatePane.h"
 #include "Clock.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
@@ -129,6 +130,9 @@ void CMainFrame::CreateCounterpartyPane() {
   connect(tabs_, &QTabWidget::currentChanged, counterparties_, [this] {
     if (counterparties_->isVisible()) counterparties_->Refill();
   });
+  templates_ = new TemplatePane(*this);
+  addDockWidget(Qt::RightDockWidgetArea, templates_);
+  templates_->hide();
 }
 
 // --- Panes ---

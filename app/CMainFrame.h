@@ -16,6 +16,7 @@
 
 class CVocWnd;
 class CounterpartyPane;
+class TemplatePane;
 class CVyrDoc;
 class CZelFormView;
 class MainFrameCommands;
@@ -92,6 +93,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   CVocCollection& Vocabularies() { return vocabularies_; }
   // The «Контрагенты» pane and the counterparty book it keeps.
   CounterpartyPane* Counterparties() const { return counterparties_; }
+  // The «Шаблоны» pane, the gallery of templates.
+  TemplatePane* Templates() const { return templates_; }
   CVocWnd* VocabularyList() const { return vocList_; }
 
   MainFrameCommands& Commands() { return *commands_; }
@@ -121,6 +124,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   CVocWnd* vocList_ = nullptr;
   CVocCollection vocabularies_;
   CounterpartyPane* counterparties_ = nullptr;
+  TemplatePane* templates_ = nullptr;
   KymPrintingLibrary printing_;
   std::unique_ptr<QPrinter> printer_;
   PrinterChooser printerChooser_;

@@ -24,6 +24,8 @@ constexpr CommandRow kRows[] = {
    "Save the active document\nSave", "document-save"},
   {57604, kFile, nullptr, "Сохранить как...", {}, false,
    "Save the active document with a new name\nSave As", nullptr},
+  {32831, kFile, nullptr, "Сохранить как шаблон...", {}, false,
+   "Сохранить документ в галерее шаблонов\nСохранить как шаблон", nullptr},
   {57607, kFile, nullptr, "Печать...\tCtrl+P", {"Ctrl+P"}, true,
    "Print the active document\nPrint", "document-print"},
   {57609, kFile, nullptr, "Предварительный просмотр", {}, false,
@@ -85,7 +87,7 @@ constexpr CommandRow kRows[] = {
 };
 
 constexpr int kMenuOrder[] = {
-  57600, 57601, 57603, 57604, kSeparator, 57607, 57609, 57606, kSeparator,
+  57600, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773,

@@ -2,6 +2,7 @@
 
 #include "SingleTaxPaymentCommand.h"
 #include "CounterpartyPane.h"
+#include "TemplatePane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,8 +156,10 @@ void MainFrameCommands::ConnectHandlers() {
       {57669, [&frame] { BeginContextHelp(&frame); }},
       {57664, [&frame] { ShowAboutDialog(&frame); }},
       {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},
-      // 32807 names a pane that does not exist; 57680 and 57681 move between the parts of
-      // a split pane, and no pane is split. They are taken and do nothing.
+      {32807, [&frame] { frame.Templates()->ShowAndFocus(); }},
+      {32831, [&frame] { frame.Templates()->SaveActiveAsTemplate(); }},
+      // 57680 and 57681 move between the parts of a split pane, and no pane is split. They
+      // are taken and do nothing.
   };
   for (const auto& [id, handler] : handlers) connect(actions_.at(id), &QAction::triggered, this, handler);
 }
