@@ -103,9 +103,16 @@ std::string DbfHeaderDate(std::string_view bytes) {
   return text;
 }
 
+// The first byte of a dBase table: its version (dBase III to VII, FoxPro, with or without memo).
+bool HasDbfVersion(std::string_view bytes) {
+  constexpr unsigned char kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
+  return !bytes.empty() && std::find(std::begin(kVersions), std::end(kVersions), static_cast<unsigned char>(bytes[0])) !=
+                               std::end(kVersions);
+}
+
 std::optional<ParsedBankDirectory> ParseDbf(std::string bytes, std::string& error) {
   CDbfFile table;
-  if (table.OpenBytes(bytes) != 0) {
+  if (!HasDbfVersion(bytes) || table.OpenBytes(bytes) != 0) {
     error = "файл не справочник БИК: ни XML-файл ED807, ни архив zip, ни таблица dBase"_w;
     return std::nullopt;
   }

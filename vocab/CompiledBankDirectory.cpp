@@ -69,8 +69,13 @@ void AppendWord(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-std::uint64_t BankDirectoryChecksum(std::string_view bytes) {
-  std::uint64_t hash = 0xCBF29CE484222325u ^ bytes.size();
+// The whole file but the checksum's own bytes.
+static std::uint64_t FileChecksum(std::string_view file) {
+  return BankDirectoryChecksum(file.substr(kChecksumAt + 8), BankDirectoryChecksum(file.substr(0, kChecksumAt)));
+}
+
+std::uint64_t BankDirectoryChecksum(std::string_view bytes, std::uint64_t seed) {
+  std::uint64_t hash = seed ^ bytes.size();
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t word;
@@ -135,9 +140,9 @@ std::string CompileBankDirectory(const std::vector<BankRecord>& records, const B
   PutLong(header, kSourceHashAt, info.sourceHash);
   header.replace(kKindAt, headerTexts.size(), headerTexts);
 
-  std::string body = participants + accounts + restrictions + pool.Pool();
-  PutLong(header, kChecksumAt, BankDirectoryChecksum(body));
-  return header + body;
+  std::string file = header + participants + accounts + restrictions + pool.Pool();
+  PutLong(file, kChecksumAt, FileChecksum(file));
+  return file;
 }
 
 std::uint32_t CompiledBankDirectory::Word(std::size_t offset) const { return GetWord(bytes_, offset); }
@@ -179,7 +184,7 @@ bool CompiledBankDirectory::Check(std::string& error) {
     error = "скомпилированный справочник обрывается или испорчен: размер не совпадает"_w;
     return false;
   }
-  if (GetLong(bytes, kChecksumAt) != BankDirectoryChecksum(bytes.substr(kHeaderSize))) {
+  if (GetLong(bytes, kChecksumAt) != FileChecksum(bytes)) {
     error = "скомпилированный справочник испорчен: контрольная сумма не совпадает"_w;
     return false;
   }

@@ -24,7 +24,7 @@ struct BankDirectoryInfo {
 };
 
 // The checksum the index keeps of its own body and of its source file.
-std::uint64_t BankDirectoryChecksum(std::string_view bytes);
+std::uint64_t BankDirectoryChecksum(std::string_view bytes, std::uint64_t seed = 0xCBF29CE484222325u);
 
 // The bytes of an index file of the records (BIKs unique; any order).
 std::string CompileBankDirectory(const std::vector<BankRecord>& records, const BankDirectoryInfo& info);
