@@ -90,15 +90,28 @@ class Reader {
   // The attribute's value in Windows-1251; false (and the file refused) when it has a
   // character the code page lacks.
   bool Take(const XML_Char* value, std::string& out) {
-    out.clear();
     const std::string_view text(value);
-    for (std::size_t pos = 0; pos < text.size();) {
+    out.assign(text);
+    std::size_t high = 0;
+    while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+    if (high == text.size()) return true;
+    // Letters from the first non-ASCII one on: Cyrillic at once, the rest through the table.
+    out.resize(high);
+    for (std::size_t pos = high; pos < text.size();) {
       const auto lead = static_cast<unsigned char>(text[pos]);
       if (lead < 0x80) {
         out += text[pos++];
         continue;
       }
-      const int byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
+      int byte = -1;
+      const auto next = pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0u;
+      if ((lead == 0xD0 && next >= 0x90 && next <= 0xBF) || (lead == 0xD1 && next >= 0x80 && next < 0x90)) {
+        // U+0410..U+044F: А..я
+        byte = 0xC0 + (((lead & 0x1F) << 6 | (next & 0x3F)) - 0x410);
+        pos += 2;
+      } else {
+        byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
+      }
       if (byte < 0) {
         std::string reason(
             "тексты справочника не читаются: в них знаки, которых нет в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
@@ -273,6 +286,8 @@ Ed807ReadResult ReadEd807(std::string_view bytes) {
     return result;
   }
   Reader reader(parser);
+  // A real entry takes about 500 bytes.
+  reader.Directory().records.reserve(bytes.size() / 400 + 1);
   XML_SetUserData(parser, &reader);
   XML_SetElementHandler(parser, &Reader::Start, &Reader::End);
   XML_SetStartDoctypeDeclHandler(parser, &Reader::Doctype);
