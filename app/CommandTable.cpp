@@ -30,6 +30,9 @@ constexpr CommandRow kRows[] = {
    "Display full pages\nPrint Preview", nullptr, CommandState::Disabled},
   {57606, kFile, nullptr, "Настройка печати...", {}, false,
    "Change the printer and printing options\nPrint Setup", nullptr},
+  {32830, kFile, nullptr, "Загрузить справочник банков...", {}, false,
+   "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase\nЗагрузить справочник банков",
+   nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Recent File", {}, false,
    "Open this document", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -85,7 +88,7 @@ constexpr CommandRow kRows[] = {
 };
 
 constexpr int kMenuOrder[] = {
-  57600, 57601, 57603, 57604, kSeparator, 57607, 57609, 57606, kSeparator,
+  57600, 57601, 57603, 57604, kSeparator, 57607, 57609, 57606, kSeparator, 32830, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773,

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "BankImportDialog.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVocWnd.h"
@@ -127,6 +128,7 @@ void MainFrameCommands::ConnectHandlers() {
       {57604, [&document] { document.DoFileSaveAs(); }},
       {57607, [&frame] { frame.PrintActiveDocument(); }},
       {57606, [&frame] { frame.ChoosePrinter(); }},
+      {32830, [&frame] { ImportBankDirectoryFromWindow(frame); }},
       {57665, [&frame] { frame.close(); }},
       {57643, [] { SendToFocusedWidget("undo"); }},
       {57635, [] { SendToFocusedWidget("cut"); }},

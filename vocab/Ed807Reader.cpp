@@ -113,8 +113,8 @@ class Reader {
         byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
       }
       if (byte < 0) {
-        std::string reason(
-            "тексты справочника не читаются: в них знаки, которых нет в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
+        std::string reason = JoinedText("тексты справочника не читаются: в них знаки, которых нет "_w,
+                                        "в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
         if (!directory_.records.empty() && !directory_.records.back().bik.empty())
           reason.append(", БИК "_w).append(directory_.records.back().bik);
         Refuse(reason);

@@ -121,7 +121,7 @@ QString Layout(const QList<QAction*>& actions) {
 
 TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   const QStringList menus = {
-      "Файл: 57600 57601 57603 57604 - 57607 57609 57606 - 57616 - 57665",
+      "Файл: 57600 57601 57603 57604 - 57607 57609 57606 - 32830 - 57616 - 57665",
       "Правка: 57643 - 57635 57634 57637",
       "Вид: 59392 59393 32773",
       "Сервис: 32804 32830",
@@ -171,6 +171,8 @@ const CommandCase kCommands[] = {
   {57607, "Печать...\tCtrl+P", "Ctrl+P", "Print the active document", "Print", "document-print", true, false},
   {57609, "Предварительный просмотр", "", "Display full pages", nullptr, nullptr, false, false},
   {57606, "Настройка печати...", "", "Change the printer and printing options", nullptr, nullptr, true, false},
+  {32830, "Загрузить справочник банков...", "",
+   "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase", nullptr, nullptr, true, false},
   {57616, "Recent File", "", "Open this document", nullptr, nullptr, false, false},
   {57665, "Выход\tCtrl+E", "Ctrl+E", "Quit the application; prompts to save documents", nullptr, nullptr, true, false},
   {57643, "Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Undo the last action", nullptr, nullptr, true, false},
