@@ -21,6 +21,7 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
     return;
   }
   UseBankDirectory(std::move(*result.directory));
+  frame.RefreshBankPane();
   frame.ShowStatusMessage(ToQString(result.message));
 }
 

@@ -14,6 +14,7 @@
 #include "FormHost.h"
 #include "KymPrintingLibrary.h"
 
+class BankPane;
 class CVocWnd;
 class CounterpartyPane;
 class CVyrDoc;
@@ -52,6 +53,11 @@ class CMainFrame : public QMainWindow, public FormHost {
   void ShowDockingPane(QDockWidget* bar, bool show);
   // Ctrl+Q: the pane shown or hidden, then the focus into the form.
   void ToggleVocabularyPane();
+  // Ctrl+B: the pane shown at its «Банки» view, the focus in its search line.
+  void OpenBankPane();
+  BankPane* Banks() const { return bankPane_; }
+  // The directory of banks in use changed (an import): the «Банки» view searches it.
+  void RefreshBankPane();
 
   // --- FormHost ---
   void ShowVocabulary(std::string_view name) override;
@@ -112,6 +118,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   void RestoreLayout();
   void RestoreDockingSizes();
   void OnValueChosen(const std::string& value);
+  void OnBankChosen(const std::string& bik);
   bool EditVocabularyTable(CVocTable* vocabulary);
   void RefreshVocabularyPane(CVocTable* vocabulary);
   void KeepEarlierPrintFile();
@@ -119,6 +126,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
+  QTabWidget* vocTabs_ = nullptr;  // the pane's views: the vocabulary and the banks
+  BankPane* bankPane_ = nullptr;
   CVocCollection vocabularies_;
   CounterpartyPane* counterparties_ = nullptr;
   KymPrintingLibrary printing_;

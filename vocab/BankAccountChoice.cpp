@@ -1,5 +1,10 @@
 #include "BankAccountChoice.h"
 
+#include <cstdio>
+#include <ctime>
+
+#include "Clock.h"
+
 namespace {
 
 constexpr std::string_view kTreasuryOffice = "52";
@@ -27,6 +32,13 @@ std::vector<const BankAccount*> Candidates(const BankRecord& record, std::string
 }
 
 }  // namespace
+
+std::string TodayForDirectory() {
+  const std::tm now = LocalTime(CurrentTime());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+  return text;
+}
 
 int DirectoryDayNumber(std::string_view date) {
   if (date.size() != 10 || date[2] != '.' || date[5] != '.') return 0;

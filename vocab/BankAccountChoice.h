@@ -20,3 +20,5 @@ std::vector<std::string> OtherCorrespondentAccounts(const BankRecord& record, st
 
 // The date DD.MM.YYYY as YYYYMMDD; 0 when the text is not such a date.
 int DirectoryDayNumber(std::string_view date);
+// Today (the program's clock) as DD.MM.YYYY, the form the directory's dates take here.
+std::string TodayForDirectory();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "BankAccountChoice.h"
 #include "BankDirectoryFiles.h"
@@ -197,7 +198,11 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
 std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
   std::vector<BankRecord> records;
   if (!table.IsOpen()) return records;
+  std::set<std::string> seen;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
+    // A BIK given twice (a bank excluded and its BIK given again): the first record is the
+    // one the program always took.
+    if (!seen.insert(bank.bik.substr(0, CBankIndex::kMaxBikLength)).second) return;
     BankRecord& record = records.emplace_back();
     record.bik = bank.bik.substr(0, CBankIndex::kMaxBikLength);
     record.name = bank.name;
@@ -220,17 +225,21 @@ std::optional<CompiledBankDirectory>& ImportedDirectory() {
   return directory;
 }
 
+std::filesystem::path& ShippedFile() {
+  static std::filesystem::path file;
+  return file;
+}
+
+std::optional<CompiledBankDirectory>& ShippedForSearch() {
+  static std::optional<CompiledBankDirectory> directory;
+  return directory;
+}
+
 std::string& LoadError() {
   static std::string error;
   return error;
 }
 
-std::string TodayText() {
-  const std::tm now = LocalTime(CurrentTime());
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  return text;
-}
 
 std::optional<BankRecord> ImportedRecord(std::string_view bik) {
   const CompiledBankDirectory& directory = *ImportedDirectory();
@@ -252,12 +261,15 @@ void LoadBankDirectories(const std::filesystem::path& folder, const std::filesys
   if (ImportedDirectory()) return;
   // A relative folder is taken from the home directory, where the directory file lives.
   const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
-  ImportBankDirectory(base / kDirectoryFileName, ProgramBankIndex());
+  ShippedFile() = base / kDirectoryFileName;
+  ImportBankDirectory(ShippedFile(), ProgramBankIndex());
 }
 
 void FreeBankDirectory() {
   ProgramBankIndex().Clear();
   ImportedDirectory().reset();
+  ShippedForSearch().reset();
+  ShippedFile().clear();
   LoadError().clear();
   gDirectoryLoaded = false;
 }
@@ -273,6 +285,18 @@ const CompiledBankDirectory* ImportedBankDirectory() {
   return ImportedDirectory() ? &*ImportedDirectory() : nullptr;
 }
 
+const CompiledBankDirectory* BankDirectoryForSearch() {
+  if (ImportedDirectory()) return &*ImportedDirectory();
+  if (!ShippedForSearch() && !ShippedFile().empty()) {
+    CDbfFile table;
+    if (table.Open(ShippedFile()) != 0) return nullptr;
+    std::string error;
+    ShippedForSearch() =
+        CompiledBankDirectory::FromBytes(CompileBankDirectory(ReadDbfBankRecords(table), BankDirectoryInfo{}), error);
+  }
+  return ShippedForSearch() ? &*ShippedForSearch() : nullptr;
+}
+
 std::string BankDirectoryInUseSummary() {
   if (const CompiledBankDirectory* directory = ImportedBankDirectory())
     return BankDirectorySummary(directory->Info().date, directory->Count());
@@ -285,7 +309,7 @@ bool BankAccountByBik(std::string_view bik, std::string& account) {
   if (ImportedDirectory()) {
     const std::optional<BankRecord> record = ImportedRecord(bik);
     if (!record) return false;
-    account = CorrespondentAccountOf(*record, TodayText());
+    account = CorrespondentAccountOf(*record, TodayForDirectory());
     return true;
   }
   std::vector<std::string> accounts, texts;

@@ -27,6 +27,9 @@ void FreeBankDirectory();
 void UseBankDirectory(CompiledBankDirectory directory);
 // The imported directory in use; null when the dBase table (or nothing) serves.
 const CompiledBankDirectory* ImportedBankDirectory();
+// The directory in use as one that can be searched: the imported one, or the dBase table
+// compiled in memory the first time it is asked for; null when there is none.
+const CompiledBankDirectory* BankDirectoryForSearch();
 // «Справочник БИК от 17.04.2026: 1428 записей» of the directory in use (Windows-1251);
 // why the imported directory could not be loaded, when it could not.
 std::string BankDirectoryInUseSummary();
@@ -48,7 +51,8 @@ bool IsBankDirectoryComplete();
 long ImportBankDirectory(const std::filesystem::path& file, CBankIndex& index);
 // The same over a table already open; the table is read from its first record on.
 long ImportBankTable(CDbfFile& table, CBankIndex& index);
-// The banks of a table already open, as records (the table is closed afterwards).
+// The banks of a table already open, as records, each BIK once: the first record of it
+// (the table is closed afterwards).
 std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table);
 
 // The bank text of one record: "%s %s %s %s" of participant type, name, place type and

@@ -117,11 +117,7 @@ std::optional<ParsedBankDirectory> ParseDbf(std::string bytes, std::string& erro
     return std::nullopt;
   }
   ParsedBankDirectory parsed;
-  // A dBase directory may hold a BIK twice (a bank excluded and its BIK given again): the
-  // first record is the one the program always took.
-  std::set<std::string> seen;
-  for (BankRecord& record : ReadDbfBankRecords(table))
-    if (seen.insert(record.bik).second) parsed.records.push_back(std::move(record));
+  parsed.records = ReadDbfBankRecords(table);
   if (parsed.records.empty()) {
     error = "в таблице dBase нет ни одного банка (поля NEWNUM и NAMEP)"_w;
     return std::nullopt;
