@@ -68,12 +68,17 @@ void BankDirectoryFileFuzzBody(const std::uint8_t* data, std::size_t size) {
 }
 
 void CompiledBankDirectoryFuzzBody(const std::uint8_t* data, std::size_t size) {
-  std::string error;
-  const auto directory =
-      CompiledBankDirectory::FromBytes(std::string(reinterpret_cast<const char*>(data), size), error);
-  if (!directory) {
-    Require(!error.empty());
-    return;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  // As found, and with its checksum made right, so that the checks of sizes and offsets
+  // behind the checksum are reached too.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) SealCompiledBankDirectory(bytes);
+    std::string error;
+    const auto directory = CompiledBankDirectory::FromBytes(bytes, error);
+    if (!directory) {
+      Require(!error.empty());
+      continue;
+    }
+    WalkDirectory(*directory);
   }
-  WalkDirectory(*directory);
 }

@@ -74,6 +74,11 @@ static std::uint64_t FileChecksum(std::string_view file) {
   return BankDirectoryChecksum(file.substr(kChecksumAt + 8), BankDirectoryChecksum(file.substr(0, kChecksumAt)));
 }
 
+void SealCompiledBankDirectory(std::string& bytes) {
+  if (bytes.size() < kHeaderSize) return;
+  PutLong(bytes, kChecksumAt, FileChecksum(bytes));
+}
+
 std::uint64_t BankDirectoryChecksum(std::string_view bytes, std::uint64_t seed) {
   std::uint64_t hash = seed ^ bytes.size();
   std::size_t at = 0;

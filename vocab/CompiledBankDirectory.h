@@ -29,6 +29,10 @@ std::uint64_t BankDirectoryChecksum(std::string_view bytes, std::uint64_t seed =
 // The bytes of an index file of the records (BIKs unique; any order).
 std::string CompileBankDirectory(const std::vector<BankRecord>& records, const BankDirectoryInfo& info);
 
+// Writes the checksum of the bytes as they stand into their header (bytes shorter than a
+// header are left alone): lets the fuzzer and the tests reach the checks behind it.
+void SealCompiledBankDirectory(std::string& bytes);
+
 class CompiledBankDirectory {
  public:
   static constexpr std::uint32_t kVersion = 1;

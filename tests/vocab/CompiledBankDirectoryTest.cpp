@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "CompiledBankDirectory.h"
@@ -103,6 +104,41 @@ TEST(CompiledBankDirectory, RefusesAnIndexOfAnotherVersion) {
   std::string error;
   EXPECT_FALSE(CompiledBankDirectory::FromBytes(bytes, error));
   EXPECT_NE(U(error).find("версии"), std::string::npos) << U(error);
+}
+
+}  // namespace
+
+namespace {
+
+// With the checksum made right again, a changed count or offset is still refused.
+TEST(CompiledBankDirectory, RefusesSizesAndOffsetsOutsideTheFileWhateverTheChecksum) {
+  const std::string bytes = CompileBankDirectory(SampleRecords(), SampleInfo());
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  } cases[] = {
+      {"more participants", 16, 1000}, {"more accounts", 20, 1000000}, {"more restrictions", 24, 7},
+      {"a bigger pool", 28, 0xFFFFFFF0u}, {"the kind outside the pool", 56, 0xFFFFFF00u},
+      {"the first BIK outside the pool", 80, 0x7FFFFFFFu}, {"the first BIK too long", 84, 0xFFFFu},
+      {"the first participant's accounts past the table", 80 + 56 + 8, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    std::string changed = bytes;
+    for (int i = 0; i < 4; ++i) changed[c.at + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+    SealCompiledBankDirectory(changed);
+    std::string error;
+    EXPECT_FALSE(CompiledBankDirectory::FromBytes(changed, error)) << c.what;
+  }
+  // Two participants swapped: the BIKs are no longer in order.
+  std::string swapped = bytes;
+  std::swap_ranges(swapped.begin() + 80, swapped.begin() + 80 + 76, swapped.begin() + 80 + 76);
+  SealCompiledBankDirectory(swapped);
+  std::string error;
+  EXPECT_FALSE(CompiledBankDirectory::FromBytes(swapped, error)) << "BIKs out of order";
+  std::string sealed = bytes;
+  SealCompiledBankDirectory(sealed);
+  EXPECT_EQ(sealed, bytes) << "sealing a sound index changes nothing";
 }
 
 }  // namespace
