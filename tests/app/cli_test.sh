@@ -59,6 +59,10 @@ grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/
 expect "import of a damaged directory" 2 "$program/vyr" --import-banks "$ed807/20230818_ED807_mangled_first30.xml"
 grep -q 'пространства имен' "$work/err" || { echo "FAIL damaged directory reason"; cat "$work/err"; failures=$((failures + 1)); }
 expect "import of a missing file" 2 "$program/vyr" --import-banks "$work/none.xml"
+printf 'ID\t0401060\nBPOL_BIC\t044525999\nBPLT_BIC\t049205931\n' >"$work/unknown-bik.kyd"
+expect "check against the imported full directory" 1 "$program/vyr" --check "$work/unknown-bik.kyd"
+grep -q '044525999 не найден в справочнике БИК' "$work/out" || { echo "FAIL unknown BIK not reported"; cat "$work/out"; failures=$((failures + 1)); }
+grep -q '049205931 не найден' "$work/out" && { echo "FAIL a BIK of the directory reported"; failures=$((failures + 1)); }
 expect "version names the directory in use" 0 "$program/vyr" --version
 grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL version without the directory"; cat "$work/out"; failures=$((failures + 1)); }
 
