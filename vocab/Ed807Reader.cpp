@@ -116,7 +116,7 @@ class Reader {
         std::string reason = JoinedText("тексты справочника не читаются: в них знаки, которых нет "_w,
                                         "в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
         if (!directory_.records.empty() && !directory_.records.back().bik.empty())
-          reason.append(", БИК "_w).append(directory_.records.back().bik);
+          reason.append("; первая такая запись: БИК "_w).append(directory_.records.back().bik);
         Refuse(reason);
         return false;
       }
