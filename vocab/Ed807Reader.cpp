@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CodePage.h"
 #include "JoinedText.h"
@@ -125,15 +126,18 @@ class Reader {
     return true;
   }
 
+  // Where an element stands: what the entry's parts mean depends on their parents.
+  enum class Place { Other, Entry, Participant, Account };
+
   void OnStart(const XML_Char* name, const XML_Char** attributes) {
     if (Refused()) return;
     const std::string_view element(name);
-    ++depth_;
-    if (depth_ == 1) {
+    const Place parent = places_.empty() ? Place::Other : places_.back();
+    Place place = Place::Other;
+    if (places_.empty()) {
       OnRoot(element, attributes);
-      return;
-    }
-    if (element == kEntry && depth_ == 2) {
+    } else if (element == kEntry && places_.size() == 1) {
+      place = Place::Entry;
       BankRecord& record = directory_.records.emplace_back();
       participantSeen_ = false;
       for (const XML_Char** a = attributes; *a != nullptr; a += 2)
@@ -142,27 +146,27 @@ class Reader {
         Refuse(JoinedText("в записи "_w, std::to_string(directory_.records.size()), " БИК не из девяти цифр: «"_w,
                           record.bik, "»"_w));
       }
-      return;
-    }
-    if (directory_.records.empty() || depth_ < 3) return;
-    BankRecord& record = directory_.records.back();
-    if (element == kParticipant && depth_ == 3) {
+    } else if (parent == Place::Entry && element == kParticipant) {
+      place = Place::Participant;
       participantSeen_ = true;
-      OnParticipant(record, attributes);
-    } else if (element == kRestriction && depth_ == 4 && participantSeen_) {
-      OnRestriction(record.restrictions.emplace_back(), attributes, "Rstr", "RstrDate");
-    } else if (element == kAccount && depth_ == 3) {
-      OnAccount(record.accounts.emplace_back(), attributes);
-    } else if (element == kAccountRestriction && depth_ == 4 && !record.accounts.empty()) {
-      OnRestriction(record.accounts.back().restrictions.emplace_back(), attributes, "AccRstr", "AccRstrDate");
+      OnParticipant(directory_.records.back(), attributes);
+    } else if (parent == Place::Entry && element == kAccount) {
+      place = Place::Account;
+      OnAccount(directory_.records.back().accounts.emplace_back(), attributes);
+    } else if (parent == Place::Participant && element == kRestriction) {
+      OnRestriction(directory_.records.back().restrictions.emplace_back(), attributes, "Rstr", "RstrDate");
+    } else if (parent == Place::Account && element == kAccountRestriction) {
+      OnRestriction(directory_.records.back().accounts.back().restrictions.emplace_back(), attributes, "AccRstr",
+                    "AccRstrDate");
     }
+    places_.push_back(place);
   }
 
-  void OnEnd(const XML_Char* name) {
-    if (Refused()) return;
-    if (depth_ == 2 && std::string_view(name) == kEntry && !participantSeen_)
+  void OnEnd(const XML_Char*) {
+    if (Refused() || places_.empty()) return;
+    if (places_.back() == Place::Entry && !participantSeen_)
       Refuse(JoinedText("у БИК "_w, directory_.records.back().bik, " нет сведений об участнике (ParticipantInfo)"_w));
-    --depth_;
+    places_.pop_back();
   }
 
   void OnRoot(std::string_view element, const XML_Char** attributes) {
@@ -225,7 +229,7 @@ class Reader {
   XML_Parser parser_;
   Ed807Directory directory_;
   std::string error_;
-  int depth_ = 0;
+  std::vector<Place> places_;  // of the open elements, the root first
   bool participantSeen_ = false;
 };
 

@@ -180,3 +180,25 @@ TEST(ComposeParticipantText, NamesThePlaceWithItsTypeAbbreviated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ed807Reader, TakesThePartsOfAnEntryOnlyWhereTheyBelong) {
+  const Ed807ReadResult read = ReadEd807(Ed807WithEntries(
+      R"(<BICDirectoryEntry BIC="044525001"><ParticipantInfo NameP="Банк" PtType="20">)"
+      R"(<RstrList Rstr="URRS" RstrDate="2020-01-01"/></ParticipantInfo>)"
+      R"(<Accounts Account="30101810000000000001" RegulationAccountType="CRSA" AccountCBRBIC="044525000">)"
+      R"(<AccRstrList AccRstr="CLRS" AccRstrDate="2026-01-01"/><RstrList Rstr="LWRS"/></Accounts>)"
+      R"(<SWBICS SWBIC="SABRRUMM" DefaultSWBIC="1"><Accounts Account="40702810000000000009"/></SWBICS>)"
+      R"(</BICDirectoryEntry>)"
+      R"(<InitialED EDNo="1"><Accounts Account="40702810000000000008"/><RstrList Rstr="LWRS"/></InitialED>)"));
+  ASSERT_TRUE(read.directory) << U(read.error);
+  const BankRecord& record = read.directory->records.at(0);
+  ASSERT_EQ(record.restrictions.size(), 1u) << "a participant's restriction inside an account is no such thing";
+  EXPECT_EQ(record.restrictions[0].code, "URRS");
+  ASSERT_EQ(record.accounts.size(), 1u) << "accounts outside the entry's own level are not its accounts";
+  ASSERT_EQ(record.accounts[0].restrictions.size(), 1u);
+  EXPECT_EQ(record.accounts[0].restrictions[0].code, "CLRS");
+}
+
+}  // namespace
