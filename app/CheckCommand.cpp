@@ -10,8 +10,6 @@
 #include "SupportLibrary.h"
 
 int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
-  // The directory of banks in use, for the checks of BIKs and accounts against it.
-  LoadBankDirectory(GetHomeDirectory() / "voc");
   std::string error;
   const auto content = LoadDocumentFile(document, &error);
   if (!content) {
