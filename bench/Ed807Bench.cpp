@@ -2,6 +2,7 @@
 // real 2026 sample by repeating its entries under new BIKs): parsing it into records, the
 // same extraction by python3-lxml, loading the compiled index, and a search per keystroke.
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +131,32 @@ void BM_ParseAgainstLxml(benchmark::State& state) {
   state.counters["times_faster"] = python / ours;
 }
 BENCHMARK(BM_ParseAgainstLxml)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The floor under the parse: expat alone over the same bytes, windows-1251 through the same
+// unknown-encoding handler, namespaces on, handlers that do nothing.
+int XMLCALL Cp1251Map(void*, const XML_Char*, XML_Encoding* info) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t cp = codepage_detail::Cp1251ByteToCodePoint(static_cast<unsigned char>(byte));
+    info->map[byte] = (cp == 0 && byte != 0) ? -1 : static_cast<int>(cp);
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+void BM_ExpatAloneOverTheSameFile(benchmark::State& state) {
+  const Fixture& fixture = TheFixture();
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+    XML_SetUnknownEncodingHandler(parser, &Cp1251Map, nullptr);
+    XML_SetElementHandler(parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+    if (XML_Parse(parser, fixture.bytes.data(), static_cast<int>(fixture.bytes.size()), XML_TRUE) != XML_STATUS_OK)
+      state.SkipWithError("expat refused the file");
+    XML_ParserFree(parser);
+  }
+}
+BENCHMARK(BM_ExpatAloneOverTheSameFile)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // What the window and --check do at start: read the compiled index and check it.
 void BM_LoadCompiledIndex(benchmark::State& state) {
