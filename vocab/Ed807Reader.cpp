@@ -59,6 +59,9 @@ std::string DirectoryDate(std::string_view iso) {
   return date;
 }
 
+// Attribute names compared by their first letter before the rest: most differ there.
+bool IsName(const XML_Char* name, const char* wanted) { return name[0] == wanted[0] && std::strcmp(name, wanted) == 0; }
+
 bool IsBik(std::string_view text) {
   return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -92,12 +95,12 @@ class Reader {
   // character the code page lacks.
   bool Take(const XML_Char* value, std::string& out) {
     const std::string_view text(value);
-    out.assign(text);
     std::size_t high = 0;
     while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+    out.assign(text.substr(0, high));
     if (high == text.size()) return true;
+    out.reserve(text.size());
     // Letters from the first non-ASCII one on: Cyrillic at once, the rest through the table.
-    out.resize(high);
     for (std::size_t pos = high; pos < text.size();) {
       const auto lead = static_cast<unsigned char>(text[pos]);
       if (lead < 0x80) {
@@ -141,7 +144,7 @@ class Reader {
       BankRecord& record = directory_.records.emplace_back();
       participantSeen_ = false;
       for (const XML_Char** a = attributes; *a != nullptr; a += 2)
-        if (std::strcmp(a[0], "BIC") == 0 && !Take(a[1], record.bik)) return;
+        if (IsName(a[0], "BIC") && !Take(a[1], record.bik)) return;
       if (!IsBik(record.bik)) {
         Refuse(JoinedText("в записи "_w, std::to_string(directory_.records.size()), " БИК не из девяти цифр: «"_w,
                           record.bik, "»"_w));
@@ -180,9 +183,9 @@ class Reader {
     std::string value;
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
       if (!Take(a[1], value)) return;
-      if (std::strcmp(a[0], "BusinessDay") == 0) directory_.businessDay = DirectoryDate(value);
-      else if (std::strcmp(a[0], "InfoTypeCode") == 0) directory_.infoTypeCode = value;
-      else if (std::strcmp(a[0], "EDNo") == 0) directory_.edNo = value;
+      if (IsName(a[0], "BusinessDay")) directory_.businessDay = DirectoryDate(value);
+      else if (IsName(a[0], "InfoTypeCode")) directory_.infoTypeCode = value;
+      else if (IsName(a[0], "EDNo")) directory_.edNo = value;
     }
   }
 
@@ -190,12 +193,12 @@ class Reader {
     std::string value;
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
       const char* key = a[0];
-      if (std::strcmp(key, "NameP") == 0) Take(a[1], record.name);
-      else if (std::strcmp(key, "Tnp") == 0) Take(a[1], record.placeType);
-      else if (std::strcmp(key, "Nnp") == 0) Take(a[1], record.place);
-      else if (std::strcmp(key, "PtType") == 0) Take(a[1], record.participantType);
-      else if (std::strcmp(key, "DateOut") == 0 && Take(a[1], value)) record.dateOut = DirectoryDate(value);
-      else if (std::strcmp(key, "ParticipantStatus") == 0 && Take(a[1], value)) record.deleted = value == "PSDL";
+      if (IsName(key, "NameP")) Take(a[1], record.name);
+      else if (IsName(key, "Tnp")) Take(a[1], record.placeType);
+      else if (IsName(key, "Nnp")) Take(a[1], record.place);
+      else if (IsName(key, "PtType")) Take(a[1], record.participantType);
+      else if (IsName(key, "DateOut") && Take(a[1], value)) record.dateOut = DirectoryDate(value);
+      else if (IsName(key, "ParticipantStatus") && Take(a[1], value)) record.deleted = value == "PSDL";
       if (Refused()) return;
     }
     record.text = ComposeParticipantText(record.name, record.placeType, record.place);
@@ -205,11 +208,11 @@ class Reader {
     std::string value;
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
       const char* key = a[0];
-      if (std::strcmp(key, "Account") == 0) Take(a[1], account.number);
-      else if (std::strcmp(key, "RegulationAccountType") == 0) Take(a[1], account.type);
-      else if (std::strcmp(key, "AccountCBRBIC") == 0) Take(a[1], account.holderBik);
-      else if (std::strcmp(key, "DateOut") == 0 && Take(a[1], value)) account.dateOut = DirectoryDate(value);
-      else if (std::strcmp(key, "AccountStatus") == 0 && Take(a[1], value)) account.deleted = value == "ACDL";
+      if (IsName(key, "Account")) Take(a[1], account.number);
+      else if (IsName(key, "RegulationAccountType")) Take(a[1], account.type);
+      else if (IsName(key, "AccountCBRBIC")) Take(a[1], account.holderBik);
+      else if (IsName(key, "DateOut") && Take(a[1], value)) account.dateOut = DirectoryDate(value);
+      else if (IsName(key, "AccountStatus") && Take(a[1], value)) account.deleted = value == "ACDL";
       if (Refused()) return;
     }
   }
@@ -219,9 +222,9 @@ class Reader {
     std::string value;
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
       const char* key = a[0];
-      if (std::strcmp(key, codeName) == 0) Take(a[1], restriction.code);
-      else if (std::strcmp(key, dateName) == 0 && Take(a[1], value)) restriction.date = DirectoryDate(value);
-      else if (std::strcmp(key, "SuccessorBIC") == 0) Take(a[1], restriction.successorBik);
+      if (IsName(key, codeName)) Take(a[1], restriction.code);
+      else if (IsName(key, dateName) && Take(a[1], value)) restriction.date = DirectoryDate(value);
+      else if (IsName(key, "SuccessorBIC")) Take(a[1], restriction.successorBik);
       if (Refused()) return;
     }
   }
