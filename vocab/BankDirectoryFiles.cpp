@@ -3,8 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
-#include <set>
 #include <system_error>
 
 #include "BankDirectory.h"
