@@ -13,7 +13,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             fonts-dejavu-core fonts-liberation2 \
             xvfb xauth poppler-utils \
             clang libclang-rt-14-dev \
-            python3 python3-dbfread faketime
+            python3 python3-dbfread python3-lxml faketime \
+            libexpat1-dev libzip-dev
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -1,14 +1,18 @@
 #include "CAboutDlg.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "AppDialog.h"
+#include "BankDirectory.h"
 #include "CommandIcons.h"
+#include "QtText.h"
 
 namespace {
 constexpr int kTemplateId = 100;
 constexpr int kIconControl = 1000;
 constexpr int kOkButton = 1;
+constexpr int kDirectoryControl = 1002;
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -16,6 +20,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   const auto dialog = BuildAppDialog(*this, kTemplateId);
   if (!dialog) return;
   SetControlIcon(dialog->Control(kIconControl), ProgramIcon());
+  if (auto* directory = qobject_cast<QLabel*>(dialog->Control(kDirectoryControl)))
+    directory->setText(ToQString(BankDirectoryInUseSummary()));
   if (auto* ok = qobject_cast<QPushButton*>(dialog->Control(kOkButton))) {
     ok->setDefault(true);
     ok->setFocus();

@@ -10,6 +10,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "BankAccountChoice.h"
+#include "BankDirectory.h"
+#include "BankPane.h"
+#include "BankRestrictions.h"
 #include "CPlxDefSheet.h"
 #include "CVocDlg.h"
 #include "CVocWnd.h"
@@ -26,6 +30,7 @@
 #include "FormIdentity.h"
 #include "HistoryStore.h"
 #include "MainFrameCommands.h"
+#include "PaymentControls.h"
 #include "PrintTarget.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -105,10 +110,19 @@ void CMainFrame::CreateVocabularyPane() {
   vocBar_ = new QDockWidget(QStringLiteral("Справочники"), this);
   vocBar_->setObjectName(QStringLiteral("CVocBar136"));
   vocBar_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  vocList_ = new CVocWnd(vocBar_);
+  vocTabs_ = new QTabWidget(vocBar_);
+  vocTabs_->setObjectName(QStringLiteral("VocViews"));
+  vocTabs_->setDocumentMode(true);
+  vocTabs_->setFocusPolicy(Qt::NoFocus);
+  vocList_ = new CVocWnd(vocTabs_);
   vocList_->setObjectName(QStringLiteral("CVocWnd"));
   vocList_->SetChooser([this](const std::string& value) { OnValueChosen(value); });
-  vocBar_->setWidget(vocList_);
+  bankPane_ = new BankPane(vocTabs_);
+  bankPane_->setObjectName(QStringLiteral("BankPane"));
+  bankPane_->SetChooser([this](const std::string& bik) { OnBankChosen(bik); });
+  vocTabs_->addTab(vocList_, QStringLiteral("Справочник"));
+  vocTabs_->addTab(bankPane_, QStringLiteral("Банки"));
+  vocBar_->setWidget(vocTabs_);
   addDockWidget(Qt::LeftDockWidgetArea, vocBar_);
   // A floating pane keeps its size when it is hidden and shown again.
   connect(vocBar_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
@@ -170,6 +184,7 @@ PaneKind CMainFrame::GetFocusedPane() const {
   if (parent == nullptr) return PaneKind::NoPane;
   if (CZelFormView* form = GetActiveForm(); form && (focused == form || parent == form)) return PaneKind::FormPane;
   if (vocList_ && (focused == vocList_ || parent == vocList_)) return PaneKind::VocabularyPane;
+  if (bankPane_ && bankPane_->isAncestorOf(focused)) return PaneKind::VocabularyPane;
   return PaneKind::NoPane;
 }
 
@@ -188,7 +203,10 @@ bool CMainFrame::FocusPane(PaneKind kind) {
       }
       return true;
     case PaneKind::VocabularyPane:
-      if (vocList_) {
+      if (bankPane_ && vocTabs_->currentWidget() == bankPane_) {
+        ActivateWindowOf(bankPane_);
+        bankPane_->FocusSearch();
+      } else if (vocList_) {
         ActivateWindowOf(vocList_);
         vocList_->setFocus(Qt::OtherFocusReason);
         vocList_->SelectFirstRowIfNone();
@@ -234,6 +252,38 @@ void CMainFrame::ToggleVocabularyPane() {
 
 void CMainFrame::ShowVocabulary(std::string_view name) {
   if (vocList_) vocList_->SetVocabulary(name.empty() ? nullptr : vocabularies_.Find(name));
+  // A field with a vocabulary shows it, whichever view was in front.
+  if (vocTabs_ && !name.empty() && vocList_->GetVocabulary() != nullptr) vocTabs_->setCurrentWidget(vocList_);
+}
+
+void CMainFrame::OpenBankPane() {
+  if (!vocBar_->isVisible()) ShowDockingPane(vocBar_, true);
+  vocTabs_->setCurrentWidget(bankPane_);
+  ActivateWindowOf(bankPane_);
+  bankPane_->FocusSearch();
+}
+
+void CMainFrame::RefreshBankPane() {
+  if (bankPane_) bankPane_->Refresh();
+}
+
+void CMainFrame::OnBankChosen(const std::string& bik) {
+  CZelFormView* form = GetActiveForm();
+  if (form == nullptr) return;
+  const int control = form->GetCurrentControl();
+  if (control != payment_controls::kPayerBank.bic && control != payment_controls::kRecipientBank.bic) {
+    FocusPane(PaneKind::FormPane);
+    ShowStatusMessage(QStringLiteral("БИК вставляется в поле БИК банка: перейдите в него и нажмите Ctrl+B"));
+    return;
+  }
+  // The BIK goes into its field, the focus moves on, and leaving the BIK fills the bank.
+  FocusPane(PaneKind::FormPane);
+  form->InsertValue(bik);
+  if (const std::optional<BankRecord> record = FindBankRecord(bik)) {
+    const std::string today = TodayForDirectory();
+    const std::string note = BankFillNote(*record, CorrespondentAccountOf(*record, today), today);
+    if (!note.empty()) ShowStatusMessage(ToQString(note));
+  }
 }
 
 void CMainFrame::ShowStatusMessage(const QString& message) { statusBar()->showMessage(message, 5000); }

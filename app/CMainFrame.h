@@ -14,6 +14,7 @@
 #include "FormHost.h"
 #include "KymPrintingLibrary.h"
 
+class BankPane;
 class CVocWnd;
 class CounterpartyPane;
 class TemplatePane;
@@ -53,6 +54,11 @@ class CMainFrame : public QMainWindow, public FormHost {
   void ShowDockingPane(QDockWidget* bar, bool show);
   // Ctrl+Q: the pane shown or hidden, then the focus into the form.
   void ToggleVocabularyPane();
+  // Ctrl+B: the pane shown at its «Банки» view, the focus in its search line.
+  void OpenBankPane();
+  BankPane* Banks() const { return bankPane_; }
+  // The directory of banks in use changed (an import): the «Банки» view searches it.
+  void RefreshBankPane();
 
   // --- FormHost ---
   void ShowVocabulary(std::string_view name) override;
@@ -115,6 +121,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   void RestoreLayout();
   void RestoreDockingSizes();
   void OnValueChosen(const std::string& value);
+  void OnBankChosen(const std::string& bik);
   bool EditVocabularyTable(CVocTable* vocabulary);
   void RefreshVocabularyPane(CVocTable* vocabulary);
   void KeepEarlierPrintFile();
@@ -122,6 +129,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
+  QTabWidget* vocTabs_ = nullptr;  // the pane's views: the vocabulary and the banks
+  BankPane* bankPane_ = nullptr;
   CVocCollection vocabularies_;
   CounterpartyPane* counterparties_ = nullptr;
   TemplatePane* templates_ = nullptr;

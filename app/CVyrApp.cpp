@@ -11,6 +11,7 @@
 
 #include <system_error>
 
+#include "BankImportDialog.h"
 #include "CMainFrame.h"
 #include "CVyrDoc.h"
 #include "CodePage.h"
@@ -156,6 +157,7 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
   new FileDropFilter(*frame_);
   ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
   frame_->FocusPane(PaneKind::FormPane);
+  ShowBankDirectoryInStatusBar(*frame_);
   return true;
 }
 

@@ -32,6 +32,9 @@ constexpr CommandRow kRows[] = {
    "Display full pages\nPrint Preview", nullptr, CommandState::Disabled},
   {57606, kFile, nullptr, "Настройка печати...", {}, false,
    "Change the printer and printing options\nPrint Setup", nullptr},
+  {32860, kFile, nullptr, "Загрузить справочник банков...", {}, false,
+   "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase\nЗагрузить справочник банков",
+   nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Recent File", {}, false,
    "Open this document", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -51,6 +54,8 @@ constexpr CommandRow kRows[] = {
    "Show or hide the status bar\nToggle StatusBar", nullptr, CommandState::Checkable},
   {32773, kView, nullptr, "Панель Справочник\tCtrl+Q", {"Ctrl+Q"}, true,
    "Справочник\nСправочник", "accessories-dictionary", CommandState::Checkable},
+  {32861, kView, nullptr, "Панель Банки\tCtrl+B", {"Ctrl+B"}, false,
+   "Поиск банка по БИК, названию или городу; Enter вставляет БИК в поле БИК\nБанки", nullptr},
   {32804, kService, nullptr, "Проверка документа\tCtrl+L", {"Ctrl+L"}, false,
    "Проверка правильности заполнения документа\nПроверка документа", nullptr},
   {32830, kService, nullptr, "Единый налоговый платёж\tCtrl+Shift+E", {"Ctrl+Shift+E"}, true,
@@ -87,10 +92,10 @@ constexpr CommandRow kRows[] = {
 };
 
 constexpr int kMenuOrder[] = {
-  57600, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator,
+  57600, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator, 32860, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
-  59392, 59393, 32773,
+  59392, 59393, 32773, 32861,
   32804, 32830,
   32814, 32815, 32821, 32822, 32823, 32782,
   32805, 32806, 32807, 32812, 32786, 32785,

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "BankImportDialog.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVocWnd.h"
@@ -128,6 +129,7 @@ void MainFrameCommands::ConnectHandlers() {
       {57604, [&document] { document.DoFileSaveAs(); }},
       {57607, [&frame] { frame.PrintActiveDocument(); }},
       {57606, [&frame] { frame.ChoosePrinter(); }},
+      {32860, [&frame] { ImportBankDirectoryFromWindow(frame); }},
       {57665, [&frame] { frame.close(); }},
       {57643, [] { SendToFocusedWidget("undo"); }},
       {57635, [] { SendToFocusedWidget("cut"); }},
@@ -136,6 +138,7 @@ void MainFrameCommands::ConnectHandlers() {
       {59392, [this] { toolBar_->setVisible(Action(59392)->isChecked()); UpdateStates(); }},
       {59393, [this] { statusBar_->setVisible(Action(59393)->isChecked()); UpdateStates(); }},
       {32773, [this, &frame] { frame.ToggleVocabularyPane(); UpdateStates(); }},
+      {32861, [&frame] { frame.OpenBankPane(); }},
       {32804, [&frame] { frame.CheckActiveDocument(); }},
       {32830, [&frame] { NewSingleTaxPayment(frame); }},
       {32814, vocabulary("Код КБК"_w)},

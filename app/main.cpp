@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "BankImportCommand.h"
 #include "CVyrApp.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
@@ -19,9 +20,15 @@ namespace {
 // before the application object exists.
 bool WantsHeadless(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
-    for (const char* option : {"--check", "--pdf", "--help", "-h", "--version", "-v"})
+    for (const char* option : {"--check", "--pdf", "--import-banks", "--help", "-h", "--version", "-v"})
       if (std::strcmp(argv[i], option) == 0) return true;
   }
+  return false;
+}
+
+bool WantsVersion(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) return true;
   return false;
 }
 
@@ -41,7 +48,8 @@ int main(int argc, char* argv[]) {
   }
 
   CVyrApp app(argc, argv);
-  QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION));
+  QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION) +
+                                      QString::fromStdString(WantsVersion(argc, argv) ? BankDirectoryVersionLine() : ""));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
@@ -58,6 +66,10 @@ int main(int argc, char* argv[]) {
   parser.addOption(checkOption);
   parser.addOption(pdfOption);
   parser.addOption(copiesOption);
+  const QCommandLineOption importBanksOption(QStringLiteral("import-banks"),
+                                             QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."),
+                                             QStringLiteral("файл"));
+  parser.addOption(importBanksOption);
   parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
   parser.process(app);
 
@@ -72,6 +84,8 @@ int main(int argc, char* argv[]) {
     if (!oneDocument("vyr --check")) return kExitUnusableInput;
     return RunCheckCommand(ToFilePath(documents.front()), std::cout, std::cerr);
   }
+  if (parser.isSet(importBanksOption))
+    return RunBankImportCommand(ToFilePath(parser.value(importBanksOption)), std::cout, std::cerr);
   if (parser.isSet(pdfOption)) {
     if (!oneDocument("vyr --pdf")) return kExitUnusableInput;
     std::optional<int> copies;

@@ -4,9 +4,16 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <set>
 
+#include "BankAccountChoice.h"
+#include "BankDirectoryFiles.h"
 #include "CBankIndex.h"
+#include "Clock.h"
+#include "CompiledBankDirectory.h"
+#include "DataPlaces.h"
 #include "CDbfFile.h"
 #include "CodePage.h"
 #include "SupportLibrary.h"
@@ -140,49 +147,171 @@ long ImportBankDirectory(const std::filesystem::path& file, CBankIndex& index) {
   return ImportBankTable(table, index);
 }
 
-long ImportBankTable(CDbfFile& table, CBankIndex& index) {
-  if (!table.IsOpen()) return -1;
+namespace {
+
+// One bank of a dBase table as the reader cleans it.
+struct DbfBank {
+  std::string bik, account, name, place, participant, text;
+  std::string_view placeType;  // the abbreviation of the TNP number
+};
+
+// Calls `take` for every record with a BIK and a name, from the first record on.
+template <class Take>
+void ForEachDbfBank(CDbfFile& table, Take take) {
   const DirectoryFields numbers{table.FieldNumber("NEWNUM"), table.FieldNumber("KSNP"),
                                 table.FieldNumber("NAMEP"),  table.FieldNumber("NNP"),
                                 table.FieldNumber("PZN"),    table.FieldNumber("P"),
                                 table.FieldNumber("TNP")};
   // A field the file lacks has the number -1 and reads as the empty text.
-  std::string bik, account, name, place, participant, text;
-  long added = 0;
+  DbfBank bank;
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bik);
-    TakeConverted(TrimmedField(table, numbers.name), name);
-    if (bik.empty() || name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), account);
-    TakeConverted(TrimmedField(table, numbers.place), place);
-    participant.assign(TrimmedField(table, numbers.participant));
-    const std::size_t before = index.RecordCount();
-    ComposeBankTextInto(text, participant, name, table.FieldView(numbers.placeType), place,
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
+    TakeConverted(TrimmedField(table, numbers.name), bank.name);
+    if (bank.bik.empty() || bank.name.empty()) continue;
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), bank.account);
+    TakeConverted(TrimmedField(table, numbers.place), bank.place);
+    bank.participant.assign(TrimmedField(table, numbers.participant));
+    bank.placeType = PlaceAbbreviation(table.FieldView(numbers.placeType));
+    ComposeBankTextInto(bank.text, bank.participant, bank.name, table.FieldView(numbers.placeType), bank.place,
                         table.FieldView(numbers.marker));
-    index.AddRecord(bik, account, text);
-    if (index.RecordCount() > before) ++added;
+    take(bank);
   }
+}
+
+}  // namespace
+
+long ImportBankTable(CDbfFile& table, CBankIndex& index) {
+  if (!table.IsOpen()) return -1;
+  long added = 0;
+  ForEachDbfBank(table, [&](const DbfBank& bank) {
+    const std::size_t before = index.RecordCount();
+    index.AddRecord(bank.bik, bank.account, bank.text);
+    if (index.RecordCount() > before) ++added;
+  });
   table.Close();
   index.SortIndex();
   return added;
 }
 
+std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
+  std::vector<BankRecord> records;
+  if (!table.IsOpen()) return records;
+  std::set<std::string> seen;
+  ForEachDbfBank(table, [&](const DbfBank& bank) {
+    // A BIK given twice (a bank excluded and its BIK given again): the first record is the
+    // one the program always took.
+    if (!seen.insert(bank.bik.substr(0, CBankIndex::kMaxBikLength)).second) return;
+    BankRecord& record = records.emplace_back();
+    record.bik = bank.bik.substr(0, CBankIndex::kMaxBikLength);
+    record.name = bank.name;
+    record.placeType = bank.placeType;
+    record.place = bank.place;
+    record.text = bank.text;
+    // A dBase record carries one correspondent account and no account types.
+    if (!bank.account.empty())
+      record.accounts.push_back(BankAccount{bank.account.substr(0, CBankIndex::kMaxAccountLength), "CRSA", {}, {},
+                                            false, {}});
+  });
+  table.Close();
+  return records;
+}
+
+namespace {
+
+std::optional<CompiledBankDirectory>& ImportedDirectory() {
+  static std::optional<CompiledBankDirectory> directory;
+  return directory;
+}
+
+std::filesystem::path& ShippedFile() {
+  static std::filesystem::path file;
+  return file;
+}
+
+std::optional<CompiledBankDirectory>& ShippedForSearch() {
+  static std::optional<CompiledBankDirectory> directory;
+  return directory;
+}
+
+std::string& LoadError() {
+  static std::string error;
+  return error;
+}
+
+
+std::optional<BankRecord> ImportedRecord(std::string_view bik) {
+  const CompiledBankDirectory& directory = *ImportedDirectory();
+  const std::optional<std::size_t> position = directory.Find(bik);
+  if (!position) return std::nullopt;
+  return directory.Record(*position);
+}
+
+}  // namespace
+
 void LoadBankDirectory(const std::filesystem::path& folder) {
+  LoadBankDirectories(folder, DataFolderFor(DataKind::BankDirectories));
+}
+
+void LoadBankDirectories(const std::filesystem::path& folder, const std::filesystem::path& dataFolder) {
   if (gDirectoryLoaded) return;
   gDirectoryLoaded = true;
+  ImportedDirectory() = LoadImportedBankDirectory(dataFolder, LoadError());
+  if (ImportedDirectory()) return;
   // A relative folder is taken from the home directory, where the directory file lives.
   const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
-  ImportBankDirectory(base / kDirectoryFileName, ProgramBankIndex());
+  ShippedFile() = base / kDirectoryFileName;
+  ImportBankDirectory(ShippedFile(), ProgramBankIndex());
 }
 
 void FreeBankDirectory() {
   ProgramBankIndex().Clear();
+  ImportedDirectory().reset();
+  ShippedForSearch().reset();
+  ShippedFile().clear();
+  LoadError().clear();
   gDirectoryLoaded = false;
 }
 
+void UseBankDirectory(CompiledBankDirectory directory) {
+  ProgramBankIndex().Clear();
+  ImportedDirectory() = std::move(directory);
+  LoadError().clear();
+  gDirectoryLoaded = true;
+}
+
+const CompiledBankDirectory* ImportedBankDirectory() {
+  return ImportedDirectory() ? &*ImportedDirectory() : nullptr;
+}
+
+const CompiledBankDirectory* BankDirectoryForSearch() {
+  if (ImportedDirectory()) return &*ImportedDirectory();
+  if (!ShippedForSearch() && !ShippedFile().empty()) {
+    CDbfFile table;
+    if (table.Open(ShippedFile()) != 0) return nullptr;
+    std::string error;
+    ShippedForSearch() =
+        CompiledBankDirectory::FromBytes(CompileBankDirectory(ReadDbfBankRecords(table), BankDirectoryInfo{}), error);
+  }
+  return ShippedForSearch() ? &*ShippedForSearch() : nullptr;
+}
+
+std::string BankDirectoryInUseSummary() {
+  if (const CompiledBankDirectory* directory = ImportedBankDirectory())
+    return BankDirectorySummary(directory->Info().date, directory->Count());
+  return BankDirectorySummary({}, ProgramBankIndex().RecordCount());
+}
+
+std::string BankDirectoryLoadError() { return LoadError(); }
+
 bool BankAccountByBik(std::string_view bik, std::string& account) {
+  if (ImportedDirectory()) {
+    const std::optional<BankRecord> record = ImportedRecord(bik);
+    if (!record) return false;
+    account = CorrespondentAccountOf(*record, TodayForDirectory());
+    return true;
+  }
   std::vector<std::string> accounts, texts;
   if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || accounts.empty()) return false;
   account = accounts.front();
@@ -190,6 +319,12 @@ bool BankAccountByBik(std::string_view bik, std::string& account) {
 }
 
 bool BankNameByBik(std::string_view bik, std::string& text) {
+  if (ImportedDirectory()) {
+    const std::optional<BankRecord> record = ImportedRecord(bik);
+    if (!record) return false;
+    text = record->text;
+    return true;
+  }
   std::vector<std::string> accounts, texts;
   if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return false;
   text = texts.front();
@@ -197,6 +332,7 @@ bool BankNameByBik(std::string_view bik, std::string& text) {
 }
 
 std::optional<BankRecord> FindBankRecord(std::string_view bik) {
+  if (ImportedDirectory()) return ImportedRecord(bik);
   std::vector<std::string> accounts, texts;
   if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
   BankRecord record;
@@ -209,4 +345,4 @@ std::optional<BankRecord> FindBankRecord(std::string_view bik) {
   return record;
 }
 
-bool IsBankDirectoryComplete() { return false; }
+bool IsBankDirectoryComplete() { return ImportedDirectory() && ImportedDirectory()->Info().complete; }

@@ -1,24 +1,42 @@
 #pragma once
-// The central bank's directory of banks (voc/bnkseek.dbf, code page 866) loaded into the
-// program's one bank index, and the two questions the payment forms ask of it.
+// The directory of banks in use and the questions the payment forms ask of it: the one
+// imported last (an ED807 file or a dBase table, compiled in the data folder for
+// directories) or, without an import, the shipped voc/bnkseek.dbf (code page 866).
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BankRecord.h"
 
 class CBankIndex;
 class CDbfFile;
+class CompiledBankDirectory;
 
-// Loads <folder>/bnkseek.dbf the first time it is called; later calls do nothing until
-// FreeBankDirectory. A missing or unreadable file leaves the index empty, silently.
+// Loads the directory in use the first time it is called: the one imported into the data
+// folder for directories, or <folder>/bnkseek.dbf; later calls do nothing until
+// FreeBankDirectory. A missing or unreadable file leaves the directory empty, silently.
 void LoadBankDirectory(const std::filesystem::path& folder);
+// The same with the data folder given.
+void LoadBankDirectories(const std::filesystem::path& folder, const std::filesystem::path& dataFolder);
 void FreeBankDirectory();
+// Makes a directory just imported the one in use.
+void UseBankDirectory(CompiledBankDirectory directory);
+// The imported directory in use; null when the dBase table (or nothing) serves.
+const CompiledBankDirectory* ImportedBankDirectory();
+// The directory in use as one that can be searched: the imported one, or the dBase table
+// compiled in memory the first time it is asked for; null when there is none.
+const CompiledBankDirectory* BankDirectoryForSearch();
+// «Справочник БИК от 17.04.2026: 1428 записей» of the directory in use (Windows-1251);
+// why the imported directory could not be loaded, when it could not.
+std::string BankDirectoryInUseSummary();
+std::string BankDirectoryLoadError();
 
-// The first correspondent account / bank text of the BIK; false (out unchanged) when not found.
+// The correspondent account (a treasury office: its first ЕКС; empty for a participant
+// without one) / the bank text of the BIK; false (out unchanged) when not found.
 bool BankAccountByBik(std::string_view bik, std::string& account);
 bool BankNameByBik(std::string_view bik, std::string& text);
 
@@ -33,6 +51,9 @@ bool IsBankDirectoryComplete();
 long ImportBankDirectory(const std::filesystem::path& file, CBankIndex& index);
 // The same over a table already open; the table is read from its first record on.
 long ImportBankTable(CDbfFile& table, CBankIndex& index);
+// The banks of a table already open, as records, each BIK once: the first record of it
+// (the table is closed afterwards).
+std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table);
 
 // The bank text of one record: "%s %s %s %s" of participant type, name, place type and
 // place, or without the participant type when the P marker starts with "+"; at most 255.

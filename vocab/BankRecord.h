@@ -42,3 +42,8 @@ struct BankRecord {
 // Participants whose accounts are held in the Bank of Russia itself: its units (main
 // offices, cash-settlement centres, field units) and the Bank of Russia's own clients.
 bool IsBankOfRussiaUnit(std::string_view participantType);
+
+// The bank text of a directory participant: its name and place, "ПАО Сбербанк г. Москва".
+// A place type of up to three letters is an abbreviation and gets its period ("г" -> "г.");
+// a word ("город") or one that has its period stays. Nothing is cut: the name is whole.
+std::string ComposeParticipantText(std::string_view name, std::string_view placeType, std::string_view place);

@@ -97,7 +97,7 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
   // that keeps its lists pays no allocation per lookup.
   std::size_t accountCount = 0, textCount = 0;
   const auto put = [](std::vector<std::string>& list, std::size_t& count, std::string_view value) {
-    if (count >= kMaxListEntries || value.size() >= kMaxEntryLength) return;
+    if (count >= kMaxListEntries) return;
     if (count < list.size()) list[count].assign(value);
     else list.emplace_back(value);
     ++count;

@@ -13,9 +13,8 @@ class CBankIndex {
  public:
   static constexpr std::size_t kMaxBikLength = 12;
   static constexpr std::size_t kMaxAccountLength = 20;
-  // A lookup hands back at most this many entries per list, each shorter than kMaxEntryLength.
+  // A lookup hands back at most this many entries per list; every entry whole.
   static constexpr std::size_t kMaxListEntries = 128;
-  static constexpr std::size_t kMaxEntryLength = 128;
 
   // Appends one record; a BIK longer than 12 and an account longer than 20 characters are cut.
   // When memory runs short the shortage is reported and the record is left out.
@@ -25,8 +24,7 @@ class CBankIndex {
   void SortIndex();
 
   // All records of the BIK: first the one the binary search met, then the equal ones before
-  // it (nearest first), then those after it. Both lists are cleared first; an entry of
-  // kMaxEntryLength characters or more is left out of its own list only.
+  // it (nearest first), then those after it. Both lists are cleared first.
   bool FindByBik(std::string_view bik, std::vector<std::string>& accounts,
                  std::vector<std::string>& texts) const;
 

@@ -121,9 +121,9 @@ QString Layout(const QList<QAction*>& actions) {
 
 TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   const QStringList menus = {
-      "Файл: 57600 57601 57603 57604 - 57607 57609 57606 - 57616 - 57665",
+      "Файл: 57600 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 57616 - 57665",
       "Правка: 57643 - 57635 57634 57637",
-      "Вид: 59392 59393 32773",
+      "Вид: 59392 59393 32773 32861",
       "Сервис: 32804 32830",
       "Настройка: Справочники[32814 32815 32821 32822 32823] 32782",
       "Окно: Перейти к панели[32805 32806 32807] 32812 32786 32785",
@@ -171,6 +171,8 @@ const CommandCase kCommands[] = {
   {57607, "Печать...\tCtrl+P", "Ctrl+P", "Print the active document", "Print", "document-print", true, false},
   {57609, "Предварительный просмотр", "", "Display full pages", nullptr, nullptr, false, false},
   {57606, "Настройка печати...", "", "Change the printer and printing options", nullptr, nullptr, true, false},
+  {32860, "Загрузить справочник банков...", "",
+   "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase", nullptr, nullptr, true, false},
   {57616, "Recent File", "", "Open this document", nullptr, nullptr, false, false},
   {57665, "Выход\tCtrl+E", "Ctrl+E", "Quit the application; prompts to save documents", nullptr, nullptr, true, false},
   {57643, "Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Undo the last action", nullptr, nullptr, true, false},
@@ -180,7 +182,10 @@ const CommandCase kCommands[] = {
   {59392, "Панель инструментов", "", "Show or hide the toolbar", nullptr, nullptr, true, true},
   {59393, "Строка состояния", "", "Show or hide the status bar", nullptr, nullptr, true, true},
   {32773, "Панель Справочник\tCtrl+Q", "Ctrl+Q", "Справочник", "Справочник", "accessories-dictionary", true, true},
+  {32861, "Панель Банки\tCtrl+B", "Ctrl+B", "Поиск банка по БИК, названию или городу; Enter вставляет БИК в поле БИК",
+   nullptr, nullptr, true, false},
   {32804, "Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
+  {32831, "Сохранить как шаблон...", "", "Сохранить документ в галерее шаблонов", nullptr, nullptr, true, false},
   {32830, "Единый налоговый платёж\tCtrl+Shift+E", "Ctrl+Shift+E", "Новое платёжное поручение на единый налоговый платёж",
    "Единый налоговый платёж", "tax-payment", true, false},
   {32814, "КБК", "", "", nullptr, nullptr, true, false},

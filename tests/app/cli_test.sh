@@ -47,4 +47,23 @@ expect "pdf of an unknown form" 2 "$vyr" --pdf "$work/x.pdf" "$work/unknown.kyd"
 expect "pdf of a missing file" 2 "$vyr" --pdf "$work/x.pdf" "$work/none.kyd"
 expect "pdf with a bad copies count" 2 "$vyr" --pdf "$work/x.pdf" "$samples/payment-order.kyd" --copies x
 
+# The directory of banks: imported into a program folder of the test's own (the data folder
+# for directories is beside the executable), refused whole when damaged, named by --version.
+program="$work/program"
+mkdir -p "$program"
+cp "$vyr" "$program/vyr"
+ed807=$(cd "$(dirname "$0")/../vocab/ed807" && pwd)
+expect "import of a real directory" 0 "$program/vyr" --import-banks "$ed807/20260417_ED807_first40.xml"
+grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL import summary"; cat "$work/out"; failures=$((failures + 1)); }
+[ -s "$program/banks/directory.idx" ] || { echo "FAIL no compiled index"; failures=$((failures + 1)); }
+expect "import of a damaged directory" 2 "$program/vyr" --import-banks "$ed807/20230818_ED807_mangled_first30.xml"
+grep -q 'пространства имен' "$work/err" || { echo "FAIL damaged directory reason"; cat "$work/err"; failures=$((failures + 1)); }
+expect "import of a missing file" 2 "$program/vyr" --import-banks "$work/none.xml"
+printf 'ID\t0401060\nBPOL_BIC\t044525999\nBPLT_BIC\t049205931\n' >"$work/unknown-bik.kyd"
+expect "check against the imported full directory" 1 "$program/vyr" --check "$work/unknown-bik.kyd"
+grep -q '044525999 не найден в справочнике БИК' "$work/out" || { echo "FAIL unknown BIK not reported"; cat "$work/out"; failures=$((failures + 1)); }
+grep -q '049205931 не найден' "$work/out" && { echo "FAIL a BIK of the directory reported"; failures=$((failures + 1)); }
+expect "version names the directory in use" 0 "$program/vyr" --version
+grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL version without the directory"; cat "$work/out"; failures=$((failures + 1)); }
+
 [ "$failures" -eq 0 ]

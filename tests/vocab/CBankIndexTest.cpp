@@ -104,10 +104,10 @@ TEST(BankIndex, CutsBikAt12AndAccountAt20Characters) {
   EXPECT_EQ(lists.texts, std::vector<std::string>{"long"});
 }
 
-TEST(BankIndex, ListsStopAt128EntriesAndLeaveOutOnlyTheOverlongText) {
+TEST(BankIndex, ListsStopAt128EntriesAndKeepLongTextsWhole) {
   CBankIndex index;
-  const std::string text127(127, 'T'), text128(128, 'X');
-  index.AddRecord("1", "first", text128);
+  const std::string text127(127, 'T'), text255(255, 'X');
+  index.AddRecord("1", "first", text255);
   index.AddRecord("2", "second", text127);
   for (int i = 0; i < 130; ++i) index.AddRecord("3", std::to_string(i), "t");
   index.SortIndex();
@@ -115,7 +115,7 @@ TEST(BankIndex, ListsStopAt128EntriesAndLeaveOutOnlyTheOverlongText) {
   Lists lists = Find(index, "1");
   EXPECT_TRUE(lists.found);
   EXPECT_EQ(lists.accounts, std::vector<std::string>{"first"});
-  EXPECT_TRUE(lists.texts.empty()) << "a text of 128 characters stays out of its list";
+  EXPECT_EQ(lists.texts, std::vector<std::string>{text255}) << "a real bank text reaches 128 characters";
 
   lists = Find(index, "2");
   EXPECT_EQ(lists.texts, std::vector<std::string>{text127});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BankDirectoryFuzzBody.h"
 #include "DbfReaderFuzzBody.h"
 #include "TempFolder.h"
 #include "VocabularyReaderFuzzBody.h"
@@ -32,6 +33,14 @@ TEST(FuzzRegressions, DbfReaderSurvivesEveryKeptInput) {
 
 TEST(FuzzRegressions, VocabularyReaderSurvivesEveryKeptInput) {
   EXPECT_GT(RunEveryInput("vocabulary_reader", VocabularyReaderFuzzBody), 0);
+}
+
+TEST(FuzzRegressions, BankDirectoryFileSurvivesEveryKeptInput) {
+  EXPECT_GT(RunEveryInput("bank_directory_file", BankDirectoryFileFuzzBody), 0);
+}
+
+TEST(FuzzRegressions, CompiledBankDirectorySurvivesEveryKeptInput) {
+  EXPECT_GT(RunEveryInput("compiled_bank_directory", CompiledBankDirectoryFuzzBody), 0);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "BankDirectoryFuzzBody.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "BankDirectoryFiles.h"
+#include "BankSearch.h"
+#include "CompiledBankDirectory.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool SameRestrictions(const std::vector<BankRestriction>& a, const std::vector<BankRestriction>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].code != b[i].code || a[i].date != b[i].date || a[i].successorBik != b[i].successorBik) return false;
+  return true;
+}
+
+bool SameRecord(const BankRecord& a, const BankRecord& b) {
+  if (a.bik != b.bik || a.name != b.name || a.placeType != b.placeType || a.place != b.place ||
+      a.participantType != b.participantType || a.dateOut != b.dateOut || a.deleted != b.deleted || a.text != b.text ||
+      !SameRestrictions(a.restrictions, b.restrictions) || a.accounts.size() != b.accounts.size())
+    return false;
+  for (std::size_t i = 0; i < a.accounts.size(); ++i) {
+    const BankAccount &x = a.accounts[i], &y = b.accounts[i];
+    if (x.number != y.number || x.type != y.type || x.holderBik != y.holderBik || x.dateOut != y.dateOut ||
+        x.deleted != y.deleted || !SameRestrictions(x.restrictions, y.restrictions))
+      return false;
+  }
+  return true;
+}
+
+void WalkDirectory(const CompiledBankDirectory& directory) {
+  for (std::size_t i = 0; i < directory.Count(); ++i) {
+    const auto found = directory.Find(directory.Bik(i));
+    Require(found && *found == i);
+    const BankRecord record = directory.Record(i);
+    Require(record.bik == directory.Bik(i) && record.text == directory.Text(i));
+  }
+  Require(SearchBanks(directory, "", directory.Count() + 1).size() == directory.Count());
+  SearchBanks(directory, directory.Count() > 0 ? directory.Text(0).substr(0, 3) : "a", 10);
+}
+
+}  // namespace
+
+void BankDirectoryFileFuzzBody(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  const auto parsed = ParseBankDirectoryBytes(bytes, error);
+  if (!parsed) {
+    Require(!error.empty());
+    return;
+  }
+  Require(!parsed->records.empty());
+  const std::string index = CompileBankDirectory(parsed->records, parsed->info);
+  const auto directory = CompiledBankDirectory::FromBytes(index, error);
+  Require(directory.has_value() && directory->Count() == parsed->records.size());
+  for (const BankRecord& record : parsed->records) {
+    const auto position = directory->Find(record.bik);
+    Require(position.has_value() && SameRecord(directory->Record(*position), record));
+  }
+  WalkDirectory(*directory);
+}
+
+void CompiledBankDirectoryFuzzBody(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  // As found, and with its checksum made right, so that the checks of sizes and offsets
+  // behind the checksum are reached too.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) SealCompiledBankDirectory(bytes);
+    std::string error;
+    const auto directory = CompiledBankDirectory::FromBytes(bytes, error);
+    if (!directory) {
+      Require(!error.empty());
+      continue;
+    }
+    WalkDirectory(*directory);
+  }
+}
