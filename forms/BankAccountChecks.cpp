@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "AccountKey.h"
+#include "BankRestrictions.h"
+#include "DatesAndPeriods.h"
 #include "CodePage.h"
 #include "RequisiteChecks.h"
 
@@ -66,6 +68,11 @@ void CheckSide(const FieldMap& fields, const PartySide& side, const CheckContext
   const std::optional<BankRecord> bank = context.findBank ? context.findBank(bik) : std::nullopt;
   if (!bank && context.directoryComplete)
     faults.Add(side.bikNumber, Joined({"БИК "_w, side.bankName, " "_w, bik, " не найден в справочнике БИК"_w}));
+  // The directory's restrictions that stop a payment: the bank excluded or its licence
+  // withdrawn, its account closed, excluded or handed to a successor.
+  if (bank)
+    for (std::string& fault : BankRestrictionFaults(*bank, correspondent, DayNumberText(LocalDayNumber(context.now))).faults)
+      faults.Add(side.bikNumber, std::move(fault));
 
   if (!account.empty() && IsKeyable(account) && !IsTreasuryAccount(account)) {
     const auto prefix = ClientAccountPrefix(bik, account, bank);

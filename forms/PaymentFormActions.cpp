@@ -6,7 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "BankAccountChoice.h"
 #include "BankDirectory.h"
+#include "BankRestrictions.h"
 #include "CZelFormView.h"
 #include "QtText.h"
 #include "SumAndVat.h"
@@ -73,6 +75,11 @@ void FillBankFromDirectory(CZelFormView& form, BankFillControls controls, std::s
     form.SetControlText(controls.account, found);
   found.clear();
   if (replaceable(controls.name, BankNameByBik) && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+  // A second ЕКС of a treasury office and the bank's restrictions go to the status bar.
+  if (const auto bank = FindBankRecord(bic)) {
+    const std::string note = BankFillNote(*bank, form.ControlText(controls.account), TodayForDirectory());
+    if (!note.empty()) form.ReportStatus(ToQString(note));
+  }
 }
 
 void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics) {

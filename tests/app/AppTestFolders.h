@@ -15,6 +15,8 @@ struct AppTestFolders {
     std::filesystem::create_directories(folder / "program");
     std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "voc", folder / "program" / "voc",
                           std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(VYR_PROGRAM_DIR) / "templates", folder / "program" / "templates",
+                          std::filesystem::copy_options::recursive);
     for (const char* form : {"0401060.kym", "0401061.kym"})
       std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder / "program" / form);
     SetProgramDirectory(folder / "program");

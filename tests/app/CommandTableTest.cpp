@@ -27,6 +27,8 @@
 #include "AppTestFolders.h"
 #include "CMainFrame.h"
 #include "CounterpartyPane.h"
+#include "TemplatePane.h"
+#include <QTreeWidget>
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
@@ -407,11 +409,41 @@ TEST_F(CommandTableTest, AltAOpensTheCounterpartiesOnTheirSearchLine) {
   EXPECT_TRUE(WaitFor([this] { return frame_->GetFocusedPane() == PaneKind::FormPane; }));
 }
 
+TEST_F(CommandTableTest, AltZOpensTheTemplatesWhereEnterMakesANewDocumentFromOne) {
+  frame_->Templates()->SetNamer([](QWidget*, const QStringList& rubrics, QString& rubric, QString& name) {
+    EXPECT_TRUE(rubrics.contains(QStringLiteral("Налоги")));
+    rubric = QStringLiteral("Аренда");
+    name = QStringLiteral("Офис");
+    return true;
+  });
+  ASSERT_TRUE(frame_->ActivateFormById("0401060"));
+  Edit(1006)->setText(QStringLiteral("7705031674"));
+  Edit(1000)->setText(QStringLiteral("77"));
+  Action(32831)->trigger();  // «Сохранить как шаблон...»
+
+  Press(Qt::ALT | Qt::Key_Z);
+  TemplatePane* pane = frame_->Templates();
+  ASSERT_TRUE(WaitFor([pane] { return pane->isVisible() && pane->Tree()->hasFocus(); }));
+  const auto found = pane->Tree()->findItems(QStringLiteral("Офис"), Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0]->parent()->text(0), QStringLiteral("Аренда"));
+  EXPECT_FALSE(pane->Tree()->findItems(QStringLiteral("НДФЛ по патенту"), Qt::MatchRecursive).isEmpty())
+      << "the shipped tax templates";
+  frame_->Document().SetModifiedFlag(false);
+  pane->Tree()->setCurrentItem(found[0]);
+  QTest::keyClick(pane->Tree(), Qt::Key_Return);
+  // A new document: the template's recipient, a number and date of its own.
+  EXPECT_EQ(Edit(1006)->text(), QStringLiteral("7705031674"));
+  EXPECT_NE(Edit(1000)->text(), QStringLiteral("77"));
+  EXPECT_TRUE(frame_->Document().GetPathName().empty());
+  frame_->Document().SetModifiedFlag(false);
+}
+
 TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
   QLineEdit* number = Edit(1000);
   Focus(number);
   number->setText(QStringLiteral("17"));
-  const QKeyCombination keys[] = {Qt::ALT | Qt::Key_Z, QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6};
+  const QKeyCombination keys[] = {QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6};
   for (const QKeyCombination key : keys) {
     SCOPED_TRACE(QKeySequence(key).toString().toStdString());
     Press(key);
@@ -420,7 +452,6 @@ TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
     EXPECT_FALSE(frame_->VocabularyBar()->isHidden());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
-  Action(32807)->trigger();
   EXPECT_TRUE(number->hasFocus());
   EXPECT_FALSE(Action(57609)->isEnabled()) << "print preview has no handler";
 }

@@ -393,3 +393,29 @@ TEST_F(DocumentChecks, OfTheCheckCommandReadAnOlderRequestsAcceptanceDateAsDays)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentChecks, RefuseABankTheDirectoryStopsAndOnlyNoteTheOtherRestrictions) {
+  BankRecord payee = Bank("044525555", "20", {{"30101810400000000555", "CRSA", "044525000", {}, false, {}}});
+  banks_["044525555"] = payee;
+  EXPECT_EQ(OrderMessages(CorrectOrder("16.12.2026")), Messages{});
+
+  // An urgent-transfer restriction only informs: the bank still takes payment orders.
+  banks_["044525555"].restrictions = {{"URRS", "01.12.2026", ""}};
+  EXPECT_EQ(OrderMessages(CorrectOrder("16.12.2026")), Messages{});
+
+  banks_["044525555"].restrictions = {{"LWRS", "01.12.2026", ""}};
+  const Messages withdrawn = OrderMessages(CorrectOrder("16.12.2026"));
+  ASSERT_EQ(withdrawn.size(), 1u);
+  EXPECT_NE(withdrawn[0].find("отозвана лицензия"), std::string::npos) << withdrawn[0];
+
+  // The correspondent account handed to a successor: the message names the successor.
+  banks_["044525555"] = payee;
+  banks_["044525555"].accounts[0].restrictions = {{"SDRS", "01.12.2026", "044525225"}};
+  const Messages handed = OrderMessages(CorrectOrder("16.12.2026"));
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_NE(handed[0].find("044525225"), std::string::npos) << handed[0];
+}
+
+}  // namespace
