@@ -13,6 +13,8 @@
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "DataPlaces.h"
+#include "PaymentControls.h"
+#include "PaymentFormActions.h"
 #include "QtText.h"
 #include "SingleTaxPaymentCommand.h"
 #include "SupportLibrary.h"
@@ -121,6 +123,11 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
   }
   for (auto it = fields.begin(); it != fields.end();) it = TakenAfresh(it->first) ? fields.erase(it) : std::next(it);
   if (!frame_.Document().DoFileNewWith(formId, fields)) return false;
+  // The banks a template names by their BIK are named from the directory.
+  if (CZelFormView* form = frame_.GetActiveForm()) {
+    FillBankFromDirectory(*form, payment_controls::kPayerBank);
+    FillBankFromDirectory(*form, payment_controls::kRecipientBank);
+  }
   frame_.FocusPane(PaneKind::FormPane);
   return true;
 }
