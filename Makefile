@@ -14,7 +14,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             xvfb xauth poppler-utils \
             clang libclang-rt-14-dev \
             python3 python3-dbfread python3-lxml faketime \
-            libexpat1-dev libzip-dev
+            libexpat1-dev libzip-dev \
+            libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "BankAccountChoice.h"
 #include "BankDirectory.h"
@@ -26,6 +30,11 @@
 #include "CounterpartyPane.h"
 #include "TemplatePane.h"
 #include "Clock.h"
+#include "DataPlaces.h"
+#include "CJournalWnd.h"
+#include "CPaymentReportDlg.h"
+#include "DocumentFile.h"
+#include "DocumentJournal.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
 #include "HistoryStore.h"
@@ -68,22 +77,26 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), tabs_(new QTabWidget(this)), document_(std::make_unique<CVyrDoc>(*this)) {
   setCentralWidget(tabs_);
+  journal_ = new DocumentJournal(DataFolderFor(DataKind::Journal), this);
   CreateForms();
   commands_ = new MainFrameCommands(*this);
   indicators_ = new StatusIndicators(statusBar());
   RestoreLayout();
   CreateVocabularyPane();
   CreateCounterpartyPane();
+  CreateJournalPane();
   commands_->UpdateStates();
   vocabularies_.LoadAll((GetProgramDirectory() / "voc" / "*.vc1").string());
   connect(document_.get(), &CVyrDoc::titleChanged, this, &CMainFrame::UpdateTitle);
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
+  ConnectJournal();
 }
 
 // A window still shown is hidden while it is whole: hiding the panes reaches the commands.
 // The forms go first: their controls refer to the frame while they are destroyed.
 CMainFrame::~CMainFrame() {
+  journal_->StopRebuild();
   hide();
   delete tabs_;
 }
@@ -185,6 +198,7 @@ PaneKind CMainFrame::GetFocusedPane() const {
   if (CZelFormView* form = GetActiveForm(); form && (focused == form || parent == form)) return PaneKind::FormPane;
   if (vocList_ && (focused == vocList_ || parent == vocList_)) return PaneKind::VocabularyPane;
   if (bankPane_ && bankPane_->isAncestorOf(focused)) return PaneKind::VocabularyPane;
+  if (journalList_ && (focused == journalList_ || journalList_->isAncestorOf(focused))) return PaneKind::JournalPane;
   return PaneKind::NoPane;
 }
 
@@ -212,6 +226,13 @@ bool CMainFrame::FocusPane(PaneKind kind) {
         vocList_->SelectFirstRowIfNone();
       }
       return true;
+    case PaneKind::JournalPane:
+      if (journalList_ && journalBar_->isVisible()) {
+        ActivateWindowOf(journalList_);
+        journalList_->SearchLine()->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+      return false;
     case PaneKind::NoPane:
       break;
   }
@@ -219,16 +240,30 @@ bool CMainFrame::FocusPane(PaneKind kind) {
 }
 
 PaneKind CMainFrame::NextPane() {
-  // From the form into the list while it is shown; from the list, or from nowhere, to the form.
-  if (GetFocusedPane() == PaneKind::FormPane && vocBar_->isVisible())
+  // Form, vocabulary list, journal, form again: the panes shown, in that order; from nowhere
+  // to the form.
+  const PaneKind focused = GetFocusedPane();
+  const bool journalShown = journalBar_ && journalBar_->isVisible();
+  if (focused == PaneKind::FormPane && vocBar_->isVisible())
     FocusPane(PaneKind::VocabularyPane);
+  else if ((focused == PaneKind::FormPane || focused == PaneKind::VocabularyPane) && journalShown)
+    FocusPane(PaneKind::JournalPane);
   else
     FocusPane(PaneKind::FormPane);
   return GetFocusedPane();
 }
 
-// With one pane besides the form, going back is going forward.
-PaneKind CMainFrame::PreviousPane() { return NextPane(); }
+PaneKind CMainFrame::PreviousPane() {
+  const PaneKind focused = GetFocusedPane();
+  const bool journalShown = journalBar_ && journalBar_->isVisible();
+  if (focused == PaneKind::FormPane && journalShown)
+    FocusPane(PaneKind::JournalPane);
+  else if ((focused == PaneKind::FormPane || focused == PaneKind::JournalPane) && vocBar_->isVisible())
+    FocusPane(PaneKind::VocabularyPane);
+  else
+    FocusPane(PaneKind::FormPane);
+  return GetFocusedPane();
+}
 
 // The same move as the next pane: with one pane besides the form they coincide.
 void CMainFrame::SwitchPane() { NextPane(); }
@@ -303,7 +338,7 @@ void CMainFrame::UpdateTitle() {
   setWindowModified(document_->IsModified());
 }
 
-bool CMainFrame::AddToHistory() {
+bool CMainFrame::AddToHistory(std::filesystem::path* copyPath) {
   CZelFormView* form = GetActiveForm();
   if (form == nullptr) return false;
   form->UpdateFields(true);
@@ -314,7 +349,133 @@ bool CMainFrame::AddToHistory() {
   if (!copy.saved)
     QMessageBox::warning(this, CVyrApp::AppName(),
                          ToQString(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
+  if (copy.saved && copyPath) *copyPath = copy.file;
   return copy.saved;
+}
+
+// --- Journal of documents ---
+
+void CMainFrame::CreateJournalPane() {
+  journalBar_ = new QDockWidget(QStringLiteral("Журнал"), this);
+  journalBar_->setObjectName(QStringLiteral("CJournalBar"));
+  journalBar_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  journalList_ = new CJournalWnd(journalBar_);
+  journalList_->setObjectName(QStringLiteral("CJournalWnd"));
+  journalBar_->setWidget(journalList_);
+  addDockWidget(Qt::BottomDockWidgetArea, journalBar_);
+  journalBar_->hide();
+  journalSummary_ = new QLabel(statusBar());
+  journalSummary_->setObjectName(QStringLiteral("JournalSummary"));
+  statusBar()->addPermanentWidget(journalSummary_);
+  journalSummary_->hide();
+  connect(journalList_, &CJournalWnd::summaryChanged, journalSummary_, &QLabel::setText);
+  connect(journalList_, &CJournalWnd::openRequested, this, [this](const std::filesystem::path& document) {
+    OpenFromJournal(document);
+  });
+  connect(journalBar_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    journalSummary_->setVisible(visible);
+    commands_->UpdateStates();
+  });
+  // The pane reads the index when it is shown and after each change while it is.
+  connect(journal_, &DocumentJournal::changed, this, [this] {
+    if (journalBar_->isVisible()) journalList_->Refresh();
+  });
+}
+
+void CMainFrame::ToggleJournalPane() {
+  const bool show = !journalBar_->isVisible();
+  // The pane reads the index when it is shown, not at the window's start.
+  if (show) journalList_->SetJournal(journal_->Index());
+  ShowDockingPane(journalBar_, show);
+  if (show) {
+    FocusPane(PaneKind::JournalPane);
+  } else {
+    FocusPane(PaneKind::FormPane);
+  }
+}
+
+bool CMainFrame::OpenFromJournal(const std::filesystem::path& document) {
+  if (!document_->SaveModified()) return false;
+  return document_->OnOpenDocument(document);
+}
+
+bool CMainFrame::CreateFromSample() {
+  std::string formId;
+  FieldMap sample;
+  const bool fromJournal = GetFocusedPane() == PaneKind::JournalPane && journalList_->CurrentDocument();
+  if (fromJournal) {
+    const JournalDocument row = *journalList_->CurrentDocument();
+    std::string error;
+    const auto content = LoadDocumentFile(row.path, &error);
+    if (!content || FormById(content->formId) == nullptr) {
+      QMessageBox::warning(this, CVyrApp::AppName(),
+                           content ? QStringLiteral("Файл «%1» не является платежным документом.").arg(FromFilePath(row.path))
+                                   : ToQString(error));
+      return false;
+    }
+    formId = content->formId;
+    sample = content->fields;
+  } else {
+    CZelFormView* form = GetActiveForm();
+    if (form == nullptr) return false;
+    form->UpdateFields(true);
+    form->GetFieldMap(sample);
+    formId = form->GetFormId();
+  }
+  if (!document_->SaveModified()) return false;
+  if (!document_->OnNewFromSample(formId, sample)) return false;
+  FocusPane(PaneKind::FormPane);
+  return true;
+}
+
+void CMainFrame::ShowPaymentReport() {
+  CPaymentReportDlg dialog(journal_->Index(), this);
+  dialog.exec();
+}
+
+void CMainFrame::RebuildJournal() {
+  if (journal_->Index() == nullptr || journal_->Index()->ReadOnly()) {
+    QMessageBox::warning(this, CVyrApp::AppName(), journal_->Notice());
+    return;
+  }
+  if (journal_->Rebuilding()) {
+    statusBar()->showMessage(QStringLiteral("Журнал документов уже строится"), 5000);
+    return;
+  }
+  journal_->StartRebuild();
+  statusBar()->showMessage(QStringLiteral("Журнал документов строится..."), 5000);
+}
+
+void CMainFrame::ConnectJournal() {
+  connect(journal_, &DocumentJournal::rebuildProgress, this, [this](qulonglong done, qulonglong total) {
+    statusBar()->showMessage(QStringLiteral("Журнал документов строится: %1 из %2").arg(done).arg(total), 5000);
+  });
+  connect(journal_, &DocumentJournal::rebuildFinished, this, [this](bool completed, const QString& message) {
+    if (message.isEmpty()) return;
+    if (completed)
+      statusBar()->showMessage(message, 5000);
+    else
+      QMessageBox::warning(this, CVyrApp::AppName(), message);
+  });
+  // Once the window is up: the notice about the index, then its rebuild off this thread.
+  QTimer::singleShot(0, this, [this] {
+    const QString notice = journal_->Notice();
+    journal_->StartPendingRebuild();
+    if (!notice.isEmpty()) QMessageBox::information(this, CVyrApp::AppName(), notice);
+  });
+}
+
+void CMainFrame::RecordInJournal(JournalAction action, const std::filesystem::path& document,
+                                 const std::filesystem::path& historyCopy, std::string_view formId,
+                                 const FieldMap& fields) {
+  if (document.empty() && historyCopy.empty()) return;
+  QString error;
+  if (journal_->Record({action, CurrentTime(), document, historyCopy, {std::string(formId), fields}}, &error)) return;
+  if (journal_->Index() && journal_->Index()->ReadOnly())
+    statusBar()->showMessage(QStringLiteral("Журнал документов открыт только для чтения: действие в него не записано"),
+                             8000);
+  else
+    QMessageBox::warning(this, CVyrApp::AppName(), error);
 }
 
 void CMainFrame::StoreRequisites() {
@@ -394,7 +555,15 @@ void CMainFrame::PrintActiveDocument() {
     statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
   else
     statusBar()->showMessage(QStringLiteral("Документ напечатан в файл «%1»").arg(printer_->outputFileName()), 8000);
-  AddToHistory();
+  std::filesystem::path copy;
+  AddToHistory(&copy);
+  FieldMap fields;
+  form->GetFieldMap(fields);
+  // The document's file when the printed form is the one it holds; a document never saved is
+  // known by its history copy.
+  const std::filesystem::path document =
+      document_->FormId() == form->GetFormId() ? document_->GetPathName() : std::filesystem::path();
+  RecordInJournal(JournalAction::Printed, document, copy, form->GetFormId(), fields);
 }
 
 // --- Settings and vocabularies ---

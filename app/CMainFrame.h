@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "CVocCollection.h"
+#include "FieldMap.h"
+#include "JournalRecord.h"
 #include "FormHost.h"
 #include "KymPrintingLibrary.h"
 
@@ -20,13 +22,16 @@ class CounterpartyPane;
 class TemplatePane;
 class CVyrDoc;
 class CZelFormView;
+class CJournalWnd;
+class DocumentJournal;
+class QLabel;
 class MainFrameCommands;
 class QDockWidget;
 class QPrinter;
 class QTabWidget;
 class StatusIndicators;
 
-enum class PaneKind { NoPane, FormPane, VocabularyPane };
+enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
 class CMainFrame : public QMainWindow, public FormHost {
   Q_OBJECT
@@ -73,8 +78,30 @@ class CMainFrame : public QMainWindow, public FormHost {
   // Offers the document's requisites to the group vocabularies (none are loaded).
   void StoreRequisites();
   // Leaves a dated copy of the active document in the history folder; false when the
-  // copy could not be written (the reason has been shown).
-  bool AddToHistory();
+  // copy could not be written (the reason has been shown). `copy` receives its path when
+  // it was written.
+  bool AddToHistory(std::filesystem::path* copy = nullptr);
+
+  // --- Journal of documents ---
+  DocumentJournal& JournalOfDocuments() { return *journal_; }
+  QDockWidget* JournalBar() const { return journalBar_; }
+  CJournalWnd* JournalList() const { return journalList_; }
+  // Ctrl+J: the pane shown with the focus in its search line, or hidden with the focus back
+  // in the form.
+  void ToggleJournalPane();
+  // Ctrl+D: a new document from the journal's current row (when the pane has the focus) or
+  // from the open document; the save question first.
+  bool CreateFromSample();
+  // Ctrl+Shift+R: the payment report over the journal.
+  void ShowPaymentReport();
+  // The journal built anew on its worker thread.
+  void RebuildJournal();
+  // Enter or a double click in the pane: the save question, then the document.
+  bool OpenFromJournal(const std::filesystem::path& document);
+  // Records what was done with a document (its file, or none for a document never saved)
+  // and its history copy; a failure is told in the status bar or a message box.
+  void RecordInJournal(JournalAction action, const std::filesystem::path& document,
+                       const std::filesystem::path& historyCopy, std::string_view formId, const FieldMap& fields);
 
   // --- Print and check ---
   void PrintActiveDocument();
@@ -125,6 +152,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   bool EditVocabularyTable(CVocTable* vocabulary);
   void RefreshVocabularyPane(CVocTable* vocabulary);
   void KeepEarlierPrintFile();
+  void ConnectJournal();
+  void CreateJournalPane();
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
@@ -141,4 +170,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   std::unique_ptr<CVyrDoc> document_;
   MainFrameCommands* commands_ = nullptr;
   StatusIndicators* indicators_ = nullptr;
+  DocumentJournal* journal_ = nullptr;
+  QDockWidget* journalBar_ = nullptr;
+  CJournalWnd* journalList_ = nullptr;
+  QLabel* journalSummary_ = nullptr;
 };

@@ -6,6 +6,9 @@
 #include "CMainFrame.h"
 #include "CVyrApp.h"
 #include "CZelFormView.h"
+#include "DocumentFromSample.h"
+#include "DocumentJournal.h"
+#include "Settings.h"
 #include "DocumentFile.h"
 #include "DocumentUpgrade.h"
 #include "QtText.h"
@@ -46,6 +49,22 @@ bool CVyrDoc::OnNewDocument() {
   return true;
 }
 
+bool CVyrDoc::OnNewFromSample(const std::string& formId, const FieldMap& sample) {
+  if (!frame_.ActivateFormById(formId)) {
+    QMessageBox::warning(&frame_, CVyrApp::AppName(), QStringLiteral("Нет формы документа «%1».").arg(ToQString(formId)));
+    return false;
+  }
+  CZelFormView* form = frame_.GetActiveForm();
+  if (form == nullptr) return false;
+  form->SetFieldMap(DocumentFromSample(formId, sample, Profile()));
+  form->UpdateFields(false);
+  form->SetModified(true);
+  formId_.clear();
+  SetPathName({});
+  SetModifiedFlag(true);
+  return true;
+}
+
 bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   std::string error;
   const auto content = LoadDocumentFile(file, &error);
@@ -67,6 +86,7 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   SetPathName(file);
   SetModifiedFlag(false);
   emit documentFileUsed(file);
+  frame_.JournalOfDocuments().RecordFolder(file.parent_path());
   return true;
 }
 
@@ -77,7 +97,8 @@ bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
   // history copy holds what the file will hold. A history copy that fails is reported by
   // AddToHistory; the user's own save goes on.
   frame_.StoreRequisites();
-  frame_.AddToHistory();
+  std::filesystem::path copy;
+  frame_.AddToHistory(&copy);
   form->UpdateFields(true);
   FieldMap fields;
   form->GetFieldMap(fields);
@@ -92,6 +113,7 @@ bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
   SetModifiedFlag(false);
   emit documentFileUsed(file);
   frame_.ShowStatusMessage(QStringLiteral("Документ сохранен"));
+  frame_.RecordInJournal(JournalAction::Saved, file, copy, form->GetFormId(), fields);
   return true;
 }
 

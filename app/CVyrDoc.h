@@ -13,6 +13,8 @@
 
 #include "FieldMap.h"
 
+#include "FieldMap.h"
+
 class CMainFrame;
 
 class CVyrDoc : public QObject {
@@ -30,6 +32,10 @@ class CVyrDoc : public QObject {
   // reason shown, when the file cannot be written; the document keeps its old path.
   bool OnSaveDocument(const std::filesystem::path& file);
 
+  // A new document of that form from a sample's fields (DocumentFromSample): no file yet,
+  // modified. False, with the reason shown, for a form the window has not.
+  bool OnNewFromSample(const std::string& formId, const FieldMap& sample);
+
   // The commands around them: the prompt to save first, the file dialogs.
   bool DoFileNew();
   // A new document of that form (after the save question) with these values over its
@@ -45,6 +51,8 @@ class CVyrDoc : public QObject {
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true);
   const std::filesystem::path& GetPathName() const { return path_; }
+  // The form the file holds; empty for a document never saved or opened.
+  const std::string& FormId() const { return formId_; }
   // The file name, or "Без имени" for a document never saved.
   QString GetTitle() const;
 

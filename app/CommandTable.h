@@ -43,6 +43,13 @@ std::span<const int> MenuOrder();
 // The toolbar's buttons and separators.
 std::span<const int> ToolBarOrder();
 
+// The journal's commands: the pane, a new document from a sample, the payment report and
+// the rebuild of the index.
+inline constexpr int kJournalPaneCommand = 32840;
+inline constexpr int kCreateFromSampleCommand = 32841;
+inline constexpr int kPaymentReportCommand = 32842;
+inline constexpr int kRebuildJournalCommand = 32843;
+
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
 // Strings 57345 and 57346: the status bar when idle and in context-help mode.

@@ -125,6 +125,10 @@ void MainFrameCommands::ConnectHandlers() {
   const std::pair<int, std::function<void()>> handlers[] = {
       {57600, [&document] { document.DoFileNew(); }},
       {57601, [&document] { document.DoFileOpen(); }},
+      {kCreateFromSampleCommand, [&frame] { frame.CreateFromSample(); }},
+      {kJournalPaneCommand, [this, &frame] { frame.ToggleJournalPane(); UpdateStates(); }},
+      {kPaymentReportCommand, [&frame] { frame.ShowPaymentReport(); }},
+      {kRebuildJournalCommand, [&frame] { frame.RebuildJournal(); }},
       {57603, [&document] { document.DoFileSave(); }},
       {57604, [&document] { document.DoFileSaveAs(); }},
       {57607, [&frame] { frame.PrintActiveDocument(); }},

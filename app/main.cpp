@@ -1,11 +1,14 @@
-// vyr: the window, or a headless command (--check, --pdf) over a document file.
+// vyr: the window, or a headless command: --check and --pdf over a document file, --reindex
+// and --report over the journal of documents.
 
 #include <QCommandLineParser>
 #include <QDir>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "BankImportCommand.h"
 #include "CVyrApp.h"
@@ -13,6 +16,8 @@
 #include "CodePage.h"
 #include "PdfExport.h"
 #include "QtText.h"
+#include "ReindexCommand.h"
+#include "ReportCommand.h"
 
 namespace {
 
@@ -20,7 +25,7 @@ namespace {
 // before the application object exists.
 bool WantsHeadless(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
-    for (const char* option : {"--check", "--pdf", "--import-banks", "--help", "-h", "--version", "-v"})
+    for (const char* option : {"--check", "--pdf", "--import-banks", "--reindex", "--report", "--help", "-h", "--version", "-v"})
       if (std::strcmp(argv[i], option) == 0) return true;
   }
   return false;
@@ -63,6 +68,13 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption copiesOption(QStringLiteral("copies"),
                                         QStringLiteral("Число экземпляров при печати в PDF."),
                                         QStringLiteral("N"));
+  const QCommandLineOption reindexOption(
+      QStringLiteral("reindex"),
+      QStringLiteral("Построить журнал документов заново; указанные папки (ПАПКА...) добавляются в него."));
+  const QCommandLineOption reportOption(
+      QStringLiteral("report"), QStringLiteral("Отчет по платежам за период С ПО (даты ДД.ММ.ГГГГ)."));
+  const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Записать отчет в CSV-файл <файл>."),
+                                     QStringLiteral("файл"));
   parser.addOption(checkOption);
   parser.addOption(pdfOption);
   parser.addOption(copiesOption);
@@ -70,6 +82,9 @@ int main(int argc, char* argv[]) {
                                              QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."),
                                              QStringLiteral("файл"));
   parser.addOption(importBanksOption);
+  parser.addOption(reindexOption);
+  parser.addOption(reportOption);
+  parser.addOption(csvOption);
   parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
   parser.process(app);
 
@@ -80,6 +95,20 @@ int main(int argc, char* argv[]) {
     std::cerr << command << ": " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
     return false;
   };
+  if (parser.isSet(reindexOption)) {
+    std::vector<std::filesystem::path> folders;
+    for (const QString& folder : documents) folders.push_back(ToFilePath(folder));
+    return RunReindexCommand(folders, std::cout, std::cerr);
+  }
+  if (parser.isSet(reportOption)) {
+    if (documents.size() != 2) {
+      std::cerr << "vyr --report: " << Cp1251ToUtf8("укажите начало и конец периода: С ПО (ДД.ММ.ГГГГ)"_w) << '\n';
+      return kExitUnusableInput;
+    }
+    return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
+                            parser.isSet(csvOption) ? ToFilePath(parser.value(csvOption)) : std::filesystem::path(),
+                            std::cout, std::cerr);
+  }
   if (parser.isSet(checkOption)) {
     if (!oneDocument("vyr --check")) return kExitUnusableInput;
     return RunCheckCommand(ToFilePath(documents.front()), std::cout, std::cerr);

@@ -163,6 +163,23 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   return {};
 }
 
+std::error_code AppendFileContents(const fs::path& file, std::string_view bytes, std::uint64_t* start) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, NewFileMode());
+  if (fd < 0) return LastError();
+  FileDescriptor descriptor(fd);
+  // One write() call: with O_APPEND the kernel puts it at the end as a whole, so lines of
+  // programs appending at the same time do not interleave.
+  const ssize_t written = ::write(descriptor.Get(), bytes.data(), bytes.size());
+  if (written < 0) return LastError();
+  const off_t end = ::lseek(descriptor.Get(), 0, SEEK_CUR);
+  if (start && end >= written) *start = static_cast<std::uint64_t>(end - written);
+  if (static_cast<std::size_t>(written) < bytes.size())
+    if (auto error = WriteAll(descriptor.Get(), bytes.substr(static_cast<std::size_t>(written)))) return error;
+  if (::fsync(descriptor.Get()) != 0) return LastError();
+  if (!descriptor.Close()) return LastError();
+  return {};
+}
+
 std::string FileErrorMessage(std::string_view action, const fs::path& file, std::error_code error) {
   return FileErrorMessage(action, file, ReasonFor(error));
 }

@@ -3,6 +3,7 @@
 // program saves (documents, history copies, vocabularies, settings), with failure
 // reasons worded for the user (Windows-1251).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,3 +28,10 @@ std::string FileErrorMessage(std::string_view action, const std::filesystem::pat
                              std::error_code error);
 // The same with a reason of the caller's own (Windows-1251).
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file, std::string_view reason);
+
+// Adds the bytes at the end of the file (created when missing) in one write with
+// O_APPEND, then syncs it: for append-only logs, where several programs add lines to one
+// file and a rewrite of the whole file would race with the others. `start` (when given)
+// receives the offset at which the bytes landed. Returns the failure.
+std::error_code AppendFileContents(const std::filesystem::path& file, std::string_view bytes,
+                                   std::uint64_t* start = nullptr);

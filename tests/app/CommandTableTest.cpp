@@ -123,10 +123,10 @@ QString Layout(const QList<QAction*>& actions) {
 
 TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   const QStringList menus = {
-      "Файл: 57600 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 57616 - 57665",
+      "Файл: 57600 32841 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 57616 - 57665",
       "Правка: 57643 - 57635 57634 57637",
-      "Вид: 59392 59393 32773 32861",
-      "Сервис: 32804 32830",
+      "Вид: 59392 59393 32773 32861 32840",
+      "Сервис: 32804 32830 - 32842 32843",
       "Настройка: Справочники[32814 32815 32821 32822 32823] 32782",
       "Окно: Перейти к панели[32805 32806 32807] 32812 32786 32785",
       "Справка: 57667 - 57664",
@@ -167,6 +167,7 @@ struct CommandCase {
 // clang-format off
 const CommandCase kCommands[] = {
   {57600, "Создать\tCtrl+N", "Ctrl+N", "Create a new document", "New", "document-new", true, false},
+  {32841, "Создать по образцу\tCtrl+D", "Ctrl+D", "Новый документ по образцу строки журнала или открытого документа", nullptr, nullptr, true, false},
   {57601, "Открыть...\tCtrl+O", "Ctrl+O", "Open an existing document", "Open", "document-open", true, false},
   {57603, "Сохранить\tCtrl+S", "Ctrl+S", "Save the active document", "Save", "document-save", true, false},
   {57604, "Сохранить как...", "", "Save the active document with a new name", nullptr, nullptr, true, false},
@@ -186,6 +187,9 @@ const CommandCase kCommands[] = {
   {32773, "Панель Справочник\tCtrl+Q", "Ctrl+Q", "Справочник", "Справочник", "accessories-dictionary", true, true},
   {32861, "Панель Банки\tCtrl+B", "Ctrl+B", "Поиск банка по БИК, названию или городу; Enter вставляет БИК в поле БИК",
    nullptr, nullptr, true, false},
+  {32840, "Журнал\tCtrl+J", "Ctrl+J", "Журнал документов: поиск, отбор и итоги", nullptr, nullptr, true, false},
+  {32842, "Отчёт по платежам...\tCtrl+Shift+R", "Ctrl+Shift+R", "Суммы платежей за период по месяцам и получателям", nullptr, nullptr, true, false},
+  {32843, "Перестроить журнал", "", "Построить журнал документов заново по документам и журналу действий", nullptr, nullptr, true, false},
   {32804, "Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
   {32831, "Сохранить как шаблон...", "", "Сохранить документ в галерее шаблонов", nullptr, nullptr, true, false},
   {32830, "Единый налоговый платёж\tCtrl+Shift+E", "Ctrl+Shift+E", "Новое платёжное поручение на единый налоговый платёж",

@@ -1,0 +1,29 @@
+#include "ReindexCommand.h"
+
+#include <ostream>
+
+#include "CheckCommand.h"
+#include "CodePage.h"
+#include "DataPlaces.h"
+#include "Journal.h"
+
+int RunReindexCommand(const std::vector<std::filesystem::path>& folders, std::ostream& out, std::ostream& errors) {
+  std::string error;
+  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
+  if (!journal) {
+    errors << "vyr --reindex: " << Cp1251ToUtf8(error) << '\n';
+    return kExitUnusableInput;
+  }
+  if (!journal->Notice().empty()) errors << "vyr --reindex: " << Cp1251ToUtf8(journal->Notice()) << '\n';
+  const RebuildOutcome outcome = journal->Rebuild({DataFolderFor(DataKind::History), folders});
+  if (!outcome.completed) {
+    errors << "vyr --reindex: " << Cp1251ToUtf8(outcome.error) << '\n';
+    return kExitUnusableInput;
+  }
+  out << Cp1251ToUtf8("Журнал документов построен: документов "_w) << outcome.documents
+      << Cp1251ToUtf8(", нечитаемых "_w) << outcome.unreadable << Cp1251ToUtf8(", действий "_w) << outcome.actions
+      << '\n';
+  if (outcome.skippedLogLines > 0)
+    out << Cp1251ToUtf8("Строк журнала действий не прочитано: "_w) << outcome.skippedLogLines << '\n';
+  return kExitCorrect;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// `vyr --report FROM TO [--csv OUT.csv]`: the payment report for the period (dates
+// ДД.ММ.ГГГГ) as a CSV file, or on the standard output without --csv.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string_view>
+
+int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const std::filesystem::path& csv,
+                     std::ostream& out, std::ostream& errors);

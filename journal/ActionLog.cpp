@@ -1,0 +1,177 @@
+#include "ActionLog.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+
+#include "CodePage.h"
+#include "FileAccess.h"
+
+namespace {
+
+constexpr std::string_view kFolderWord = "folder";
+constexpr std::string_view kTreeWord = "tree";
+constexpr std::size_t kFieldCount = 7;
+
+void AppendEscaped(std::string& line, std::string_view value) {
+  for (const char c : value) {
+    switch (c) {
+      case '\t': line += "\\t"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      case '\\': line += "\\\\"; break;
+      default: line += c;
+    }
+  }
+}
+
+std::optional<std::string> Unescaped(std::string_view value) {
+  std::string text;
+  text.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      text += value[i];
+      continue;
+    }
+    if (++i == value.size()) return std::nullopt;
+    switch (value[i]) {
+      case 't': text += '\t'; break;
+      case 'n': text += '\n'; break;
+      case 'r': text += '\r'; break;
+      case '\\': text += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return text;
+}
+
+std::string FormatTime(std::time_t time) {
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::optional<std::time_t> ParseTime(std::string_view text) {
+  // 2026-12-19T08:03:39Z
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z')
+    return std::nullopt;
+  const auto number = [&text](std::size_t at, std::size_t length) -> std::optional<int> {
+    int value = 0;
+    const auto result = std::from_chars(text.data() + at, text.data() + at + length, value);
+    if (result.ec != std::errc() || result.ptr != text.data() + at + length) return std::nullopt;
+    return value;
+  };
+  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  std::tm utc{};
+  utc.tm_year = *year - 1900;
+  utc.tm_mon = *month - 1;
+  utc.tm_mday = *day;
+  utc.tm_hour = *hour;
+  utc.tm_min = *minute;
+  utc.tm_sec = *second;
+  return timegm(&utc);
+}
+
+}  // namespace
+
+std::string FormatActionLogLine(const ActionLogEntry& entry) {
+  std::string line = FormatTime(entry.time);
+  line += '\t';
+  line += entry.action ? ActionLogWord(*entry.action) : entry.withSubfolders ? kTreeWord : kFolderWord;
+  for (const std::string& value : {entry.formId, Cp1251ToUtf8(entry.number), Cp1251ToUtf8(entry.date),
+                                   entry.path.string(), entry.historyCopy.string()}) {
+    line += '\t';
+    AppendEscaped(line, value);
+  }
+  line += '\n';
+  return line;
+}
+
+std::optional<ActionLogEntry> ParseActionLogLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  std::array<std::string_view, kFieldCount> fields;
+  std::size_t count = 0;
+  while (true) {
+    const auto tab = line.find('\t');
+    if (count == kFieldCount) return std::nullopt;
+    fields[count++] = line.substr(0, tab);
+    if (tab == std::string_view::npos) break;
+    line.remove_prefix(tab + 1);
+  }
+  if (count != kFieldCount) return std::nullopt;
+  ActionLogEntry entry;
+  const auto time = ParseTime(fields[0]);
+  if (!time) return std::nullopt;
+  entry.time = *time;
+  entry.withSubfolders = fields[1] == kTreeWord;
+  if (fields[1] != kFolderWord && !entry.withSubfolders) {
+    entry.action = ActionFromLogWord(fields[1]);
+    if (!entry.action) return std::nullopt;
+  }
+  std::array<std::string, 5> values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto value = Unescaped(fields[i + 2]);
+    if (!value) return std::nullopt;
+    values[i] = std::move(*value);
+  }
+  auto number = Utf8ToCp1251(values[1]);
+  auto date = Utf8ToCp1251(values[2]);
+  if (!number || !date) return std::nullopt;
+  entry.formId = std::move(values[0]);
+  entry.number = std::move(*number);
+  entry.date = std::move(*date);
+  entry.path = values[3];
+  entry.historyCopy = values[4];
+  if (entry.path.empty() && entry.historyCopy.empty()) return std::nullopt;
+  return entry;
+}
+
+std::optional<ActionLogContents> ReadActionLog(const std::filesystem::path& log, std::error_code& error,
+                                               std::uint64_t from) {
+  ActionLogContents contents;
+  error.clear();
+  if (!std::filesystem::exists(log, error)) {
+    if (error) return std::nullopt;
+    return contents;
+  }
+  const auto bytes = ReadWholeFile(log, error);
+  if (!bytes) return std::nullopt;
+  std::string_view text(*bytes);
+  std::size_t position = from > text.size() ? text.size() : static_cast<std::size_t>(from);
+  while (position < text.size()) {
+    const auto feed = text.find('\n', position);
+    if (feed == std::string_view::npos) break;
+    if (auto entry = ParseActionLogLine(text.substr(position, feed - position))) {
+      entry->offset = position;
+      contents.entries.push_back(std::move(*entry));
+    } else if (feed > position) {
+      ++contents.skippedLines;
+    }
+    position = feed + 1;
+  }
+  contents.size = position;
+  return contents;
+}
+
+std::error_code AppendActionLogEntry(const std::filesystem::path& log, ActionLogEntry& entry) {
+  // A line cut short (a crash while it was written) would swallow the next one, so it is
+  // ended first. Only the last byte is read here, not the whole log.
+  bool cutShort = false;
+  {
+    std::ifstream tail(log, std::ios::binary | std::ios::ate);
+    char last = '\n';
+    cutShort = tail && tail.tellg() > 0 && tail.seekg(-1, std::ios::end) && tail.get(last) && last != '\n';
+  }
+  const std::size_t start = cutShort ? 1 : 0;
+  std::string line(start, '\n');
+  line += FormatActionLogLine(entry);
+  const std::error_code error = AppendFileContents(log, line, &entry.offset);
+  entry.offset += start;
+  return error;
+}

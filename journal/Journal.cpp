@@ -1,0 +1,806 @@
+#include "Journal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Clock.h"
+#include "CodePage.h"
+#include "FileAccess.h"
+#include "JournalSchema.h"
+#include "SqliteConnection.h"
+
+namespace fs = std::filesystem;
+
+class Journal::Connection : public SqliteConnection {};
+
+namespace {
+
+// How long a write waits for another program's transaction before it gives up.
+constexpr int kBusyMilliseconds = 5000;
+// Documents written per transaction of a rebuild: others may write between them.
+constexpr std::size_t kRebuildBatch = 2000;
+constexpr std::string_view kDocumentExtension = ".kyd";
+constexpr std::string_view kRebuiltKey = "rebuilt";
+constexpr std::string_view kReadFailure = "Не удалось прочитать журнал документов"_w;
+
+std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string Cp1251(const std::string& utf8) { return Utf8ToCp1251(utf8).value_or(std::string()); }
+
+// The one spelling of a path in the journal: absolute, without "." and "..".
+fs::path JournalPath(const fs::path& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return (error ? path : absolute).lexically_normal();
+}
+
+bool IsDocumentFile(const fs::directory_entry& entry) {
+  std::error_code error;
+  if (!entry.is_regular_file(error)) return false;
+  std::string extension = entry.path().extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == kDocumentExtension;
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+void AddDocumentsOfFolder(const fs::path& folder, bool withSubfolders, std::vector<fs::path>& into) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  if (withSubfolders) {
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+      if (IsDocumentFile(*it)) into.push_back(JournalPath(it->path()));
+  } else {
+    for (auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::directory_iterator(); it.increment(error))
+      if (IsDocumentFile(*it)) into.push_back(JournalPath(it->path()));
+  }
+}
+
+std::string DateStamp(std::time_t moment) {
+  const std::tm local = LocalTime(moment);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+void SetError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+std::string DatabaseMessage(std::string_view what, const SqliteConnection& db) {
+  std::string message(what);
+  message += ": ";
+  message += Utf8ToCp1251(db.LastMessage()).value_or("ошибка базы данных"_w.data());
+  return message;
+}
+
+// The conditions of a filter as SQL with positional parameters, and the values to bind.
+struct FilterSql {
+  std::string where;
+  std::vector<std::string> texts;
+  std::vector<std::int64_t> numbers;
+  std::vector<bool> isText;  // per parameter, in order
+  void Add(std::string_view condition) {
+    where += where.empty() ? " WHERE " : " AND ";
+    where += condition;
+  }
+  void Text(std::string value) {
+    texts.push_back(std::move(value));
+    isText.push_back(true);
+  }
+  void Number(std::int64_t value) {
+    numbers.push_back(value);
+    isText.push_back(false);
+  }
+  int BindAll(SqliteStatement& statement) const {
+    int index = 1;
+    std::size_t text = 0, number = 0;
+    for (const bool textParameter : isText) {
+      if (textParameter)
+        statement.Bind(index++, texts[text++]);
+      else
+        statement.Bind(index++, numbers[number++]);
+    }
+    return index;
+  }
+};
+
+FilterSql FilterConditions(const JournalFilter& filter, bool withPeriod) {
+  FilterSql sql;
+  if (const std::string query = FullTextQuery(Utf8(filter.search)); !query.empty()) {
+    sql.Add("id IN (SELECT rowid FROM documents_text WHERE documents_text MATCH ?)");
+    sql.Text(query);
+  }
+  if (withPeriod && filter.fromDay > 0) {
+    sql.Add("day >= ?");
+    sql.Number(filter.fromDay);
+  }
+  if (withPeriod && filter.toDay > 0) {
+    sql.Add("day <= ?");
+    sql.Number(filter.toDay);
+  }
+  if (withPeriod && filter.undatedOnly) sql.Add("day = 0");
+  if (!filter.formId.empty()) {
+    sql.Add("form = ?");
+    sql.Text(filter.formId);
+  }
+  if (filter.lastAction) {
+    sql.Add("last_action = ?");
+    sql.Number(static_cast<int>(*filter.lastAction));
+  }
+  return sql;
+}
+
+std::string OrderBy(JournalColumn column, bool descending) {
+  const char* direction = descending ? " DESC" : " ASC";
+  std::string order = " ORDER BY ";
+  switch (column) {
+    case JournalColumn::Date: order += "day"; break;
+    case JournalColumn::Number: order += std::string("CAST(number AS INTEGER)") + direction + ", number"; break;
+    case JournalColumn::Form: order += "form"; break;
+    case JournalColumn::Recipient: order += "recipient_name"; break;
+    case JournalColumn::RecipientInn: order += "recipient_inn"; break;
+    case JournalColumn::Sum: order += "sum"; break;
+    case JournalColumn::Purpose: order += "purpose"; break;
+    case JournalColumn::LastAction: order += "last_action"; break;
+  }
+  order += direction;
+  order += ", id";
+  order += direction;
+  return order;
+}
+
+constexpr std::string_view kDocumentColumns =
+    "id, path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account, recipient_name, "
+    "recipient_inn, recipient_account, sum, purpose, payer_status, kbk, last_action, last_time";
+
+JournalDocument DocumentFromRow(const SqliteStatement& row) {
+  JournalDocument document;
+  document.path = row.Text(1);
+  document.historyCopy = row.Integer(2) != 0;
+  document.readable = row.Integer(3) != 0;
+  document.formId = row.Text(4);
+  document.number = Cp1251(row.Text(5));
+  document.day = static_cast<int>(row.Integer(6));
+  document.payerName = Cp1251(row.Text(7));
+  document.payerInn = Cp1251(row.Text(8));
+  document.payerAccount = Cp1251(row.Text(9));
+  document.recipientName = Cp1251(row.Text(10));
+  document.recipientInn = Cp1251(row.Text(11));
+  document.recipientAccount = Cp1251(row.Text(12));
+  document.sumKopecks = row.Integer(13);
+  document.purpose = Cp1251(row.Text(14));
+  document.payerStatus = Cp1251(row.Text(15));
+  document.kbk = Cp1251(row.Text(16));
+  if (!row.IsNull(17)) document.lastAction = static_cast<JournalAction>(row.Integer(17));
+  document.lastTime = row.Integer(18);
+  return document;
+}
+
+constexpr std::string_view kUpsertDocument = R"sql(
+INSERT INTO documents (path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account,
+                       recipient_name, recipient_inn, recipient_account, sum, purpose, payer_status, kbk,
+                       last_action, last_time)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)
+ON CONFLICT (path) DO UPDATE SET
+  history_copy = excluded.history_copy, readable = excluded.readable, form = excluded.form,
+  number = excluded.number, day = excluded.day, payer_name = excluded.payer_name,
+  payer_inn = excluded.payer_inn, payer_account = excluded.payer_account,
+  recipient_name = excluded.recipient_name, recipient_inn = excluded.recipient_inn,
+  recipient_account = excluded.recipient_account, sum = excluded.sum, purpose = excluded.purpose,
+  payer_status = excluded.payer_status, kbk = excluded.kbk,
+  last_action = CASE WHEN excluded.last_time >= documents.last_time THEN excluded.last_action
+                     ELSE documents.last_action END,
+  last_time = max(excluded.last_time, documents.last_time)
+)sql";
+
+int WriteDocument(SqliteStatement& statement, const JournalDocument& document) {
+  statement.Reset();
+  statement.Bind(1, document.path.string())
+      .Bind(2, std::int64_t{document.historyCopy})
+      .Bind(3, std::int64_t{document.readable})
+      .Bind(4, document.formId)
+      .Bind(5, Utf8(document.number))
+      .Bind(6, std::int64_t{document.day})
+      .Bind(7, Utf8(document.payerName))
+      .Bind(8, Utf8(document.payerInn))
+      .Bind(9, Utf8(document.payerAccount))
+      .Bind(10, Utf8(document.recipientName))
+      .Bind(11, Utf8(document.recipientInn))
+      .Bind(12, Utf8(document.recipientAccount))
+      .Bind(13, document.sumKopecks)
+      .Bind(14, Utf8(document.purpose))
+      .Bind(15, Utf8(document.payerStatus))
+      .Bind(16, Utf8(document.kbk))
+      .Bind(18, document.lastTime);
+  if (document.lastAction)
+    statement.Bind(17, std::int64_t{static_cast<int>(*document.lastAction)});
+  else
+    statement.BindNull(17);
+  return statement.Step();
+}
+
+constexpr std::string_view kInsertAction =
+    "INSERT OR IGNORE INTO actions (id, time, action, path, history, form, number, date) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+int WriteAction(SqliteStatement& statement, const ActionLogEntry& entry) {
+  statement.Reset();
+  statement.Bind(1, static_cast<std::int64_t>(entry.offset))
+      .Bind(2, static_cast<std::int64_t>(entry.time))
+      .Bind(3, std::int64_t{static_cast<int>(*entry.action)})
+      .Bind(4, entry.path.string())
+      .Bind(5, entry.historyCopy.string())
+      .Bind(6, entry.formId)
+      .Bind(7, Utf8(entry.number))
+      .Bind(8, Utf8(entry.date));
+  return statement.Step();
+}
+
+int WriteFolder(SqliteConnection& db, const fs::path& folder, bool withSubfolders = false) {
+  SqliteStatement statement(db.Handle(),
+                            "INSERT INTO folders (path, subfolders) VALUES (?1, ?2) ON CONFLICT (path) DO UPDATE "
+                            "SET subfolders = max(subfolders, excluded.subfolders)");
+  statement.Bind(1, folder.string()).Bind(2, std::int64_t{withSubfolders});
+  return statement.Step();
+}
+
+int SetRebuilt(SqliteConnection& db, bool rebuilt) {
+  SqliteStatement statement(db.Handle(), "INSERT OR REPLACE INTO state (key, value) VALUES (?1, ?2)");
+  statement.Bind(1, kRebuiltKey).Bind(2, rebuilt ? std::string_view("1") : std::string_view("0"));
+  return statement.Step();
+}
+
+bool StepSucceeded(int result) { return result == SQLITE_DONE || result == SQLITE_ROW; }
+
+// Rolls back on leaving unless committed.
+class Transaction {
+ public:
+  explicit Transaction(SqliteConnection& db) : db_(db) { result_ = db_.Execute("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (result_ == SQLITE_OK && !committed_) db_.Execute("ROLLBACK");
+  }
+  int Result() const { return result_; }
+  int Commit() {
+    const int result = db_.Execute("COMMIT");
+    committed_ = result == SQLITE_OK;
+    return result;
+  }
+
+ private:
+  SqliteConnection& db_;
+  int result_;
+  bool committed_ = false;
+};
+
+std::string BusyOrFailure(int result, const SqliteConnection& db) {
+  if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED)
+    return std::string(
+        "Журнал документов занят другой программой: запись не дождалась своей очереди. Действие сохранено "
+        "в журнале действий и появится в журнале документов после перестроения (vyr --reindex)."_w);
+  return DatabaseMessage("Не удалось записать в журнал документов"_w, db);
+}
+
+enum class OpenOutcome { Ready, Damaged, NotWritable, Newer };
+
+}  // namespace
+
+std::string FullTextQuery(std::string_view utf8Search) {
+  // Letters and digits make words; the signs between them (quotes, «», №, dashes) do not.
+  const auto isWordCharacter = [](char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x370 && c <= 0x52F);
+  };
+  std::string query;
+  std::string word;
+  const auto endWord = [&query, &word] {
+    if (word.empty()) return;
+    if (!query.empty()) query += ' ';
+    // A quoted term holds no operator, and a word has no quote of its own to double.
+    query += '"' + word + "\"*";
+    word.clear();
+  };
+  for (std::size_t position = 0; position < utf8Search.size();) {
+    const std::size_t start = position;
+    const char32_t c = codepage_detail::DecodeUtf8(utf8Search, position);
+    if (isWordCharacter(c))
+      word.append(utf8Search.substr(start, position - start));
+    else
+      endWord();
+  }
+  endWord();
+  return query;
+}
+
+Journal::Journal(fs::path folder, std::unique_ptr<Connection> connection)
+    : folder_(std::move(folder)), db_(std::move(connection)) {}
+
+Journal::~Journal() = default;
+
+bool Journal::NeedsRebuild() const {
+  if (readOnly_) return false;
+  if (needsRebuild_) {
+    const auto rebuilt = db_->QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'");
+    if (rebuilt && *rebuilt == 1) return false;
+  }
+  return needsRebuild_;
+}
+
+void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_->Handle(), milliseconds); }
+
+fs::path Journal::LogPath() const { return folder_ / kActionLogName; }
+fs::path Journal::DatabasePath() const { return folder_ / kJournalDatabaseName; }
+
+namespace {
+
+// Reads go through a memory map of the file: an index of a hundred thousand documents is read
+// without a system call per page.
+void ConfigureReading(SqliteConnection& db) { db.Execute("PRAGMA mmap_size = 268435456"); }
+
+// Brings a writable index to the program's schema; false for a file that is not one.
+OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needsRebuild) {
+  int result = db.Open(SqliteFileUri(file.string(), ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (result != SQLITE_OK) return IsDamageResult(result) ? OpenOutcome::Damaged : OpenOutcome::NotWritable;
+  sqlite3_busy_timeout(db.Handle(), kBusyMilliseconds);
+  {
+    SqliteStatement wal(db.Handle(), "PRAGMA journal_mode = WAL");
+    result = wal.Step();
+    if (IsDamageResult(result) || IsDamageResult(wal.PrepareResult())) return OpenOutcome::Damaged;
+    if (!StepSucceeded(result)) return (result & 0xff) == SQLITE_READONLY ? OpenOutcome::NotWritable : OpenOutcome::Damaged;
+  }
+  db.Execute("PRAGMA synchronous = NORMAL");
+  ConfigureReading(db);
+  const auto version = db.QueryInteger("PRAGMA user_version", &result);
+  if (!version) return IsDamageResult(result) ? OpenOutcome::Damaged : OpenOutcome::NotWritable;
+  if (*version > JournalSchemaVersion()) return OpenOutcome::Newer;
+  if (*version == 0) {
+    // Objects in an index without a version were not made by this program.
+    const auto objects = db.QueryInteger("SELECT count(*) FROM sqlite_master", &result);
+    if (!objects) return OpenOutcome::Damaged;
+    if (*objects > 0) return OpenOutcome::Damaged;
+  }
+  for (const SchemaStep& step : JournalSchemaSteps()) {
+    if (step.version <= *version) continue;
+    Transaction transaction(db);
+    if (transaction.Result() != SQLITE_OK) return OpenOutcome::NotWritable;
+    if (db.Execute(step.sql) != SQLITE_OK) return OpenOutcome::Damaged;
+    if (db.Execute("PRAGMA user_version = " + std::to_string(step.version)) != SQLITE_OK) return OpenOutcome::Damaged;
+    if (step.rebuildAfter && SetRebuilt(db, false) != SQLITE_DONE) return OpenOutcome::Damaged;
+    if (transaction.Commit() != SQLITE_OK) return OpenOutcome::NotWritable;
+  }
+  // Reads through the tables' roots: a damaged page there shows now rather than later.
+  if (!db.QueryInteger("SELECT count(*) FROM documents", &result) && IsDamageResult(result)) return OpenOutcome::Damaged;
+  const auto rebuilt = db.QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'", &result);
+  if (IsDamageResult(result)) return OpenOutcome::Damaged;
+  needsRebuild = !rebuilt || *rebuilt == 0;
+  return OpenOutcome::Ready;
+}
+
+bool OpenReadOnly(SqliteConnection& db, const fs::path& file) {
+  // A WAL index in a folder that cannot be written opens when its shared-memory file is
+  // there; otherwise only as an unchanging file.
+  for (const std::string_view query : {std::string_view("mode=ro"), std::string_view("immutable=1")}) {
+    if (db.Open(SqliteFileUri(file.string(), query), SQLITE_OPEN_READONLY) != SQLITE_OK) continue;
+    sqlite3_busy_timeout(db.Handle(), kBusyMilliseconds);
+    ConfigureReading(db);
+    int result = SQLITE_OK;
+    const auto version = db.QueryInteger("PRAGMA user_version", &result);
+    if (version && *version == JournalSchemaVersion() && db.QueryInteger("SELECT count(*) FROM documents"))
+      return true;
+  }
+  db.Close();
+  return false;
+}
+
+bool OpenEmptyInMemory(SqliteConnection& db) {
+  if (db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) return false;
+  for (const SchemaStep& step : JournalSchemaSteps())
+    if (db.Execute(step.sql) != SQLITE_OK) return false;
+  return true;
+}
+
+bool FolderWritable(const fs::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+}  // namespace
+
+std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* error) {
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  auto journal = std::unique_ptr<Journal>(new Journal(JournalPath(folder), std::make_unique<Connection>()));
+  SqliteConnection& db = *journal->db_;
+  const fs::path file = journal->DatabasePath();
+  const bool fileExists = fs::exists(file, ignored);
+  const bool writable = FolderWritable(journal->folder_) && (!fileExists || ::access(file.c_str(), W_OK) == 0);
+
+  if (writable) {
+    OpenOutcome outcome = OpenWritable(db, file, journal->needsRebuild_);
+    if (outcome == OpenOutcome::Damaged) {
+      db.Close();
+      const std::string aside = file.string() + ".damaged-" + DateStamp(CurrentTime());
+      std::error_code moveError;
+      fs::rename(file, aside, moveError);
+      for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code sideError;
+        fs::rename(file.string() + suffix, aside + suffix, sideError);
+      }
+      if (moveError) {
+        SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
+        return nullptr;
+      }
+      journal->notice_ = std::string("Файл журнала документов был поврежден и переименован в «"_w) +
+                         Utf8ToCp1251(fs::path(aside).filename().string()).value_or(aside) +
+                         std::string("». Журнал будет построен заново по документам и журналу действий."_w);
+      outcome = OpenWritable(db, file, journal->needsRebuild_);
+      journal->needsRebuild_ = true;
+    }
+    if (outcome == OpenOutcome::Ready) return journal;
+    db.Close();
+    if (outcome == OpenOutcome::Newer)
+      journal->notice_ = std::string(
+          "Журнал документов записан более новой версией программы: он открыт только для чтения."_w);
+    else if (outcome == OpenOutcome::Damaged) {
+      SetError(error, std::string("Не удалось создать журнал документов в папке «"_w) +
+                          Utf8ToCp1251(folder.string()).value_or(folder.string()) + "»."_w.data());
+      return nullptr;
+    }
+  }
+
+  journal->readOnly_ = true;
+  journal->needsRebuild_ = false;
+  if (journal->notice_.empty())
+    journal->notice_ = std::string("Папка журнала документов «"_w) +
+                       Utf8ToCp1251(journal->folder_.string()).value_or(journal->folder_.string()) +
+                       std::string("» недоступна для записи: журнал открыт только для чтения, новые действия в него не записываются."_w);
+  if (fileExists && OpenReadOnly(db, file)) return journal;
+  if (OpenEmptyInMemory(db)) return journal;
+  SetError(error, DatabaseMessage("Не удалось открыть журнал документов"_w, db));
+  return nullptr;
+}
+
+bool Journal::Record(JournalEvent event, std::string* error) {
+  if (readOnly_) {
+    SetError(error, notice_);
+    return false;
+  }
+  event.document = JournalPath(event.document);
+  event.historyCopy = JournalPath(event.historyCopy);
+  if (event.document.empty() && event.historyCopy.empty()) {
+    SetError(error, std::string("Действие без документа не записывается в журнал."_w));
+    return false;
+  }
+  ActionLogEntry entry;
+  entry.time = event.time;
+  entry.action = event.action;
+  entry.formId = event.content.formId;
+  entry.number = FieldValue(event.content.fields, "NDOC");
+  entry.date = FieldValue(event.content.fields, "DOC_DATE");
+  entry.path = event.document;
+  entry.historyCopy = event.historyCopy;
+  if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
+    SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
+    return false;
+  }
+  return WriteEvent(event, entry, error);
+}
+
+bool Journal::WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error) {
+  SqliteConnection& db = *db_;
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    SetError(error, BusyOrFailure(transaction.Result(), db));
+    return false;
+  }
+  const bool original = !event.document.empty();
+  JournalDocument document = JournalDocumentFromContent(original ? event.document : event.historyCopy, event.content);
+  document.historyCopy = !original;
+  document.lastAction = event.action;
+  document.lastTime = event.time;
+  SqliteStatement upsert(db.Handle(), kUpsertDocument);
+  SqliteStatement action(db.Handle(), kInsertAction);
+  int result = WriteDocument(upsert, document);
+  if (StepSucceeded(result)) result = WriteAction(action, entry);
+  if (StepSucceeded(result) && original) result = WriteFolder(db, event.document.parent_path());
+  if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+  if (!StepSucceeded(result)) {
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
+  return true;
+}
+
+bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool withSubfolders) {
+  const fs::path path = JournalPath(folder);
+  {
+    SqliteStatement known(db_->Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
+    known.Bind(1, path.string()).Bind(2, std::int64_t{withSubfolders});
+    if (known.Step() == SQLITE_ROW) return true;
+  }
+  if (readOnly_) {
+    SetError(error, notice_);
+    return false;
+  }
+  ActionLogEntry entry;
+  entry.time = CurrentTime();
+  entry.path = path;
+  entry.withSubfolders = withSubfolders;
+  if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
+    SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
+    return false;
+  }
+  const int result = WriteFolder(*db_, path, withSubfolders);
+  if (!StepSucceeded(result)) {
+    SetError(error, BusyOrFailure(result, *db_));
+    return false;
+  }
+  return true;
+}
+
+RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
+                                const std::function<void(std::size_t, std::size_t)>& progress,
+                                const std::atomic<bool>* stop) {
+  RebuildOutcome outcome;
+  if (readOnly_) {
+    outcome.error = notice_;
+    return outcome;
+  }
+  for (const fs::path& folder : sources.extraFolders) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+      outcome.error = std::string("Папка «"_w) + Utf8ToCp1251(folder.string()).value_or(folder.string()) +
+                      std::string("» не найдена."_w);
+      return outcome;
+    }
+    if (!RecordFolder(folder, &outcome.error, true)) return outcome;
+  }
+  SqliteConnection& db = *db_;
+  ActionLogContents log;
+  {
+    // The log is read under the write lock: an action logged after this point reaches the
+    // index through its own writer, one logged before it is in what is read here.
+    Transaction transaction(db);
+    if (transaction.Result() != SQLITE_OK) {
+      outcome.error = BusyOrFailure(transaction.Result(), db);
+      return outcome;
+    }
+    std::error_code readError;
+    auto contents = ReadActionLog(LogPath(), readError);
+    if (!contents) {
+      outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
+      return outcome;
+    }
+    log = std::move(*contents);
+    std::string trigger;
+    {
+      SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+      sql.Bind(1, kFullTextDeleteTrigger);
+      if (sql.Step() == SQLITE_ROW) trigger = sql.Text(0);
+    }
+    int result = trigger.empty() ? SQLITE_ERROR : SetRebuilt(db, false);
+    if (StepSucceeded(result)) result = db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger));
+    if (result == SQLITE_OK) result = db.Execute("DELETE FROM documents");
+    if (result == SQLITE_OK) result = db.Execute("INSERT INTO documents_text (documents_text) VALUES ('delete-all')");
+    if (result == SQLITE_OK) result = db.Execute(trigger);
+    if (result == SQLITE_OK) result = db.Execute("DELETE FROM actions; DELETE FROM folders");
+    SqliteStatement action(db.Handle(), kInsertAction);
+    for (const ActionLogEntry& entry : log.entries) {
+      if (result != SQLITE_OK && result != SQLITE_DONE) break;
+      result = entry.action ? WriteAction(action, entry) : WriteFolder(db, entry.path, entry.withSubfolders);
+      if (entry.action) ++outcome.actions;
+    }
+    if (StepSucceeded(result) || result == SQLITE_OK) result = transaction.Commit();
+    if (result != SQLITE_OK) {
+      outcome.error = BusyOrFailure(result, db);
+      return outcome;
+    }
+  }
+  outcome.skippedLogLines = log.skippedLines;
+
+  // Which files are documents of the journal, and the last action of each.
+  struct LastAction {
+    std::time_t time = 0;
+    JournalAction action = JournalAction::Saved;
+  };
+  std::unordered_map<std::string, LastAction> lastActions;
+  const auto noteAction = [&lastActions](const fs::path& key, const ActionLogEntry& entry) {
+    LastAction& last = lastActions[key.string()];
+    if (entry.time >= last.time) last = {entry.time, *entry.action};
+  };
+  std::map<fs::path, bool> recordedFolders;  // folder -> with its subfolders
+  std::unordered_set<std::string> copiesOfKeptOriginals;
+  std::vector<fs::path> originals;
+  for (const ActionLogEntry& entry : log.entries) {
+    if (!entry.action) {
+      recordedFolders[entry.path] |= entry.withSubfolders;
+      continue;
+    }
+    if (!entry.path.empty()) {
+      noteAction(entry.path, entry);
+      recordedFolders.try_emplace(entry.path.parent_path(), false);
+      if (IsRegularFile(entry.path)) {
+        originals.push_back(entry.path);
+        if (!entry.historyCopy.empty()) copiesOfKeptOriginals.insert(entry.historyCopy.string());
+        continue;
+      }
+    }
+    // A copy whose original is gone (or never was) stands for the document.
+    if (!entry.historyCopy.empty()) noteAction(entry.historyCopy, entry);
+  }
+  // The folders given are in the log now, with their subfolders.
+  for (const auto& [folder, withSubfolders] : recordedFolders) AddDocumentsOfFolder(folder, withSubfolders, originals);
+  std::vector<fs::path> copies;
+  if (!sources.historyFolder.empty()) AddDocumentsOfFolder(JournalPath(sources.historyFolder), true, copies);
+
+  struct Candidate {
+    fs::path path;
+    bool historyCopy;
+  };
+  std::vector<Candidate> candidates;
+  std::unordered_set<std::string> seen;
+  for (const fs::path& path : copies) seen.insert(path.string());  // the history folder's files are copies
+  for (const fs::path& path : originals)
+    if (seen.insert(path.string()).second) candidates.push_back({path, false});
+  for (const fs::path& path : copies)
+    if (!copiesOfKeptOriginals.contains(path.string())) candidates.push_back({path, true});
+
+  const std::size_t total = candidates.size();
+  SqliteStatement upsert(db.Handle(), kUpsertDocument);
+  std::size_t done = 0;
+  while (done < total) {
+    if (stop && stop->load()) {
+      outcome.stopped = true;
+      return outcome;
+    }
+    Transaction transaction(db);
+    if (transaction.Result() != SQLITE_OK) {
+      outcome.error = BusyOrFailure(transaction.Result(), db);
+      return outcome;
+    }
+    const std::size_t end = std::min(total, done + kRebuildBatch);
+    for (; done < end; ++done) {
+      JournalDocument document = ReadJournalDocument(candidates[done].path);
+      document.historyCopy = candidates[done].historyCopy;
+      if (const auto last = lastActions.find(document.path.string()); last != lastActions.end()) {
+        document.lastAction = last->second.action;
+        document.lastTime = last->second.time;
+      }
+      if (!document.readable) ++outcome.unreadable;
+      const int result = WriteDocument(upsert, document);
+      if (!StepSucceeded(result)) {
+        outcome.error = BusyOrFailure(result, db);
+        return outcome;
+      }
+      ++outcome.documents;
+    }
+    if (done == total && !StepSucceeded(SetRebuilt(db, true))) {
+      outcome.error = BusyOrFailure(SQLITE_ERROR, db);
+      return outcome;
+    }
+    if (const int result = transaction.Commit(); result != SQLITE_OK) {
+      outcome.error = BusyOrFailure(result, db);
+      return outcome;
+    }
+    if (progress) progress(done, total);
+  }
+  if (total == 0 && !StepSucceeded(SetRebuilt(db, true))) {
+    outcome.error = BusyOrFailure(SQLITE_ERROR, db);
+    return outcome;
+  }
+  needsRebuild_ = false;
+  outcome.completed = true;
+  return outcome;
+}
+
+std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::string* error) {
+  const FilterSql conditions = FilterConditions(filter, true);
+  std::string sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents" + conditions.where +
+                    OrderBy(filter.sortBy, filter.descending) + " LIMIT ? OFFSET ?";
+  SqliteStatement statement(db_->Handle(), sql);
+  const int next = conditions.BindAll(statement);
+  statement.Bind(next, filter.limit == 0 ? std::int64_t{-1} : static_cast<std::int64_t>(filter.limit));
+  statement.Bind(next + 1, static_cast<std::int64_t>(filter.offset));
+  std::vector<JournalDocument> rows;
+  int result;
+  while ((result = statement.Step()) == SQLITE_ROW) rows.push_back(DocumentFromRow(statement));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  return rows;
+}
+
+JournalTotals Journal::Totals(const JournalFilter& filter, std::string* error) {
+  const FilterSql conditions = FilterConditions(filter, true);
+  SqliteStatement statement(db_->Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
+  conditions.BindAll(statement);
+  JournalTotals totals;
+  if (statement.Step() == SQLITE_ROW) {
+    totals.count = static_cast<std::size_t>(statement.Integer(0));
+    totals.sumKopecks = statement.Integer(1);
+  } else {
+    SetError(error, DatabaseMessage(kReadFailure, *db_));
+  }
+  return totals;
+}
+
+std::vector<JournalDayCount> Journal::Days(const JournalFilter& filter, std::string* error) {
+  const FilterSql conditions = FilterConditions(filter, false);
+  SqliteStatement statement(db_->Handle(),
+                            "SELECT day, count(*) FROM documents" + conditions.where + " GROUP BY day ORDER BY day");
+  conditions.BindAll(statement);
+  std::vector<JournalDayCount> days;
+  int result;
+  while ((result = statement.Step()) == SQLITE_ROW)
+    days.push_back({static_cast<int>(statement.Integer(0)), static_cast<std::size_t>(statement.Integer(1))});
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  return days;
+}
+
+std::vector<JournalActionRow> Journal::Actions(std::string* error) {
+  SqliteStatement statement(db_->Handle(),
+                            "SELECT id, time, action, path, history, form, number, date FROM actions ORDER BY id");
+  std::vector<JournalActionRow> rows;
+  int result;
+  while ((result = statement.Step()) == SQLITE_ROW) {
+    JournalActionRow row;
+    row.id = static_cast<std::uint64_t>(statement.Integer(0));
+    row.time = static_cast<std::time_t>(statement.Integer(1));
+    row.action = static_cast<JournalAction>(statement.Integer(2));
+    row.document = statement.Text(3);
+    row.historyCopy = statement.Text(4);
+    row.formId = statement.Text(5);
+    row.number = Cp1251(statement.Text(6));
+    row.date = Cp1251(statement.Text(7));
+    rows.push_back(std::move(row));
+  }
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  return rows;
+}
+
+std::vector<fs::path> Journal::Folders(std::string* error) {
+  SqliteStatement statement(db_->Handle(), "SELECT path FROM folders ORDER BY path");
+  std::vector<fs::path> folders;
+  int result;
+  while ((result = statement.Step()) == SQLITE_ROW) folders.emplace_back(statement.Text(0));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  return folders;
+}
+
+std::vector<PaymentReportLine> Journal::PaymentReport(int fromDay, int toDay, std::string* error) {
+  // A tax payment names its budget classification code (a KBK other than "0"); its lines
+  // are by KBK, the others by recipient (INN and name).
+  static constexpr std::string_view kReport = R"sql(
+SELECT tax, CASE WHEN tax THEN kbk ELSE '' END AS code,
+       CASE WHEN tax THEN '' ELSE recipient_inn END AS inn,
+       CASE WHEN tax THEN '' ELSE recipient_name END AS name,
+       min(recipient_name), day / 100 AS month, count(*), sum(sum)
+FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_name, day, sum
+      FROM documents WHERE readable = 1 AND day BETWEEN ?1 AND ?2)
+GROUP BY tax, code, inn, name, month
+ORDER BY tax, code, name, inn, month
+)sql";
+  SqliteStatement statement(db_->Handle(), kReport);
+  statement.Bind(1, std::int64_t{fromDay}).Bind(2, std::int64_t{toDay});
+  std::vector<PaymentReportLine> lines;
+  int result;
+  while ((result = statement.Step()) == SQLITE_ROW) {
+    PaymentReportLine line;
+    line.taxPayment = statement.Integer(0) != 0;
+    line.kbk = Cp1251(statement.Text(1));
+    line.recipientInn = Cp1251(statement.Text(2));
+    line.recipientName = Cp1251(line.taxPayment ? statement.Text(4) : statement.Text(3));
+    line.month = static_cast<int>(statement.Integer(5));
+    line.count = static_cast<std::size_t>(statement.Integer(6));
+    line.sumKopecks = statement.Integer(7);
+    lines.push_back(std::move(line));
+  }
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  return lines;
+}

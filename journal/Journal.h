@@ -1,0 +1,159 @@
+#pragma once
+// The journal of documents: an index (SQLite, one file in the journal's data place) over the
+// documents the program saved, printed, exported or imported, and over its action log.
+// The documents and the action log are the truth; the index is rebuilt from them, the
+// history folder and the recorded folders whenever it is missing, damaged or older.
+// One Journal is one connection: a thread uses its own. The window and a command-line run
+// share the index (WAL, writes in transactions, a busy index waited for, then reported).
+// Texts are Windows-1251.
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ActionLog.h"
+#include "DocumentFile.h"
+#include "JournalRecord.h"
+
+inline constexpr std::string_view kJournalDatabaseName = "journal.sqlite";
+inline constexpr std::string_view kActionLogName = "actions.log";
+
+// One thing done with a document.
+struct JournalEvent {
+  JournalAction action = JournalAction::Saved;
+  std::time_t time = 0;
+  std::filesystem::path document;     // empty for a document never saved
+  std::filesystem::path historyCopy;  // empty when none was made
+  DocumentContent content;            // what the document held
+};
+
+// The table's columns, for sorting.
+enum class JournalColumn { Date, Number, Form, Recipient, RecipientInn, Sum, Purpose, LastAction };
+
+struct JournalFilter {
+  std::string search;  // words (Windows-1251): each must begin a word of names, purpose, INN or account
+  int fromDay = 0;     // YYYYMMDD, 0 for open
+  int toDay = 0;
+  bool undatedOnly = false;  // only documents without a date
+  std::string formId;                    // empty for every form
+  std::optional<JournalAction> lastAction;
+  JournalColumn sortBy = JournalColumn::Date;
+  bool descending = true;
+  std::size_t offset = 0;
+  std::size_t limit = 0;  // 0 for every row
+};
+
+struct JournalTotals {
+  std::size_t count = 0;
+  std::int64_t sumKopecks = 0;
+};
+
+struct JournalDayCount {
+  int day = 0;  // YYYYMMDD, 0 for documents without a date
+  std::size_t count = 0;
+};
+
+struct JournalActionRow {
+  std::uint64_t id = 0;  // the line's offset in the action log
+  std::time_t time = 0;
+  JournalAction action = JournalAction::Saved;
+  std::filesystem::path document;
+  std::filesystem::path historyCopy;
+  std::string formId, number, date;
+  bool operator==(const JournalActionRow&) const = default;
+};
+
+// One line of the payment report: a recipient (by KBK for tax payments) in one month.
+struct PaymentReportLine {
+  bool taxPayment = false;
+  std::string kbk;
+  std::string recipientName;
+  std::string recipientInn;
+  int month = 0;  // YYYYMM
+  std::size_t count = 0;
+  std::int64_t sumKopecks = 0;
+};
+
+struct RebuildSources {
+  std::filesystem::path historyFolder;
+  std::vector<std::filesystem::path> extraFolders;  // searched with their subfolders, then recorded
+};
+
+struct RebuildOutcome {
+  bool completed = false;
+  bool stopped = false;
+  std::size_t documents = 0;
+  std::size_t unreadable = 0;
+  std::size_t actions = 0;
+  std::size_t skippedLogLines = 0;
+  std::string error;  // for the user, when not completed
+};
+
+class Journal {
+ public:
+  // Opens the index in `folder` (created when missing, with the folder), or reads it only
+  // when the folder cannot be written. A damaged index is moved aside (named with the date)
+  // and a new one made; then, as when it was missing or older, NeedsRebuild() is true.
+  // nullptr with `error` when there is no index at all.
+  static std::unique_ptr<Journal> Open(const std::filesystem::path& folder, std::string* error);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  bool ReadOnly() const { return readOnly_; }
+  // True until a rebuild (by this or another connection) has run to its end.
+  bool NeedsRebuild() const;
+  // What the user is told about the opening (the damaged index moved aside, read only); empty
+  // when there is nothing to say.
+  const std::string& Notice() const { return notice_; }
+  const std::filesystem::path& Folder() const { return folder_; }
+  // How long a write waits for another program's transaction (5 seconds unless set).
+  void SetBusyTimeout(int milliseconds);
+  std::filesystem::path LogPath() const;
+  std::filesystem::path DatabasePath() const;
+
+  // The action goes into the log, then into the index (document row, action row, last action).
+  // False with `error` when it was not recorded; when only the index was busy or damaged,
+  // the log holds it and the next rebuild brings it in.
+  bool Record(JournalEvent event, std::string* error);
+  // A folder documents were opened from or saved to (with its subfolders: a folder given to
+  // the rebuild); logged once.
+  bool RecordFolder(const std::filesystem::path& folder, std::string* error, bool withSubfolders = false);
+
+  // The index made anew from the action log, the history folder, the recorded folders and the
+  // extra folders. `progress` hears (done, total) documents; `stop` ends it early.
+  RebuildOutcome Rebuild(const RebuildSources& sources,
+                         const std::function<void(std::size_t done, std::size_t total)>& progress = {},
+                         const std::atomic<bool>* stop = nullptr);
+
+  std::vector<JournalDocument> Find(const JournalFilter& filter, std::string* error = nullptr);
+  JournalTotals Totals(const JournalFilter& filter, std::string* error = nullptr);
+  // Documents per day (filter's search, form and action; its period is ignored).
+  std::vector<JournalDayCount> Days(const JournalFilter& filter, std::string* error = nullptr);
+  std::vector<JournalActionRow> Actions(std::string* error = nullptr);
+  std::vector<std::filesystem::path> Folders(std::string* error = nullptr);
+  // Readable documents dated fromDay..toDay, by recipient (KBK for tax payments) and month.
+  std::vector<PaymentReportLine> PaymentReport(int fromDay, int toDay, std::string* error = nullptr);
+
+  class Connection;
+
+ private:
+  Journal(std::filesystem::path folder, std::unique_ptr<Connection> connection);
+  bool WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error);
+
+  std::filesystem::path folder_;
+  std::unique_ptr<Connection> db_;
+  bool readOnly_ = false;
+  bool needsRebuild_ = false;
+  std::string notice_;
+};
+
+// The FTS5 query of a user's search text: each run of letters and digits becomes a quoted
+// prefix term, all of them required; empty when the text has none. UTF-8 in, UTF-8 out.
+std::string FullTextQuery(std::string_view utf8Search);

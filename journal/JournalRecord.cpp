@@ -1,0 +1,153 @@
+#include "JournalRecord.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "CodePage.h"
+#include "FormIdentity.h"
+
+namespace {
+
+struct ActionNames {
+  JournalAction action;
+  std::string_view logWord;
+  std::string_view caption;
+};
+
+constexpr std::array<ActionNames, 5> kActionNames = {{
+    {JournalAction::Saved, "saved", "сохранен"_w},
+    {JournalAction::Printed, "printed", "напечатан"_w},
+    {JournalAction::Exported, "exported", "выгружен"_w},
+    {JournalAction::Imported, "imported", "загружен"_w},
+    {JournalAction::Executed, "executed", "исполнен"_w},
+}};
+
+const ActionNames& NamesOf(JournalAction action) {
+  for (const ActionNames& names : kActionNames)
+    if (names.action == action) return names;
+  return kActionNames.front();
+}
+
+// The digits at the start of `text` as a number, advancing past them; nullopt without digits.
+std::optional<long long> TakeNumber(std::string_view& text, std::size_t maxDigits) {
+  std::size_t length = 0;
+  while (length < text.size() && length <= maxDigits && text[length] >= '0' && text[length] <= '9') ++length;
+  if (length == 0 || length > maxDigits) return std::nullopt;
+  long long value = 0;
+  std::from_chars(text.data(), text.data() + length, value);
+  text.remove_prefix(length);
+  return value;
+}
+
+bool IsLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(long long year, long long month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string_view ActionLogWord(JournalAction action) { return NamesOf(action).logWord; }
+
+std::optional<JournalAction> ActionFromLogWord(std::string_view word) {
+  for (const ActionNames& names : kActionNames)
+    if (names.logWord == word) return names.action;
+  return std::nullopt;
+}
+
+std::string_view ActionCaption(JournalAction action) { return NamesOf(action).caption; }
+
+int DayFromDocumentDate(std::string_view text) {
+  text = Trim(text);
+  const auto day = TakeNumber(text, 2);
+  if (!day || text.empty() || (text.front() != '.' && text.front() != '/')) return 0;
+  const char separator = text.front();
+  text.remove_prefix(1);
+  const auto month = TakeNumber(text, 2);
+  if (!month || text.empty() || text.front() != separator) return 0;
+  text.remove_prefix(1);
+  const auto year = TakeNumber(text, 4);
+  if (!year || !text.empty() || *year < 1000) return 0;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return 0;
+  return static_cast<int>(*year * 10000 + *month * 100 + *day);
+}
+
+std::string DocumentDateFromDay(int day) {
+  if (day <= 0) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", day % 100, day / 100 % 100, day / 10000);
+  return text;
+}
+
+std::int64_t SumKopecksFromAmount(std::string_view text) {
+  text = Trim(text);
+  const auto dash = text.find('-');
+  std::string_view rublesText = text.substr(0, dash);
+  std::string_view kopecksText = dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1);
+  std::int64_t rubles = 0;
+  if (!rublesText.empty()) {
+    // Sixteen digits are more rubles than any account holds and still fit in kopecks.
+    const auto value = TakeNumber(rublesText, 16);
+    if (!value || !rublesText.empty()) return 0;
+    rubles = *value;
+  }
+  std::int64_t kopecks = 0;
+  if (!kopecksText.empty()) {
+    const auto value = TakeNumber(kopecksText, 2);
+    if (!value || !kopecksText.empty()) return 0;
+    kopecks = *value;
+  }
+  return rubles * 100 + kopecks;
+}
+
+std::string DecimalSum(std::int64_t kopecks) {
+  const bool negative = kopecks < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(kopecks) : static_cast<std::uint64_t>(kopecks);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+JournalDocument JournalDocumentFromContent(const std::filesystem::path& path, const DocumentContent& content) {
+  JournalDocument document;
+  document.path = path;
+  document.formId = content.formId;
+  if (FormTitleById(content.formId).empty()) {
+    document.readable = false;
+    return document;
+  }
+  const FieldMap& fields = content.fields;
+  document.number = FieldValue(fields, "NDOC");
+  document.day = DayFromDocumentDate(FieldValue(fields, "DOC_DATE"));
+  document.payerName = FieldValue(fields, "PLAT_NAME");
+  document.payerInn = FieldValue(fields, "PLAT_INN");
+  document.payerAccount = FieldValue(fields, "PLAT_ACC");
+  document.recipientName = FieldValue(fields, "POLU_NAME");
+  document.recipientInn = FieldValue(fields, "POLU_INN");
+  document.recipientAccount = FieldValue(fields, "POLU_ACC");
+  document.sumKopecks = SumKopecksFromAmount(FieldValue(fields, "SUM_NUMB"));
+  document.purpose = FieldValue(fields, "NDS");
+  document.payerStatus = FieldValue(fields, "SSTATUS");
+  document.kbk = FieldValue(fields, "CODBCLAS");
+  return document;
+}
+
+JournalDocument ReadJournalDocument(const std::filesystem::path& path) {
+  const auto content = LoadDocumentFile(path, nullptr);
+  if (!content) {
+    JournalDocument document;
+    document.path = path;
+    document.readable = false;
+    return document;
+  }
+  return JournalDocumentFromContent(path, *content);
+}

@@ -1,0 +1,79 @@
+#include "JournalSchema.h"
+
+namespace {
+
+// Dates are YYYYMMDD integers so that a period is a range; sums are kopecks. The full-text
+// index takes its texts from the documents table (external content), so they are kept once.
+constexpr std::string_view kVersion1 = R"sql(
+CREATE TABLE documents (
+  id INTEGER PRIMARY KEY,
+  path TEXT NOT NULL UNIQUE,
+  history_copy INTEGER NOT NULL DEFAULT 0,
+  readable INTEGER NOT NULL DEFAULT 1,
+  form TEXT NOT NULL DEFAULT '',
+  number TEXT NOT NULL DEFAULT '',
+  day INTEGER NOT NULL DEFAULT 0,
+  payer_name TEXT NOT NULL DEFAULT '',
+  payer_inn TEXT NOT NULL DEFAULT '',
+  payer_account TEXT NOT NULL DEFAULT '',
+  recipient_name TEXT NOT NULL DEFAULT '',
+  recipient_inn TEXT NOT NULL DEFAULT '',
+  recipient_account TEXT NOT NULL DEFAULT '',
+  sum INTEGER NOT NULL DEFAULT 0,
+  purpose TEXT NOT NULL DEFAULT '',
+  payer_status TEXT NOT NULL DEFAULT '',
+  kbk TEXT NOT NULL DEFAULT '',
+  last_action INTEGER,
+  last_time INTEGER NOT NULL DEFAULT 0
+);
+-- Counts, totals and the payment report of a period are read from this index alone.
+CREATE INDEX documents_by_day ON documents (day, sum, readable, kbk, recipient_inn, recipient_name);
+CREATE TABLE actions (
+  id INTEGER PRIMARY KEY,
+  time INTEGER NOT NULL,
+  action INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  history TEXT NOT NULL,
+  form TEXT NOT NULL,
+  number TEXT NOT NULL,
+  date TEXT NOT NULL
+);
+CREATE TABLE folders (path TEXT PRIMARY KEY, subfolders INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+CREATE TABLE state (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE VIRTUAL TABLE documents_text USING fts5 (
+  payer_name, recipient_name, purpose, payer_inn, recipient_inn, payer_account, recipient_account,
+  content = 'documents', content_rowid = 'id', tokenize = 'unicode61'
+);
+CREATE TRIGGER documents_text_insert AFTER INSERT ON documents BEGIN
+  INSERT INTO documents_text (rowid, payer_name, recipient_name, purpose, payer_inn, recipient_inn,
+                              payer_account, recipient_account)
+  VALUES (new.id, new.payer_name, new.recipient_name, new.purpose, new.payer_inn, new.recipient_inn,
+          new.payer_account, new.recipient_account);
+END;
+CREATE TRIGGER documents_text_delete AFTER DELETE ON documents BEGIN
+  INSERT INTO documents_text (documents_text, rowid, payer_name, recipient_name, purpose, payer_inn,
+                              recipient_inn, payer_account, recipient_account)
+  VALUES ('delete', old.id, old.payer_name, old.recipient_name, old.purpose, old.payer_inn,
+          old.recipient_inn, old.payer_account, old.recipient_account);
+END;
+CREATE TRIGGER documents_text_update AFTER UPDATE ON documents BEGIN
+  INSERT INTO documents_text (documents_text, rowid, payer_name, recipient_name, purpose, payer_inn,
+                              recipient_inn, payer_account, recipient_account)
+  VALUES ('delete', old.id, old.payer_name, old.recipient_name, old.purpose, old.payer_inn,
+          old.recipient_inn, old.payer_account, old.recipient_account);
+  INSERT INTO documents_text (rowid, payer_name, recipient_name, purpose, payer_inn, recipient_inn,
+                              payer_account, recipient_account)
+  VALUES (new.id, new.payer_name, new.recipient_name, new.purpose, new.payer_inn, new.recipient_inn,
+          new.payer_account, new.recipient_account);
+END;
+)sql";
+
+constexpr SchemaStep kSteps[] = {
+    {1, kVersion1, true},
+};
+
+}  // namespace
+
+std::span<const SchemaStep> JournalSchemaSteps() { return kSteps; }
+
+int JournalSchemaVersion() { return kSteps[std::size(kSteps) - 1].version; }

@@ -1,0 +1,21 @@
+#pragma once
+// The index's schema as a list of steps: step N takes a database of version N - 1 to
+// version N (PRAGMA user_version). A step that changes what the rows hold asks for a
+// rebuild from the documents and the action log once it has run.
+
+#include <span>
+#include <string_view>
+
+struct SchemaStep {
+  int version;
+  std::string_view sql;
+  bool rebuildAfter;
+};
+
+std::span<const SchemaStep> JournalSchemaSteps();
+// The version the program writes: the last step's.
+int JournalSchemaVersion();
+
+// The trigger that takes a deleted document out of the full-text index: a rebuild empties
+// both tables at once without it and puts it back as the schema wrote it.
+inline constexpr std::string_view kFullTextDeleteTrigger = "documents_text_delete";

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "AppTestFolders.h"
+#include "CJournalWnd.h"
+#include "CMainFrame.h"
+#include "CPaymentReportDlg.h"
+#include "CVyrDoc.h"
+#include "CWarningDlg.h"
+#include "CZelFormView.h"
+#include "Clock.h"
+#include "CommandTable.h"
+#include "DataPlaces.h"
+#include "DocumentFile.h"
+#include "DocumentJournal.h"
+#include "FileAccess.h"
+#include "JournalTableModel.h"
+#include "MainFrameCommands.h"
+#include "ModalDialogs.h"
+#include "QtText.h"
+#include "Settings.h"
+#include "TestText.h"
+#include "WaitFor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FieldMap OrderFields(const char* number, const char* date, const char* recipient, const char* sum) {
+  auto content = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-order.kyd",
+                                  nullptr);
+  EXPECT_TRUE(content.has_value());
+  FieldMap fields = content ? content->fields : FieldMap{};
+  fields["NDOC"] = number;
+  fields["DOC_DATE"] = date;
+  fields["POLU_NAME"] = W(recipient);
+  fields["SUM_NUMB"] = sum;
+  return fields;
+}
+
+// The window on temporary folders, its journal in the program folder's journal place.
+class JournalPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->SetPrinterChooser([this](QWidget*) {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
+      return printer;
+    });
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    // The new index is built from its (empty) log off the window's thread first.
+    ASSERT_TRUE(WaitFor([this] { return !frame_->JournalOfDocuments().Rebuilding() && !Index().NeedsRebuild(); }));
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  Journal& Index() { return *frame_->JournalOfDocuments().Index(); }
+  CJournalWnd& Pane() { return *frame_->JournalList(); }
+  JournalTableModel& Model() { return *Pane().Model(); }
+
+  // A document saved by another run of the program: the file and its action.
+  fs::path Recorded(const char* name, const FieldMap& fields, std::time_t time = 1) {
+    const fs::path file = folders_.folder / name;
+    EXPECT_TRUE(SaveDocumentFile(file, "0401060", fields, nullptr));
+    EXPECT_TRUE(Index().Record({JournalAction::Saved, time, file, {}, {"0401060", fields}}, nullptr));
+    return file;
+  }
+
+  void ShowPane() {
+    if (!frame_->JournalBar()->isVisible()) frame_->Commands().Action(kJournalPaneCommand)->trigger();
+    ASSERT_TRUE(frame_->JournalBar()->isVisible());
+  }
+
+  // Prints the active document; the warnings of its check, when there are any, are
+  // answered with "print anyway", as the journal is about the print, not the check.
+  void Print() {
+    QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+    frame_->PrintActiveDocument();
+    if (watch) delete watch;
+  }
+
+  AppTestFolders folders_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(JournalPaneTest, CtrlJShowsThePaneWithTheFocusInItsSearchAndHidesItAgain) {
+  EXPECT_FALSE(frame_->JournalBar()->isVisible()) << "hidden until asked for";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+  ASSERT_TRUE(frame_->JournalBar()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), Pane().SearchLine());
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::JournalPane);
+  EXPECT_EQ(frame_->dockWidgetArea(frame_->JournalBar()), Qt::BottomDockWidgetArea);
+  EXPECT_TRUE(frame_->JournalBar()->features() & QDockWidget::DockWidgetFloatable);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+  EXPECT_FALSE(frame_->JournalBar()->isVisible());
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(JournalPaneTest, SavingAndPrintingAppearInThePaneAtOnce) {
+  ShowPane();
+  ASSERT_EQ(Model().rowCount(), 0);
+  const fs::path file = folders_.folder / "order.kyd";
+  ASSERT_TRUE(SaveDocumentFile(file, "0401060", OrderFields("77", "19.12.2026", "ООО «Лютик»", "1000-50"), nullptr));
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(file));
+  ASSERT_TRUE(frame_->Document().OnSaveDocument(file));
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(Model().Document(0)->path, file);
+  EXPECT_EQ(Model().data(Model().index(0, JournalTableModel::ActionColumn), Qt::DisplayRole).toString(),
+            QStringLiteral("сохранен"));
+  EXPECT_EQ(Model().data(Model().index(0, JournalTableModel::RecipientColumn), Qt::DisplayRole).toString(),
+            QStringLiteral("ООО «Лютик»"));
+  EXPECT_EQ(Model().data(Model().index(0, JournalTableModel::SumColumn), Qt::DisplayRole).toString(), ShownSum(100050));
+
+  Print();
+  ASSERT_EQ(Model().rowCount(), 1) << "the print is an action of the same document";
+  EXPECT_EQ(Model().data(Model().index(0, JournalTableModel::ActionColumn), Qt::DisplayRole).toString(),
+            QStringLiteral("напечатан"));
+  const auto actions = Index().Actions();
+  ASSERT_EQ(actions.size(), 2u);
+  for (const JournalActionRow& action : actions) {
+    EXPECT_EQ(action.document, file);
+    EXPECT_TRUE(fs::exists(action.historyCopy)) << action.historyCopy;
+  }
+  const auto folders = Index().Folders();
+  EXPECT_NE(std::find(folders.begin(), folders.end(), folders_.folder.Path()), folders.end())
+      << "the folder the document was opened from is recorded";
+}
+
+TEST_F(JournalPaneTest, ADocumentNeverSavedIsKnownByItsHistoryCopyWhenPrinted) {
+  ShowPane();
+  ASSERT_TRUE(frame_->ActivateFormById("0401060"));
+  frame_->GetActiveForm()->SetFieldMap(OrderFields("5", "19.12.2026", "ИП Васильков", "10-00"));
+  frame_->GetActiveForm()->UpdateFields(false);
+  Print();
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_TRUE(Model().Document(0)->historyCopy);
+  EXPECT_EQ(Model().Document(0)->path.parent_path().parent_path(), DataFolderFor(DataKind::History));
+}
+
+TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums) {
+  Recorded("1.kyd", OrderFields("1", "10.12.2026", "ООО «Лютик»", "1000-50"));
+  Recorded("2.kyd", OrderFields("2", "11.12.2026", "ИП Лютиков", "100-00"));
+  Recorded("3.kyd", OrderFields("3", "12.11.2026", "АО «Пион»", "1-00"));
+  ShowPane();
+  auto* summary = frame_->findChild<QLabel*>(QStringLiteral("JournalSummary"));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->isVisible());
+  EXPECT_EQ(Model().rowCount(), 3);
+  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 3, сумма %1").arg(ShownSum(110150)));
+
+  QLineEdit* search = Pane().SearchLine();
+  for (const QString& letter : {QStringLiteral("л"), QStringLiteral("ю"), QStringLiteral("т")}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+    QApplication::sendEvent(search, &press);
+  }
+  EXPECT_EQ(search->text(), QStringLiteral("лют"));
+  EXPECT_EQ(Model().rowCount(), 2) << "filtered while typed, without Enter";
+  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 2, сумма %1").arg(ShownSum(110050)));
+
+  Pane().Table()->selectRow(1);
+  EXPECT_EQ(summary->text(), QStringLiteral("Выбрано: 1, сумма %1").arg(ShownSum(Model().Document(1)->sumKopecks)));
+
+  search->clear();
+  Pane().FormFilter()->setCurrentIndex(2);  // payment requests only
+  EXPECT_EQ(Model().rowCount(), 0);
+  Pane().FormFilter()->setCurrentIndex(0);
+  Pane().ActionFilter()->setCurrentIndex(2);  // printed
+  EXPECT_EQ(Model().rowCount(), 0);
+  Pane().ActionFilter()->setCurrentIndex(1);  // saved
+  EXPECT_EQ(Model().rowCount(), 3);
+}
+
+TEST_F(JournalPaneTest, ThePeriodTreeHasYearsMonthsAndDaysAndAPeriodFiltersTheTable) {
+  Recorded("1.kyd", OrderFields("1", "10.12.2026", "А", "1-00"));
+  Recorded("2.kyd", OrderFields("2", "11.12.2026", "Б", "2-00"));
+  Recorded("3.kyd", OrderFields("3", "12.11.2026", "В", "4-00"));
+  Recorded("4.kyd", OrderFields("4", "31.02.2026", "Г", "8-00"));  // no real date
+  ShowPane();
+  QTreeWidget* tree = Pane().Periods();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* all = tree->topLevelItem(0);
+  EXPECT_EQ(all->text(0), QStringLiteral("Все документы (4)"));
+  ASSERT_EQ(all->childCount(), 2);
+  QTreeWidgetItem* year = all->child(0);
+  EXPECT_EQ(year->text(0), QStringLiteral("2026 (3)"));
+  EXPECT_EQ(all->child(1)->text(0), QStringLiteral("Без даты (1)"));
+  ASSERT_EQ(year->childCount(), 2);
+  QTreeWidgetItem* december = year->child(0);
+  EXPECT_EQ(december->text(0), QStringLiteral("Декабрь (2)"));
+  ASSERT_EQ(december->childCount(), 2);
+  EXPECT_EQ(december->child(0)->text(0), QStringLiteral("11.12.2026 (1)"));
+
+  tree->setCurrentItem(december);
+  EXPECT_EQ(Model().rowCount(), 2);
+  tree->setCurrentItem(december->child(1));
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(U(Model().Document(0)->number), "1");
+  tree->setCurrentItem(all->child(1));
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(U(Model().Document(0)->number), "4");
+
+  tree->setCurrentItem(all);
+  Pane().Table()->sortByColumn(JournalTableModel::SumColumn, Qt::AscendingOrder);
+  ASSERT_EQ(Model().rowCount(), 4);
+  EXPECT_EQ(U(Model().Document(0)->number), "1");
+  EXPECT_EQ(U(Model().Document(3)->number), "4");
+}
+
+TEST_F(JournalPaneTest, EnterOnARowOpensItsDocumentAfterTheSaveQuestion) {
+  const fs::path file = Recorded("1.kyd", OrderFields("41", "10.12.2026", "ООО «Лютик»", "1-00"));
+  ShowPane();
+  frame_->Document().SetModifiedFlag(true);
+  Pane().Table()->setFocus();
+  Pane().Table()->selectRow(0);
+  QString question;
+  OnNextModal<QMessageBox>([&question](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  QTest::keyClick(Pane().Table(), Qt::Key_Return);
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Сохранить изменения"))) << qPrintable(question);
+  EXPECT_TRUE(frame_->Document().GetPathName().empty()) << "cancelled: nothing opened";
+
+  OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Discard)->click(); });
+  QTest::keyClick(Pane().Table(), Qt::Key_Return);
+  EXPECT_EQ(frame_->Document().GetPathName(), file);
+  EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "41");
+}
+
+TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFreshNumberAndDate) {
+  Profile().WriteInt("0401060", "StartNo", 500);
+  Recorded("1.kyd", OrderFields("41", "10.12.2025", "ООО «Лютик»", "1234-56"));
+  ShowPane();
+  Pane().Table()->setFocus();
+  Pane().Table()->selectRow(0);
+  ASSERT_EQ(frame_->GetFocusedPane(), PaneKind::JournalPane);
+  QTest::keyClick(Pane().Table(), Qt::Key_D, Qt::ControlModifier);
+  CZelFormView* form = frame_->GetActiveForm();
+  EXPECT_EQ(form->GetFormId(), "0401060");
+  EXPECT_EQ(form->ControlText(1000), "500");
+  EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
+  EXPECT_EQ(form->ControlText(1008), "1234");
+  const std::tm today = LocalTime(CurrentTime());
+  EXPECT_EQ(form->ControlText(1001), std::to_string(today.tm_mday)) << "today, as for Ctrl+N";
+  EXPECT_TRUE(frame_->Document().GetPathName().empty());
+  EXPECT_TRUE(frame_->Document().IsModified());
+  EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);
+
+  // From the open document when the focus is in the form; the changed one is asked about.
+  bool asked = false;
+  OnNextModal<QMessageBox>([&asked](QMessageBox* box) {
+    asked = true;
+    box->button(QMessageBox::Discard)->click();
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(form->ControlText(1000), "501");
+  EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
+}
+
+TEST_F(JournalPaneTest, TheRebuildRunsBesideTheWindowWithItsProgressAndThePaneFollows) {
+  const fs::path day = DataFolderFor(DataKind::History) / "20261219";
+  fs::create_directories(day);
+  constexpr int kCopies = 4500;  // more than one batch of the rebuild
+  for (int i = 0; i < kCopies; ++i)
+    WriteBytes(day / ("copy " + std::to_string(i) + ".kyd"), "ID\t0401060\nNDOC\t" + std::to_string(i) + "\n");
+  ShowPane();
+  std::vector<std::pair<qulonglong, qulonglong>> progress;
+  bool finished = false;
+  QObject::connect(&frame_->JournalOfDocuments(), &DocumentJournal::rebuildProgress, frame_.get(),
+                   [&progress](qulonglong done, qulonglong total) { progress.push_back({done, total}); });
+  QObject::connect(&frame_->JournalOfDocuments(), &DocumentJournal::rebuildFinished, frame_.get(),
+                   [&finished](bool completed, const QString&) { finished = completed; });
+  frame_->Commands().Action(kRebuildJournalCommand)->trigger();
+  EXPECT_TRUE(frame_->JournalOfDocuments().Rebuilding()) << "the command returns at once";
+  ASSERT_TRUE(WaitFor([&finished] { return finished; }, 60000));
+  ASSERT_GE(progress.size(), 2u) << "progress is told batch by batch";
+  EXPECT_EQ(progress.back(), std::make_pair(qulonglong{kCopies}, qulonglong{kCopies}));
+  EXPECT_EQ(Model().Totals().count, static_cast<std::size_t>(kCopies)) << "the pane reads the rebuilt index";
+  auto* summary = frame_->findChild<QLabel*>(QStringLiteral("JournalSummary"));
+  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Документов: %1").arg(kCopies))) << qPrintable(summary->text());
+}
+
+TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
+  Recorded("1.kyd", OrderFields("1", "10.01.2026", "ООО «Лютик»", "1000-50"));
+  Recorded("2.kyd", OrderFields("2", "11.03.2026", "ООО «Лютик»", "100-00"));
+  CPaymentReportDlg dialog(&Index(), frame_.get());
+  dialog.SetPeriod(20260101, 20260331);
+  ASSERT_EQ(dialog.Rows().size(), 4u);
+  EXPECT_EQ(dialog.Table()->rowCount(), 4);
+  EXPECT_EQ(dialog.Table()->item(3, 0)->text(), QStringLiteral("Итого за период"));
+  EXPECT_EQ(dialog.Table()->item(3, 5)->text(), ShownSum(110050));
+  auto series = dialog.Chart()->chart()->series();
+  ASSERT_EQ(series.size(), 1);
+  auto* bars = qobject_cast<QBarSeries*>(series.front());
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->barSets().size(), 1);
+  ASSERT_EQ(bars->barSets().front()->count(), 3) << "January to March, February empty";
+  EXPECT_DOUBLE_EQ(bars->barSets().front()->at(0), 1000.5);
+  EXPECT_DOUBLE_EQ(bars->barSets().front()->at(1), 0);
+
+  const fs::path csv = folders_.folder / "report.csv";
+  ASSERT_TRUE(dialog.WriteCsv(FromFilePath(csv)));
+  EXPECT_EQ(ReadBytes(csv), PaymentReportCsv(dialog.Rows()));
+  const fs::path pdf = folders_.folder / "report.pdf";
+  ASSERT_TRUE(dialog.WritePdf(FromFilePath(pdf)));
+  EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+}
+
+}  // namespace

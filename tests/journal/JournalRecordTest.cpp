@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "JournalRecord.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+struct DateCase {
+  const char* text;
+  int day;
+};
+
+TEST(JournalRecordTest, DocumentDatesBecomeSortableDays) {
+  const DateCase cases[] = {
+      {"16.02.2026", 20260216}, {"2.3.2026", 20260302},  {" 05.03.2026 ", 20260305}, {"29/02/2024", 20240229},
+      {"29.02.2026", 0},        {"31.04.2026", 0},       {"1.13.2026", 0},          {"0.1.2026", 0},
+      {"1.1.26", 0},            {"1.1/2026", 0},         {"", 0},                   {"кв.04.2026", 0},
+      {"01.01.2026x", 0},       {"123.01.2026", 0},
+  };
+  for (const DateCase& c : cases) EXPECT_EQ(DayFromDocumentDate(W(c.text)), c.day) << c.text;
+  EXPECT_EQ(DocumentDateFromDay(20260302), "02.03.2026");
+  EXPECT_EQ(DocumentDateFromDay(0), "");
+}
+
+struct SumCase {
+  const char* text;
+  std::int64_t kopecks;
+};
+
+TEST(JournalRecordTest, AmountsAreReadAsRublesAndKopecks) {
+  const SumCase cases[] = {
+      {"150000-00", 15000000}, {"48730-5", 4873005}, {"48730-50", 4873050}, {"12", 1200},   {"-75", 75},
+      {"", 0},                 {"12-345", 0},        {"1 000-00", 0},       {"abc", 0},     {"9999999999999999-99", 999999999999999999},
+  };
+  for (const SumCase& c : cases) EXPECT_EQ(SumKopecksFromAmount(c.text), c.kopecks) << c.text;
+  EXPECT_EQ(SumKopecksFromAmount("99999999999999999-00"), 0) << "seventeen digits of rubles are not an amount";
+}
+
+TEST(JournalRecordTest, SumsAreWrittenWithAPointAndTwoDecimals) {
+  EXPECT_EQ(DecimalSum(123456), "1234.56");
+  EXPECT_EQ(DecimalSum(5), "0.05");
+  EXPECT_EQ(DecimalSum(0), "0.00");
+  EXPECT_EQ(DecimalSum(-150), "-1.50");
+}
+
+TEST(JournalRecordTest, TheRequisitesComeFromTheirFields) {
+  const DocumentContent content{"0401060",
+                                {{"NDOC", "315"},
+                                 {"DOC_DATE", "16.02.2026"},
+                                 {"PLAT_NAME", W("ООО «Ромашка»")},
+                                 {"PLAT_INN", "7701234567"},
+                                 {"PLAT_ACC", "40702810400000012345"},
+                                 {"POLU_NAME", W("УФК по г. Москве")},
+                                 {"POLU_INN", "7701060052"},
+                                 {"POLU_ACC", "03100643000000017300"},
+                                 {"SUM_NUMB", "150000-00"},
+                                 {"NDS", W("Аренда")},
+                                 {"SSTATUS", "08"},
+                                 {"CODBCLAS", "16311105011010000120"}}};
+  const JournalDocument document = JournalDocumentFromContent("/d/a.kyd", content);
+  EXPECT_TRUE(document.readable);
+  EXPECT_EQ(document.number, "315");
+  EXPECT_EQ(document.day, 20260216);
+  EXPECT_EQ(U(document.payerName), "ООО «Ромашка»");
+  EXPECT_EQ(document.payerAccount, "40702810400000012345");
+  EXPECT_EQ(U(document.recipientName), "УФК по г. Москве");
+  EXPECT_EQ(document.recipientInn, "7701060052");
+  EXPECT_EQ(document.recipientAccount, "03100643000000017300");
+  EXPECT_EQ(document.sumKopecks, 15000000);
+  EXPECT_EQ(U(document.purpose), "Аренда");
+  EXPECT_EQ(document.payerStatus, "08");
+  EXPECT_EQ(document.kbk, "16311105011010000120");
+}
+
+TEST(JournalRecordTest, AFileThatIsNotAPaymentDocumentIsUnreadableButKept) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "picture.kyd", "\x89PNG\r\n");
+  WriteBytes(folder / "order.kyd", "ID\t0401060\nNDOC\t7\n");
+  const JournalDocument picture = ReadJournalDocument(folder / "picture.kyd");
+  EXPECT_FALSE(picture.readable);
+  EXPECT_EQ(picture.path, folder / "picture.kyd");
+  EXPECT_FALSE(ReadJournalDocument(folder / "missing.kyd").readable);
+  const JournalDocument order = ReadJournalDocument(folder / "order.kyd");
+  EXPECT_TRUE(order.readable);
+  EXPECT_EQ(order.number, "7");
+}
+
+}  // namespace

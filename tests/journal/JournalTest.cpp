@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Clock.h"
+#include "Journal.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DocumentContent Order(std::string number, std::string date, std::string recipient, std::string inn,
+                      std::string sum, std::string purpose = {}, std::string kbk = {}) {
+  return {"0401060",
+          {{"NDOC", std::move(number)},
+           {"DOC_DATE", std::move(date)},
+           {"PLAT_NAME", W("ООО «Ромашка»")},
+           {"PLAT_INN", "7701234567"},
+           {"POLU_NAME", W(recipient)},
+           {"POLU_INN", std::move(inn)},
+           {"POLU_ACC", "40702810500000076543"},
+           {"SUM_NUMB", std::move(sum)},
+           {"NDS", W(purpose)},
+           {"CODBCLAS", std::move(kbk)}}};
+}
+
+// A program folder of the test's own: documents, the history folder and the journal's place.
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(docs_);
+    fs::create_directories(hist_ / "20261219");
+  }
+
+  std::unique_ptr<Journal> OpenJournal() {
+    std::string error;
+    auto journal = Journal::Open(place_, &error);
+    EXPECT_TRUE(journal) << U(error);
+    return journal;
+  }
+
+  // The document saved as the window does: the file, its history copy, then the journal.
+  void Save(Journal& journal, const fs::path& file, const DocumentContent& content, JournalAction action,
+            std::time_t time) {
+    ASSERT_TRUE(SaveDocumentFile(file, content.formId, content.fields, nullptr));
+    const fs::path copy = hist_ / "20261219" / ("copy of " + file.filename().string());
+    ASSERT_TRUE(SaveDocumentFile(copy, content.formId, content.fields, nullptr));
+    std::string error;
+    ASSERT_TRUE(journal.Record({action, time, file, copy, content}, &error)) << U(error);
+  }
+
+  RebuildSources Sources() const { return {hist_, {}}; }
+
+  static std::vector<std::string> Numbers(const std::vector<JournalDocument>& rows) {
+    std::vector<std::string> numbers;
+    for (const JournalDocument& row : rows) numbers.push_back(U(row.number));
+    return numbers;
+  }
+
+  TemporaryFolder folder_;
+  fs::path docs_ = folder_ / "docs";
+  fs::path hist_ = folder_ / "hist";
+  fs::path place_ = folder_ / "journal";
+};
+
+TEST_F(JournalTest, ASavedDocumentIsInTheJournalAtOnceWithItsAction) {
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  EXPECT_TRUE(journal->NeedsRebuild()) << "a new index is built from the log before it is trusted";
+  Save(*journal, docs_ / "a.kyd", Order("15", "19.12.2026", "ООО «Лютик»", "5260123456", "1000-50"),
+       JournalAction::Saved, 100);
+  Save(*journal, docs_ / "a.kyd", Order("15", "19.12.2026", "ООО «Лютик»", "5260123456", "1000-50"),
+       JournalAction::Printed, 200);
+
+  const auto rows = journal->Find({});
+  ASSERT_EQ(rows.size(), 1u) << "one row per document, however often it is saved";
+  EXPECT_EQ(rows[0].path, docs_ / "a.kyd");
+  EXPECT_EQ(rows[0].sumKopecks, 100050);
+  EXPECT_EQ(rows[0].day, 20261219);
+  EXPECT_EQ(rows[0].lastAction, JournalAction::Printed);
+  EXPECT_EQ(rows[0].lastTime, 200);
+  const auto actions = journal->Actions();
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].action, JournalAction::Saved);
+  EXPECT_EQ(actions[1].action, JournalAction::Printed);
+  EXPECT_EQ(actions[1].historyCopy, hist_ / "20261219" / "copy of a.kyd");
+  EXPECT_EQ(journal->Folders(), std::vector<fs::path>{docs_});
+}
+
+TEST_F(JournalTest, DeletingTheIndexAndRebuildingGivesTheSameJournalActionsIncluded) {
+  std::vector<JournalDocument> rows;
+  std::vector<JournalActionRow> actions;
+  {
+    auto journal = OpenJournal();
+    Save(*journal, docs_ / "a.kyd", Order("1", "01.12.2026", "ООО «Лютик»", "5260123456", "10-00"),
+         JournalAction::Saved, 100);
+    Save(*journal, docs_ / "b.kyd", Order("2", "02.12.2026", "АО «Пион»", "7719876543", "20-00"),
+         JournalAction::Exported, 150);
+    Save(*journal, docs_ / "a.kyd", Order("1", "01.12.2026", "ООО «Лютик»", "5260123456", "11-00"),
+         JournalAction::Printed, 300);
+    // Printed before it was ever saved: the history copy is all there is.
+    const fs::path copy = hist_ / "20261219" / "unsaved.kyd";
+    const DocumentContent unsaved = Order("3", "03.12.2026", "ИП Васильков", "500100732259", "30-00");
+    ASSERT_TRUE(SaveDocumentFile(copy, "0401060", unsaved.fields, nullptr));
+    ASSERT_TRUE(journal->Record({JournalAction::Printed, 400, {}, copy, unsaved}, nullptr));
+    rows = journal->Find({});
+    actions = journal->Actions();
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  fs::remove(place_ / kJournalDatabaseName);
+  fs::remove(place_ / (std::string(kJournalDatabaseName) + "-wal"));
+  fs::remove(place_ / (std::string(kJournalDatabaseName) + "-shm"));
+
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal->NeedsRebuild());
+  EXPECT_TRUE(journal->Find({}).empty());
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  const RebuildOutcome outcome =
+      journal->Rebuild(Sources(), [&progress](std::size_t done, std::size_t total) { progress.push_back({done, total}); });
+  ASSERT_TRUE(outcome.completed) << U(outcome.error);
+  EXPECT_FALSE(journal->NeedsRebuild());
+  EXPECT_EQ(outcome.documents, 3u);
+  EXPECT_EQ(outcome.actions, 4u);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), std::make_pair(std::size_t{3}, std::size_t{3}));
+
+  auto rebuilt = journal->Find({});
+  // Row ids are the index's own; everything else is the journal.
+  for (auto* list : {&rows, &rebuilt})
+    std::sort(list->begin(), list->end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+  EXPECT_EQ(rebuilt, rows);
+  EXPECT_EQ(journal->Actions(), actions);
+  EXPECT_FALSE(OpenJournal()->NeedsRebuild()) << "a finished rebuild is remembered";
+}
+
+TEST_F(JournalTest, ARebuildKeepsACopyWhoseOriginalIsGoneAndListsUnreadableFilesAndTheFoldersGiven) {
+  auto journal = OpenJournal();
+  Save(*journal, docs_ / "gone.kyd", Order("5", "05.12.2026", "ООО «Лютик»", "5260123456", "50-00"),
+       JournalAction::Saved, 100);
+  fs::remove(docs_ / "gone.kyd");
+  WriteBytes(docs_ / "broken.kyd", std::string(2 << 20, 'x'));  // larger than any document
+  const fs::path other = folder_ / "other" / "deep";
+  fs::create_directories(other);
+  ASSERT_TRUE(SaveDocumentFile(other / "c.kyd", "0401061", Order("7", "07.12.2026", "ООО «Лютик»", "1", "1-00").fields,
+                               nullptr));
+
+  const RebuildOutcome outcome = journal->Rebuild({hist_, {folder_ / "other"}});
+  ASSERT_TRUE(outcome.completed) << U(outcome.error);
+  EXPECT_EQ(outcome.unreadable, 1u);
+  JournalFilter filter;
+  filter.sortBy = JournalColumn::Number;
+  filter.descending = false;
+  const auto rows = journal->Find(filter);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].path, docs_ / "broken.kyd");
+  EXPECT_FALSE(rows[0].readable);
+  EXPECT_EQ(rows[1].path, hist_ / "20261219" / "copy of gone.kyd");
+  EXPECT_TRUE(rows[1].historyCopy);
+  EXPECT_EQ(rows[1].lastAction, JournalAction::Saved) << "the copy carries the actions of its lost original";
+  EXPECT_EQ(rows[2].path, other / "c.kyd");
+  const auto folders = journal->Folders();
+  EXPECT_NE(std::find(folders.begin(), folders.end(), folder_ / "other"), folders.end())
+      << "a folder given to the rebuild is recorded for the next one";
+  ASSERT_TRUE(journal->Rebuild(Sources()).completed);
+  EXPECT_EQ(journal->Find(filter).size(), 3u) << "the next rebuild searches it with its subfolders again";
+}
+
+TEST_F(JournalTest, SearchFindsTheBeginningsOfWordsInAnyCaseAcrossNamesPurposeInnAndAccount) {
+  auto journal = OpenJournal();
+  Save(*journal, docs_ / "1.kyd", Order("1", "01.12.2026", "ООО «Лютик»", "5260123456", "1-00", "Аренда офиса"),
+       JournalAction::Saved, 1);
+  Save(*journal, docs_ / "2.kyd", Order("2", "02.12.2026", "АО «Пион»", "7719876543", "2-00", "Поставка цветов"),
+       JournalAction::Saved, 2);
+  Save(*journal, docs_ / "3.kyd", Order("3", "03.11.2026", "ИП Лютиков", "500100732259", "3-00", "Аренда склада"),
+       JournalAction::Printed, 3);
+  struct Case {
+    const char* search;
+    std::vector<std::string> numbers;
+  };
+  const Case cases[] = {
+      {"лют", {"3", "1"}},       {"ЛЮТИК", {"3", "1"}},   {"аренда склад", {"3"}}, {"77198", {"2"}},
+      {"4070281050", {"3", "2", "1"}}, {"ромашка", {"3", "2", "1"}}, {"цвет\") (*", {"2"}}, {"№ 52-а", {"1"}},
+      {"", {"3", "2", "1"}},     {"  «»  ", {"3", "2", "1"}}, {"нет такого", {}},
+  };
+  for (const Case& c : cases) {
+    JournalFilter filter;
+    filter.search = W(c.search);
+    filter.sortBy = JournalColumn::Number;
+    EXPECT_EQ(Numbers(journal->Find(filter)), c.numbers) << c.search;
+  }
+}
+
+TEST_F(JournalTest, FiltersSortingPagesTotalsAndDays) {
+  auto journal = OpenJournal();
+  Save(*journal, docs_ / "1.kyd", Order("9", "01.12.2026", "Б", "1", "1-00"), JournalAction::Saved, 1);
+  Save(*journal, docs_ / "2.kyd", Order("10", "02.12.2026", "А", "2", "2-50"), JournalAction::Printed, 2);
+  Save(*journal, docs_ / "3.kyd", Order("11", "02.11.2026", "В", "3", "4-00"), JournalAction::Exported, 3);
+  DocumentContent request = Order("12", "02.12.2026", "Г", "4", "8-00");
+  request.formId = "0401061";
+  Save(*journal, docs_ / "4.kyd", request, JournalAction::Saved, 4);
+
+  JournalFilter december;
+  december.fromDay = 20261201;
+  december.toDay = 20261231;
+  december.sortBy = JournalColumn::Number;
+  december.descending = false;
+  EXPECT_EQ(Numbers(journal->Find(december)), (std::vector<std::string>{"9", "10", "12"})) << "numbers sort as numbers";
+  const JournalTotals totals = journal->Totals(december);
+  EXPECT_EQ(totals.count, 3u);
+  EXPECT_EQ(totals.sumKopecks, 1150);
+
+  JournalFilter byRecipient;
+  byRecipient.sortBy = JournalColumn::Recipient;
+  byRecipient.descending = false;
+  EXPECT_EQ(Numbers(journal->Find(byRecipient)), (std::vector<std::string>{"10", "9", "11", "12"}));
+  byRecipient.offset = 1;
+  byRecipient.limit = 2;
+  EXPECT_EQ(Numbers(journal->Find(byRecipient)), (std::vector<std::string>{"9", "11"}));
+
+  JournalFilter orders;
+  orders.formId = "0401060";
+  orders.lastAction = JournalAction::Saved;
+  EXPECT_EQ(Numbers(journal->Find(orders)), std::vector<std::string>{"9"});
+
+  JournalFilter bySum;
+  bySum.sortBy = JournalColumn::Sum;
+  EXPECT_EQ(Numbers(journal->Find(bySum)), (std::vector<std::string>{"12", "11", "10", "9"}));
+
+  december.formId.clear();
+  const auto days = journal->Days(december);
+  ASSERT_EQ(days.size(), 3u) << "the tree's days ignore the period";
+  EXPECT_EQ(days[0].day, 20261102);
+  EXPECT_EQ(days[2].day, 20261202);
+  EXPECT_EQ(days[2].count, 2u);
+}
+
+TEST_F(JournalTest, TheReportSumsByRecipientAndMonthAndTaxPaymentsByKbk) {
+  auto journal = OpenJournal();
+  const char* kbk = "18210102010011000110";
+  Save(*journal, docs_ / "1.kyd", Order("1", "05.01.2026", "ООО «Лютик»", "5260123456", "100-00"), JournalAction::Saved, 1);
+  Save(*journal, docs_ / "2.kyd", Order("2", "25.01.2026", "ООО «Лютик»", "5260123456", "50-50"), JournalAction::Saved, 2);
+  Save(*journal, docs_ / "3.kyd", Order("3", "03.02.2026", "ООО «Лютик»", "5260123456", "1-00"), JournalAction::Saved, 3);
+  Save(*journal, docs_ / "4.kyd", Order("4", "10.01.2026", "УФК по Москве", "7701060052", "300-00", "", kbk), JournalAction::Saved, 4);
+  Save(*journal, docs_ / "5.kyd", Order("5", "11.01.2026", "УФК по Туле", "7102005410", "200-00", "", kbk), JournalAction::Saved, 5);
+  Save(*journal, docs_ / "6.kyd", Order("6", "01.03.2026", "ООО «Лютик»", "5260123456", "9-00"), JournalAction::Saved, 6);
+  Save(*journal, docs_ / "7.kyd", Order("7", "15.01.2026", "ООО «Лютик»", "5260123456", "7-00", "", "0"), JournalAction::Saved, 7);
+
+  const auto lines = journal->PaymentReport(20260101, 20260228);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_FALSE(lines[0].taxPayment);
+  EXPECT_EQ(lines[0].month, 202601);
+  EXPECT_EQ(lines[0].count, 3u) << "a KBK of 0 is no tax payment";
+  EXPECT_EQ(lines[0].sumKopecks, 15750);
+  EXPECT_EQ(lines[1].month, 202602);
+  EXPECT_EQ(lines[1].sumKopecks, 100);
+  EXPECT_TRUE(lines[2].taxPayment);
+  EXPECT_EQ(lines[2].kbk, kbk);
+  EXPECT_EQ(lines[2].count, 2u) << "tax payments of one KBK to different offices go together";
+  EXPECT_EQ(lines[2].sumKopecks, 50000);
+}
+
+TEST_F(JournalTest, ADamagedIndexIsMovedAsideWithItsDateAndBuiltAgain) {
+  {
+    auto journal = OpenJournal();
+    Save(*journal, docs_ / "a.kyd", Order("1", "01.12.2026", "ООО «Лютик»", "1", "1-00"), JournalAction::Saved, 1);
+  }
+  WriteBytes(place_ / kJournalDatabaseName, std::string(8192, '\x5a'));
+  SetCurrentTimeForTesting(1'797'670'000);
+  auto journal = OpenJournal();
+  SetCurrentTimeForTesting(std::nullopt);
+  ASSERT_TRUE(journal);
+  EXPECT_FALSE(journal->ReadOnly());
+  EXPECT_TRUE(journal->NeedsRebuild());
+  EXPECT_NE(U(journal->Notice()).find("поврежден"), std::string::npos) << U(journal->Notice());
+  const std::tm local = LocalTime(1'797'670'000);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const fs::path aside = place_ / (std::string(kJournalDatabaseName) + ".damaged-" + stamp);
+  EXPECT_TRUE(fs::exists(aside));
+  EXPECT_EQ(ReadBytes(aside), std::string(8192, '\x5a'));
+  ASSERT_TRUE(journal->Rebuild(Sources()).completed);
+  EXPECT_EQ(Numbers(journal->Find({})), std::vector<std::string>{"1"});
+}
+
+TEST_F(JournalTest, AnIndexOfAnotherSchemaIsNotUsedAsItIs) {
+  fs::create_directories(place_);
+  const fs::path file = place_ / kJournalDatabaseName;
+  const auto makeIndex = [&file](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  makeIndex("CREATE TABLE documents (path TEXT)");  // older, without a version
+  {
+    auto journal = OpenJournal();
+    EXPECT_FALSE(journal->ReadOnly());
+    EXPECT_TRUE(journal->NeedsRebuild());
+    EXPECT_TRUE(journal->Rebuild(Sources()).completed);
+  }
+  fs::remove(file);
+  makeIndex("CREATE TABLE documents (path TEXT); PRAGMA user_version = 99;");  // from a later program
+  auto journal = OpenJournal();
+  EXPECT_TRUE(journal->ReadOnly());
+  EXPECT_FALSE(journal->Record({JournalAction::Saved, 1, docs_ / "a.kyd", {}, Order("1", "", "", "", "")}, nullptr));
+  EXPECT_FALSE(fs::exists(journal->LogPath())) << "a journal that cannot write logs nothing either";
+}
+
+TEST_F(JournalTest, AWriterWaitsForAnotherProgramsTransaction) {
+  auto journal = OpenJournal();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((place_ / kJournalDatabaseName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  std::string error;
+  const bool recorded =
+      journal->Record({JournalAction::Saved, 1, docs_ / "a.kyd", {}, Order("1", "", "", "", "")}, &error);
+  release.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(recorded) << U(error);
+  EXPECT_EQ(journal->Find({}).size(), 1u);
+}
+
+TEST_F(JournalTest, ABusyIndexIsReportedAndTheActionStaysInTheLog) {
+  auto journal = OpenJournal();
+  journal->SetBusyTimeout(50);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((place_ / kJournalDatabaseName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string error;
+  EXPECT_FALSE(journal->Record({JournalAction::Saved, 1, docs_ / "a.kyd", {}, Order("1", "", "", "", "")}, &error));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_NE(U(error).find("занят"), std::string::npos) << U(error);
+  std::error_code readError;
+  EXPECT_EQ(ReadActionLog(journal->LogPath(), readError)->entries.size(), 1u);
+  EXPECT_TRUE(journal->Rebuild(Sources()).completed);
+  EXPECT_EQ(journal->Actions().size(), 1u) << "the rebuild brings the logged action in";
+}
+
+}  // namespace
