@@ -34,6 +34,7 @@
 #include "CJournalWnd.h"
 #include "CPaymentReportDlg.h"
 #include "DocumentFile.h"
+#include "DocumentFromSample.h"
 #include "DocumentJournal.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
@@ -422,8 +423,7 @@ bool CMainFrame::CreateFromSample() {
     form->GetFieldMap(sample);
     formId = form->GetFormId();
   }
-  if (!document_->SaveModified()) return false;
-  if (!document_->OnNewFromSample(formId, sample)) return false;
+  if (!document_->DoFileNewWith(formId, SampleValues(sample))) return false;
   FocusPane(PaneKind::FormPane);
   return true;
 }

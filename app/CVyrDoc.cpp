@@ -6,10 +6,8 @@
 #include "CMainFrame.h"
 #include "CVyrApp.h"
 #include "CZelFormView.h"
-#include "DocumentFromSample.h"
-#include "DocumentJournal.h"
-#include "Settings.h"
 #include "DocumentFile.h"
+#include "DocumentJournal.h"
 #include "DocumentUpgrade.h"
 #include "QtText.h"
 
@@ -46,22 +44,6 @@ bool CVyrDoc::OnNewDocument() {
   formId_.clear();
   SetPathName({});
   SetModifiedFlag(false);
-  return true;
-}
-
-bool CVyrDoc::OnNewFromSample(const std::string& formId, const FieldMap& sample) {
-  if (!frame_.ActivateFormById(formId)) {
-    QMessageBox::warning(&frame_, CVyrApp::AppName(), QStringLiteral("Нет формы документа «%1».").arg(ToQString(formId)));
-    return false;
-  }
-  CZelFormView* form = frame_.GetActiveForm();
-  if (form == nullptr) return false;
-  form->SetFieldMap(DocumentFromSample(formId, sample, Profile()));
-  form->UpdateFields(false);
-  form->SetModified(true);
-  formId_.clear();
-  SetPathName({});
-  SetModifiedFlag(true);
   return true;
 }
 

@@ -13,8 +13,6 @@
 
 #include "FieldMap.h"
 
-#include "FieldMap.h"
-
 class CMainFrame;
 
 class CVyrDoc : public QObject {
@@ -31,10 +29,6 @@ class CVyrDoc : public QObject {
   // History copy, requisites, then the file itself (atomically). False, with the
   // reason shown, when the file cannot be written; the document keeps its old path.
   bool OnSaveDocument(const std::filesystem::path& file);
-
-  // A new document of that form from a sample's fields (DocumentFromSample): no file yet,
-  // modified. False, with the reason shown, for a form the window has not.
-  bool OnNewFromSample(const std::string& formId, const FieldMap& sample);
 
   // The commands around them: the prompt to save first, the file dialogs.
   bool DoFileNew();

@@ -13,6 +13,7 @@
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "DataPlaces.h"
+#include "DocumentFromSample.h"
 #include "PaymentControls.h"
 #include "PaymentFormActions.h"
 #include "QtText.h"
@@ -31,13 +32,6 @@ const QString kSingleTaxPayment = QStringLiteral("Единый налоговы�
 // Items carry the index of their template; the single tax payment, made from its own
 // requisites, carries this.
 constexpr int kSingleTaxPaymentItem = -2;
-
-// Number, dates of the document and the terms: a new document takes them afresh.
-bool TakenAfresh(std::string_view code) {
-  for (std::string_view fresh : {"NDOC", "DOC_DATE", "SROK", "SROC_AR", "SROK_AC"})
-    if (code == fresh) return true;
-  return false;
-}
 
 bool AskRubricAndName(QWidget* parent, const QStringList& rubrics, QString& rubric, QString& name) {
   QDialog dialog(parent);
@@ -121,8 +115,7 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
     frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
     return false;
   }
-  for (auto it = fields.begin(); it != fields.end();) it = TakenAfresh(it->first) ? fields.erase(it) : std::next(it);
-  if (!frame_.Document().DoFileNewWith(formId, fields)) return false;
+  if (!frame_.Document().DoFileNewWith(formId, SampleValues(fields))) return false;
   // The banks a template names by their BIK are named from the directory.
   if (CZelFormView* form = frame_.GetActiveForm()) {
     FillBankFromDirectory(*form, payment_controls::kPayerBank);

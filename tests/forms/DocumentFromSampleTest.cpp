@@ -44,6 +44,12 @@ TEST_F(DocumentFromSampleTest, FreshValuesTheAutoFillLeavesOutAreEmptyNotCopied)
   EXPECT_EQ(made.at("POLU_INN"), "5260123456");
 }
 
+TEST_F(DocumentFromSampleTest, TheSampleGivesEverythingButItsFreshValues) {
+  const FieldMap sample = {{"NDOC", "48"}, {"DOC_DATE", "2.3.2026"}, {"SROK", "9.3.2026"}, {"SROC_AR", "5"},
+                           {"SROK_AC", "5"}, {"USL_OPLAT", "2"}, {"POLU_INN", "5260123456"}};
+  EXPECT_EQ(SampleValues(sample), (FieldMap{{"POLU_INN", "5260123456"}, {"USL_OPLAT", "2"}}));
+}
+
 TEST_F(DocumentFromSampleTest, AnUnknownFormGivesNothing) {
   EXPECT_TRUE(DocumentFromSample("9999999", {{"NDOC", "1"}}, profile_).empty());
 }
