@@ -1,0 +1,76 @@
+#pragma once
+// Exchange with bank clients in the 1CClientBankExchange text format: payment orders and
+// payment requests written out as version 1.03 (Windows-1251, CR LF), and files of banks
+// and accounting programs read back into field maps. Texts are Windows-1251.
+
+#include <cstddef>
+#include <ctime>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FieldMap.h"
+
+// One payment document: its form identifier (0401060 or 0401061) and its field map.
+struct ExchangeDocument {
+  std::string formId;
+  FieldMap fields;
+};
+
+// --- Writing ---
+
+struct ExchangeHeader {
+  std::string sender;           // Отправитель: the program that writes the file
+  std::time_t created = 0;      // ДатаСоздания / ВремяСоздания, local time
+};
+
+// The limits of bank clients on the values: purpose 210 characters, names 160.
+inline constexpr std::size_t kExchangePurposeLimit = 210;
+inline constexpr std::size_t kExchangeNameLimit = 160;
+
+// Everything that keeps a document from being written: a value over its limit, a sum
+// that is not a number of rubles and kopecks, an unknown form. Appended to `faults`;
+// true when nothing was found. Nothing is ever cut.
+bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults);
+
+// The whole file for the documents. The documents must have passed CheckExchangeValues;
+// a value that still does not fit is written as it stands.
+std::string WriteExchangeText(std::span<const ExchangeDocument> documents, const ExchangeHeader& header);
+
+// --- Reading ---
+
+enum class ExchangeEncoding { Windows1251, Dos866, Utf8 };
+
+struct ImportedSection {
+  std::size_t line = 0;         // line of its "СекцияДокумент"
+  ExchangeDocument document;    // the sum in words and the VAT rate written anew
+};
+
+// A section that is not a payment order or request (bank order, account balances...).
+struct SkippedSection {
+  std::size_t line = 0;
+  std::string kind;             // "Банковский ордер", "СекцияРасчСчет"
+};
+
+// A payment section that could not be read, and why.
+struct UnreadSection {
+  std::size_t line = 0;
+  std::string reason;
+};
+
+struct ExchangeReadResult {
+  bool isExchangeFile = false;  // false: not the format at all (`notes` says why)
+  ExchangeEncoding encoding = ExchangeEncoding::Windows1251;
+  std::vector<ImportedSection> documents;
+  std::vector<SkippedSection> skipped;
+  std::vector<UnreadSection> unread;
+  std::vector<std::string> notes;  // what was read leniently: "строка N: ..."
+};
+
+// Reads a whole file. `vatRate` becomes NDS_PR of documents whose purpose names no rate.
+ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate = "22");
+
+// "<form>-<number>-<date>.kyd" for an imported document, UTF-8, with only digits,
+// letters, ".", "-" and "_" of the number and date kept.
+std::string ImportedDocumentFileName(const ExchangeDocument& document);

@@ -1,0 +1,25 @@
+#pragma once
+// The code page of an exchange file, decided by its bytes: bank clients declare
+// "Кодировка=Windows" over UTF-8, misspell the key's value or leave it out, and append
+// UTF-8 lines to Windows-1251 files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BankExchange.h"
+
+struct DecodedExchange {
+  ExchangeEncoding encoding = ExchangeEncoding::Windows1251;
+  // The file in Windows-1251 with its line ends as they were; `text` points into the
+  // input when nothing had to be converted, into `converted` otherwise.
+  std::string converted;
+  std::string_view text;
+  std::vector<std::string> notes;
+};
+
+// The byte-order mark is dropped; a whole file that is UTF-8 is read as UTF-8; otherwise
+// the code page (1251 or 866) in which the format's keys can be read; single UTF-8 lines
+// in a Windows-1251 file are read as UTF-8. Characters that Windows-1251 cannot hold
+// become "?", and each such line is noted.
+void DecodeExchangeBytes(std::string_view bytes, DecodedExchange& decoded);

@@ -1,0 +1,124 @@
+#include "ExchangeFiles.h"
+
+#include <system_error>
+
+#include "CodePage.h"
+#include "DocumentChecks.h"
+#include "DocumentFile.h"
+#include "ExchangeFormat.h"
+#include "FileAccess.h"
+#include "FormIdentity.h"
+#include "TaxFields.h"
+
+namespace {
+
+// A path in a message (file names are UTF-8, messages Windows-1251).
+std::string PathText(const std::filesystem::path& path) {
+  const std::string utf8 = path.string();
+  return Utf8ToCp1251(utf8).value_or(utf8);
+}
+
+}  // namespace
+
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
+                              const ExchangeHeader& header) {
+  ExportOutcome outcome;
+  std::vector<ExchangeDocument> checked;
+  checked.reserve(documents.size());
+  for (const NamedDocument& named : documents) {
+    ErrorList faults;
+    const auto verdict = CheckDocumentForForm(named.document.formId, named.document.fields);
+    if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+    ExchangeDocument written = named.document;
+    // The values the check passed: the tax fields as the check completed them.
+    if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
+    CheckExchangeValues(written, faults);
+    for (const std::string& fault : faults) outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    checked.push_back(std::move(written));
+  }
+  if (!outcome.messages.empty()) {
+    outcome.exit = kExchangeFaults;
+    return outcome;
+  }
+  if (checked.empty()) {
+    outcome.messages.push_back(std::string("нет документов для выгрузки"_w));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  if (const std::error_code error = ReplaceFileContents(file, WriteExchangeText(checked, header))) {
+    outcome.messages.push_back(FileErrorMessage("записать"_w, file, error));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  outcome.written = checked.size();
+  return outcome;
+}
+
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
+                                  const ExchangeHeader& header) {
+  std::vector<NamedDocument> named;
+  ExportOutcome unusable;
+  for (const std::filesystem::path& path : documents) {
+    std::string error;
+    auto content = LoadDocumentFile(path, &error);
+    if (!content) {
+      unusable.messages.push_back(error);
+      continue;
+    }
+    named.push_back({PathText(path), {std::move(content->formId), std::move(content->fields)}});
+  }
+  if (!unusable.messages.empty()) {
+    unusable.exit = kExchangeUnusable;
+    return unusable;
+  }
+  return ExportDocuments(named, file, header);
+}
+
+ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                 std::string_view vatRate) {
+  ImportOutcome outcome;
+  std::error_code error;
+  const auto bytes = ReadWholeFile(file, error);
+  if (!bytes) {
+    outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  ExchangeReadResult read = ReadExchangeText(*bytes, vatRate);
+  if (!read.isExchangeFile) {
+    std::string reason = JoinText("Файл «"_w, PathText(file), "» не в формате обмена с банком 1CClientBankExchange"_w);
+    for (const std::string& note : read.notes) reason += JoinText(": ", note);
+    outcome.messages.push_back(reason);
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  if (!read.documents.empty()) {
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+      outcome.messages.push_back(FileErrorMessage("создать папку для"_w, folder, error));
+      outcome.exit = kExchangeUnusable;
+      return outcome;
+    }
+  }
+  bool allRead = read.unread.empty();
+  for (const ImportedSection& section : read.documents) {
+    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
+    std::string saveError;
+    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
+      outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
+      allRead = false;
+      continue;
+    }
+    outcome.written.push_back(target);
+  }
+  for (const UnreadSection& unread : read.unread)
+    outcome.messages.push_back(JoinText("строка "_w, std::to_string(unread.line), ": документ не прочитан: "_w, unread.reason));
+  for (const SkippedSection& skipped : read.skipped)
+    outcome.messages.push_back(
+        JoinText("строка "_w, std::to_string(skipped.line), ": раздел «"_w, skipped.kind, "» пропущен"_w));
+  for (const std::string& note : read.notes) outcome.messages.push_back(JoinText("замечание: "_w, note));
+  if (read.documents.empty() && read.unread.empty())
+    outcome.messages.push_back(std::string("в файле нет платежных поручений и платежных требований"_w));
+  outcome.exit = allRead ? kExchangeDone : kExchangeFaults;
+  return outcome;
+}

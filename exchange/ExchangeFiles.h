@@ -1,0 +1,47 @@
+#pragma once
+// Export of document files into one exchange file and import of an exchange file into a
+// folder of document files: the flows behind `vyr --export-1c`, `vyr --import-1c` and
+// the window's «Выгрузить в банк...» / «Загрузить из банка...». Messages are Windows-1251.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BankExchange.h"
+
+inline constexpr int kExchangeDone = 0;
+inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read
+inline constexpr int kExchangeUnusable = 2;    // a file cannot be read or written, or is not the format
+
+struct ExportOutcome {
+  int exit = kExchangeDone;
+  std::vector<std::string> messages;  // each "<document>: <fault>"
+  std::size_t written = 0;            // documents in the file
+};
+
+// A document to export and the name its messages carry (its file, or the form's title).
+struct NamedDocument {
+  std::string name;  // Windows-1251
+  ExchangeDocument document;
+};
+
+// Every document is checked first (the check command's flow and the format's limits);
+// only when none has a fault is the file written, through the safe writer.
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
+                              const ExchangeHeader& header);
+// The same over document files (*.kyd); a file that cannot be read is unusable input.
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
+                                  const ExchangeHeader& header);
+
+struct ImportOutcome {
+  int exit = kExchangeDone;
+  std::vector<std::filesystem::path> written;  // the new documents
+  std::vector<std::string> messages;           // sections passed over, not read, read leniently
+};
+
+// Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
+// missing); an existing file is never replaced, the new one takes a free name beside it.
+ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                 std::string_view vatRate);

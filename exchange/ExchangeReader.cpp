@@ -1,0 +1,366 @@
+// Reading 1CClientBankExchange files of versions 1.01 to 1.03 as banks and accounting
+// programs write them: payment orders and requests become documents, every other section
+// is passed over and reported.
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+
+#include "AmountInWords.h"
+#include "BankExchange.h"
+#include "CodePage.h"
+#include "ExchangeEncoding.h"
+#include "ExchangeFields.h"
+#include "ExchangeFormat.h"
+#include "FormIdentity.h"
+#include "PaymentFieldTables.h"
+
+namespace {
+
+using enum ExchangeKey;
+
+struct RawSection {
+  std::size_t line = 0;
+  std::string_view kind;
+  bool kindGiven = false;
+  std::array<std::string_view, kExchangeKeyCount> values{};
+  std::bitset<kExchangeKeyCount> present;
+
+  std::string_view Value(ExchangeKey key) const { return values[static_cast<std::size_t>(key)]; }
+  bool Has(ExchangeKey key) const { return present.test(static_cast<std::size_t>(key)); }
+};
+
+std::string LineText(std::size_t line, std::string_view text) {
+  return JoinText("строка "_w, std::to_string(line), ": ", text);
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The start of every field map a form's document holds: each registered field empty,
+// plus the form's fixed entries (the operation kind) and both KPP of the request.
+const FieldMap& EmptyDocument(std::string_view formId) {
+  static const FieldMap order = [] {
+    FieldMap fields = EmptyFieldValues(PaymentOrderFields());
+    MergeFieldMap(fields, FixedStoreEntries(kPaymentOrderId));
+    return fields;
+  }();
+  static const FieldMap request = [] {
+    FieldMap fields = EmptyFieldValues(PaymentRequestFields());
+    MergeFieldMap(fields, FixedStoreEntries(kPaymentRequestId));
+    fields.try_emplace("PLAT_KPP");
+    fields.try_emplace("POLU_KPP");
+    return fields;
+  }();
+  return formId == kPaymentRequestId ? request : order;
+}
+
+// A TAB inside a value becomes a space, as documents keep it.
+void Set(FieldMap& fields, std::string_view code, std::string_view value) {
+  auto found = fields.find(code);
+  if (found == fields.end()) found = fields.emplace(std::string(code), std::string()).first;
+  found->second.assign(value);
+  if (value.find('\t') != std::string_view::npos)
+    for (char& c : found->second)
+      if (c == '\t') c = ' ';
+}
+
+std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
+
+// Line 1 of a name, with lines 2-4 when they continue it (a settlement through another
+// bank puts an account number in line 2, and a bank and city after it); the one-line
+// form only when there are no lines, taken whole.
+std::string PartyName(const RawSection& raw, ExchangeKey oneLine, ExchangeKey first) {
+  const auto line = [&raw, first](int n) { return raw.Value(static_cast<ExchangeKey>(static_cast<int>(first) + n)); };
+  if (line(0).empty()) return std::string(raw.Value(oneLine));
+  std::string name(line(0));
+  if (!AllDigits(line(1)))
+    for (int n = 1; n < 4; ++n)
+      if (!line(n).empty()) name += JoinText(" ", line(n));
+  return name;
+}
+
+std::string JoinedLines(const RawSection& raw, ExchangeKey first, int count) {
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    const std::string_view line = raw.Value(static_cast<ExchangeKey>(static_cast<int>(first) + n));
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
+std::string_view AccountOf(const RawSection& raw, ExchangeKey settlement, ExchangeKey account) {
+  return raw.Value(settlement).empty() ? raw.Value(account) : raw.Value(settlement);
+}
+
+// The rate of the last "НДС 22%" in a purpose, or the empty text.
+std::string VatRateInPurpose(std::string_view purpose) {
+  const std::string upper = Cp1251ToUpper(purpose);
+  const std::string_view vat = "НДС"_w;
+  std::string rate;
+  for (std::size_t at = upper.find(vat); at != std::string::npos; at = upper.find(vat, at + vat.size())) {
+    std::size_t i = at + vat.size();
+    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '(')) ++i;
+    const std::size_t digits = i;
+    while (i < upper.size() && upper[i] >= '0' && upper[i] <= '9') ++i;
+    if (i == digits || i - digits > 2) continue;
+    std::size_t percent = i;
+    while (percent < upper.size() && upper[percent] == ' ') ++percent;
+    if (percent < upper.size() && upper[percent] == '%') rate = upper.substr(digits, i - digits);
+  }
+  return rate;
+}
+
+std::string AcceptanceTermDays(std::string_view term, std::string_view documentDate) {
+  if (AllDigits(term) || !NormalizedDate(term)) return std::string(term);
+  const auto days = DaysBetween(documentDate, term);
+  return days && *days >= 0 ? std::to_string(*days) : std::string(term);
+}
+
+class Reader {
+ public:
+  Reader(ExchangeReadResult& result, std::string_view vatRate) : result_(result), vatRate_(vatRate) {}
+
+  void Read(std::string_view text);
+
+ private:
+  enum class State { Header, Document, Account };
+
+  void Line(std::size_t number, std::string_view line);
+  void OpenDocument(std::size_t number, std::string_view kind, bool kindGiven);
+  void CloseDocument();
+  void CloseAccount() {
+    result_.skipped.push_back({accountLine_, std::string(ExchangeKeyName(SectionAccount))});
+    state_ = State::Header;
+  }
+  std::string_view FormOf(const RawSection& raw) const;
+  void Convert(const RawSection& raw, std::string_view formId);
+
+  ExchangeReadResult& result_;
+  std::string_view vatRate_;
+  State state_ = State::Header;
+  RawSection section_;
+  std::size_t accountLine_ = 0;
+  bool ended_ = false;
+  bool versionSeen_ = false;
+  std::vector<std::string_view> headerForms_;
+  bool headerOtherKinds_ = false;
+};
+
+void Reader::Read(std::string_view text) {
+  std::size_t number = 0;
+  bool markerSeen = false;
+  while (!text.empty() && !ended_) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+      text = {};
+    else
+      text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+    ++number;
+    const std::string_view trimmed = TrimBlanks(line);
+    if (trimmed.empty()) continue;
+    if (!markerSeen) {
+      if (!EqualsAsciiNoCase(trimmed, kExchangeMarker)) {
+        result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
+        return;
+      }
+      markerSeen = true;
+      result_.isExchangeFile = true;
+      continue;
+    }
+    Line(number, trimmed);
+  }
+  if (!markerSeen) {
+    result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
+    return;
+  }
+  if (state_ == State::Document)
+    result_.unread.push_back({section_.line, std::string("документ оборван: нет строки «КонецДокумента» до конца файла"_w)});
+  if (state_ == State::Account) CloseAccount();
+  if (!versionSeen_) result_.notes.push_back(std::string("нет строки «ВерсияФормата», файл прочитан как версия 1.03"_w));
+}
+
+void Reader::Line(std::size_t number, std::string_view line) {
+  const std::size_t equals = line.find('=');
+  const std::string_view key = TrimBlanks(line.substr(0, equals));
+  const std::string_view value = equals == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(equals + 1));
+  const ExchangeKey id = FindExchangeKey(key);
+
+  if (state_ == State::Document) {
+    switch (id) {
+      case EndDocument: CloseDocument(); return;
+      case SectionDocument:
+      case SectionAccount:
+      case EndFile:
+        result_.notes.push_back(LineText(section_.line, "у документа нет строки «КонецДокумента»"_w));
+        CloseDocument();
+        break;  // the line opens or ends what follows
+      case Unknown: return;
+      default: {
+        const auto index = static_cast<std::size_t>(id);
+        section_.values[index] = value;
+        section_.present.set(index);
+        return;
+      }
+    }
+  } else if (state_ == State::Account) {
+    if (id == EndAccount) {
+      CloseAccount();
+      return;
+    }
+    if (id != SectionDocument && id != EndFile) return;
+    CloseAccount();
+  }
+
+  switch (id) {
+    case SectionDocument: OpenDocument(number, value, equals != std::string_view::npos && !value.empty()); return;
+    case SectionAccount:
+      state_ = State::Account;
+      accountLine_ = number;
+      return;
+    case EndFile: ended_ = true; return;
+    case FormatVersion:
+      versionSeen_ = true;
+      if (value != "1.01" && value != "1.02" && value != "1.03")
+        result_.notes.push_back(LineText(number, JoinText("версия формата «"_w, value, "», файл прочитан как версия 1.03"_w)));
+      return;
+    case DocumentKind:
+      if (const std::string_view form = FormOfDocumentKind(value); !form.empty())
+        headerForms_.push_back(form);
+      else
+        headerOtherKinds_ = true;
+      return;
+    default: return;  // header values and stray end lines ("КонецДокумента" twice)
+  }
+}
+
+void Reader::OpenDocument(std::size_t number, std::string_view kind, bool kindGiven) {
+  section_ = RawSection{};
+  section_.line = number;
+  section_.kind = kind;
+  section_.kindGiven = kindGiven;
+  state_ = State::Document;
+}
+
+std::string_view Reader::FormOf(const RawSection& raw) const {
+  if (raw.kindGiven) return FormOfDocumentKind(raw.kind);
+  // No kind after "СекцияДокумент": the operation kind tells, or the header's only kind.
+  const std::string_view operation = raw.Value(OperationKind);
+  if (operation == kPaymentOrderOperation || operation == "1") return kPaymentOrderId;
+  if (operation == kPaymentRequestOperation || operation == "2") return kPaymentRequestId;
+  if (!headerOtherKinds_ && !headerForms_.empty() &&
+      std::all_of(headerForms_.begin(), headerForms_.end(), [this](std::string_view f) { return f == headerForms_.front(); }))
+    return headerForms_.front();
+  return {};
+}
+
+void Reader::CloseDocument() {
+  state_ = State::Header;
+  const std::string_view form = FormOf(section_);
+  if (form.empty()) {
+    if (section_.kindGiven)
+      result_.skipped.push_back({section_.line, std::string(section_.kind)});
+    else
+      result_.unread.push_back({section_.line, std::string("не указан вид документа после «СекцияДокумент»"_w)});
+    return;
+  }
+  Convert(section_, form);
+}
+
+void Reader::Convert(const RawSection& raw, std::string_view formId) {
+  const std::uint8_t form = ExchangeFormBit(formId);
+  if (!raw.Has(Sum)) {
+    result_.unread.push_back({raw.line, std::string("нет строки «Сумма»"_w)});
+    return;
+  }
+  const auto amount = ExchangeSumToFieldAmount(raw.Value(Sum));
+  if (!amount) {
+    result_.unread.push_back({raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» не число"_w)});
+    return;
+  }
+  ImportedSection& imported = result_.documents.emplace_back();
+  imported.line = raw.line;
+  imported.document.formId = std::string(formId);
+  FieldMap& fields = imported.document.fields;
+  fields = EmptyDocument(formId);
+
+  for (const DirectField& direct : DirectFields())
+    if ((direct.forms & form) && raw.Has(direct.key)) Set(fields, direct.field, raw.Value(direct.key));
+  Set(fields, "DOC_DATE", DateOrAsIs(raw.Value(Date)));
+  Set(fields, "SUM_NUMB", *amount);
+  const std::size_t dash = amount->find('-');
+  Set(fields, "SUM_TEXT", AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
+  Set(fields, "PLAT_ACC", AccountOf(raw, PayerSettlementAccount, PayerAccount));
+  Set(fields, "POLU_ACC", AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
+  Set(fields, "PLAT_NAME", PartyName(raw, Payer, Payer1));
+  Set(fields, "POLU_NAME", PartyName(raw, Payee, Payee1));
+  Set(fields, "BPLT_NAME", JoinText(raw.Value(PayerBank1), raw.Value(PayerBank2).empty() ? "" : " ", raw.Value(PayerBank2)));
+  Set(fields, "BPOL_NAME", JoinText(raw.Value(PayeeBank1), raw.Value(PayeeBank2).empty() ? "" : " ", raw.Value(PayeeBank2)));
+  const std::string purpose = raw.Value(Purpose).empty() ? JoinedLines(raw, Purpose1, 6) : std::string(raw.Value(Purpose));
+  Set(fields, "NDS", purpose);
+  const std::string rate = VatRateInPurpose(purpose);
+  Set(fields, "NDS_PR", rate.empty() ? vatRate_ : std::string_view(rate));
+  if (form == kOrderForm) {
+    Set(fields, "DDNAL", DateOrAsIs(raw.Value(TaxDocumentDate)));
+    Set(fields, "SROK", DateOrAsIs(raw.Value(PaymentTerm)));
+  } else {
+    const std::string days = AcceptanceTermDays(raw.Value(AcceptanceTerm), raw.Value(Date));
+    Set(fields, "SROK_AC", days);
+    Set(fields, "SROC_AR", days);
+    Set(fields, "USL_OPLAT", JoinedLines(raw, Terms1, 3));
+  }
+}
+
+// Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.
+std::string FileNamePart(std::string_view value, std::string_view whenEmpty) {
+  std::string kept;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool ascii = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                       c == '_' || c == '.';
+    const bool cyrillic = byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
+    if (ascii || cyrillic) kept += c;
+  }
+  while (!kept.empty() && kept.front() == '.') kept.erase(kept.begin());
+  return kept.empty() ? std::string(whenEmpty) : Cp1251ToUtf8(kept);
+}
+
+}  // namespace
+
+ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate) {
+  ExchangeReadResult result;
+  DecodedExchange decoded;
+  DecodeExchangeBytes(bytes, decoded);
+  result.encoding = decoded.encoding;
+  result.notes = std::move(decoded.notes);
+  Reader(result, vatRate).Read(decoded.text);
+  if (!result.isExchangeFile) {
+    result.documents.clear();
+    result.skipped.clear();
+    result.unread.clear();
+  }
+  return result;
+}
+
+std::string ImportedDocumentFileName(const ExchangeDocument& document) {
+  return JoinText(document.formId, "-", FileNamePart(FieldValue(document.fields, "NDOC"), "бн"), "-",
+                  FileNamePart(FieldValue(document.fields, "DOC_DATE"), "бд"), ".kyd");
+}

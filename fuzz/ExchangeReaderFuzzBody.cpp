@@ -1,0 +1,69 @@
+#include "ExchangeReaderFuzzBody.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "AmountInWords.h"
+#include "BankExchange.h"
+
+namespace {
+
+bool IsFieldAmount(std::string_view amount) {
+  const std::size_t dash = amount.find('-');
+  if (dash == std::string_view::npos || dash == 0 || amount.size() - dash != 3) return false;
+  for (std::size_t i = 0; i < amount.size(); ++i)
+    if (i != dash && (amount[i] < '0' || amount[i] > '9')) return false;
+  return true;
+}
+
+std::string CheckDocument(const ExchangeDocument& document) {
+  if (document.formId != "0401060" && document.formId != "0401061") return "a document of an unknown form";
+  for (const auto& [code, value] : document.fields)
+    if (value.find_first_of("\r\n\t") != std::string::npos) return "a value holds a line end or a TAB";
+  const std::string& amount = FieldValue(document.fields, "SUM_NUMB");
+  if (!IsFieldAmount(amount)) return "the sum is not rubles-kopecks";
+  const std::size_t dash = amount.find('-');
+  if (FieldValue(document.fields, "SUM_TEXT") != AmountToWords(amount.substr(0, dash), amount.substr(dash + 1)))
+    return "the sum in words does not match the sum";
+  const std::string name = ImportedDocumentFileName(document);
+  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name.front() == '.')
+    return "an unsafe file name for an imported document";
+  return {};
+}
+
+}  // namespace
+
+std::string ExchangeReaderFuzzCheck(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ExchangeReadResult first = ReadExchangeText(bytes);
+  if (!first.isExchangeFile && (!first.documents.empty() || !first.skipped.empty() || !first.unread.empty()))
+    return "sections taken from a file that is not the format";
+  std::vector<ExchangeDocument> writable;
+  for (const ImportedSection& section : first.documents) {
+    if (std::string broken = CheckDocument(section.document); !broken.empty()) return broken;
+    ErrorList faults;
+    if (CheckExchangeValues(section.document, faults)) writable.push_back(section.document);
+  }
+
+  // What was read and may be written reads back the same.
+  const std::string written = WriteExchangeText(writable, {"fuzz", 0});
+  const ExchangeReadResult second = ReadExchangeText(written);
+  if (!second.isExchangeFile) return "a written file is not the format";
+  if (!second.unread.empty() || !second.skipped.empty()) return "a written section did not read back";
+  if (second.documents.size() != writable.size()) return "the number of documents changed on writing and reading";
+  for (std::size_t i = 0; i < writable.size(); ++i) {
+    if (second.documents[i].document.formId != writable[i].formId) return "a form changed on writing and reading";
+    if (second.documents[i].document.fields != writable[i].fields) return "a field changed on writing and reading";
+  }
+  return {};
+}
+
+void ExchangeReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
+  const std::string broken = ExchangeReaderFuzzCheck(data, size);
+  if (!broken.empty()) {
+    std::fprintf(stderr, "exchange file: %s\n", broken.c_str());
+    std::abort();
+  }
+}

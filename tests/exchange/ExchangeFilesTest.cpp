@@ -1,0 +1,155 @@
+// Export of document files and import into a folder: what is written, what is refused,
+// and that nothing already there is replaced.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "DocumentChecks.h"
+#include "DocumentFile.h"
+#include "ExchangeFiles.h"
+#include "ExchangeTestSupport.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Today() {
+  const std::tm now = LocalTime(CurrentTime());
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+  return text;
+}
+
+// The shipped payment order, dated today so that the date rules pass it.
+fs::path CorrectOrder(const TemporaryFolder& folder, std::string_view name = "order.kyd") {
+  std::string error;
+  auto content = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-order.kyd",
+                                  &error);
+  if (!content) throw std::runtime_error(error);
+  content->fields["DOC_DATE"] = Today();
+  const fs::path file = folder / name;
+  if (!SaveDocumentFile(file, content->formId, content->fields, &error)) throw std::runtime_error(error);
+  return file;
+}
+
+std::vector<std::string> Utf8(const std::vector<std::string>& messages) {
+  std::vector<std::string> out;
+  for (const std::string& message : messages) out.push_back(U(message));
+  return out;
+}
+
+bool AnyContains(const std::vector<std::string>& messages, std::string_view part) {
+  for (const std::string& message : Utf8(messages))
+    if (message.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ExchangeExport, WritesTheFileWhenEveryDocumentPasses) {
+  TemporaryFolder folder;
+  const std::vector<fs::path> documents = {CorrectOrder(folder)};
+  const fs::path out = folder / "1c_to_kl.txt";
+  const ExportOutcome outcome = ExportDocumentFiles(documents, out, {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeDone) << (outcome.messages.empty() ? "" : U(outcome.messages[0]));
+  EXPECT_EQ(outcome.written, 1u);
+  const std::string bytes = ReadBytes(out);
+  EXPECT_TRUE(bytes.starts_with("1CClientBankExchange\r\n"));
+  EXPECT_TRUE(bytes.ends_with(W("КонецФайла\r\n")));
+  const ExchangeReadResult read = ReadExchangeText(bytes);
+  ASSERT_EQ(read.documents.size(), 1u);
+  EXPECT_EQ(FieldValue(read.documents[0].document.fields, "NDOC"), "315");
+}
+
+TEST(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFault) {
+  TemporaryFolder folder;
+  const fs::path faulty = folder / "faulty.kyd";
+  WriteBytes(faulty, "ID\t0401060\nNDOC\t15\n");
+  ExchangeDocument longPurpose{"0401060", ReadDocumentText(ReadBytes(CorrectOrder(folder))).fields};
+  longPurpose.fields["NDS"] = std::string(211, 'x');
+  const fs::path tooLong = folder / "long.kyd";
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(tooLong, longPurpose.formId, longPurpose.fields, &error));
+  const fs::path out = folder / "1c_to_kl.txt";
+  WriteBytes(out, "earlier file");
+
+  const std::vector<fs::path> documents = {CorrectOrder(folder), faulty, tooLong};
+  const ExportOutcome outcome = ExportDocumentFiles(documents, out, {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeFaults);
+  EXPECT_EQ(ReadBytes(out), "earlier file");
+  EXPECT_TRUE(AnyContains(outcome.messages, "faulty.kyd: Отсутствует сумма платежа прописью"));
+  EXPECT_TRUE(AnyContains(outcome.messages, "long.kyd: Назначение платежа длиннее 210 знаков (211)"));
+  EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
+}
+
+TEST(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
+  TemporaryFolder folder;
+  const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "none.kyd"};
+  const ExportOutcome outcome = ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeUnusable);
+  EXPECT_FALSE(fs::exists(folder / "out.txt"));
+  EXPECT_FALSE(outcome.messages.empty());
+}
+
+TEST(ExchangeImport, EveryPaymentSectionBecomesADocumentAndNothingIsReplaced) {
+  TemporaryFolder folder;
+  const fs::path sample = fs::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / "dronm-clbnk_kl_to_1c.txt";
+  const fs::path target = folder / "in";
+  const ImportOutcome first = ImportExchangeFile(sample, target, "22");
+  EXPECT_EQ(first.exit, kExchangeDone);
+  ASSERT_EQ(first.written.size(), 2u);
+  EXPECT_EQ(first.written[0].filename(), "0401060-1-09.01.2024.kyd");
+  EXPECT_EQ(first.written[1].filename(), "0401060-2-10.01.2024.kyd");
+  EXPECT_TRUE(AnyContains(first.messages, "строка 11: раздел «СекцияРасчСчет» пропущен"));
+  EXPECT_TRUE(AnyContains(first.messages, "строка 20: раздел «Банковский ордер» пропущен"));
+  const std::string before = ReadBytes(first.written[0]);
+  const auto opened = LoadDocumentFile(first.written[0], nullptr);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->formId, "0401060");
+  EXPECT_EQ(U(FieldValue(opened->fields, "SUM_TEXT")), "Тринадцать тысяч пятьдесят шесть рублей 00 копеек");
+
+  const ImportOutcome second = ImportExchangeFile(sample, target, "22");
+  ASSERT_EQ(second.written.size(), 2u);
+  EXPECT_EQ(second.written[0].filename(), "0401060-1-09.01.2024 (2).kyd");
+  EXPECT_EQ(ReadBytes(first.written[0]), before);
+}
+
+TEST(ExchangeImport, AFileThatIsNotTheFormatIsRefused) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "statement.csv", "date;sum\n2026-12-01;10.00\n");
+  const ImportOutcome outcome = ImportExchangeFile(folder / "statement.csv", folder / "in", "22");
+  EXPECT_EQ(outcome.exit, kExchangeUnusable);
+  EXPECT_TRUE(outcome.written.empty());
+  EXPECT_FALSE(fs::exists(folder / "in"));
+  EXPECT_EQ(ImportExchangeFile(folder / "none.txt", folder / "in", "22").exit, kExchangeUnusable);
+}
+
+TEST(ExchangeImport, ASectionThatCannotBeReadIsNamedAndTheOthersAreImported) {
+  TemporaryFolder folder;
+  const std::string text = std::string(kFixtureHeader) + std::string(kFixtureOrder) +
+                           "СекцияДокумент=Платежное поручение\nНомер=13\nСумма=много\nКонецДокумента\nКонецФайла\n";
+  WriteBytes(folder / "in.txt", FixtureFile(text));
+  const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+  EXPECT_EQ(outcome.exit, kExchangeFaults);
+  EXPECT_EQ(outcome.written.size(), 1u);
+  EXPECT_TRUE(AnyContains(outcome.messages, "строка 32: документ не прочитан: сумма «много» не число"));
+}
+
+TEST(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
+  TemporaryFolder folder;
+  const std::vector<fs::path> documents = {CorrectOrder(folder)};
+  ASSERT_EQ(ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()}).exit, kExchangeDone);
+  const ImportOutcome outcome = ImportExchangeFile(folder / "out.txt", folder / "back", "22");
+  ASSERT_EQ(outcome.written.size(), 1u);
+  const auto back = LoadDocumentFile(outcome.written[0], nullptr);
+  ASSERT_TRUE(back);
+  const auto verdict = CheckDocumentForForm(back->formId, back->fields);
+  ASSERT_TRUE(verdict);
+  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0]));
+  EXPECT_EQ(back->fields, LoadDocumentFile(documents[0], nullptr)->fields);
+}
+
+}  // namespace
