@@ -1,5 +1,5 @@
 // vyr: the window, or a headless command: --check and --pdf over a document file, --reindex
-// and --report over the journal of documents.
+// and --report over the journal of documents, --export-1c and --import-1c for the bank.
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include "CVyrApp.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
+#include "ExchangeCommands.h"
 #include "PdfExport.h"
 #include "QtText.h"
 #include "ReindexCommand.h"
@@ -27,6 +28,7 @@ bool WantsHeadless(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     for (const char* option : {"--check", "--pdf", "--import-banks", "--reindex", "--report", "--help", "-h", "--version", "-v"})
       if (std::strcmp(argv[i], option) == 0) return true;
+    if (ExchangeCommandLine::Wants(argv[i])) return true;
   }
   return false;
 }
@@ -85,6 +87,7 @@ int main(int argc, char* argv[]) {
   parser.addOption(reindexOption);
   parser.addOption(reportOption);
   parser.addOption(csvOption);
+  const ExchangeCommandLine exchange(parser);
   parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
   parser.process(app);
 
@@ -109,6 +112,7 @@ int main(int argc, char* argv[]) {
                             parser.isSet(csvOption) ? ToFilePath(parser.value(csvOption)) : std::filesystem::path(),
                             std::cout, std::cerr);
   }
+  if (const auto code = exchange.Run(parser, documents, std::cout, std::cerr)) return *code;
   if (parser.isSet(checkOption)) {
     if (!oneDocument("vyr --check")) return kExitUnusableInput;
     return RunCheckCommand(ToFilePath(documents.front()), std::cout, std::cerr);
