@@ -131,6 +131,11 @@ ExchangeKey FindExchangeKey(std::string_view key) {
 }
 
 std::string_view FormOfDocumentKind(std::string_view kind) {
+  kind = TrimBlanks(kind);
+  if (kind == kPaymentOrderTitle) return kPaymentOrderId;
+  if (kind == kPaymentRequestTitle) return kPaymentRequestId;
+  static const std::string orderTitle = Folded(kPaymentOrderTitle);
+  static const std::string requestTitle = Folded(kPaymentRequestTitle);
   std::string folded;
   for (const char c : Folded(TrimBlanks(kind))) {
     const bool blank = c == ' ' || c == '\t';
@@ -138,8 +143,8 @@ std::string_view FormOfDocumentKind(std::string_view kind) {
     folded += blank ? ' ' : c;
   }
   while (!folded.empty() && folded.back() == ' ') folded.pop_back();
-  if (folded == Folded(kPaymentOrderTitle)) return kPaymentOrderId;
-  if (folded == Folded(kPaymentRequestTitle)) return kPaymentRequestId;
+  if (folded == orderTitle) return kPaymentOrderId;
+  if (folded == requestTitle) return kPaymentRequestId;
   return {};
 }
 

@@ -52,47 +52,104 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The start of every field map a form's document holds: each registered field empty,
-// plus the form's fixed entries (the operation kind) and both KPP of the request.
-const FieldMap& EmptyDocument(std::string_view formId) {
-  static const FieldMap order = [] {
-    FieldMap fields = EmptyFieldValues(PaymentOrderFields());
-    MergeFieldMap(fields, FixedStoreEntries(kPaymentOrderId));
-    return fields;
-  }();
-  static const FieldMap request = [] {
-    FieldMap fields = EmptyFieldValues(PaymentRequestFields());
-    MergeFieldMap(fields, FixedStoreEntries(kPaymentRequestId));
-    fields.try_emplace("PLAT_KPP");
-    fields.try_emplace("POLU_KPP");
-    return fields;
-  }();
+// What a form's document holds: each registered field, the form's fixed entries (the
+// operation kind) and both KPP of the request, in the map's order, with their slots.
+struct FormLayout {
+  struct Entry {
+    std::string code;
+    FieldSlot slot;
+    std::string start;  // the value of a new document
+  };
+  std::vector<Entry> entries;
+  std::bitset<kFieldSlotCount> slots;
+
+  explicit FormLayout(std::string_view formId) {
+    FieldMap fields = EmptyFieldValues(FieldsOfForm(formId));
+    MergeFieldMap(fields, FixedStoreEntries(formId));
+    if (formId == kPaymentRequestId) {
+      fields.try_emplace("PLAT_KPP");
+      fields.try_emplace("POLU_KPP");
+    }
+    for (const auto& [code, value] : fields) {
+      const FieldSlot slot = FindFieldSlot(code);
+      entries.push_back({code, slot, value});
+      if (slot != FieldSlot::Count) slots.set(static_cast<std::size_t>(slot));
+    }
+  }
+};
+
+const FormLayout& LayoutOf(std::string_view formId) {
+  static const FormLayout order(kPaymentOrderId);
+  static const FormLayout request(kPaymentRequestId);
   return formId == kPaymentRequestId ? request : order;
 }
 
-// A TAB inside a value becomes a space, as documents keep it.
-void Set(FieldMap& fields, std::string_view code, std::string_view value) {
-  auto found = fields.find(code);
-  if (found == fields.end()) found = fields.emplace(std::string(code), std::string()).first;
-  found->second.assign(value);
-  if (value.find('\t') != std::string_view::npos)
-    for (char& c : found->second)
-      if (c == '\t') c = ' ';
-}
+// The values of one document under construction, by slot.
+class SlotValues {
+ public:
+  explicit SlotValues(const FormLayout& layout) : layout_(layout) {
+    for (const FormLayout::Entry& entry : layout.entries)
+      if (entry.slot != FieldSlot::Count) values_[static_cast<std::size_t>(entry.slot)] = entry.start;
+  }
+  // The value for a field the form has (a TAB inside becomes a space, as documents keep it).
+  std::string* Target(FieldSlot slot) {
+    const auto index = static_cast<std::size_t>(slot);
+    return layout_.slots.test(index) ? &values_[index] : nullptr;
+  }
+  void Set(FieldSlot slot, std::string_view value) {
+    if (std::string* target = Target(slot)) target->assign(value);
+  }
+  void Set(FieldSlot slot, std::string&& value) {
+    if (std::string* target = Target(slot)) *target = std::move(value);
+  }
+  FieldMap Take() {
+    FieldMap fields;
+    for (const FormLayout::Entry& entry : layout_.entries) {
+      if (entry.slot == FieldSlot::Count) {
+        fields.emplace_hint(fields.end(), entry.code, entry.start);
+        continue;
+      }
+      std::string& value = values_[static_cast<std::size_t>(entry.slot)];
+      for (char& c : value)
+        if (c == '\t') c = ' ';
+      fields.emplace_hint(fields.end(), entry.code, std::move(value));
+    }
+    return fields;
+  }
+
+ private:
+  const FormLayout& layout_;
+  std::array<std::string, kFieldSlotCount> values_;
+};
 
 std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
 
 // Line 1 of a name, with lines 2-4 when they continue it (a settlement through another
 // bank puts an account number in line 2, and a bank and city after it); the one-line
 // form only when there are no lines, taken whole.
-std::string PartyName(const RawSection& raw, ExchangeKey oneLine, ExchangeKey first) {
+void PartyName(const RawSection& raw, ExchangeKey oneLine, ExchangeKey first, std::string* name) {
+  if (name == nullptr) return;
   const auto line = [&raw, first](int n) { return raw.Value(static_cast<ExchangeKey>(static_cast<int>(first) + n)); };
-  if (line(0).empty()) return std::string(raw.Value(oneLine));
-  std::string name(line(0));
+  if (line(0).empty()) {
+    name->assign(raw.Value(oneLine));
+    return;
+  }
+  name->assign(line(0));
   if (!AllDigits(line(1)))
     for (int n = 1; n < 4; ++n)
-      if (!line(n).empty()) name += JoinText(" ", line(n));
-  return name;
+      if (!line(n).empty()) {
+        *name += ' ';
+        *name += line(n);
+      }
+}
+
+void BankName(const RawSection& raw, ExchangeKey first, std::string* name) {
+  if (name == nullptr) return;
+  const ExchangeKey second = static_cast<ExchangeKey>(static_cast<int>(first) + 1);
+  name->assign(raw.Value(first));
+  if (raw.Value(second).empty()) return;
+  *name += ' ';
+  *name += raw.Value(second);
 }
 
 std::string JoinedLines(const RawSection& raw, ExchangeKey first, int count) {
@@ -110,20 +167,24 @@ std::string_view AccountOf(const RawSection& raw, ExchangeKey settlement, Exchan
   return raw.Value(settlement).empty() ? raw.Value(account) : raw.Value(settlement);
 }
 
-// The rate of the last "НДС 22%" in a purpose, or the empty text.
-std::string VatRateInPurpose(std::string_view purpose) {
-  const std::string upper = Cp1251ToUpper(purpose);
-  const std::string_view vat = "НДС"_w;
-  std::string rate;
-  for (std::size_t at = upper.find(vat); at != std::string::npos; at = upper.find(vat, at + vat.size())) {
-    std::size_t i = at + vat.size();
-    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '(')) ++i;
+// The rate of the last "НДС 22%" in a purpose (the letters in either case), or the empty text.
+std::string_view VatRateInPurpose(std::string_view purpose) {
+  static const std::string upper("НДС"_w);
+  static const std::string lower("ндс"_w);
+  std::string_view rate;
+  for (std::size_t at = 0; at + 3 <= purpose.size(); ++at) {
+    bool matches = true;
+    for (std::size_t k = 0; k < 3 && matches; ++k)
+      matches = purpose[at + k] == upper[k] || purpose[at + k] == lower[k];
+    if (!matches) continue;
+    std::size_t i = at + 3;
+    while (i < purpose.size() && (purpose[i] == ' ' || purpose[i] == '(')) ++i;
     const std::size_t digits = i;
-    while (i < upper.size() && upper[i] >= '0' && upper[i] <= '9') ++i;
+    while (i < purpose.size() && purpose[i] >= '0' && purpose[i] <= '9') ++i;
     if (i == digits || i - digits > 2) continue;
     std::size_t percent = i;
-    while (percent < upper.size() && upper[percent] == ' ') ++percent;
-    if (percent < upper.size() && upper[percent] == '%') rate = upper.substr(digits, i - digits);
+    while (percent < purpose.size() && purpose[percent] == ' ') ++percent;
+    if (percent < purpose.size() && purpose[percent] == '%') rate = purpose.substr(digits, i - digits);
   }
   return rate;
 }
@@ -132,6 +193,13 @@ std::string AcceptanceTermDays(std::string_view term, std::string_view documentD
   if (AllDigits(term) || !NormalizedDate(term)) return std::string(term);
   const auto days = DaysBetween(documentDate, term);
   return days && *days >= 0 ? std::to_string(*days) : std::string(term);
+}
+
+// The position of the first CR or LF, or npos.
+std::size_t LineEnd(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || text[i] == '\r') return i;
+  return std::string_view::npos;
 }
 
 class Reader {
@@ -168,7 +236,7 @@ void Reader::Read(std::string_view text) {
   std::size_t number = 0;
   bool markerSeen = false;
   while (!text.empty() && !ended_) {
-    const std::size_t end = text.find_first_of("\r\n");
+    const std::size_t end = LineEnd(text);
     const std::string_view line = text.substr(0, end);
     if (end == std::string_view::npos)
       text = {};
@@ -296,37 +364,39 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     result_.unread.push_back({raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» не число"_w)});
     return;
   }
+  using S = FieldSlot;
+  SlotValues values(LayoutOf(formId));
+  for (const DirectField& direct : DirectFields())
+    if ((direct.forms & form) && raw.Has(direct.key)) values.Set(direct.field, raw.Value(direct.key));
+  values.Set(S::DOC_DATE, DateOrAsIs(raw.Value(Date)));
+  const std::size_t dash = amount->find('-');
+  values.Set(S::SUM_TEXT, AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
+  values.Set(S::SUM_NUMB, std::move(*amount));
+  values.Set(S::PLAT_ACC, AccountOf(raw, PayerSettlementAccount, PayerAccount));
+  values.Set(S::POLU_ACC, AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
+  PartyName(raw, Payer, Payer1, values.Target(S::PLAT_NAME));
+  PartyName(raw, Payee, Payee1, values.Target(S::POLU_NAME));
+  BankName(raw, PayerBank1, values.Target(S::BPLT_NAME));
+  BankName(raw, PayeeBank1, values.Target(S::BPOL_NAME));
+  if (raw.Value(Purpose).empty())
+    values.Set(S::NDS, JoinedLines(raw, Purpose1, 6));
+  else
+    values.Set(S::NDS, raw.Value(Purpose));
+  const std::string_view rate = VatRateInPurpose(*values.Target(S::NDS));
+  values.Set(S::NDS_PR, rate.empty() ? vatRate_ : rate);
+  if (form == kOrderForm) {
+    values.Set(S::DDNAL, DateOrAsIs(raw.Value(TaxDocumentDate)));
+    values.Set(S::SROK, DateOrAsIs(raw.Value(PaymentTerm)));
+  } else {
+    const std::string days = AcceptanceTermDays(raw.Value(AcceptanceTerm), raw.Value(Date));
+    values.Set(S::SROK_AC, days);
+    values.Set(S::SROC_AR, days);
+    values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
+  }
   ImportedSection& imported = result_.documents.emplace_back();
   imported.line = raw.line;
   imported.document.formId = std::string(formId);
-  FieldMap& fields = imported.document.fields;
-  fields = EmptyDocument(formId);
-
-  for (const DirectField& direct : DirectFields())
-    if ((direct.forms & form) && raw.Has(direct.key)) Set(fields, direct.field, raw.Value(direct.key));
-  Set(fields, "DOC_DATE", DateOrAsIs(raw.Value(Date)));
-  Set(fields, "SUM_NUMB", *amount);
-  const std::size_t dash = amount->find('-');
-  Set(fields, "SUM_TEXT", AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
-  Set(fields, "PLAT_ACC", AccountOf(raw, PayerSettlementAccount, PayerAccount));
-  Set(fields, "POLU_ACC", AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
-  Set(fields, "PLAT_NAME", PartyName(raw, Payer, Payer1));
-  Set(fields, "POLU_NAME", PartyName(raw, Payee, Payee1));
-  Set(fields, "BPLT_NAME", JoinText(raw.Value(PayerBank1), raw.Value(PayerBank2).empty() ? "" : " ", raw.Value(PayerBank2)));
-  Set(fields, "BPOL_NAME", JoinText(raw.Value(PayeeBank1), raw.Value(PayeeBank2).empty() ? "" : " ", raw.Value(PayeeBank2)));
-  const std::string purpose = raw.Value(Purpose).empty() ? JoinedLines(raw, Purpose1, 6) : std::string(raw.Value(Purpose));
-  Set(fields, "NDS", purpose);
-  const std::string rate = VatRateInPurpose(purpose);
-  Set(fields, "NDS_PR", rate.empty() ? vatRate_ : std::string_view(rate));
-  if (form == kOrderForm) {
-    Set(fields, "DDNAL", DateOrAsIs(raw.Value(TaxDocumentDate)));
-    Set(fields, "SROK", DateOrAsIs(raw.Value(PaymentTerm)));
-  } else {
-    const std::string days = AcceptanceTermDays(raw.Value(AcceptanceTerm), raw.Value(Date));
-    Set(fields, "SROK_AC", days);
-    Set(fields, "SROC_AR", days);
-    Set(fields, "USL_OPLAT", JoinedLines(raw, Terms1, 3));
-  }
+  imported.document.fields = values.Take();
 }
 
 // Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.

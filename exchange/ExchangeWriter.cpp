@@ -67,22 +67,30 @@ void AppendBare(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
+void AppendDate(std::string& out, std::string_view text) {
+  if (const auto date = NormalizedDate(text))
+    out += *date;
+  else
+    AppendOneLine(out, text);
+}
 
 // The one-line payer or payee: "ИНН <inn> <name>", or the name alone without an INN.
-std::string OneLineParty(std::string_view inn, std::string_view name) {
-  if (name.empty() || inn.empty() || inn == "0") return std::string(name);
-  return JoinText("ИНН "_w, inn, " ", name);
+void AppendOneLineParty(std::string& out, std::string_view inn, std::string_view name) {
+  if (!name.empty() && !inn.empty() && inn != "0") {
+    out += "ИНН "_w;
+    AppendOneLine(out, inn);
+    out += ' ';
+  }
+  AppendOneLine(out, name);
 }
 
 // The acceptance term as a number of days; a date kept by older documents counts from
 // the document date.
-std::string AcceptanceDays(const FieldMap& fields) {
-  std::string_view term = FieldValue(fields, "SROK_AC");
-  if (TrimBlanks(term).empty()) term = FieldValue(fields, "SROC_AR");
+std::string AcceptanceDays(std::string_view term, std::string_view otherTerm, std::string_view documentDate) {
+  if (TrimBlanks(term).empty()) term = otherTerm;
   term = TrimBlanks(term);
   if (term.empty() || NormalizedDate(term) == std::nullopt) return std::string(term);
-  const auto days = DaysBetween(FieldValue(fields, "DOC_DATE"), term);
+  const auto days = DaysBetween(documentDate, term);
   return days && *days >= 0 ? std::to_string(*days) : std::string(term);
 }
 
@@ -100,49 +108,73 @@ std::string_view LineOf(std::string_view value, std::size_t index) {
   }
 }
 
-std::string DocumentValue(ExchangeKey key, const ExchangeDocument& document) {
-  const FieldMap& fields = document.fields;
-  const auto field = [&fields](std::string_view code) { return FieldValue(fields, code); };
-  for (const DirectField& direct : DirectFields())
-    if (direct.key == key) return std::string(field(direct.field));
+struct DirectSlots {
+  std::array<FieldSlot, kExchangeKeyCount> slots;
+  DirectSlots() {
+    slots.fill(FieldSlot::Count);
+    for (const DirectField& direct : DirectFields()) slots[static_cast<std::size_t>(direct.key)] = direct.field;
+  }
+};
+
+void AppendValue(std::string& out, ExchangeKey key, std::string_view formId, const FieldViews& views) {
+  static const DirectSlots direct;
+  const auto field = [&views](FieldSlot slot) { return views[static_cast<std::size_t>(slot)]; };
+  using S = FieldSlot;
+  if (const FieldSlot slot = direct.slots[static_cast<std::size_t>(key)]; slot != FieldSlot::Count) {
+    AppendOneLine(out, field(slot));
+    return;
+  }
   switch (key) {
-    case Date: return DateOrAsIs(field("DOC_DATE"));
-    case Sum: return FieldAmountToExchange(field("SUM_NUMB")).value_or(std::string(field("SUM_NUMB")));
+    case Date: AppendDate(out, field(S::DOC_DATE)); return;
+    case Sum:
+      if (const auto sum = FieldAmountToExchange(field(S::SUM_NUMB)))
+        out += *sum;
+      else
+        AppendOneLine(out, field(S::SUM_NUMB));
+      return;
     case PayerAccount:
-    case PayerSettlementAccount: return std::string(field("PLAT_ACC"));
+    case PayerSettlementAccount: AppendOneLine(out, field(S::PLAT_ACC)); return;
     case PayeeAccount:
-    case PayeeSettlementAccount: return std::string(field("POLU_ACC"));
-    case Payer: return OneLineParty(field("PLAT_INN"), field("PLAT_NAME"));
-    case Payee: return OneLineParty(field("POLU_INN"), field("POLU_NAME"));
-    case Payer1: return std::string(field("PLAT_NAME"));
-    case Payee1: return std::string(field("POLU_NAME"));
-    case PayerBank1: return std::string(SplitBankName(field("BPLT_NAME")).name);
-    case PayerBank2: return std::string(SplitBankName(field("BPLT_NAME")).place);
-    case PayeeBank1: return std::string(SplitBankName(field("BPOL_NAME")).name);
-    case PayeeBank2: return std::string(SplitBankName(field("BPOL_NAME")).place);
+    case PayeeSettlementAccount: AppendOneLine(out, field(S::POLU_ACC)); return;
+    case Payer: AppendOneLineParty(out, field(S::PLAT_INN), field(S::PLAT_NAME)); return;
+    case Payee: AppendOneLineParty(out, field(S::POLU_INN), field(S::POLU_NAME)); return;
+    case Payer1: AppendOneLine(out, field(S::PLAT_NAME)); return;
+    case Payee1: AppendOneLine(out, field(S::POLU_NAME)); return;
+    case PayerBank1: AppendOneLine(out, SplitBankName(field(S::BPLT_NAME)).name); return;
+    case PayerBank2: AppendOneLine(out, SplitBankName(field(S::BPLT_NAME)).place); return;
+    case PayeeBank1: AppendOneLine(out, SplitBankName(field(S::BPOL_NAME)).name); return;
+    case PayeeBank2: AppendOneLine(out, SplitBankName(field(S::BPOL_NAME)).place); return;
     case OperationKind: {
-      const std::string_view kind = field("VID_OPER");
-      if (!kind.empty()) return std::string(kind);
-      return std::string(document.formId == kPaymentRequestId ? kPaymentRequestOperation : kPaymentOrderOperation);
+      const std::string_view kind = field(S::VID_OPER);
+      if (!kind.empty())
+        AppendOneLine(out, kind);
+      else
+        out += formId == kPaymentRequestId ? kPaymentRequestOperation : kPaymentOrderOperation;
+      return;
     }
-    case Purpose: return std::string(field("NDS"));
-    case TaxDocumentDate: return DateOrAsIs(field("DDNAL"));
-    case PaymentTerm: return DateOrAsIs(field("SROK"));
-    case AcceptanceTerm: return AcceptanceDays(fields);
-    case Terms1: return std::string(LineOf(field("USL_OPLAT"), 0));
-    case Terms2: return std::string(LineOf(field("USL_OPLAT"), 1));
-    case Terms3: return std::string(LineOf(field("USL_OPLAT"), 2));
-    default: return {};  // lines 2-4 of a name: for settlements through another bank only
+    case Purpose: AppendOneLine(out, field(S::NDS)); return;
+    case TaxDocumentDate: AppendDate(out, field(S::DDNAL)); return;
+    case PaymentTerm: AppendDate(out, field(S::SROK)); return;
+    case AcceptanceTerm: out += AcceptanceDays(field(S::SROK_AC), field(S::SROC_AR), field(S::DOC_DATE)); return;
+    case Terms1: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 0)); return;
+    case Terms2: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 1)); return;
+    case Terms3: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 2)); return;
+    default: return;  // lines 2-4 of a name: for settlements through another bank only
   }
 }
 
 // DD.MM.YYYY as YYYYMMDD, to order dates.
-std::string SortableDate(std::string_view date) {
-  return std::string(date.substr(6, 4)) + std::string(date.substr(3, 2)) + std::string(date.substr(0, 2));
+int SortableDate(std::string_view date) {
+  const auto number = [date](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (date[i] - '0');
+    return value;
+  };
+  return number(6, 4) * 10000 + number(3, 2) * 100 + number(0, 2);
 }
 
 std::string TwoDigits(int value) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d", value);
   return text;
 }
@@ -152,16 +184,19 @@ void AppendHeader(std::string& out, std::span<const ExchangeDocument> documents,
   const std::string today = TwoDigits(created.tm_mday) + "." + TwoDigits(created.tm_mon + 1) + "." +
                             std::to_string(created.tm_year + 1900);
   std::string first, last;
-  std::vector<std::string> accounts;
+  int firstKey = 0, lastKey = 0;
+  std::vector<std::string_view> accounts;
   std::vector<std::string_view> kinds;
   for (const ExchangeDocument& document : documents) {
     if (const auto date = NormalizedDate(FieldValue(document.fields, "DOC_DATE"))) {
-      if (first.empty() || SortableDate(*date) < SortableDate(first)) first = *date;
-      if (last.empty() || SortableDate(*date) > SortableDate(last)) last = *date;
+      const int key = SortableDate(*date);
+      if (first.empty() || key < firstKey) first = *date, firstKey = key;
+      if (last.empty() || key > lastKey) last = *date, lastKey = key;
     }
     // The account of the organisation that sends the file: the payer of an order, the
     // payee (who claims the money) of a request.
-    const std::string account(FieldValue(document.fields, document.formId == kPaymentRequestId ? "POLU_ACC" : "PLAT_ACC"));
+    const std::string_view account =
+        FieldValue(document.fields, document.formId == kPaymentRequestId ? "POLU_ACC" : "PLAT_ACC");
     if (!account.empty() && std::find(accounts.begin(), accounts.end(), account) == accounts.end())
       accounts.push_back(account);
     const std::string_view kind = DocumentKindOfForm(document.formId);
@@ -176,15 +211,21 @@ void AppendHeader(std::string& out, std::span<const ExchangeDocument> documents,
              TwoDigits(created.tm_hour) + ":" + TwoDigits(created.tm_min) + ":" + TwoDigits(created.tm_sec));
   AppendLine(out, "ДатаНачала"_w, first.empty() ? today : first);
   AppendLine(out, "ДатаКонца"_w, last.empty() ? today : last);
-  for (const std::string& account : accounts) AppendLine(out, "РасчСчет"_w, account);
+  for (const std::string_view account : accounts) AppendLine(out, "РасчСчет"_w, account);
   for (const std::string_view kind : kinds) AppendLine(out, ExchangeKeyName(DocumentKind), kind);
 }
 
-void AppendDocument(std::string& out, const ExchangeDocument& document) {
+void AppendDocument(std::string& out, const ExchangeDocument& document, FieldViews& views) {
   const std::uint8_t form = ExchangeFormBit(document.formId);
+  ViewFields(document.fields, views);
   AppendLine(out, ExchangeKeyName(SectionDocument), DocumentKindOfForm(document.formId));
-  for (const WrittenKey& written : kDocumentKeys)
-    if (written.forms & form) AppendLine(out, ExchangeKeyName(written.key), DocumentValue(written.key, document));
+  for (const WrittenKey& written : kDocumentKeys) {
+    if (!(written.forms & form)) continue;
+    out += ExchangeKeyName(written.key);
+    out += '=';
+    AppendValue(out, written.key, document.formId, views);
+    out += "\r\n";
+  }
   AppendBare(out, ExchangeKeyName(EndDocument));
 }
 
@@ -210,7 +251,9 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
   CheckLength(FieldValue(document.fields, "PLAT_NAME"), kExchangeNameLimit, "Наименование плательщика"_w, faults);
   CheckLength(FieldValue(document.fields, "POLU_NAME"), kExchangeNameLimit, "Наименование получателя"_w, faults);
   if (document.formId == kPaymentRequestId) {
-    const std::string days = AcceptanceDays(document.fields);
+    const std::string days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
+                                            FieldValue(document.fields, "SROC_AR"),
+                                            FieldValue(document.fields, "DOC_DATE"));
     if (!days.empty() && !IsDayCount(days))
       faults.push_back(JoinText("Срок для акцепта «"_w, days, "» не число дней"_w));
     if (LineOf(FieldValue(document.fields, "USL_OPLAT"), 3).size() > 0)
@@ -223,7 +266,8 @@ std::string WriteExchangeText(std::span<const ExchangeDocument> documents, const
   std::string out;
   out.reserve(256 + documents.size() * 1600);
   AppendHeader(out, documents, header);
-  for (const ExchangeDocument& document : documents) AppendDocument(out, document);
+  FieldViews views;
+  for (const ExchangeDocument& document : documents) AppendDocument(out, document, views);
   AppendBare(out, ExchangeKeyName(EndFile));
   return out;
 }
