@@ -37,6 +37,10 @@ constexpr CommandRow kRows[] = {
   {32860, kFile, nullptr, "Загрузить справочник банков...", {}, false,
    "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase\nЗагрузить справочник банков",
    nullptr},
+  {kExportToBankCommand, kFile, nullptr, "Выгрузить в банк...", {}, false,
+   "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)\nВыгрузить в банк", nullptr},
+  {kImportFromBankCommand, kFile, nullptr, "Загрузить из банка...", {}, false,
+   "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)\nЗагрузить из банка", nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Recent File", {}, false,
    "Open this document", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -100,7 +104,7 @@ constexpr CommandRow kRows[] = {
 };
 
 constexpr int kMenuOrder[] = {
-  57600, kCreateFromSampleCommand, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator, 32860, kSeparator,
+  57600, kCreateFromSampleCommand, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator, 32860, kSeparator, kExportToBankCommand, kImportFromBankCommand, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773, 32861, kJournalPaneCommand,

@@ -50,6 +50,10 @@ inline constexpr int kCreateFromSampleCommand = 32841;
 inline constexpr int kPaymentReportCommand = 32842;
 inline constexpr int kRebuildJournalCommand = 32843;
 
+// The exchange with bank clients: «Выгрузить в банк...» and «Загрузить из банка...».
+inline constexpr int kExportToBankCommand = 32870;
+inline constexpr int kImportFromBankCommand = 32871;
+
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
 // Strings 57345 and 57346: the status bar when idle and in context-help mode.

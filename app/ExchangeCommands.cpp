@@ -1,13 +1,21 @@
 #include "ExchangeCommands.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStatusBar>
 
 #include <cstring>
 #include <ostream>
 #include <vector>
 
 #include "AutoFill.h"
+#include "CMainFrame.h"
 #include "CVyrApp.h"
+#include "CWarningDlg.h"
+#include "CZelFormView.h"
 #include "Clock.h"
 #include "CodePage.h"
 #include "FormIdentity.h"
@@ -101,4 +109,96 @@ ExchangeHeader ProgramExchangeHeader() {
 
 std::string ImportedVatRate() {
   return std::to_string(Profile().ReadInt(kPaymentOrderId, "Nds", kDefaultVatRate));
+}
+
+// --- The window ---
+
+namespace {
+
+ExchangeFileChooser& Chooser() {
+  static ExchangeFileChooser chooser;
+  return chooser;
+}
+
+// The folder the last exchange file was taken from or written to.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString Ask(QWidget* parent, ExchangeQuestion question) {
+  if (Chooser()) return Chooser()(parent, question);
+  const QString filter = QStringLiteral("Файлы обмена с банком (*.txt);;Все файлы (*)");
+  switch (question) {
+    case ExchangeQuestion::ExportFile:
+      return QFileDialog::getSaveFileName(parent, QStringLiteral("Выгрузить в банк"),
+                                          QDir(LastFolder()).filePath(QStringLiteral("1c_to_kl.txt")), filter);
+    case ExchangeQuestion::ImportFile:
+      return QFileDialog::getOpenFileName(parent, QStringLiteral("Загрузить из банка"), LastFolder(), filter);
+    case ExchangeQuestion::ImportFolder:
+      return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для загруженных документов"),
+                                               LastFolder());
+  }
+  return {};
+}
+
+QString Lines(const std::vector<std::string>& messages) {
+  QStringList lines;
+  for (const std::string& message : messages) lines << ToQString(message);
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void SetExchangeFileChooser(ExchangeFileChooser chooser) { Chooser() = std::move(chooser); }
+
+void ExportActiveDocumentToBank(CMainFrame& frame) {
+  CZelFormView* form = frame.GetActiveForm();
+  if (form == nullptr) return;
+  form->UpdateFields(true);
+  NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
+  form->GetFieldMap(named.document.fields);
+  const ErrorList faults = ExportFaults(named.document);
+  if (!faults.empty()) {
+    CWarningDlg(faults, &frame).exec();
+    return;
+  }
+  const QString file = Ask(&frame, ExchangeQuestion::ExportFile);
+  if (file.isEmpty()) return;
+  LastFolder() = QFileInfo(file).absolutePath();
+  const ExportOutcome outcome = ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader());
+  if (outcome.exit != kExchangeDone) {
+    QMessageBox::warning(&frame, QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
+    return;
+  }
+  frame.statusBar()->showMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
+}
+
+void ImportDocumentsFromBank(CMainFrame& frame) {
+  const QString file = Ask(&frame, ExchangeQuestion::ImportFile);
+  if (file.isEmpty()) return;
+  LastFolder() = QFileInfo(file).absolutePath();
+  const QString folder = Ask(&frame, ExchangeQuestion::ImportFolder);
+  if (folder.isEmpty()) return;
+  const ImportOutcome outcome = ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate());
+  QMessageBox box(outcome.exit == kExchangeDone ? QMessageBox::Information : QMessageBox::Warning,
+                  QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, &frame);
+  QString text;
+  if (outcome.exit == kExchangeUnusable) {
+    text = Lines(outcome.messages);
+  } else {
+    text = QStringLiteral("Загружено документов: %1 в папку «%2»").arg(outcome.written.size()).arg(folder);
+    QStringList names;
+    for (const std::filesystem::path& written : outcome.written) names << FromFilePath(written.filename());
+    if (!names.isEmpty()) text += QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
+    if (outcome.exit == kExchangeFaults) text += QStringLiteral("\n\nНе все документы файла прочитаны.");
+    // A statement passes over many sections: a long list goes behind the details button.
+    if (outcome.messages.size() > 10)
+      box.setDetailedText(Lines(outcome.messages));
+    else if (!outcome.messages.empty())
+      box.setInformativeText(Lines(outcome.messages));
+  }
+  box.setText(text);
+  box.exec();
+  frame.statusBar()->showMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
 }

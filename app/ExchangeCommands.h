@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -45,3 +46,19 @@ int RunImportCommand(const std::filesystem::path& file, const std::filesystem::p
 ExchangeHeader ProgramExchangeHeader();
 // The VAT rate of imported documents whose purpose names none: the payment order's setting.
 std::string ImportedVatRate();
+
+// --- The window: «Файл → Выгрузить в банк...» and «Файл → Загрузить из банка...» ---
+
+class CMainFrame;
+
+enum class ExchangeQuestion { ExportFile, ImportFile, ImportFolder };
+// Where the window asks for the exchange file and the folder; tests put scripted answers
+// here (an empty text is a cancel). Without one, the file dialogs ask.
+using ExchangeFileChooser = std::function<QString(QWidget* parent, ExchangeQuestion question)>;
+void SetExchangeFileChooser(ExchangeFileChooser chooser);
+
+// The current document is checked (its faults listed, nothing written), then the file asked for
+// and written; the status bar names it.
+void ExportActiveDocumentToBank(CMainFrame& frame);
+// An exchange file and a folder asked for, the documents written there and listed.
+void ImportDocumentsFromBank(CMainFrame& frame);

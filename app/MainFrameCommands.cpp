@@ -28,6 +28,7 @@
 #include "CodePage.h"
 #include "CommandIcons.h"
 #include "CommandTable.h"
+#include "ExchangeCommands.h"
 #include "HelpViewer.h"
 
 namespace {
@@ -134,6 +135,8 @@ void MainFrameCommands::ConnectHandlers() {
       {57607, [&frame] { frame.PrintActiveDocument(); }},
       {57606, [&frame] { frame.ChoosePrinter(); }},
       {32860, [&frame] { ImportBankDirectoryFromWindow(frame); }},
+      {kExportToBankCommand, [&frame] { ExportActiveDocumentToBank(frame); }},
+      {kImportFromBankCommand, [&frame] { ImportDocumentsFromBank(frame); }},
       {57665, [&frame] { frame.close(); }},
       {57643, [] { SendToFocusedWidget("undo"); }},
       {57635, [] { SendToFocusedWidget("cut"); }},

@@ -20,20 +20,27 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
+ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
+  ErrorList faults;
+  const auto verdict = CheckDocumentForForm(document.formId, document.fields);
+  if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  ExchangeDocument written = document;
+  // The values the check passed: the tax fields as the check completed them.
+  if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
+  CheckExchangeValues(written, faults);
+  if (prepared) *prepared = std::move(written);
+  return faults;
+}
+
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
                               const ExchangeHeader& header) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
-    ErrorList faults;
-    const auto verdict = CheckDocumentForForm(named.document.formId, named.document.fields);
-    if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
-    ExchangeDocument written = named.document;
-    // The values the check passed: the tax fields as the check completed them.
-    if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
-    CheckExchangeValues(written, faults);
-    for (const std::string& fault : faults) outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    ExchangeDocument written;
+    for (const std::string& fault : ExportFaults(named.document, &written))
+      outcome.messages.push_back(JoinText(named.name, ": ", fault));
     checked.push_back(std::move(written));
   }
   if (!outcome.messages.empty()) {

@@ -27,6 +27,11 @@ struct NamedDocument {
   ExchangeDocument document;
 };
 
+// The faults that keep a document from the bank: the check command's flow (the payment
+// order's tax fields completed first), then the format's limits. `prepared`, when given,
+// receives the document as it is written.
+ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr);
+
 // Every document is checked first (the check command's flow and the format's limits);
 // only when none has a fault is the file written, through the safe writer.
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,

@@ -148,7 +148,7 @@ void BankName(const RawSection& raw, ExchangeKey first, std::string* name) {
   const ExchangeKey second = static_cast<ExchangeKey>(static_cast<int>(first) + 1);
   name->assign(raw.Value(first));
   if (raw.Value(second).empty()) return;
-  *name += ' ';
+  if (!name->empty()) *name += ' ';
   *name += raw.Value(second);
 }
 
@@ -168,9 +168,12 @@ std::string_view AccountOf(const RawSection& raw, ExchangeKey settlement, Exchan
 }
 
 // The rate of the last "НДС 22%" in a purpose (the letters in either case), or the empty text.
+constexpr std::string_view kVatUpper = "НДС"_w;
+constexpr std::string_view kVatLower = "ндс"_w;
+
 std::string_view VatRateInPurpose(std::string_view purpose) {
-  static const std::string upper("НДС"_w);
-  static const std::string lower("ндс"_w);
+  const std::string_view upper = kVatUpper;
+  const std::string_view lower = kVatLower;
   std::string_view rate;
   for (std::size_t at = 0; at + 3 <= purpose.size(); ++at) {
     bool matches = true;

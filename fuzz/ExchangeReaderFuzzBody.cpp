@@ -55,7 +55,10 @@ std::string ExchangeReaderFuzzCheck(const std::uint8_t* data, std::size_t size) 
   if (second.documents.size() != writable.size()) return "the number of documents changed on writing and reading";
   for (std::size_t i = 0; i < writable.size(); ++i) {
     if (second.documents[i].document.formId != writable[i].formId) return "a form changed on writing and reading";
-    if (second.documents[i].document.fields != writable[i].fields) return "a field changed on writing and reading";
+    const FieldMap& back = second.documents[i].document.fields;
+    if (back.size() != writable[i].fields.size()) return "the fields changed on writing and reading";
+    for (const auto& [code, value] : writable[i].fields)
+      if (FieldValue(back, code) != value) return "a field changed on writing and reading: " + code;
   }
   return {};
 }

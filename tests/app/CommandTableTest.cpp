@@ -123,7 +123,7 @@ QString Layout(const QList<QAction*>& actions) {
 
 TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   const QStringList menus = {
-      "Файл: 57600 32841 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 57616 - 57665",
+      "Файл: 57600 32841 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 32870 32871 - 57616 - 57665",
       "Правка: 57643 - 57635 57634 57637",
       "Вид: 59392 59393 32773 32861 32840",
       "Сервис: 32804 32830 - 32842 32843",
@@ -176,6 +176,8 @@ const CommandCase kCommands[] = {
   {57606, "Настройка печати...", "", "Change the printer and printing options", nullptr, nullptr, true, false},
   {32860, "Загрузить справочник банков...", "",
    "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase", nullptr, nullptr, true, false},
+  {32870, "Выгрузить в банк...", "", "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)", "Выгрузить в банк", nullptr, true, false},
+  {32871, "Загрузить из банка...", "", "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)", "Загрузить из банка", nullptr, true, false},
   {57616, "Recent File", "", "Open this document", nullptr, nullptr, false, false},
   {57665, "Выход\tCtrl+E", "Ctrl+E", "Quit the application; prompts to save documents", nullptr, nullptr, true, false},
   {57643, "Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Undo the last action", nullptr, nullptr, true, false},

@@ -71,6 +71,8 @@ std::vector<ReadCase> ReadCases() {
        FixtureBytes::Cp1251, FixtureLineEnds::CrLf, 1, 0, 0, "OCHER", "5"},
       {"optional keys missing", Replaced(order, "ПлательщикБанк2=г. Москва\n", ""), FixtureBytes::Cp1251,
        FixtureLineEnds::CrLf, 1, 0, 0, "BPLT_NAME", "ПАО СБЕРБАНК"},
+      {"bank place without the bank name", Replaced(order, "ПлательщикБанк1=ПАО СБЕРБАНК\n", ""),
+       FixtureBytes::Cp1251, FixtureLineEnds::CrLf, 1, 0, 0, "BPLT_NAME", "г. Москва"},
       {"version 1.01", Replaced(order, "ВерсияФормата=1.03", "ВерсияФормата=1.01"), FixtureBytes::Cp1251,
        FixtureLineEnds::CrLf, 1, 0, 0, "NDOC", "12"},
       {"version 1.02", Replaced(order, "ВерсияФормата=1.03", "ВерсияФормата=1.02"), FixtureBytes::Cp1251,

@@ -1,0 +1,131 @@
+// «Файл → Выгрузить в банк...» and «Файл → Загрузить из банка...» in the window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTest>
+
+#include <cstdio>
+#include <vector>
+
+#include "AppTestFolders.h"
+#include "BankExchange.h"
+#include "CMainFrame.h"
+#include "CVyrDoc.h"
+#include "CWarningDlg.h"
+#include "CZelFormView.h"
+#include "CommandTable.h"
+#include "Clock.h"
+#include "DocumentFile.h"
+#include "ExchangeCommands.h"
+#include "MainFrameCommands.h"
+#include "ModalDialogs.h"
+#include "TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExportCommand = kExportToBankCommand;
+constexpr int kImportCommand = kImportFromBankCommand;
+
+class ExchangeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    SetExchangeFileChooser([this](QWidget*, ExchangeQuestion question) {
+      asked_.push_back(question);
+      return answers_.empty() ? QString() : answers_.takeFirst();
+    });
+  }
+  void TearDown() override {
+    SetExchangeFileChooser({});
+    frame_->Document().SetModifiedFlag(false);
+  }
+
+  // The shipped payment order, dated today, opened in the window with the changes given.
+  void OpenOrder(const FieldMap& changes) {
+    auto content = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" /
+                                        "payment-order.kyd",
+                                    nullptr);
+    ASSERT_TRUE(content.has_value());
+    const std::tm now = LocalTime(CurrentTime());
+    char today[40];
+    std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+    content->fields["DOC_DATE"] = today;
+    for (const auto& [code, value] : changes) content->fields[code] = value;
+    const fs::path file = folder_ / "order.kyd";
+    ASSERT_TRUE(SaveDocumentFile(file, content->formId, content->fields, nullptr));
+    ASSERT_TRUE(frame_->Document().OnOpenDocument(file));
+  }
+
+  void Trigger(int command) { frame_->Commands().Action(command)->trigger(); }
+
+  AppTestFolders folders_;
+  const TemporaryFolder& folder_ = folders_.folder;
+  std::unique_ptr<CMainFrame> frame_;
+  QStringList answers_;
+  std::vector<ExchangeQuestion> asked_;
+};
+
+TEST_F(ExchangeWindowTest, AFaultyDocumentIsListedAndNoFileIsAskedFor) {
+  OpenOrder({{"SUM_TEXT", ""}, {"NDS", std::string(211, 'x')}});
+  answers_ << QString::fromStdString((folder_ / "1c_to_kl.txt").string());
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  Trigger(kExportCommand);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Отсутствует сумма платежа прописью"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Назначение платежа длиннее 210 знаков (211)"))) << shown.toStdString();
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_FALSE(fs::exists(folder_ / "1c_to_kl.txt"));
+}
+
+TEST_F(ExchangeWindowTest, ACorrectDocumentGoesIntoTheChosenFile) {
+  OpenOrder({});
+  const fs::path file = folder_ / "1c_to_kl.txt";
+  answers_ << QString::fromStdString(file.string());
+  Trigger(kExportCommand);
+  ASSERT_EQ(asked_, std::vector<ExchangeQuestion>{ExchangeQuestion::ExportFile});
+  const ExchangeReadResult read = ReadExchangeText(ReadBytes(file));
+  ASSERT_EQ(read.documents.size(), 1u);
+  EXPECT_EQ(FieldValue(read.documents[0].document.fields, "NDOC"), "315");
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().contains(QStringLiteral("1c_to_kl.txt")));
+}
+
+TEST_F(ExchangeWindowTest, ABankFileComesInAsDocumentsThatOpenInTheWindow) {
+  const fs::path sample = fs::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / "dronm-clbnk_kl_to_1c.txt";
+  const fs::path target = folder_ / "from-bank";
+  answers_ << QString::fromStdString(sample.string()) << QString::fromStdString(target.string());
+  QString text, informative;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    informative = box->informativeText();
+    box->accept();
+  });
+  Trigger(kImportCommand);
+  EXPECT_EQ(asked_, (std::vector<ExchangeQuestion>{ExchangeQuestion::ImportFile, ExchangeQuestion::ImportFolder}));
+  EXPECT_TRUE(text.contains(QStringLiteral("Загружено документов: 2"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("0401060-1-09.01.2024.kyd"))) << text.toStdString();
+  EXPECT_TRUE(informative.contains(QStringLiteral("строка 20: раздел «Банковский ордер» пропущен")));
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(target / "0401060-2-10.01.2024.kyd"));
+  EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "2");
+  EXPECT_EQ(frame_->GetActiveForm()->ControlText(1008), "150000");
+}
+
+TEST_F(ExchangeWindowTest, CancellingTheFileDialogDoesNothing) {
+  Trigger(kImportCommand);
+  EXPECT_EQ(asked_, std::vector<ExchangeQuestion>{ExchangeQuestion::ImportFile});
+  OpenOrder({});
+  Trigger(kExportCommand);
+  EXPECT_EQ(asked_.size(), 2u);
+}
+
+}  // namespace
