@@ -80,13 +80,6 @@ const KeyIndex& Keys() {
   return index;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   return digits;
@@ -158,7 +151,7 @@ std::optional<std::string> FieldAmountToExchange(std::string_view amount) {
   if (rubles.empty() && kopecks.empty()) return std::nullopt;
   if (rubles.empty()) rubles = "0";
   if (kopecks.empty()) kopecks = "0";
-  if (!AllDigits(rubles) || !AllDigits(kopecks)) return std::nullopt;
+  if (!IsAllDigits(rubles) || !IsAllDigits(kopecks)) return std::nullopt;
   kopecks = WithoutLeadingZeros(kopecks);
   if (kopecks.size() > 2) return std::nullopt;
   std::string text(WithoutLeadingZeros(rubles));
@@ -213,6 +206,13 @@ std::optional<long> DaysBetween(std::string_view from, std::string_view to) {
   const auto end = ParseDate(to);
   if (!start || !end) return std::nullopt;
   return static_cast<long>((std::chrono::sys_days(*end) - std::chrono::sys_days(*start)).count());
+}
+
+bool IsAllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

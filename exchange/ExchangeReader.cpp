@@ -45,13 +45,6 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // What a form's document holds: each registered field, the form's fixed entries (the
 // operation kind) and both KPP of the request, in the map's order, with their slots.
 struct FormLayout {
@@ -135,7 +128,7 @@ void PartyName(const RawSection& raw, ExchangeKey oneLine, ExchangeKey first, st
     return;
   }
   name->assign(line(0));
-  if (!AllDigits(line(1)))
+  if (!IsAllDigits(line(1)))
     for (int n = 1; n < 4; ++n)
       if (!line(n).empty()) {
         *name += ' ';
@@ -193,7 +186,7 @@ std::string_view VatRateInPurpose(std::string_view purpose) {
 }
 
 std::string AcceptanceTermDays(std::string_view term, std::string_view documentDate) {
-  if (AllDigits(term) || !NormalizedDate(term)) return std::string(term);
+  if (IsAllDigits(term) || !NormalizedDate(term)) return std::string(term);
   const auto days = DaysBetween(documentDate, term);
   return days && *days >= 0 ? std::to_string(*days) : std::string(term);
 }

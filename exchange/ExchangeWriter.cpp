@@ -94,10 +94,6 @@ std::string AcceptanceDays(std::string_view term, std::string_view otherTerm, st
   return days && *days >= 0 ? std::to_string(*days) : std::string(term);
 }
 
-bool IsDayCount(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Line `index` (0-based) of a multi-line value.
 std::string_view LineOf(std::string_view value, std::size_t index) {
   for (std::size_t line = 0;; ++line) {
@@ -254,7 +250,7 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
     const std::string days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
                                             FieldValue(document.fields, "SROC_AR"),
                                             FieldValue(document.fields, "DOC_DATE"));
-    if (!days.empty() && !IsDayCount(days))
+    if (!days.empty() && !IsAllDigits(days))
       faults.push_back(JoinText("Срок для акцепта «"_w, days, "» не число дней"_w));
     if (LineOf(FieldValue(document.fields, "USL_OPLAT"), 3).size() > 0)
       faults.push_back(std::string("Условия оплаты занимают больше трех строк"_w));
