@@ -6,6 +6,7 @@
 
 #include "CodePage.h"
 #include "FormIdentity.h"
+#include "RequisiteChecks.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ std::optional<std::string> FieldAmountToExchange(std::string_view amount) {
   if (rubles.empty() && kopecks.empty()) return std::nullopt;
   if (rubles.empty()) rubles = "0";
   if (kopecks.empty()) kopecks = "0";
-  if (!IsAllDigits(rubles) || !IsAllDigits(kopecks)) return std::nullopt;
+  if (!IsAllDigits(rubles) || !IsAllDigits(kopecks)) return std::nullopt;  // both non-empty here
   kopecks = WithoutLeadingZeros(kopecks);
   if (kopecks.size() > 2) return std::nullopt;
   std::string text(WithoutLeadingZeros(rubles));
@@ -206,13 +207,6 @@ std::optional<long> DaysBetween(std::string_view from, std::string_view to) {
   const auto end = ParseDate(to);
   if (!start || !end) return std::nullopt;
   return static_cast<long>((std::chrono::sys_days(*end) - std::chrono::sys_days(*start)).count());
-}
-
-bool IsAllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

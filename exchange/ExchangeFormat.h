@@ -58,9 +58,6 @@ std::optional<std::string> NormalizedDate(std::string_view text);
 // Days from `from` to `to` (both dates as above); nullopt when either is not a date.
 std::optional<long> DaysBetween(std::string_view from, std::string_view to);
 
-// True for a text of one or more decimal digits and nothing else.
-bool IsAllDigits(std::string_view text);
-
 // Spaces and TABs off both ends.
 std::string_view TrimBlanks(std::string_view text);
 

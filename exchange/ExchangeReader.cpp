@@ -14,6 +14,7 @@
 #include "ExchangeFormat.h"
 #include "FormIdentity.h"
 #include "PaymentFieldTables.h"
+#include "RequisiteChecks.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "ExchangeFields.h"
 #include "ExchangeFormat.h"
 #include "FormIdentity.h"
+#include "RequisiteChecks.h"
 
 namespace {
 
