@@ -32,7 +32,6 @@ constexpr DirectField kDirectFields[] = {
     {TaxBasis, S::NALPLAT, kOrderForm},
     {TaxPeriod, S::NALPER, kOrderForm},
     {TaxDocumentNumber, S::NDNAL, kOrderForm},
-    {TaxType, S::TYPNAL, kOrderForm},
 };
 
 // In the order of FieldSlot, which is the byte order of the codes.
@@ -40,7 +39,7 @@ constexpr std::string_view kSlotCodes[] = {
     "BPLT_ACC", "BPLT_BIC", "BPLT_NAME", "BPOL_ACC", "BPOL_BIC", "BPOL_NAME", "CODBCLAS", "CODE", "CODOKATO",
     "DDNAL", "DOC_DATE", "NALPER", "NALPLAT", "NAZN_PL", "NDNAL", "NDOC", "NDS", "NDS_PR", "OCHER", "PLAT_ACC",
     "PLAT_INN", "PLAT_KPP", "PLAT_NAME", "POLU_ACC", "POLU_INN", "POLU_KPP", "POLU_NAME", "SROC_AR", "SROK",
-    "SROK_AC", "SSTATUS", "SUM_NUMB", "SUM_TEXT", "TYPNAL", "USL_OPLAT", "VID_OPER", "VID_PL",
+    "SROK_AC", "SSTATUS", "SUM_NUMB", "SUM_TEXT", "USL_OPLAT", "VID_OPER", "VID_PL",
 };
 static_assert(std::size(kSlotCodes) == kFieldSlotCount);
 

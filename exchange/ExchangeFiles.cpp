@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "DocumentChecks.h"
 #include "DocumentFile.h"
+#include "DocumentUpgrade.h"
 #include "ExchangeFormat.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
@@ -24,8 +25,10 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
   ErrorList faults;
   const auto verdict = CheckDocumentForForm(document.formId, document.fields);
   if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  // The values the check passed: an older document brought up to today's rules, the tax
+  // fields as the check completed them.
   ExchangeDocument written = document;
-  // The values the check passed: the tax fields as the check completed them.
+  UpgradeDocumentFields(written.formId, written.fields);
   if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
   CheckExchangeValues(written, faults);
   if (prepared) *prepared = std::move(written);

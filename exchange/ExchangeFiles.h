@@ -27,8 +27,9 @@ struct NamedDocument {
   ExchangeDocument document;
 };
 
-// The faults that keep a document from the bank: the check command's flow (the payment
-// order's tax fields completed first), then the format's limits. `prepared`, when given,
+// The faults that keep a document from the bank: the check command's flow (an older
+// document brought up to today's rules, the payment order's tax fields completed), then
+// the format's limits. `prepared`, when given,
 // receives the document as it is written.
 ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr);
 

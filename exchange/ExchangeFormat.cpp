@@ -202,13 +202,6 @@ std::optional<std::string> NormalizedDate(std::string_view text) {
   return out;
 }
 
-std::optional<long> DaysBetween(std::string_view from, std::string_view to) {
-  const auto start = ParseDate(from);
-  const auto end = ParseDate(to);
-  if (!start || !end) return std::nullopt;
-  return static_cast<long>((std::chrono::sys_days(*end) - std::chrono::sys_days(*start)).count());
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

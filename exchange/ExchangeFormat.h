@@ -55,8 +55,6 @@ std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum);
 // D.M.YYYY, DD.MM.YY or DD/MM/YYYY as DD.MM.YYYY (a two-digit year is 20YY); nullopt when
 // the text is not a calendar date.
 std::optional<std::string> NormalizedDate(std::string_view text);
-// Days from `from` to `to` (both dates as above); nullopt when either is not a date.
-std::optional<long> DaysBetween(std::string_view from, std::string_view to);
 
 // Spaces and TABs off both ends.
 std::string_view TrimBlanks(std::string_view text);

@@ -13,6 +13,7 @@
 #include "ExchangeFields.h"
 #include "ExchangeFormat.h"
 #include "FormIdentity.h"
+#include "DocumentUpgrade.h"
 #include "PaymentFieldTables.h"
 #include "RequisiteChecks.h"
 
@@ -184,12 +185,6 @@ std::string_view VatRateInPurpose(std::string_view purpose) {
     if (percent < purpose.size() && purpose[percent] == '%') rate = purpose.substr(digits, i - digits);
   }
   return rate;
-}
-
-std::string AcceptanceTermDays(std::string_view term, std::string_view documentDate) {
-  if (IsAllDigits(term) || !NormalizedDate(term)) return std::string(term);
-  const auto days = DaysBetween(documentDate, term);
-  return days && *days >= 0 ? std::to_string(*days) : std::string(term);
 }
 
 // The position of the first CR or LF, or npos.
@@ -385,15 +380,16 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     values.Set(S::DDNAL, DateOrAsIs(raw.Value(TaxDocumentDate)));
     values.Set(S::SROK, DateOrAsIs(raw.Value(PaymentTerm)));
   } else {
-    const std::string days = AcceptanceTermDays(raw.Value(AcceptanceTerm), raw.Value(Date));
-    values.Set(S::SROK_AC, days);
-    values.Set(S::SROC_AR, days);
+    values.Set(S::SROK_AC, raw.Value(AcceptanceTerm));
+    values.Set(S::SROC_AR, raw.Value(AcceptanceTerm));
     values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
   }
   ImportedSection& imported = result_.documents.emplace_back();
   imported.line = raw.line;
   imported.document.formId = std::string(formId);
   imported.document.fields = values.Take();
+  // A date in the acceptance term, as older files wrote it, becomes a number of days.
+  UpgradeDocumentFields(formId, imported.document.fields);
 }
 
 // Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.

@@ -85,14 +85,9 @@ void AppendOneLineParty(std::string& out, std::string_view inn, std::string_view
   AppendOneLine(out, name);
 }
 
-// The acceptance term as a number of days; a date kept by older documents counts from
-// the document date.
-std::string AcceptanceDays(std::string_view term, std::string_view otherTerm, std::string_view documentDate) {
-  if (TrimBlanks(term).empty()) term = otherTerm;
-  term = TrimBlanks(term);
-  if (term.empty() || NormalizedDate(term) == std::nullopt) return std::string(term);
-  const auto days = DaysBetween(documentDate, term);
-  return days && *days >= 0 ? std::to_string(*days) : std::string(term);
+// The acceptance term, a number of days (the request keeps it twice).
+std::string_view AcceptanceDays(std::string_view term, std::string_view otherTerm) {
+  return TrimBlanks(TrimBlanks(term).empty() ? otherTerm : term);
 }
 
 // Line `index` (0-based) of a multi-line value.
@@ -152,11 +147,13 @@ void AppendValue(std::string& out, ExchangeKey key, std::string_view formId, con
     case Purpose: AppendOneLine(out, field(S::NDS)); return;
     case TaxDocumentDate: AppendDate(out, field(S::DDNAL)); return;
     case PaymentTerm: AppendDate(out, field(S::SROK)); return;
-    case AcceptanceTerm: out += AcceptanceDays(field(S::SROK_AC), field(S::SROC_AR), field(S::DOC_DATE)); return;
+    case AcceptanceTerm: AppendOneLine(out, AcceptanceDays(field(S::SROK_AC), field(S::SROC_AR))); return;
     case Terms1: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 0)); return;
     case Terms2: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 1)); return;
     case Terms3: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 2)); return;
-    default: return;  // lines 2-4 of a name: for settlements through another bank only
+    // Lines 2-4 of a name are for settlements through another bank only; field 110 is no
+    // longer filled.
+    default: return;
   }
 }
 
@@ -248,11 +245,9 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
   CheckLength(FieldValue(document.fields, "PLAT_NAME"), kExchangeNameLimit, "Наименование плательщика"_w, faults);
   CheckLength(FieldValue(document.fields, "POLU_NAME"), kExchangeNameLimit, "Наименование получателя"_w, faults);
   if (document.formId == kPaymentRequestId) {
-    const std::string days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
-                                            FieldValue(document.fields, "SROC_AR"),
-                                            FieldValue(document.fields, "DOC_DATE"));
-    if (!days.empty() && !IsAllDigits(days))
-      faults.push_back(JoinText("Срок для акцепта «"_w, days, "» не число дней"_w));
+    const std::string_view days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
+                                                 FieldValue(document.fields, "SROC_AR"));
+    if (!IsAllDigits(days)) faults.push_back(JoinText("Срок для акцепта «"_w, days, "» не число дней"_w));
     if (LineOf(FieldValue(document.fields, "USL_OPLAT"), 3).size() > 0)
       faults.push_back(std::string("Условия оплаты занимают больше трех строк"_w));
   }

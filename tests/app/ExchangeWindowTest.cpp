@@ -7,7 +7,6 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <cstdio>
 #include <vector>
 
 #include "AppTestFolders.h"
@@ -18,6 +17,7 @@
 #include "CZelFormView.h"
 #include "CommandTable.h"
 #include "Clock.h"
+#include "CorrectDocuments.h"
 #include "DocumentFile.h"
 #include "ExchangeCommands.h"
 #include "MainFrameCommands.h"
@@ -47,19 +47,12 @@ class ExchangeWindowTest : public ::testing::Test {
     frame_->Document().SetModifiedFlag(false);
   }
 
-  // The shipped payment order, dated today, opened in the window with the changes given.
+  // A payment order that passes today's checks, opened in the window with the changes given.
   void OpenOrder(const FieldMap& changes) {
-    auto content = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" /
-                                        "payment-order.kyd",
-                                    nullptr);
-    ASSERT_TRUE(content.has_value());
-    const std::tm now = LocalTime(CurrentTime());
-    char today[40];
-    std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-    content->fields["DOC_DATE"] = today;
-    for (const auto& [code, value] : changes) content->fields[code] = value;
+    FieldMap fields = CorrectPaymentOrderFields();
+    for (const auto& [code, value] : changes) fields[code] = value;
     const fs::path file = folder_ / "order.kyd";
-    ASSERT_TRUE(SaveDocumentFile(file, content->formId, content->fields, nullptr));
+    ASSERT_TRUE(SaveDocumentFile(file, "0401060", fields, nullptr));
     ASSERT_TRUE(frame_->Document().OnOpenDocument(file));
   }
 

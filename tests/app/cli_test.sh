@@ -67,20 +67,30 @@ expect "version names the directory in use" 0 "$program/vyr" --version
 grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL version without the directory"; cat "$work/out"; failures=$((failures + 1)); }
 
 # Exchange with bank clients: documents checked, then written as 1CClientBankExchange, and read back.
-at_order_date() { faketime '2026-02-16 12:00:00' "$@"; }
-expect "export of a correct order" 0 at_order_date "$vyr" --export-1c "$work/1c_to_kl.txt" "$samples/payment-order.kyd"
+# A payment order that today's checks pass (real check digits and account keys), dated today.
+{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$(date +%d.%m.%Y)"
+  printf 'SUM_TEXT\tСто пятьдесят тысяч рублей 00 копеек\nPLAT_INN\t7707083893\nPLAT_KPP\t773601001\n'
+  printf 'PLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\nBPLT_NAME\tПАО СБЕРБАНК г. Москва\n'
+  printf 'BPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\nPOLU_INN\t7727406020\nPOLU_KPP\t770801001\n'
+  printf 'POLU_NAME\tООО «Лютик»\nPOLU_ACC\t40702810200000012345\nBPOL_NAME\tПАО СБЕРБАНК г. Москва\n'
+  printf 'BPOL_BIC\t044525225\nBPOL_ACC\t30101810400000000225\nCODE\t0\nOCHER\t5\nNDS_PR\t22\nVID_OPER\t01\n'
+  printf 'NDS\tОплата по договору 7 В т.ч. НДС 22%% - 27049-18\n'; } | iconv -f utf-8 -t cp1251 >"$work/order.kyd"
+expect "a correct order passes its check" 0 "$vyr" --check "$work/order.kyd"
+expect "export of a correct order" 0 "$vyr" --export-1c "$work/1c_to_kl.txt" "$work/order.kyd"
 head -1 "$work/1c_to_kl.txt" | od -c | grep -q '\\r  \\n' || { echo "FAIL export line ends are not CR LF"; failures=$((failures + 1)); }
 iconv -f cp1251 -t utf-8 "$work/1c_to_kl.txt" | grep -q '^Сумма=150000.00' || { echo "FAIL export sum"; failures=$((failures + 1)); }
-expect "export with a faulty document" 1 at_order_date "$vyr" --export-1c "$work/none.txt" "$samples/payment-order.kyd" "$work/faulty.kyd"
+expect "export with a faulty document" 1 "$vyr" --export-1c "$work/none.txt" "$work/order.kyd" "$work/faulty.kyd"
 grep -q 'faulty.kyd: Отсутствует сумма платежа прописью' "$work/out" || { echo "FAIL export fault not named"; failures=$((failures + 1)); }
+grep -q 'order.kyd:' "$work/out" && { echo "FAIL a correct document was named"; failures=$((failures + 1)); }
 [ ! -e "$work/none.txt" ] || { echo "FAIL a file was written for a faulty document"; failures=$((failures + 1)); }
 expect "export of a missing document" 2 "$vyr" --export-1c "$work/none.txt" "$work/none.kyd"
 expect "export without documents" 2 "$vyr" --export-1c "$work/none.txt"
 expect "import of the exported file" 0 "$vyr" --import-1c "$work/1c_to_kl.txt" --to "$work/in"
-[ -f "$work/in/0401060-315-16.02.2026.kyd" ] || { echo "FAIL imported document missing"; ls "$work/in"; failures=$((failures + 1)); }
-expect "imported document passes its check" 0 at_order_date "$vyr" --check "$work/in/0401060-315-16.02.2026.kyd"
+imported="$work/in/0401060-315-$(date +%d.%m.%Y).kyd"
+[ -f "$imported" ] || { echo "FAIL imported document missing"; ls "$work/in"; failures=$((failures + 1)); }
+expect "imported document passes its check" 0 "$vyr" --check "$imported"
 expect "import again beside the first" 0 "$vyr" --import-1c "$work/1c_to_kl.txt" --to "$work/in"
-[ -f "$work/in/0401060-315-16.02.2026 (2).kyd" ] || { echo "FAIL second import replaced the first"; failures=$((failures + 1)); }
+[ -f "${imported%.kyd} (2).kyd" ] || { echo "FAIL second import replaced the first"; failures=$((failures + 1)); }
 expect "import of a file that is not the format" 2 "$vyr" --import-1c "$work/faulty.kyd" --to "$work/in"
 expect "import without a folder" 2 "$vyr" --import-1c "$work/1c_to_kl.txt"
 { iconv -f cp1251 -t utf-8 "$work/1c_to_kl.txt" | sed 's/^КонецФайла//'; printf 'СекцияДокумент=Платежное поручение\r\nСумма=x\r\nКонецДокумента\r\n'; } \

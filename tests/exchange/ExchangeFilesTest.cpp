@@ -2,12 +2,12 @@
 // and that nothing already there is replaced.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Clock.h"
+#include "CorrectDocuments.h"
 #include "DocumentChecks.h"
 #include "DocumentFile.h"
 #include "ExchangeFiles.h"
@@ -18,22 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Today() {
-  const std::tm now = LocalTime(CurrentTime());
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  return text;
-}
-
-// The shipped payment order, dated today so that the date rules pass it.
+// A payment order that passes today's checks.
 fs::path CorrectOrder(const TemporaryFolder& folder, std::string_view name = "order.kyd") {
-  std::string error;
-  auto content = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-order.kyd",
-                                  &error);
-  if (!content) throw std::runtime_error(error);
-  content->fields["DOC_DATE"] = Today();
   const fs::path file = folder / name;
-  if (!SaveDocumentFile(file, content->formId, content->fields, &error)) throw std::runtime_error(error);
+  std::string error;
+  if (!SaveDocumentFile(file, "0401060", CorrectPaymentOrderFields(), &error)) throw std::runtime_error(error);
   return file;
 }
 
@@ -83,6 +72,18 @@ TEST(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFault
   EXPECT_TRUE(AnyContains(outcome.messages, "faulty.kyd: Отсутствует сумма платежа прописью"));
   EXPECT_TRUE(AnyContains(outcome.messages, "long.kyd: Назначение платежа длиннее 210 знаков (211)"));
   EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
+}
+
+TEST(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
+  // A request that kept its acceptance term as a date, an order with field 110 filled.
+  ExchangeDocument request{"0401061", {{"DOC_DATE", "02.03.2026"}, {"SROK_AC", "05.03.2026"}, {"SROC_AR", "05.03.2026"}}};
+  ExchangeDocument prepared;
+  ExportFaults(request, &prepared);
+  EXPECT_EQ(FieldValue(prepared.fields, "SROK_AC"), "3");
+  ExchangeDocument order{"0401060", CorrectPaymentOrderFields()};
+  order.fields["TYPNAL"] = "0";
+  EXPECT_TRUE(ExportFaults(order, &prepared).empty());
+  EXPECT_EQ(prepared.fields.count("TYPNAL"), 0u);
 }
 
 TEST(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
@@ -149,7 +150,10 @@ TEST(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
   const auto verdict = CheckDocumentForForm(back->formId, back->fields);
   ASSERT_TRUE(verdict);
   EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0]));
-  EXPECT_EQ(back->fields, LoadDocumentFile(documents[0], nullptr)->fields);
+  // What went out: the document with its tax fields completed as the check does.
+  ExchangeDocument sent;
+  ExportFaults({"0401060", LoadDocumentFile(documents[0], nullptr)->fields}, &sent);
+  EXPECT_EQ(back->fields, sent.fields);
 }
 
 }  // namespace

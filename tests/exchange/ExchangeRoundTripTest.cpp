@@ -7,15 +7,18 @@
 
 #include "BankExchange.h"
 #include "DocumentFile.h"
+#include "DocumentUpgrade.h"
 #include "TestText.h"
 
 namespace {
 
 ExchangeDocument SampleDocument(std::string_view name) {
   std::string error;
-  const auto content =
+  auto content =
       LoadDocumentFile(std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / name, &error);
   if (!content) throw std::runtime_error(error);
+  // As the window opens it: brought up to today's rules (no field 110, the term in days).
+  UpgradeDocumentFields(content->formId, content->fields);
   return {content->formId, content->fields};
 }
 
@@ -50,8 +53,8 @@ TEST(ExchangeRoundTrip, ThePaymentRequestComesBackWithItsTermInDays) {
   // Its purpose is longer than banks take (235 characters); its first 190 characters and a VAT phrase stand in.
   request.fields["NDS"].resize(190);
   request.fields["NDS"] += W(" В т.ч. НДС 22%");
-  ExpectSameFields(request, RoundTrip(request),
-                   {{"DOC_DATE", "02.03.2026"}, {"SUM_NUMB", "48730-05"}, {"SROK_AC", "3"}, {"SROC_AR", "3"}});
+  ExpectSameFields(request, RoundTrip(request), {{"DOC_DATE", "02.03.2026"}, {"SUM_NUMB", "48730-05"}});
+  EXPECT_EQ(FieldValue(request.fields, "SROK_AC"), "3") << "the older date became days on opening";
 }
 
 TEST(ExchangeRoundTrip, EveryCarriedFieldOfAFullOrder) {
@@ -61,7 +64,7 @@ TEST(ExchangeRoundTrip, EveryCarriedFieldOfAFullOrder) {
   for (const char* code : {"NDOC", "VID_PL", "SSTATUS", "PLAT_INN", "PLAT_KPP", "PLAT_NAME", "PLAT_ACC", "BPLT_BIC",
                            "BPLT_ACC", "BPOL_BIC", "BPOL_ACC", "POLU_INN", "POLU_KPP", "POLU_NAME", "POLU_ACC",
                            "NAZN_PL", "CODE", "OCHER", "CODBCLAS", "CODOKATO", "NALPLAT", "NALPER", "NDNAL",
-                           "TYPNAL", "NDS"})
+                           "NDS"})
     order.fields[code] = "v" + std::to_string(++n);
   order.fields["DOC_DATE"] = "01.12.2026";
   order.fields["SROK"] = "05.12.2026";

@@ -143,12 +143,6 @@ TEST(ExchangeWriter, TheHeaderSpansTheDatesAndListsEachAccountOnce) {
       << text.substr(0, 400);
 }
 
-TEST(ExchangeWriter, AnOlderAcceptanceDateIsWrittenAsDaysAfterTheDocumentDate) {
-  const ExchangeDocument request{"0401061", Utf8Fields({{"DOC_DATE", "2.3.2026"}, {"SUM_NUMB", "10-00"},
-                                                       {"SROK_AC", "05.03.2026"}, {"SROC_AR", "05.03.2026"}})};
-  EXPECT_NE(U(WriteExchangeText({&request, 1}, {"vyr", 0})).find("\r\nСрокАкцепта=3\r\n"), std::string::npos);
-}
-
 struct LimitCase {
   const char* name;
   const char* field;
