@@ -14,6 +14,7 @@
 #include "AutoFill.h"
 #include "CMainFrame.h"
 #include "CVyrApp.h"
+#include "CVyrDoc.h"
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
 #include "Clock.h"
@@ -126,8 +127,12 @@ QString& LastFolder() {
   return folder;
 }
 
-QString Ask(QWidget* parent, ExchangeQuestion question) {
+QString Ask(CMainFrame& frame, ExchangeQuestion question) {
+  QWidget* parent = &frame;
   if (Chooser()) return Chooser()(parent, question);
+  // First the folder of the document in the window, then the one used last.
+  if (LastFolder().isEmpty() && !frame.Document().GetPathName().empty())
+    LastFolder() = FromFilePath(frame.Document().GetPathName().parent_path());
   const QString filter = QStringLiteral("Файлы обмена с банком (*.txt);;Все файлы (*)");
   switch (question) {
     case ExchangeQuestion::ExportFile:
@@ -163,7 +168,7 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
     CWarningDlg(faults, &frame).exec();
     return;
   }
-  const QString file = Ask(&frame, ExchangeQuestion::ExportFile);
+  const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
   const ExportOutcome outcome = ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader());
@@ -175,10 +180,10 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
 }
 
 void ImportDocumentsFromBank(CMainFrame& frame) {
-  const QString file = Ask(&frame, ExchangeQuestion::ImportFile);
+  const QString file = Ask(frame, ExchangeQuestion::ImportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
-  const QString folder = Ask(&frame, ExchangeQuestion::ImportFolder);
+  const QString folder = Ask(frame, ExchangeQuestion::ImportFolder);
   if (folder.isEmpty()) return;
   const ImportOutcome outcome = ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate());
   QMessageBox box(outcome.exit == kExchangeDone ? QMessageBox::Information : QMessageBox::Warning,
