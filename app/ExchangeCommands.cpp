@@ -109,7 +109,7 @@ ExchangeHeader ProgramExchangeHeader() {
 }
 
 std::string ImportedVatRate() {
-  return std::to_string(Profile().ReadInt(kPaymentOrderId, "Nds", kDefaultVatRate));
+  return VatRateSetting(Profile(), kPaymentOrderId);
 }
 
 // --- The window ---

@@ -68,7 +68,8 @@ struct ExchangeReadResult {
   std::vector<std::string> notes;  // what was read leniently: "строка N: ..."
 };
 
-// Reads a whole file. `vatRate` becomes NDS_PR of documents whose purpose names no rate.
+// Reads a whole file. NDS_PR of a document is the rate its purpose names («НДС 22%»), «Без НДС»
+// for a purpose that says «НДС не облагается», else `vatRate`.
 ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate = "22");
 
 // "<form>-<number>-<date>.kyd" for an imported document, UTF-8, with only digits,

@@ -15,6 +15,7 @@
 #include "FormIdentity.h"
 #include "DocumentUpgrade.h"
 #include "PaymentFieldTables.h"
+#include "PaymentRules.h"
 #include "RequisiteChecks.h"
 
 namespace {
@@ -374,7 +375,10 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     values.Set(S::NDS, JoinedLines(raw, Purpose1, 6));
   else
     values.Set(S::NDS, raw.Value(Purpose));
-  const std::string_view rate = VatRateInPurpose(*values.Target(S::NDS));
+  const std::string_view purpose = *values.Target(S::NDS);
+  std::string_view rate = VatRateInPurpose(purpose);
+  if (rate.empty() && Cp1251ToUpper(purpose).find(Cp1251ToUpper(VatFreePhrase())) != std::string::npos)
+    rate = VatFreeRate();
   values.Set(S::NDS_PR, rate.empty() ? vatRate_ : rate);
   if (form == kOrderForm) {
     values.Set(S::DDNAL, DateOrAsIs(raw.Value(TaxDocumentDate)));

@@ -131,6 +131,10 @@ std::vector<ReadCase> ReadCases() {
       {"VAT rate taken from the purpose",
        Replaced(order, "НДС 22% - 216-48", "НДС 10% - 109-14"), FixtureBytes::Cp1251, FixtureLineEnds::CrLf, 1, 0, 0,
        "NDS_PR", "10"},
+      {"VAT-free purpose", Replaced(order, "В т.ч. НДС 22% - 216-48", "НДС не облагается"), FixtureBytes::Cp1251,
+       FixtureLineEnds::CrLf, 1, 0, 0, "NDS_PR", "Без НДС"},
+      {"no VAT phrase: the rate of the settings", Replaced(order, " В т.ч. НДС 22% - 216-48", ""),
+       FixtureBytes::Cp1251, FixtureLineEnds::CrLf, 1, 0, 0, "NDS_PR", "22"},
       {"a bank order is passed over",
        std::string(kFixtureHeader) + Replaced(kFixtureOrder, "=Платежное поручение", "=Банковский ордер") +
            std::string(kFixtureOrder) + "КонецФайла\n",
