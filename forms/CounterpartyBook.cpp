@@ -171,9 +171,11 @@ bool CounterpartyBook::Store(const RequisiteRecords& records, std::string& failu
     const auto columns = PartyColumns(book->party);
     const std::string_view innCaption = columns[0].caption;
     const std::string_view accountCaption = columns[2].caption;
-    const auto value = [&](std::string_view caption) -> std::string {
-      const auto found = record.find(caption);
-      return found == record.end() ? std::string() : OneLine(found->second);
+    // A reference of its own: clang before 16 cannot capture a structured binding.
+    const auto& recordValues = record;
+    const auto value = [&recordValues](std::string_view caption) -> std::string {
+      const auto found = recordValues.find(caption);
+      return found == recordValues.end() ? std::string() : OneLine(found->second);
     };
     // The same INN and account are the same counterparty: its row takes the new values.
     int row = -1;
