@@ -13,11 +13,14 @@
 
 #include "AutoFill.h"
 #include "CMainFrame.h"
+#include "DocumentFile.h"
 #include "CVyrApp.h"
 #include "CVyrDoc.h"
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
 #include "Clock.h"
+#include "DataPlaces.h"
+#include "Journal.h"
 #include "CodePage.h"
 #include "FormIdentity.h"
 #include "QtText.h"
@@ -79,15 +82,35 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
   return std::nullopt;
 }
 
+namespace {
+
+// The documents a command exported or imported, into the journal; a journal that cannot
+// be written is told on stderr and the command's own answer stands.
+void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
+  if (documents.empty()) return;
+  std::string error;
+  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
+  for (const std::filesystem::path& document : documents) {
+    const auto content = journal ? LoadDocumentFile(document, nullptr) : std::nullopt;
+    if (!content) continue;
+    if (!journal->Record({action, CurrentTime(), std::filesystem::absolute(document), {}, *content}, &error)) break;
+  }
+  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+}
+
+}  // namespace
+
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
                      std::ostream& out, std::ostream& errors) {
   const ExportOutcome outcome = ExportDocumentFiles(documents, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
-  if (outcome.exit == kExchangeDone)
+  if (outcome.exit == kExchangeDone) {
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
+    RecordInJournalOf(JournalAction::Exported, documents, errors);
+  }
   return outcome.exit;
 }
 
@@ -101,6 +124,7 @@ int RunImportCommand(const std::filesystem::path& file, const std::filesystem::p
   for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
   out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
+  RecordInJournalOf(JournalAction::Imported, outcome.written, errors);
   return outcome.exit;
 }
 
@@ -177,6 +201,9 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
     return;
   }
   frame.statusBar()->showMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
+  // A document never saved is known to the journal by no file; it is recorded when it has one.
+  frame.RecordInJournal(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
+                        named.document.fields);
 }
 
 void ImportDocumentsFromBank(CMainFrame& frame) {
@@ -203,6 +230,9 @@ void ImportDocumentsFromBank(CMainFrame& frame) {
     else if (!outcome.messages.empty())
       box.setInformativeText(Lines(outcome.messages));
   }
+  for (const std::filesystem::path& written : outcome.written)
+    if (const auto content = LoadDocumentFile(written, nullptr))
+      frame.RecordInJournal(JournalAction::Imported, written, {}, content->formId, content->fields);
   box.setText(text);
   box.exec();
   frame.statusBar()->showMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);

@@ -209,6 +209,14 @@ void CheckPaymentCode(const FieldMap& fields, RuleFaults& faults) {
   if (!reason.empty()) faults.Add(22, Joined({"Поле Код должно содержать УИН (20 или 25 знаков) для "_w, reason}));
 }
 
+// Field 24: banks take at most 210 characters of the purpose.
+constexpr std::size_t kMaxPurpose = 210;
+void CheckPurposeLength(const FieldMap& fields, RuleFaults& faults) {
+  const std::size_t length = FieldValue(fields, "NDS").size();
+  if (length > kMaxPurpose)
+    faults.Add(24, Joined({"Назначение платежа длиннее 210 символов: "_w, std::to_string(length)}));
+}
+
 // Field 108: at most 15 characters.
 void CheckTaxDocumentNumber(const FieldMap& fields, RuleFaults& faults) {
   if (FieldValue(fields, "NDNAL").size() > kMaxTaxDocumentNumber)
@@ -229,6 +237,7 @@ std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& c
   CheckSumInWords(fields, faults);
   CheckBankRequisites(fields, context, faults);
   CheckPaymentCode(fields, faults);
+  CheckPurposeLength(fields, faults);
   CheckInnDigitsOf(fields, faults);
   if (context.singleTaxPayment) CheckSingleTaxPayment(fields, *context.singleTaxPayment, faults);
   CheckTaxDocumentNumber(fields, faults);
@@ -243,6 +252,7 @@ std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext&
   const std::string& code = FieldValue(fields, "CODE");
   if (CheckUinFormat(code) && !CheckUinDigit(code))
     faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+  CheckPurposeLength(fields, faults);
   CheckAcceptanceTerm(fields, faults);
   CheckInnDigitsOf(fields, faults);
   return faults.AppendTo(errors);

@@ -1,6 +1,10 @@
 // «Файл → Выгрузить в банк...» and «Файл → Загрузить из банка...» in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "DocumentJournal.h"
+
 #include <QAction>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -90,6 +94,12 @@ TEST_F(ExchangeWindowTest, ACorrectDocumentGoesIntoTheChosenFile) {
   ASSERT_EQ(read.documents.size(), 1u);
   EXPECT_EQ(FieldValue(read.documents[0].document.fields, "NDOC"), "315");
   EXPECT_TRUE(frame_->statusBar()->currentMessage().contains(QStringLiteral("1c_to_kl.txt")));
+  // The export is in the journal at once, as an action of the opened document.
+  ASSERT_NE(frame_->JournalOfDocuments().Index(), nullptr);
+  const auto actions = frame_->JournalOfDocuments().Index()->Actions();
+  ASSERT_FALSE(actions.empty());
+  EXPECT_EQ(actions.back().action, JournalAction::Exported);
+  EXPECT_EQ(actions.back().document, frame_->Document().GetPathName());
 }
 
 TEST_F(ExchangeWindowTest, ABankFileComesInAsDocumentsThatOpenInTheWindow) {
@@ -107,6 +117,13 @@ TEST_F(ExchangeWindowTest, ABankFileComesInAsDocumentsThatOpenInTheWindow) {
   EXPECT_TRUE(text.contains(QStringLiteral("Загружено документов: 2"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("0401060-1-09.01.2024.kyd"))) << text.toStdString();
   EXPECT_TRUE(informative.contains(QStringLiteral("строка 20: раздел «Банковский ордер» пропущен")));
+  // Each imported document is in the journal at once.
+  ASSERT_NE(frame_->JournalOfDocuments().Index(), nullptr);
+  std::vector<fs::path> imported;
+  for (const JournalActionRow& action : frame_->JournalOfDocuments().Index()->Actions())
+    if (action.action == JournalAction::Imported) imported.push_back(action.document);
+  EXPECT_EQ(imported.size(), 2u);
+  EXPECT_NE(std::find(imported.begin(), imported.end(), target / "0401060-2-10.01.2024.kyd"), imported.end());
   ASSERT_TRUE(frame_->Document().OnOpenDocument(target / "0401060-2-10.01.2024.kyd"));
   EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "2");

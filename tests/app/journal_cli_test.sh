@@ -120,4 +120,8 @@ else
   echo "skip read-only data place: no private mount namespace here (unshare -m refused)"
 fi
 
+# Documents imported from a bank file and exported to one are in the action log at once.
+samples=$(cd "$(dirname "$0")/../exchange/samples" && pwd)
+expect "import from a bank file" 0 "$vyr" --import-1c "$samples/dronm-clbnk_kl_to_1c.txt" --to "$work/from-bank"
+[ "$(grep -c $'\timported\t' "$work/program/journal/actions.log")" = 2 ] || fail "imports not in the action log"
 [ "$failures" -eq 0 ]
