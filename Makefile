@@ -15,11 +15,14 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             clang libclang-rt-14-dev \
             python3 python3-dbfread python3-lxml faketime \
             libexpat1-dev libzip-dev \
-            libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
+            libsqlite3-dev qt6-charts-dev libqt6opengl6-dev \
+            libqrencode-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench fuzz clean
+PREFIX        ?= /usr/local
+
+.PHONY: all deps configure build run test bench fuzz clean install deb deb-check
 
 all: build
 
@@ -56,6 +59,19 @@ fuzz: deps
 	  -DVYR_FUZZ=ON -DVYR_WITH_TESTS=OFF -DVYR_WITH_BENCH=OFF -DVYR_WITH_QT=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run_fuzzers.sh $(FUZZ_DIR)
+
+# Installs the program under PREFIX: bin/vyr, share/vyr/ (templates, vocabularies, help,
+# samples), the desktop entry, MIME type, icons and AppStream file.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package build/vyr_<version>_<arch>.deb (CPack; dependencies by dpkg-shlibdeps).
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the package into a clean Debian 12 tree (mmdebstrap) and runs it there.
+deb-check: deb
+	tools/deb_check.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

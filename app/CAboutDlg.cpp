@@ -2,15 +2,18 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVersionNumber>
 
 #include "AppDialog.h"
 #include "BankDirectory.h"
+#include "CVyrApp.h"
 #include "CommandIcons.h"
 #include "QtText.h"
 
 namespace {
 constexpr int kTemplateId = 100;
 constexpr int kIconControl = 1000;
+constexpr int kNameLabel = 1001;
 constexpr int kOkButton = 1;
 constexpr int kDirectoryControl = 1002;
 }  // namespace
@@ -22,6 +25,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   SetControlIcon(dialog->Control(kIconControl), ProgramIcon());
   if (auto* directory = qobject_cast<QLabel*>(dialog->Control(kDirectoryControl)))
     directory->setText(ToQString(BankDirectoryInUseSummary()));
+  if (auto* name = qobject_cast<QLabel*>(dialog->Control(kNameLabel))) {
+    const QVersionNumber version = QVersionNumber::fromString(CVyrApp::Version());
+    name->setText(QStringLiteral("%1 ver %2.%3").arg(name->text()).arg(version.majorVersion()).arg(version.minorVersion()));
+  }
   if (auto* ok = qobject_cast<QPushButton*>(dialog->Control(kOkButton))) {
     ok->setDefault(true);
     ok->setFocus();

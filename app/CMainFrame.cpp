@@ -7,10 +7,17 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QMessageBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QToolBar>
 #include <QPrinter>
-#include <QScrollArea>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -29,6 +36,7 @@
 #include "CounterpartyCompleter.h"
 #include "CounterpartyPane.h"
 #include "TemplatePane.h"
+#include "DocumentPrinting.h"
 #include "Clock.h"
 #include "DataPlaces.h"
 #include "CJournalWnd.h"
@@ -38,9 +46,12 @@
 #include "DocumentJournal.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
+#include "FormPage.h"
+#include "FormZoom.h"
 #include "HistoryStore.h"
 #include "MainFrameCommands.h"
 #include "PaymentControls.h"
+#include "PaymentQrDialog.h"
 #include "PrintTarget.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -56,6 +67,14 @@ constexpr std::string_view kVocabularyColumnsSection = "Voc_Wnd";
 constexpr std::string_view kDockingSizesSection = "vyr_l.ini-SCBar-136";
 // Wide enough for the pane's title and the value column at its first width.
 constexpr int kDefaultPaneSize = 200;
+// The docked pane's share of the window's width (per mille), kept beside its width so that
+// another window size or screen scale gives the pane the same share.
+constexpr std::string_view kPaneShareKey = "sizeVertShare";
+constexpr int kLargestPaneShare = 450;
+// The form's zoom in percent, 0 for the zoom that fits the tab.
+constexpr std::string_view kFormZoomKey = "FormZoom";
+// The first window takes at most this share of the screen.
+constexpr double kFirstWindowScreenShare = 0.9;
 
 // The keys go to the active window: with the pane floating in a window of its own, the
 // focus moves between windows, not only between widgets.
@@ -86,6 +105,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateVocabularyPane();
   CreateCounterpartyPane();
   CreateJournalPane();
+  if (!placementStored_) SizeForFirstStart();
   commands_->UpdateStates();
   vocabularies_.LoadAll((GetProgramDirectory() / "voc" / "*.vc1").string());
   connect(document_.get(), &CVyrDoc::titleChanged, this, &CMainFrame::UpdateTitle);
@@ -104,13 +124,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::CreateForms() {
   auto addTab = [this](CZelFormView* form) {
-    auto* scroll = new QScrollArea(tabs_);
-    scroll->setWidget(form);
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The page takes no focus itself: a tab switch and Tab land on the form's fields.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    tabs_->addTab(scroll, ToQString(form->GetFormTitle()));
+    tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
   addTab(new CZelPltForm(this));
@@ -166,14 +180,14 @@ void CMainFrame::CreateCounterpartyPane() {
 // --- Panes ---
 
 CZelFormView* CMainFrame::GetActiveForm() const {
-  auto* scroll = tabs_ ? qobject_cast<QScrollArea*>(tabs_->currentWidget()) : nullptr;
-  return scroll ? qobject_cast<CZelFormView*>(scroll->widget()) : nullptr;
+  auto* page = tabs_ ? qobject_cast<FormPage*>(tabs_->currentWidget()) : nullptr;
+  return page ? page->Form() : nullptr;
 }
 
 CZelFormView* CMainFrame::FormById(std::string_view formId) const {
   for (int i = 0; i < tabs_->count(); ++i) {
-    auto* scroll = qobject_cast<QScrollArea*>(tabs_->widget(i));
-    auto* form = scroll ? qobject_cast<CZelFormView*>(scroll->widget()) : nullptr;
+    auto* page = qobject_cast<FormPage*>(tabs_->widget(i));
+    CZelFormView* form = page ? page->Form() : nullptr;
     if (form && form->GetFormId() == formId) return form;
   }
   return nullptr;
@@ -181,8 +195,8 @@ CZelFormView* CMainFrame::FormById(std::string_view formId) const {
 
 bool CMainFrame::ActivateFormById(std::string_view formId) {
   for (int i = 0; i < tabs_->count(); ++i) {
-    auto* scroll = qobject_cast<QScrollArea*>(tabs_->widget(i));
-    auto* form = scroll ? qobject_cast<CZelFormView*>(scroll->widget()) : nullptr;
+    auto* page = qobject_cast<FormPage*>(tabs_->widget(i));
+    CZelFormView* form = page ? page->Form() : nullptr;
     if (form && form->GetFormId() == formId) {
       tabs_->setCurrentIndex(i);
       return true;
@@ -501,22 +515,90 @@ void CMainFrame::CheckActiveDocument() {
                            QStringLiteral("Документ заполнен правильно"));
 }
 
-bool CMainFrame::ChoosePrinter() {
-  std::unique_ptr<QPrinter> printer;
-  if (printerChooser_) {
-    printer = printerChooser_(this);
-  } else {
-    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (dialog.exec() != QDialog::Accepted) printer.reset();
+namespace {
+
+// Qt's print dialog with a preview button beside its own.
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool& preview) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    QPushButton* previewButton = buttons->addButton(QStringLiteral("Предварительный просмотр"), QDialogButtonBox::ActionRole);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    QObject::connect(previewButton, &QPushButton::clicked, &dialog, [&dialog, &preview] {
+      preview = true;
+      dialog.accept();
+    });
   }
-  if (!printer) return false;  // cancelled: the printer kept so far stays
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool CMainFrame::ChoosePrinter() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (printer_) {
+    printer->setPrinterName(printer_->printerName());
+    printer->setPageLayout(printer_->pageLayout());
+  }
+  printer->setCopyCount(std::max(1, ConfiguredCopies()));
+  bool preview = false;
+  const bool chosen =
+      printerChooser_ ? printerChooser_(*printer, this, preview) : ShowPrintDialog(*printer, this, preview);
+  if (!chosen) return false;  // cancelled: the printer kept so far stays
+  StoreConfiguredCopies(printer->copyCount());
+  printer->setCopyCount(1);
   printer_ = std::move(printer);
   outputFileChosen_ = true;
+  if (preview) {
+    PreviewActiveDocument();
+    return false;
+  }
   return true;
+}
+
+void CMainFrame::ShowPaymentQr() {
+  CZelFormView* form = GetActiveForm();
+  if (form == nullptr) return;
+  form->UpdateFields(true);
+  PaymentQrDialog dialog(form->Store(), this);
+  dialog.exec();
+}
+
+void CMainFrame::PreviewActiveDocument() {
+  CZelFormView* form = GetActiveForm();
+  if (form == nullptr) return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (printer_) {
+    printer.setPrinterName(printer_->printerName());
+    printer.setPageLayout(printer_->pageLayout());
+  }
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+  if (const QScreen* shown = screen()) dialog.resize(shown->availableGeometry().size() * 0.8);
+  bool printable = true;
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [form, &printable](QPrinter* target) {
+    PrintTarget pages(target);
+    printable = form->PrintDocument(&pages) && pages.Finish();
+  });
+  // The preview's print button prints as the print command does: check, printer, history.
+  bool printAfter = false;
+  const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QToolBar* bar : dialog.findChildren<QToolBar*>())
+    for (QAction* action : bar->actions())
+      if (action->text() == printText) {
+        action->disconnect();
+        connect(action, &QAction::triggered, &dialog, [&dialog, &printAfter] {
+          printAfter = true;
+          dialog.accept();
+        });
+      }
+  dialog.exec();
+  if (!printable)
+    QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Не удалось показать документ: нет шаблона печати формы."));
+  else if (printAfter)
+    PrintActiveDocument();
 }
 
 void CMainFrame::KeepEarlierPrintFile() {
@@ -614,6 +696,9 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
 
 void CMainFrame::RestoreLayout() {
   SettingsFile gui(SettingsFilePath(), std::string(kLayoutSection));
+  const std::optional<double> zoom = ParseStoredZoom(gui.Get(kFormZoomKey, "0"));
+  for (FormPage* page : FormPages()) page->SetChosenZoom(zoom);
+  placementStored_ = !gui.Get("MainWndPosRight", "").empty();
   // Taken as stored, without a check against the screen.
   const int x = ParseDecimalInt(gui.Get("MainWndPosLeft", "20"));
   const int y = ParseDecimalInt(gui.Get("MainWndPosTop", "20"));
@@ -626,10 +711,17 @@ void CMainFrame::RestoreLayout() {
 void CMainFrame::RestoreDockingSizes() {
   const ApplicationProfile& profile = Profile();
   const Qt::DockWidgetArea area = dockWidgetArea(vocBar_);
-  if (IsVertical(area))
-    resizeDocks({vocBar_}, {profile.ReadInt(kDockingSizesSection, "sizeVertCX", kDefaultPaneSize)}, Qt::Horizontal);
-  else
+  if (IsVertical(area)) {
+    // The share of the window when it is kept; a width alone is not let take more than the
+    // largest share.
+    const int share = profile.ReadInt(kDockingSizesSection, kPaneShareKey, 0);
+    int paneWidth = profile.ReadInt(kDockingSizesSection, "sizeVertCX", kDefaultPaneSize);
+    if (share > 0) paneWidth = width() * std::min(share, kLargestPaneShare) / 1000;
+    paneWidth = std::min(paneWidth, width() * kLargestPaneShare / 1000);
+    resizeDocks({vocBar_}, {std::max(paneWidth, 1)}, Qt::Horizontal);
+  } else {
     resizeDocks({vocBar_}, {profile.ReadInt(kDockingSizesSection, "sizeHorzCY", kDefaultPaneSize)}, Qt::Vertical);
+  }
 }
 
 void CMainFrame::SaveLayout() {
@@ -656,10 +748,64 @@ void CMainFrame::SaveDockingState() {
   } else if (IsVertical(dockWidgetArea(vocBar_))) {
     profile.WriteInt(kDockingSizesSection, "sizeVertCX", size.width());
     profile.WriteInt(kDockingSizesSection, "sizeVertCY", size.height());
+    if (width() > 0) profile.WriteInt(kDockingSizesSection, kPaneShareKey, size.width() * 1000 / width());
   } else {
     profile.WriteInt(kDockingSizesSection, "sizeHorzCX", size.width());
     profile.WriteInt(kDockingSizesSection, "sizeHorzCY", size.height());
   }
+}
+
+void CMainFrame::SizeForFirstStart() {
+  FormPage* page = qobject_cast<FormPage*>(tabs_->currentWidget());
+  const QScreen* shown = screen();
+  if (page == nullptr || page->Form() == nullptr || shown == nullptr) return;
+  CZelFormView* form = page->Form();
+  // What the window holds besides the form: bars, tabs, frames and the pane at its width.
+  QSize chrome = sizeHint() - page->sizeHint();
+  if (vocBar_ && !vocBar_->isFloating() && IsVertical(dockWidgetArea(vocBar_)))
+    chrome.rwidth() += std::max(kDefaultPaneSize, vocBar_->minimumSizeHint().width()) - vocBar_->sizeHint().width();
+  const QRect available = shown->availableGeometry();
+  const QSize room = available.size() * kFirstWindowScreenShare - chrome;
+  page->SettleZoom(std::min(1.0, page->FittingZoom(room)));
+  // The page keeps the room the form may move by to fall on the pixel grid.
+  const int grid = LogicalPixelGrid(devicePixelRatioF());
+  const QSize wanted = (form->size() + chrome + QSize(grid - 1, grid - 1)).boundedTo(available.size());
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
+  resizeDocks({vocBar_}, {kDefaultPaneSize}, Qt::Horizontal);
+}
+
+std::vector<FormPage*> CMainFrame::FormPages() const {
+  std::vector<FormPage*> pages;
+  for (int i = 0; tabs_ && i < tabs_->count(); ++i)
+    if (auto* page = qobject_cast<FormPage*>(tabs_->widget(i))) pages.push_back(page);
+  return pages;
+}
+
+void CMainFrame::ZoomForms(int direction) {
+  const CZelFormView* form = GetActiveForm();
+  if (form == nullptr) return;
+  KeepFormZoom(NextFormZoomStep(form->Zoom(), direction));
+}
+
+void CMainFrame::ResetFormZoom() { KeepFormZoom(std::nullopt); }
+
+void CMainFrame::KeepFormZoom(std::optional<double> zoom) {
+  for (FormPage* page : FormPages()) page->SetChosenZoom(zoom);
+  SettingsFile(SettingsFilePath(), std::string(kLayoutSection)).Write(kFormZoomKey, StoredZoomText(zoom));
+  if (const CZelFormView* form = GetActiveForm())
+    ShowStatusMessage(QStringLiteral("Масштаб формы: %1%%2")
+                          .arg(qRound(form->Zoom() * 100))
+                          .arg(zoom ? QString() : QStringLiteral(" (по размеру окна)")));
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  // The docked pane keeps its share of the window; the layout has not yet moved it.
+  const int oldWidth = event->oldSize().width();
+  const bool keepShare = vocBar_ && vocBar_->isVisible() && !vocBar_->isFloating() &&
+                         IsVertical(dockWidgetArea(vocBar_)) && oldWidth > 0 && oldWidth != width();
+  const int share = keepShare ? vocBar_->width() * 1000 / oldWidth : 0;
+  QMainWindow::resizeEvent(event);
+  if (keepShare) resizeDocks({vocBar_}, {std::max(1, width() * share / 1000)}, Qt::Horizontal);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

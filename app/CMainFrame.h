@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include "CVocCollection.h"
@@ -25,6 +27,7 @@ class CZelFormView;
 class CJournalWnd;
 class DocumentJournal;
 class QLabel;
+class FormPage;
 class MainFrameCommands;
 class QDockWidget;
 class QPrinter;
@@ -64,6 +67,13 @@ class CMainFrame : public QMainWindow, public FormHost {
   BankPane* Banks() const { return bankPane_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
+
+  // --- Zoom of the forms ---
+  // Ctrl+= / Ctrl+-: one step larger or smaller than the active form is now; Ctrl+0: back
+  // to the zoom at which each form fits its tab. Kept in the settings file.
+  void ZoomForms(int direction);
+  void ResetFormZoom();
+  std::vector<FormPage*> FormPages() const;
 
   // --- FormHost ---
   void ShowVocabulary(std::string_view name) override;
@@ -106,11 +116,20 @@ class CMainFrame : public QMainWindow, public FormHost {
   // --- Print and check ---
   void PrintActiveDocument();
   void CheckActiveDocument();
-  // The printer dialog; true when a printer is now kept for printing.
+  // The active document as it prints, every copy a page, in Qt's preview dialog; its print
+  // button prints as the print command does.
+  void PreviewActiveDocument();
+  // «Сервис → QR-код для оплаты»: the payment QR code of the active document.
+  void ShowPaymentQr();
+  // The printer dialog; true when a printer is now kept for printing. The dialog shows
+  // the settings' number of copies and a number chosen there becomes the settings' one;
+  // the copies are printed as pages, so the printer itself is given one. Its preview
+  // button shows the preview instead (and gives false: nothing is printed then).
   bool ChoosePrinter();
   QPrinter* KeptPrinter() const { return printer_.get(); }
-  // How the printer is chosen; tests put a scripted chooser here instead of the dialog.
-  using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
+  // How the printer is chosen: the dialog on `printer`, true when accepted (`preview` set
+  // when its preview button was pressed). Tests put a scripted chooser here.
+  using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent, bool& preview)>;
   void SetPrinterChooser(PrinterChooser chooser) { printerChooser_ = std::move(chooser); }
 
   // --- Vocabularies ---
@@ -140,6 +159,7 @@ class CMainFrame : public QMainWindow, public FormHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateForms();
@@ -147,6 +167,10 @@ class CMainFrame : public QMainWindow, public FormHost {
   void CreateCounterpartyPane();
   void RestoreLayout();
   void RestoreDockingSizes();
+  // Without a stored placement: the whole form at the largest zoom up to its own size
+  // that fits the screen, the window centred on it.
+  void SizeForFirstStart();
+  void KeepFormZoom(std::optional<double> zoom);
   void OnValueChosen(const std::string& value);
   void OnBankChosen(const std::string& bik);
   bool EditVocabularyTable(CVocTable* vocabulary);
@@ -174,4 +198,5 @@ class CMainFrame : public QMainWindow, public FormHost {
   QDockWidget* journalBar_ = nullptr;
   CJournalWnd* journalList_ = nullptr;
   QLabel* journalSummary_ = nullptr;
+  bool placementStored_ = false;
 };

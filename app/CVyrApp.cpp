@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "BankImportDialog.h"
+#include "DataPlaces.h"
 #include "CMainFrame.h"
 #include "CVyrDoc.h"
 #include "CodePage.h"
@@ -94,12 +95,19 @@ class FileDropFilter : public QObject {
 
 CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("vyr"));
+  setApplicationVersion(Version());
   setWindowIcon(ProgramIcon());
   // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
   auto* translator = new QTranslator(this);
   if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     installTranslator(translator);
   SetProgramDirectory(ToFilePath(applicationDirPath()));
+  // Installed, the program reads its shipped data where the package put it and keeps
+  // vocabularies, history and settings in the user's data folder.
+  if (IsInstalledLayout()) {
+    PrepareUserDataFolder();
+    SetProgramDirectory(UserDataFolder());
+  }
 }
 
 CVyrApp::~CVyrApp() = default;
@@ -107,6 +115,8 @@ CVyrApp::~CVyrApp() = default;
 CVyrApp* CVyrApp::Instance() { return qobject_cast<CVyrApp*>(QCoreApplication::instance()); }
 
 QString CVyrApp::AppName() { return QStringLiteral("Ky Платежные документы"); }
+
+QString CVyrApp::Version() { return QStringLiteral(VYR_VERSION); }
 
 void CVyrApp::UseMessageBoxes() {
   SetMessageHook([](std::string_view text, std::string_view caption) {
@@ -134,7 +144,6 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
     return false;
   }
   recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
-  BuildHelpPath();
   RegisterWithDesktop();
 
   frame_ = std::make_unique<CMainFrame>();
@@ -168,19 +177,9 @@ int CVyrApp::ExitInstance() {
   return 0;
 }
 
-void CVyrApp::BuildHelpPath() {
-  // The help file is looked for where the program was started from, not where it lives.
-  std::error_code error;
-  const fs::path current = fs::current_path(error);
-  if (error || current.empty()) {
-    SetHelpFilePath({});
-    ShowMessage("Ошибка загрузки помощи"_w, ToCp1251(AppName()).value_or(std::string()));
-    return;
-  }
-  SetHelpFilePath(current / "vyr.chm");
-}
-
 void CVyrApp::RegisterWithDesktop() {
+  // The package registers the program system-wide.
+  if (IsInstalledLayout()) return;
   DesktopRegistration registration;
   registration.dataHome = DesktopDataHome();
   registration.program = ToFilePath(applicationFilePath());

@@ -1,5 +1,5 @@
 #pragma once
-// The application object of the window program: the settings and help paths, the desktop
+// The application object of the window program: the settings path, the desktop
 // registration of .kyd, the recent-document list and the main window with its document.
 
 #include <QApplication>
@@ -23,10 +23,12 @@ class CVyrApp : public QApplication {
   static CVyrApp* Instance();
   // The caption of messages that bring none of their own.
   static QString AppName();
+  // The program's version as the build gives it ("2.0"); About and --version show it.
+  static QString Version();
   // The support library's messages as message boxes over the active window.
   static void UseMessageBoxes();
 
-  // Starts the window program: profile, support library, settings and help paths, recent
+  // Starts the window program: profile, support library, settings path, recent
   // list, desktop registration, then the main window, with the first of `documents` opened
   // in it. False when the window or that document could not be had (the reason has been
   // shown); the program then ends. May run again once the previous window was closed.
@@ -45,7 +47,6 @@ class CVyrApp : public QApplication {
   void UseApplicationProfile(std::filesystem::path file) { profilePath_ = std::move(file); }
 
  private:
-  void BuildHelpPath();
   void RegisterWithDesktop();
 
   std::optional<std::filesystem::path> profilePath_;

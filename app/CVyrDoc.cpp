@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kFileFilter = QStringLiteral("VYR Files (*.kyd)");
+const QString kFileFilter = QStringLiteral("Платёжные документы (*.kyd)");
 
 
 }  // namespace

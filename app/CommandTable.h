@@ -57,5 +57,11 @@ inline constexpr int kImportFromBankCommand = 32871;
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
 // Strings 57345 and 57346: the status bar when idle and in context-help mode.
-inline constexpr const char* kIdlePrompt = "For Help, press F1";
-inline constexpr const char* kContextHelpPrompt = "Select an object on which to get Help";
+inline constexpr const char* kIdlePrompt = "Для получения справки нажмите F1";
+inline constexpr const char* kContextHelpPrompt = "Выберите элемент, по которому нужна справка";
+
+// Commands of our own, numbered after the table's: the form's zoom and the payment QR code.
+inline constexpr int kZoomIn = 32880;
+inline constexpr int kZoomOut = 32881;
+inline constexpr int kZoomReset = 32882;
+inline constexpr int kPaymentQr = 32885;

@@ -127,16 +127,18 @@ std::string QuoteExecArgument(std::string_view argument) {
   return EscapeDesktopValue(quoted);
 }
 
-std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
+namespace {
+
+std::string DesktopEntryWith(std::string_view exec, std::string_view icon) {
   std::string text =
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=Ky Платежные документы\n"
       "Comment=Платежное поручение и платежное требование\n"
       "Exec=";
-  text += QuoteExecArgument(program.string());
+  text += exec;
   text += " %f\n";
-  if (!icon.empty()) text += "Icon=" + EscapeDesktopValue(icon.string()) + "\n";
+  if (!icon.empty()) text += "Icon=" + EscapeDesktopValue(icon) + "\n";
   text += "MimeType=";
   text += kDocumentMimeType;
   text +=
@@ -145,6 +147,14 @@ std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
       "Categories=Office;Finance;\n";
   return text;
 }
+
+}  // namespace
+
+std::string DesktopEntryText(const fs::path& program, const fs::path& icon) {
+  return DesktopEntryWith(QuoteExecArgument(program.string()), icon.string());
+}
+
+std::string InstalledDesktopEntryText() { return DesktopEntryWith(kRegistrationName, kRegistrationName); }
 
 std::vector<fs::path> RegisterDocumentType(const DesktopRegistration& registration) {
   std::vector<fs::path> written;

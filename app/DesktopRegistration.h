@@ -38,6 +38,8 @@ std::filesystem::path ProgramIconFile(const std::filesystem::path& dataHome);
 // Their contents (UTF-8).
 std::string MimePackageText();
 std::string DesktopEntryText(const std::filesystem::path& program, const std::filesystem::path& icon);
+// The entry the package installs system-wide: the program and its icon by name.
+std::string InstalledDesktopEntryText();
 // One argument of an Exec line: quoted, with the characters that need it escaped, then
 // escaped once more as a desktop entry string value, and with % doubled.
 std::string QuoteExecArgument(std::string_view argument);

@@ -1,18 +1,14 @@
 #include "HelpViewer.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMimeDatabase>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -30,25 +26,6 @@
 namespace {
 
 const QUrl kHelpStartPage(QStringLiteral("qrc:/help/index.html"));
-
-std::filesystem::path& StoredHelpPath() {
-  static std::filesystem::path path;
-  return path;
-}
-
-HelpOpener& StoredOpener() {
-  static HelpOpener opener;
-  return opener;
-}
-
-bool OpenWithDesktop(const QUrl& url) {
-  const HelpOpener& opener = StoredOpener();
-  if (opener) return opener(url);
-  // The desktop's opener reports success once it has started, even when no program can
-  // show the file; then the built-in help is the better answer.
-  if (DesktopHasViewerFor(url.toLocalFile()) == std::optional<bool>(false)) return false;
-  return QDesktopServices::openUrl(url);
-}
 
 class WaitCursor {
  public:
@@ -221,19 +198,10 @@ QPointer<ContextHelpMode>& CurrentMode() {
 
 }  // namespace
 
-const std::filesystem::path& HelpFilePath() { return StoredHelpPath(); }
-void SetHelpFilePath(std::filesystem::path path) { StoredHelpPath() = std::move(path); }
-void SetHelpOpener(HelpOpener opener) { StoredOpener() = std::move(opener); }
-
 void ShowHelp(QWidget* parent) {
   EndContextHelp();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const WaitCursor wait;
-  const std::filesystem::path& file = HelpFilePath();
-  std::error_code error;
-  if (!file.empty() && std::filesystem::is_regular_file(file, error) &&
-      OpenWithDesktop(QUrl::fromLocalFile(FromFilePath(file))))
-    return;
   ShowBuiltInHelp(parent);
 }
 
@@ -253,15 +221,3 @@ void EndContextHelp() {
   if (InContextHelp()) CurrentMode()->Finish();
 }
 
-std::optional<bool> DesktopHasViewerFor(const QString& file) {
-  const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-  if (xdgMime.isEmpty()) return std::nullopt;
-  const QString type = QMimeDatabase().mimeTypeForFile(file).name();
-  QProcess query;
-  query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-  if (!query.waitForFinished(2000) || query.exitStatus() != QProcess::NormalExit) {
-    query.kill();
-    return std::nullopt;
-  }
-  return !query.readAllStandardOutput().trimmed().isEmpty();
-}

@@ -53,7 +53,7 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     return kPdfExportUnusableInput;
   }
 
-  const fs::path templatePath = PrintTemplatePath(GetProgramDirectory(), content->formId);
+  const fs::path templatePath = PrintTemplatePath(PrintTemplatesFolder(), content->formId);
   const fs::path partial = PartialPath(pdf);
   bool opened = false;
   bool written = false;

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
   }
 
   CVyrApp app(argc, argv);
-  QApplication::setApplicationVersion(QStringLiteral(VYR_VERSION) +
+  QApplication::setApplicationVersion(CVyrApp::Version() +
                                       QString::fromStdString(WantsVersion(argc, argv) ? BankDirectoryVersionLine() : ""));
 
   QCommandLineParser parser;

@@ -1,8 +1,31 @@
 #include "DataPlaces.h"
 
+#include <cstdlib>
+#include <optional>
+
+#include "FileAccess.h"
 #include "SupportLibrary.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+std::optional<fs::path>& ExecutableFolderStorage() {
+  static std::optional<fs::path> folder;
+  return folder;
+}
+
+fs::path ExecutableFolder() {
+  auto& folder = ExecutableFolderStorage();
+  if (!folder) {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    folder = error ? fs::path() : executable.parent_path();
+  }
+  return *folder;
+}
+
+fs::path InstalledShareFolder() { return ExecutableFolder().parent_path() / "share" / "vyr"; }
 
 const char* FolderName(DataKind kind) {
   switch (kind) {
@@ -26,4 +49,43 @@ std::error_code CreateDataFolder(DataKind kind) {
   if (!error && !std::filesystem::is_directory(folder, error) && !error)
     error = std::make_error_code(std::errc::not_a_directory);
   return error;
+}
+
+void SetExecutableFolderForDataPlaces(fs::path folder) {
+  if (folder.empty())
+    ExecutableFolderStorage().reset();
+  else
+    ExecutableFolderStorage() = std::move(folder);
+}
+
+bool IsInstalledLayout() {
+  std::error_code error;
+  return ExecutableFolder().filename() == "bin" && fs::is_directory(InstalledShareFolder(), error);
+}
+
+fs::path ShippedDataFolder() { return IsInstalledLayout() ? InstalledShareFolder() : ExecutableFolder(); }
+
+fs::path UserDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute())
+    return fs::path(data) / "vyr";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return fs::path(home) / ".local" / "share" / "vyr";
+}
+
+bool PrepareUserDataFolder() {
+  if (!IsInstalledLayout()) return true;
+  const fs::path folder = UserDataFolder();
+  std::error_code error;
+  if (folder.empty() || (fs::create_directories(folder / "voc", error), error)) return false;
+  fs::create_directories(folder / "hist", error);
+  for (const auto& entry : fs::directory_iterator(ShippedDataFolder() / "voc", error)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path copy = folder / "voc" / entry.path().filename();
+    std::error_code exists;
+    if (fs::exists(copy, exists)) continue;
+    std::error_code readError;
+    if (const auto bytes = ReadWholeFile(entry.path(), readError)) ReplaceFileContents(copy, *bytes);
+  }
+  return true;
 }

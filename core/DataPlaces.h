@@ -1,5 +1,8 @@
 #pragma once
-// Where the program writes each kind of file.
+// Where the program's files are. The build lays out one program folder that holds both
+// the shipped data and what the program writes. An installed program (PREFIX/bin/vyr)
+// reads its shipped data from PREFIX/share/vyr and writes everything else under
+// $XDG_DATA_HOME/vyr (default ~/.local/share/vyr), which is then its program folder.
 
 #include <filesystem>
 #include <system_error>
@@ -12,3 +15,19 @@ std::filesystem::path DataFolderFor(DataKind kind);
 // Makes the folder of this kind with any missing parents; an empty code when it exists
 // as a folder afterwards.
 std::error_code CreateDataFolder(DataKind kind);
+
+// PREFIX/share/vyr when installed, otherwise the executable's folder.
+std::filesystem::path ShippedDataFolder();
+// True for PREFIX/bin/vyr with PREFIX/share/vyr beside it.
+bool IsInstalledLayout();
+// $XDG_DATA_HOME/vyr, or ~/.local/share/vyr: the folder an installed program writes to.
+std::filesystem::path UserDataFolder();
+
+// An installed program's start: the user's data folder is made and the shipped
+// vocabularies and bank directory copied into its voc/ where the user has none yet (a
+// user's own copy is never replaced). Nothing to do for the build's program folder.
+// False when the folder could not be made.
+bool PrepareUserDataFolder();
+
+// The executable's folder the answers are given for (default: the running program's).
+void SetExecutableFolderForDataPlaces(std::filesystem::path folder);

@@ -6,15 +6,20 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cmath>
+
 #include "DocumentPrinting.h"
 #include "FieldExchange.h"
 #include "FormHost.h"
+#include "FormZoom.h"
 #include "QtText.h"
 
 namespace {
@@ -70,6 +75,7 @@ CZelFormView::CZelFormView(int templateId, FormHost* host, QWidget* parent) : QW
   template_ = std::move(*loaded.dialog);
   built_ = BuildDialog(template_, this, [this](const QString& message) { ReportStatus(message); });
   for (const auto& [id, widget] : built_.controls) WireControl(widget, id);
+  unzoomedPixelSize_ = QFontInfo(font()).pixelSize();
   setMinimumSize(built_.pixelSize);
 }
 
@@ -364,6 +370,54 @@ void CZelFormView::ReportStatus(const QString& message) const {
 
 QSize CZelFormView::sizeHint() const { return built_.pixelSize; }
 
+void CZelFormView::SetZoom(double zoom) {
+  zoom = std::clamp(zoom, kSmallestFormZoom, kLargestFormZoom);
+  if (built_.allWidgets.empty() || unzoomedPixelSize_ <= 0) return;
+  zoom_ = zoom;
+  zooming_ = true;
+  setFont(FontAtZoom(zoom_));
+  zooming_ = false;
+  LayOutAtZoom();
+}
+
+QSize CZelFormView::SizeAtZoom(double zoom) const {
+  // Laid out from the zoomed font's own dialog units, as at any other font size.
+  const QFont zoomed = FontAtZoom(std::clamp(zoom, kSmallestFormZoom, kLargestFormZoom));
+  const int grid = LogicalPixelGrid(devicePixelRatioF());
+  const QSize size = DialogUnitsToPixels(template_.size, DialogBaseUnitsOf(zoomed));
+  return {SnapToGrid(size.width(), grid), SnapToGrid(size.height(), grid)};
+}
+
+double CZelFormView::NextSmallerFontZoom(double zoom) const {
+  if (unzoomedPixelSize_ <= 0) return kSmallestFormZoom;
+  const long pixels = std::lround(unzoomedPixelSize_ * zoom);
+  return std::max(kSmallestFormZoom, (pixels - 1) / unzoomedPixelSize_);
+}
+
+double CZelFormView::NextLargerFontZoom(double zoom) const {
+  if (unzoomedPixelSize_ <= 0) return kLargestFormZoom;
+  const long pixels = std::lround(unzoomedPixelSize_ * zoom);
+  return std::min(kLargestFormZoom, (pixels + 1) / unzoomedPixelSize_);
+}
+
+bool CZelFormView::ShowsEveryTextWhole() const {
+  return std::all_of(built_.allWidgets.begin(), built_.allWidgets.end(), [](const QWidget* control) { return TextFitsControl(control); });
+}
+
+// Whole pixel sizes: the height of a line is then the font's height, so the labels laid
+// out from it hold their line.
+QFont CZelFormView::FontAtZoom(double zoom) const {
+  QFont zoomed = font();
+  zoomed.setPixelSize(std::max(1, static_cast<int>(std::lround(unzoomedPixelSize_ * zoom))));
+  return zoomed;
+}
+
+void CZelFormView::LayOutAtZoom() {
+  RescaleDialog(template_, built_, this, LogicalPixelGrid(devicePixelRatioF()));
+  setMinimumSize(built_.pixelSize);
+  resize(built_.pixelSize);
+}
+
 // --- focus ------------------------------------------------------------------------
 
 void CZelFormView::OnControlFocused(QWidget* widget, int controlId) {
@@ -451,9 +505,10 @@ bool CZelFormView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CZelFormView::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange && !built_.allWidgets.empty()) {
-    RescaleDialog(template_, built_, this);
-    setMinimumSize(built_.pixelSize);
+  if (event->type() == QEvent::FontChange && !zooming_ && !built_.allWidgets.empty()) {
+    // A new font from outside is the font at the current zoom.
+    unzoomedPixelSize_ = QFontInfo(font()).pixelSize() / zoom_;
+    LayOutAtZoom();
   }
   QWidget::changeEvent(event);
 }

@@ -85,6 +85,19 @@ class CZelFormView : public QWidget {
   const FieldMap& Store() const { return store_; }
   QSize sizeHint() const override;
 
+  // The form's zoom: the factor its font and its layout are multiplied by (1: the
+  // template's own size). Set within kSmallestFormZoom..kLargestFormZoom.
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);
+  // The form's size at `zoom`, without changing it.
+  QSize SizeAtZoom(double zoom) const;
+  // The zoom of the next smaller font below `zoom`'s (the smallest zoom at the least).
+  double NextSmallerFontZoom(double zoom) const;
+  // The zoom of the next larger font above `zoom`'s (the largest zoom at the most).
+  double NextLargerFontZoom(double zoom) const;
+  // True when every label, button and list of the form shows its text whole.
+  bool ShowsEveryTextWhole() const;
+
  signals:
   // A control's text or selection changed (by the user or by UpdateFields(false)).
   void documentChanged();
@@ -112,6 +125,8 @@ class CZelFormView : public QWidget {
 
  private:
   void WireControl(QWidget* widget, int controlId);
+  void LayOutAtZoom();
+  QFont FontAtZoom(double zoom) const;
   void OnControlFocused(QWidget* widget, int controlId);
   std::map<int, int> decimalTargets_;
   void FocusNextAfter(QWidget* widget);
@@ -132,4 +147,7 @@ class CZelFormView : public QWidget {
   FieldMap store_;
   FieldMap newDocumentValues_;
   bool modified_ = false;
+  double zoom_ = 1.0;
+  double unzoomedPixelSize_ = 0;
+  bool zooming_ = false;  // the font change is the zoom's own
 };

@@ -27,7 +27,7 @@ CZelPlnForm::CZelPlnForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentRequestId));
-  SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentRequestId));
+  SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentRequestId));
 }
 
 std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentRequestTitle); }

@@ -27,7 +27,7 @@ CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
-  SetPrintTemplatePath(::PrintTemplatePath(GetProgramDirectory(), kPaymentOrderId));
+  SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentOrderId));
   LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -17,8 +18,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "EntryValidator.h"
+#include "FormZoom.h"
 #include "MultiLineEdit.h"
 
 namespace {
@@ -113,7 +116,10 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Re
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
   static const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const QFontMetrics metrics(font);
-  return {(metrics.horizontalAdvance(kAlphabet) + 26) / 52, metrics.height()};
+  // The height a line of text takes when laid out, which is the rounded-up exact height and
+  // at some sizes a pixel more than the rounded one: a one-line label then holds its line.
+  const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(font).height() - 0.01));
+  return {(metrics.horizontalAdvance(kAlphabet) + 26) / 52, std::max(metrics.height(), lineHeight)};
 }
 
 QRect DialogUnitsToPixels(const QRect& rect, DialogBaseUnits units) {
@@ -162,11 +168,23 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalRe
   return built;
 }
 
-void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent) {
+void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent, int grid) {
+  const auto snapped = [grid](const QRect& rect) {
+    const int left = SnapToGrid(rect.left(), grid);
+    const int top = SnapToGrid(rect.top(), grid);
+    return QRect(left, top, SnapToGrid(rect.x() + rect.width(), grid) - left,
+                 SnapToGrid(rect.y() + rect.height(), grid) - top);
+  };
   built.units = DialogBaseUnitsOf(parent->font());
-  built.pixelSize = DialogUnitsToPixels(dialog.size, built.units);
-  for (std::size_t i = 0; i < built.allWidgets.size() && i < dialog.controls.size(); ++i)
-    built.allWidgets[i]->setGeometry(DialogUnitsToPixels(dialog.controls[i].rect, built.units));
+  const QSize size = DialogUnitsToPixels(dialog.size, built.units);
+  built.pixelSize = QSize(SnapToGrid(size.width(), grid), SnapToGrid(size.height(), grid));
+  for (std::size_t i = 0; i < built.allWidgets.size() && i < dialog.controls.size(); ++i) {
+    const QRect rect = DialogUnitsToPixels(dialog.controls[i].rect, built.units);
+    // Only what draws a frame; texts keep every pixel of their room.
+    const ControlKind kind = dialog.controls[i].kind;
+    const bool framed = kind != ControlKind::Label && kind != ControlKind::CheckBox && kind != ControlKind::Icon;
+    built.allWidgets[i]->setGeometry(framed ? snapped(rect) : rect);
+  }
 }
 
 void SetInputLimit(QWidget* control, int maxLength) {

@@ -18,7 +18,7 @@ class QWidget;
 
 struct DialogBaseUnits {
   int width = 0;   // average width of "A".."Z" "a".."z", rounded
-  int height = 0;  // font height
+  int height = 0;  // font height: the height a line of its text takes
 };
 
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font);
@@ -59,5 +59,7 @@ void SetEditReadOnly(QWidget* control, bool readOnly);
 bool TextFitsControl(const QWidget* control);
 
 // Moves and resizes the built controls for the current font of `parent` (after a font
-// or screen change).
-void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent);
+// or screen change). Every edge falls on a multiple of `grid` logical pixels
+// (LogicalPixelGrid), so that frames land on whole device pixels of a screen scaled by a
+// fraction.
+void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent, int grid = 1);

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "DataPlaces.h"
 #include "FormIdentity.h"
+#include "SupportLibrary.h"
 #include "Settings.h"
 
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
@@ -35,6 +37,12 @@ std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& sto
 }
 
 int ConfiguredCopies() { return Profile().ReadInt(kCommonFormsSection, kCopiesKey, kDefaultCopies); }
+
+std::filesystem::path PrintTemplatesFolder() {
+  return IsInstalledLayout() ? ShippedDataFolder() : GetProgramDirectory();
+}
+
+bool StoreConfiguredCopies(int copies) { return Profile().WriteInt(kCommonFormsSection, kCopiesKey, copies); }
 
 std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,
                                         std::string_view formId) {

@@ -25,6 +25,11 @@ std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& sto
 inline constexpr std::string_view kCopiesKey = "nCopyes";
 inline constexpr int kDefaultCopies = 4;
 int ConfiguredCopies();
+// The folder of the print templates: the shipped data of an installed program, otherwise
+// the program folder.
+std::filesystem::path PrintTemplatesFolder();
+// The number of copies chosen in the print dialog becomes the settings' number.
+bool StoreConfiguredCopies(int copies);
 
 // The print template of a form: <program directory>/<form id>.kym.
 std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,

@@ -1,5 +1,7 @@
 #include "MultiLineEdit.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -53,4 +55,24 @@ void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || source->formats().isEmpty()) return;
   if (source->hasText() && Refuses(source->text())) return;
   QPlainTextEdit::insertFromMimeData(source);
+}
+
+void MultiLineEdit::showEvent(QShowEvent* event) {
+  KeepFrameVisible();
+  QPlainTextEdit::showEvent(event);
+}
+
+bool MultiLineEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ScreenChangeInternal) KeepFrameVisible();
+  return QPlainTextEdit::event(event);
+}
+
+void MultiLineEdit::KeepFrameVisible() {
+  const double ratio = devicePixelRatioF();
+  const int frame = frameWidth();
+  int margin = 0;
+  // The smallest margin after which the frame ends on a whole device pixel (at most 3).
+  while (margin < 3 && std::abs(std::remainder((frame + margin) * ratio, 1.0)) > 0.01) ++margin;
+  if (std::abs(std::remainder((frame + margin) * ratio, 1.0)) > 0.01) margin = 0;
+  setViewportMargins(margin, margin, margin, margin);
 }

@@ -20,10 +20,15 @@ class MultiLineEdit : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // True (and reported) when `inserted`, replacing the selection, may not go in.
   bool Refuses(const QString& inserted);
+  // On a screen scaled by a fraction (1.5) the text area would start inside the frame's
+  // last device pixel and paint over the frame: it is moved in to the next whole pixel.
+  void KeepFrameVisible();
 
   InputRule rule_;
   RefusalReporter report_;

@@ -128,26 +128,22 @@ TEST_F(AppStartTest, ClosingWritesTheRestoredRectangleAndWhetherTheWindowWasMaxi
   }
 }
 
-TEST_F(AppStartTest, TheHelpFileIsLookedForInTheFolderTheProgramWasStartedFrom) {
+TEST_F(AppStartTest, TheVocabulariesComeFromTheProgramFolderWhereverTheProgramIsStarted) {
   const fs::path elsewhere = folders_.folder / "started here";
   fs::create_directories(elsewhere);
   ScopedCurrentFolder here(elsewhere);
   CMainFrame& frame = Start();
-  EXPECT_EQ(HelpFilePath(), elsewhere / "vyr.chm");
-  // The vocabularies still come from the program folder.
   EXPECT_NE(frame.Vocabularies().Find(W("Статус")), nullptr);
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(AppStartTest, AnUnreadableCurrentFolderIsReportedAndTheStartGoesOn) {
-  SetHelpFilePath("/left/from/before/vyr.chm");
+TEST_F(AppStartTest, AnUnreadableCurrentFolderDoesNotStopTheStart) {
   const fs::path gone = folders_.folder / "gone";
   fs::create_directories(gone);
   ScopedCurrentFolder here(gone);
   fs::remove(gone);
   CMainFrame& frame = Start();
-  EXPECT_EQ(messages_, std::vector<std::string>{"Ошибка загрузки помощи"});
-  EXPECT_TRUE(HelpFilePath().empty());
+  EXPECT_TRUE(messages_.empty()) << "the help is built in: nothing is looked for there";
   EXPECT_TRUE(frame.isVisible());
 }
 

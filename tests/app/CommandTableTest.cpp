@@ -49,16 +49,9 @@ namespace {
 class CommandTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A help file that a recording opener takes, so no viewer starts.
-    WriteBytes(helpFile_, "");
-    SetHelpFilePath(helpFile_);
-    SetHelpOpener([this](const QUrl& url) {
-      openedHelp_.push_back(url);
-      return true;
-    });
     frame_ = std::make_unique<CMainFrame>();
     frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
-    frame_->SetPrinterChooser([](QWidget*) { return std::unique_ptr<QPrinter>(); });
+    frame_->SetPrinterChooser([](QPrinter&, QWidget*, bool&) { return false; });
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     frame_->activateWindow();
@@ -69,7 +62,12 @@ class CommandTableTest : public ::testing::Test {
 
   void TearDown() override {
     EndContextHelp();
-    SetHelpOpener({});
+    CloseHelp();
+  }
+
+  static void CloseHelp() {
+    if (QWidget* help = BuiltInHelpWindow()) help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   QAction* Action(int id) { return frame_->Commands().Action(id); }
@@ -101,8 +99,6 @@ class CommandTableTest : public ::testing::Test {
 
   AppTestFolders folders_;
   const TemporaryFolder& folder_ = folders_.folder;
-  std::filesystem::path helpFile_ = folder_ / "program" / "vyr.chm";
-  std::vector<QUrl> openedHelp_;
   std::unique_ptr<CMainFrame> frame_;
   CZelFormView* form_ = nullptr;
 };
@@ -123,13 +119,13 @@ QString Layout(const QList<QAction*>& actions) {
 
 TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   const QStringList menus = {
-      "Файл: 57600 32841 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 32870 32871 - 57616 - 57665",
-      "Правка: 57643 - 57635 57634 57637",
-      "Вид: 59392 59393 32773 32861 32840",
-      "Сервис: 32804 32830 - 32842 32843",
-      "Настройка: Справочники[32814 32815 32821 32822 32823] 32782",
-      "Окно: Перейти к панели[32805 32806 32807] 32812 32786 32785",
-      "Справка: 57667 - 57664",
+      "&Файл: 57600 32841 57601 57603 57604 32831 - 57607 57609 57606 - 32860 - 32870 32871 - 57616 - 57665",
+      "&Правка: 57643 - 57635 57634 57637",
+      "&Вид: 59392 59393 32773 32861 32840 - 32880 32881 32882",
+      "&Сервис: 32804 32830 - 32842 32843 - 32885",
+      "&Настройка: Спр&авочники[32814 32815 32821 32822 32823] 32782",
+      "&Окно: &Перейти к панели[32805 32806 32807] 32812 32786 32785",
+      "Сп&равка: 57667 - 57664",
   };
   QStringList built;
   for (QAction* top : frame_->menuBar()->actions())
@@ -166,56 +162,60 @@ struct CommandCase {
 
 // clang-format off
 const CommandCase kCommands[] = {
-  {57600, "Создать\tCtrl+N", "Ctrl+N", "Create a new document", "New", "document-new", true, false},
-  {32841, "Создать по образцу\tCtrl+D", "Ctrl+D", "Новый документ по образцу строки журнала или открытого документа", nullptr, nullptr, true, false},
-  {57601, "Открыть...\tCtrl+O", "Ctrl+O", "Open an existing document", "Open", "document-open", true, false},
-  {57603, "Сохранить\tCtrl+S", "Ctrl+S", "Save the active document", "Save", "document-save", true, false},
-  {57604, "Сохранить как...", "", "Save the active document with a new name", nullptr, nullptr, true, false},
-  {57607, "Печать...\tCtrl+P", "Ctrl+P", "Print the active document", "Print", "document-print", true, false},
-  {57609, "Предварительный просмотр", "", "Display full pages", nullptr, nullptr, false, false},
-  {57606, "Настройка печати...", "", "Change the printer and printing options", nullptr, nullptr, true, false},
-  {32860, "Загрузить справочник банков...", "",
+  {57600, "&Создать\tCtrl+N", "Ctrl+N", "Создание нового документа", "Создать", "document-new", true, false},
+  {32841, "Создать по о&бразцу\tCtrl+D", "Ctrl+D", "Новый документ по образцу строки журнала или открытого документа", nullptr, nullptr, true, false},
+  {57601, "&Открыть...\tCtrl+O", "Ctrl+O", "Открытие существующего документа", "Открыть", "document-open", true, false},
+  {57603, "Со&хранить\tCtrl+S", "Ctrl+S", "Сохранение текущего документа", "Сохранить", "document-save", true, false},
+  {57604, "Сохранить &как...", "", "Сохранение текущего документа под новым именем", nullptr, nullptr, true, false},
+  {57607, "&Печать...\tCtrl+P", "Ctrl+P", "Печать текущего документа", "Печать", "document-print", true, false},
+  {57609, "Пред&варительный просмотр\tCtrl+Shift+P", "Ctrl+Shift+P", "Просмотр документа в том виде, в каком он будет напечатан", nullptr, nullptr, true, false},
+  {57606, "&Настройка печати...", "", "Выбор принтера и параметров печати", nullptr, nullptr, true, false},
+  {32860, "&Загрузить справочник банков...", "",
    "Загрузить справочник БИК Банка России (ED807: *.xml, *.zip) или таблицу dBase", nullptr, nullptr, true, false},
-  {32870, "Выгрузить в банк...", "", "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)", "Выгрузить в банк", nullptr, true, false},
-  {32871, "Загрузить из банка...", "", "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)", "Загрузить из банка", nullptr, true, false},
-  {57616, "Recent File", "", "Open this document", nullptr, nullptr, false, false},
-  {57665, "Выход\tCtrl+E", "Ctrl+E", "Quit the application; prompts to save documents", nullptr, nullptr, true, false},
-  {57643, "Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Undo the last action", nullptr, nullptr, true, false},
-  {57635, "Вырезать\tCtrl+X", "Ctrl+X; Shift+Del", "Cut the selection and put it on the Clipboard", "Cut", "edit-cut", true, false},
-  {57634, "Копировать\tCtrl+C", "Ctrl+C; Ctrl+Ins", "Copy the selection and put it on the Clipboard", "Copy", "edit-copy", true, false},
-  {57637, "Вставить\tCtrl+V", "Ctrl+V; Shift+Ins", "Insert Clipboard contents", "Paste", "edit-paste", true, false},
-  {59392, "Панель инструментов", "", "Show or hide the toolbar", nullptr, nullptr, true, true},
-  {59393, "Строка состояния", "", "Show or hide the status bar", nullptr, nullptr, true, true},
-  {32773, "Панель Справочник\tCtrl+Q", "Ctrl+Q", "Справочник", "Справочник", "accessories-dictionary", true, true},
-  {32861, "Панель Банки\tCtrl+B", "Ctrl+B", "Поиск банка по БИК, названию или городу; Enter вставляет БИК в поле БИК",
+  {32870, "Вы&грузить в банк...", "", "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)", "Выгрузить в банк", nullptr, true, false},
+  {32871, "Загрузить &из банка...", "", "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)", "Загрузить из банка", nullptr, true, false},
+  {57616, "Последние документы", "", "Открытие этого документа", nullptr, nullptr, false, false},
+  {57665, "В&ыход\tCtrl+E", "Ctrl+E", "Выход из программы с предложением сохранить документ", nullptr, nullptr, true, false},
+  {57643, "&Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Отмена последнего действия", nullptr, nullptr, true, false},
+  {57635, "&Вырезать\tCtrl+X", "Ctrl+X; Shift+Del", "Удаление выделенного с переносом в буфер обмена", "Вырезать", "edit-cut", true, false},
+  {57634, "&Копировать\tCtrl+C", "Ctrl+C; Ctrl+Ins", "Копирование выделенного в буфер обмена", "Копировать", "edit-copy", true, false},
+  {57637, "Вст&авить\tCtrl+V", "Ctrl+V; Shift+Ins", "Вставка содержимого буфера обмена", "Вставить", "edit-paste", true, false},
+  {59392, "&Панель инструментов", "", "Показ или скрытие панели инструментов", nullptr, nullptr, true, true},
+  {59393, "&Строка состояния", "", "Показ или скрытие строки состояния", nullptr, nullptr, true, true},
+  {32773, "Панель Спр&авочник\tCtrl+Q", "Ctrl+Q", "Показ или скрытие панели справочников", "Справочник", "accessories-dictionary", true, true},
+  {32861, "Панель &Банки\tCtrl+B", "Ctrl+B", "Поиск банка по БИК, названию или городу; Enter вставляет БИК в поле БИК",
    nullptr, nullptr, true, false},
-  {32840, "Журнал\tCtrl+J", "Ctrl+J", "Журнал документов: поиск, отбор и итоги", nullptr, nullptr, true, false},
-  {32842, "Отчёт по платежам...\tCtrl+Shift+R", "Ctrl+Shift+R", "Суммы платежей за период по месяцам и получателям", nullptr, nullptr, true, false},
-  {32843, "Перестроить журнал", "", "Построить журнал документов заново по документам и журналу действий", nullptr, nullptr, true, false},
-  {32804, "Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
-  {32831, "Сохранить как шаблон...", "", "Сохранить документ в галерее шаблонов", nullptr, nullptr, true, false},
-  {32830, "Единый налоговый платёж\tCtrl+Shift+E", "Ctrl+Shift+E", "Новое платёжное поручение на единый налоговый платёж",
+  {32840, "&Журнал\tCtrl+J", "Ctrl+J", "Журнал документов: поиск, отбор и итоги", nullptr, nullptr, true, false},
+  {kZoomIn, "&Крупнее\tCtrl+=", "Ctrl+=; Ctrl++", "Увеличение формы документа", nullptr, nullptr, true, false},
+  {kZoomOut, "&Мельче\tCtrl+-", "Ctrl+-", "Уменьшение формы документа", nullptr, nullptr, true, false},
+  {kZoomReset, "&Обычный масштаб\tCtrl+0", "Ctrl+0", "Форма документа в наибольшем масштабе, в котором она видна целиком", nullptr, nullptr, true, false},
+  {32804, "&Проверка документа\tCtrl+L", "Ctrl+L", "Проверка правильности заполнения документа", nullptr, nullptr, true, false},
+  {32831, "Сохранить как &шаблон...", "", "Сохранить документ в галерее шаблонов", nullptr, nullptr, true, false},
+  {32830, "&Единый налоговый платёж\tCtrl+Shift+E", "Ctrl+Shift+E", "Новое платёжное поручение на единый налоговый платёж",
    "Единый налоговый платёж", "tax-payment", true, false},
-  {32814, "КБК", "", "", nullptr, nullptr, true, false},
-  {32815, "ОКТМО", "", "", nullptr, nullptr, true, false},
-  {32821, "Статус", "", "", nullptr, nullptr, true, false},
-  {32822, "Основание нал. платежа", "", "", nullptr, nullptr, true, false},
-  {32823, "Тип налогового платежа", "", "", nullptr, nullptr, true, false},
-  {32782, "Свойства", "", "Настройка Формы", "Свойства", "document-properties", true, false},
-  {32805, "Справочник\tAlt+Q", "Alt+Q", "", nullptr, nullptr, true, false},
-  {32806, "Группы\tAlt+A", "Alt+A", "", nullptr, nullptr, true, false},
-  {32807, "Галерея\tAlt+Z", "Alt+Z", "", nullptr, nullptr, true, false},
-  {32812, "Основное окно", "", "", nullptr, nullptr, true, false},
-  {32786, "Предыдущее окно\tAlt+Shift+W", "Alt+Shift+W", "Previous focus", "Previous focus", "go-previous", true, false},
-  {32785, "Следующее окно\tAlt+W", "Alt+W", "Next focus", "Next focus", "go-next", true, false},
+  {32842, "&Отчёт по платежам...\tCtrl+Shift+R", "Ctrl+Shift+R", "Суммы платежей за период по месяцам и получателям", nullptr, nullptr, true, false},
+  {32843, "Пе&рестроить журнал", "", "Построить журнал документов заново по документам и журналу действий", nullptr, nullptr, true, false},
+  {kPaymentQr, "&QR-код для оплаты...", "", "QR-код с реквизитами получателя, суммой и назначением платежа", nullptr, nullptr, true, false},
+  {32814, "&КБК", "", "Редактирование справочника КБК", nullptr, nullptr, true, false},
+  {32815, "&ОКТМО", "", "Редактирование справочника ОКТМО", nullptr, nullptr, true, false},
+  {32821, "&Статус", "", "Редактирование справочника статусов", nullptr, nullptr, true, false},
+  {32822, "Основание &нал. платежа", "", "Редактирование справочника оснований налогового платежа", nullptr, nullptr, true, false},
+  {32823, "&Тип налогового платежа", "", "Редактирование справочника типов налогового платежа", nullptr, nullptr, true, false},
+  {32782, "&Свойства", "", "Настройка формы", "Свойства", "document-properties", true, false},
+  {32805, "&Справочник\tAlt+Q", "Alt+Q", "Переход из формы в панель справочников и обратно", nullptr, nullptr, true, false},
+  {32806, "&Группы\tAlt+A", "Alt+A", "Переход к панели контрагентов (групп)", nullptr, nullptr, true, false},
+  {32807, "Г&алерея\tAlt+Z", "Alt+Z", "Переход к галерее шаблонов", nullptr, nullptr, true, false},
+  {32812, "&Основное окно", "", "Переход к форме документа", nullptr, nullptr, true, false},
+  {32786, "Пр&едыдущее окно\tAlt+Shift+W", "Alt+Shift+W", "Переход к предыдущей панели", "Предыдущее окно", "go-previous", true, false},
+  {32785, "С&ледующее окно\tAlt+W", "Alt+W", "Переход к следующей панели", "Следующее окно", "go-next", true, false},
   // Enabled once the pane shows a vocabulary (below).
-  {32802, "Редактирование словарей", "", "Редактирование словарей", "Редактирование словарей", "accessories-text-editor", false, false},
-  {57667, "Вызов справки", "", "List Help topics", nullptr, nullptr, true, false},
-  {57670, nullptr, "F1", "Display help for current task or command", nullptr, nullptr, true, false},
-  {57669, nullptr, "Shift+F1", "Display help for clicked on buttons, menus and windows", "Help", "help-contents", true, false},
-  {57664, "О программе", "", "Display program information, version number and copyright", "About", "help-about", true, false},
-  {57680, nullptr, "F6", "Switch to the next window pane", nullptr, nullptr, true, false},
-  {57681, nullptr, "Shift+F6", "Switch back to the previous window pane", nullptr, nullptr, true, false},
+  {32802, "Редактирование словарей", "", "Редактирование справочника, показанного в панели", "Редактирование словарей", "accessories-text-editor", false, false},
+  {57667, "&Вызов справки", "", "Содержание справки", nullptr, nullptr, true, false},
+  {57670, nullptr, "F1", "Справка по текущему действию или команде", nullptr, nullptr, true, false},
+  {57669, nullptr, "Shift+F1", "Справка по кнопке, меню или окну, на которых будет сделан щелчок", "Справка по элементу", "help-contents", true, false},
+  {57664, "&О программе", "", "Название программы, номер версии и авторские права", "О программе", "help-about", true, false},
+  {57680, nullptr, "F6", "Переход к следующей области окна", nullptr, nullptr, true, false},
+  {57681, nullptr, "Shift+F6", "Переход к предыдущей области окна", nullptr, nullptr, true, false},
 };
 // clang-format on
 
@@ -459,7 +459,6 @@ TEST_F(CommandTableTest, KeysOfPanesThatDoNotExistChangeNothing) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
   EXPECT_TRUE(number->hasFocus());
-  EXPECT_FALSE(Action(57609)->isEnabled()) << "print preview has no handler";
 }
 
 TEST_F(CommandTableTest, ToolBarAndStatusBarTogglesFollowWhatIsShown) {
@@ -485,21 +484,21 @@ TEST_F(CommandTableTest, ToolBarAndStatusBarTogglesFollowWhatIsShown) {
 
 TEST_F(CommandTableTest, TheStatusBarShowsTheIdlePromptAndTheCommandsPrompts) {
   QStatusBar* status = frame_->statusBar();
-  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Для получения справки нажмите F1"));
   frame_->ShowStatusMessage(QStringLiteral("Сообщение"));
   EXPECT_EQ(status->currentMessage(), QStringLiteral("Сообщение"));
   status->clearMessage();
-  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Для получения справки нажмите F1"));
 
   // The pointer resting on a button, then leaving it (the offscreen platform moves no
   // pointer into a window, so the button is told directly).
   QWidget* print = frame_->Commands().ToolBar()->widgetForAction(Action(57607));
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), print->mapToGlobal(QPointF(2, 2)));
   QApplication::sendEvent(print, &enter);
-  EXPECT_EQ(status->currentMessage(), QStringLiteral("Print the active document"));
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Печать текущего документа"));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(print, &leave);
-  EXPECT_EQ(status->currentMessage(), QStringLiteral("For Help, press F1"));
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("Для получения справки нажмите F1"));
 
   // And on a menu item.
   QMenu* file = frame_->menuBar()->actions().front()->menu();
@@ -507,9 +506,9 @@ TEST_F(CommandTableTest, TheStatusBarShowsTheIdlePromptAndTheCommandsPrompts) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
   QTest::keyClick(file, Qt::Key_Down);
   EXPECT_EQ(file->activeAction(), Action(57600));
-  EXPECT_EQ(status->currentMessage().toStdString(), "Create a new document");
+  EXPECT_EQ(status->currentMessage().toStdString(), "Создание нового документа");
   file->close();
-  EXPECT_TRUE(WaitFor([&] { return status->currentMessage() == QStringLiteral("For Help, press F1"); }))
+  EXPECT_TRUE(WaitFor([&] { return status->currentMessage() == QStringLiteral("Для получения справки нажмите F1"); }))
       << qPrintable(status->currentMessage());
 }
 
@@ -531,16 +530,18 @@ TEST_F(CommandTableTest, ExitClosesTheWindowThroughTheSavePrompt) {
   EXPECT_FALSE(frame_->isVisible());
 }
 
-TEST_F(CommandTableTest, HelpKeysAndItemsOpenTheHelpFileAndAboutShowsItsDialog) {
+TEST_F(CommandTableTest, HelpKeysAndItemsOpenTheBuiltInHelpAndAboutShowsItsDialog) {
   Focus(Control(1000));
   Press(QKeyCombination(Qt::Key_F1));
+  EXPECT_NE(BuiltInHelpWindow(), nullptr) << "F1";
+  CloseHelp();
   Action(57667)->trigger();
-  const QUrl file = QUrl::fromLocalFile(QString::fromStdString(helpFile_.string()));
-  EXPECT_EQ(openedHelp_, (std::vector<QUrl>{file, file}));
+  EXPECT_NE(BuiltInHelpWindow(), nullptr) << "Справка → Вызов справки";
+  CloseHelp();
 
   Press(Qt::SHIFT | Qt::Key_F1);
   EXPECT_TRUE(InContextHelp());
-  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("Select an object on which to get Help"));
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("Выберите элемент, по которому нужна справка"));
   EndContextHelp();
 
   QString caption;

@@ -39,22 +39,11 @@ bool HasVisiblePixel(const QImage& image) {
   return false;
 }
 
-// Help with a recording opener in place of the desktop's; the built-in window and the
-// context-help mode are gone after each test.
+// Help; the built-in window and the context-help mode are gone after each test.
 class HelpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CloseHelp();  // a window another test left open
-    SetHelpOpener([this](const QUrl& url) {
-      opened_.push_back(url);
-      return openerSucceeds_;
-    });
-  }
-  void TearDown() override {
-    CloseHelp();
-    SetHelpOpener({});
-    SetHelpFilePath({});
-  }
+  void SetUp() override { CloseHelp(); }  // a window another test left open
+  void TearDown() override { CloseHelp(); }
 
   static void CloseHelp() {
     EndContextHelp();
@@ -62,89 +51,32 @@ class HelpTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  std::filesystem::path ExistingHelpFile() {
-    const auto file = folder_ / "vyr.chm";
-    std::ofstream(file) << "help";
-    return file;
-  }
-
   TemporaryFolder folder_;
-  std::vector<QUrl> opened_;
-  bool openerSucceeds_ = true;
 };
 
-TEST_F(HelpTest, AnExistingHelpFileGoesToTheDesktopsHandler) {
-  const auto file = ExistingHelpFile();
-  SetHelpFilePath(file);
-  ShowHelp(nullptr);
-  ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0], QUrl::fromLocalFile(FromFilePath(file)));
-  EXPECT_EQ(BuiltInHelpWindow(), nullptr);
+// The built-in help is the help: a help file in the folder the program was started from
+// is not looked at.
+TEST_F(HelpTest, TheBuiltInHelpIsShownWhateverLiesInTheCurrentFolder) {
+  std::ofstream(folder_ / "vyr.chm") << "help";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.Path());
+  QMainWindow frame;
+  frame.show();
+  ShowHelp(&frame);
+  std::filesystem::current_path(before);
+  QWidget* window = BuiltInHelpWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(window->parentWidget(), nullptr) << "the help belongs to the desktop, not to the main window";
+  const QString text = HelpText(window);
+  EXPECT_TRUE(text.contains(QStringLiteral("Ctrl+L"))) << qPrintable(text.left(200));
+  EXPECT_TRUE(text.contains(QStringLiteral("проверить документ")));
+  EXPECT_TRUE(text.contains(QStringLiteral("платежного поручения")));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is taken back";
-}
-
-// A stand-in for the desktop's xdg-mime that names `viewer` as the program for every type.
-void FakeXdgMime(const std::filesystem::path& folder, const std::string& viewer) {
-  const auto script = folder / "xdg-mime";
-  std::ofstream(script) << "#!/bin/sh\necho '" << viewer << "'\n";
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-}
-
-TEST_F(HelpTest, TheDesktopIsAskedWhetherAnyProgramShowsTheHelpFile) {
-  const auto bin = folder_ / "bin";
-  std::filesystem::create_directories(bin);
-  {
-    ScopedEnvironment path("PATH", bin.string());
-    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::nullopt) << "no xdg-mime to ask";
-    FakeXdgMime(bin, "xchm.desktop");
-    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::optional<bool>(true));
-    FakeXdgMime(bin, "");
-    EXPECT_EQ(DesktopHasViewerFor(QStringLiteral("/tmp/vyr.chm")), std::optional<bool>(false));
-
-    // With nothing to show the file, the desktop is not asked to open it: the built-in help comes.
-    SetHelpOpener({});
-    SetHelpFilePath(ExistingHelpFile());
-    ShowHelp(nullptr);
-    EXPECT_NE(BuiltInHelpWindow(), nullptr);
-  }
-}
-
-TEST_F(HelpTest, TheBuiltInHelpAppearsWhenThereIsNoFileOrNothingOpensIt) {
-  struct Case {
-    const char* name;
-    bool fileExists;
-    bool emptyPath;
-    bool openerSucceeds;
-    std::size_t openerCalls;
-  };
-  const Case cases[] = {
-      {"file missing", false, false, true, 0},
-      {"path empty", false, true, true, 0},
-      {"opener fails", true, false, false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    opened_.clear();
-    openerSucceeds_ = c.openerSucceeds;
-    SetHelpFilePath(c.emptyPath ? std::filesystem::path() : c.fileExists ? ExistingHelpFile() : folder_ / "absent.chm");
-    QMainWindow frame;
-    frame.show();
-    ShowHelp(&frame);
-    EXPECT_EQ(opened_.size(), c.openerCalls);
-    QWidget* window = BuiltInHelpWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isWindow());
-    EXPECT_EQ(window->parentWidget(), nullptr) << "the help belongs to the desktop, not to the main window";
-    const QString text = HelpText(window);
-    EXPECT_TRUE(text.contains(QStringLiteral("Ctrl+L"))) << qPrintable(text.left(200));
-    EXPECT_TRUE(text.contains(QStringLiteral("проверить документ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("платежного поручения")));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(BuiltInHelpWindow(), nullptr) << "a closed help window is gone";
-  }
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(BuiltInHelpWindow(), nullptr) << "a closed help window is gone";
 }
 
 TEST_F(HelpTest, ASecondRequestRaisesTheSameWindow) {
@@ -196,7 +128,7 @@ class ContextHelpTest : public HelpTest {
     button_ = new QPushButton(QStringLiteral("Кнопка"), &frame_);
     frame_.setCentralWidget(button_);
     QObject::connect(button_, &QPushButton::clicked, [this] { ++clicks_; });
-    frame_.statusBar()->showMessage(QStringLiteral("For Help, press F1"));
+    frame_.statusBar()->showMessage(QStringLiteral("Для получения справки нажмите F1"));
     frame_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame_));
   }
@@ -204,7 +136,7 @@ class ContextHelpTest : public HelpTest {
   void ExpectModeOff() {
     EXPECT_FALSE(InContextHelp());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(frame_.statusBar()->currentMessage(), QStringLiteral("For Help, press F1"));
+    EXPECT_EQ(frame_.statusBar()->currentMessage(), QStringLiteral("Для получения справки нажмите F1"));
   }
 
   QMainWindow frame_;
@@ -213,8 +145,6 @@ class ContextHelpTest : public HelpTest {
 };
 
 TEST_F(ContextHelpTest, TheNextClickIsSwallowedAndOpensHelp) {
-  const auto file = ExistingHelpFile();
-  SetHelpFilePath(file);
   BeginContextHelp(&frame_);
   ASSERT_TRUE(InContextHelp());
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -227,13 +157,15 @@ TEST_F(ContextHelpTest, TheNextClickIsSwallowedAndOpensHelp) {
   BeginContextHelp(&frame_);  // a second Shift+F1 changes nothing
   QTest::mouseClick(button_, Qt::LeftButton);
   EXPECT_EQ(clicks_, 0) << "the click that picks the object does not press it";
-  ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0], QUrl::fromLocalFile(FromFilePath(file)));
+  QWidget* help = BuiltInHelpWindow();
+  ASSERT_NE(help, nullptr);
   ExpectModeOff();
 
+  help->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QTest::mouseClick(button_, Qt::LeftButton);
   EXPECT_EQ(clicks_, 1) << "the click after the mode works as usual";
-  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(BuiltInHelpWindow(), nullptr) << "and opens no help";
 }
 
 TEST_F(ContextHelpTest, EscapeEndsTheModeWithoutHelp) {
@@ -247,7 +179,6 @@ TEST_F(ContextHelpTest, EscapeEndsTheModeWithoutHelp) {
   BeginContextHelp(&frame_);
   QTest::keyClick(button_, Qt::Key_Escape);
   ExpectModeOff();
-  EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(BuiltInHelpWindow(), nullptr);
   EXPECT_EQ(escapes, 0) << "the Escape belongs to the mode";
 
@@ -255,14 +186,6 @@ TEST_F(ContextHelpTest, EscapeEndsTheModeWithoutHelp) {
   EXPECT_EQ(clicks_, 1);
   QTest::keyClick(button_, Qt::Key_Escape);
   EXPECT_EQ(escapes, 1);
-}
-
-TEST_F(ContextHelpTest, AClickWithoutAHelpFileShowsTheBuiltInHelp) {
-  BeginContextHelp(&frame_);
-  QTest::mouseClick(button_, Qt::LeftButton);
-  EXPECT_NE(BuiltInHelpWindow(), nullptr);
-  EXPECT_EQ(clicks_, 0);
-  ExpectModeOff();
 }
 
 TEST(ContextHelpMode, EndsWhenItsFrameIsDestroyed) {
@@ -281,7 +204,8 @@ TEST(AboutDialog, ShowsTheIconTheVersionAndADefaultOk) {
   QLabel* version = nullptr;
   QLabel* icon = nullptr;
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
-    if (label->text() == QStringLiteral("Ky Платежные Документы ver 2.0")) version = label;
+    // The build's one version number, major and minor.
+    if (label->text() == QStringLiteral("Ky Платежные Документы ver %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
     if (!label->pixmap().isNull()) icon = label;
   }
   ASSERT_NE(version, nullptr);

@@ -5,8 +5,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -25,6 +31,8 @@
 #include "CVyrDoc.h"
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
+#include "FormPage.h"
+#include "FormZoom.h"
 #include "Clock.h"
 #include "DocumentFile.h"
 #include "FileAccess.h"
@@ -141,15 +149,113 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
 
 std::string GuiValue(std::string_view key) { return SettingsFile(SettingsFilePath(), "GUI").Get(key, "<none>"); }
 
-TEST_F(MainFrameTest, FirstStartUsesTheDefaultPlacementWithThePaneDockedAtTheLeft) {
+// The form's page shows it whole: not clipped, no scroll bar, centred.
+void ExpectFormWholeAndCentred(const CMainFrame& frame) {
+  auto* page = qobject_cast<FormPage*>(frame.centralWidget()->findChildren<FormPage*>().value(0));
+  ASSERT_NE(page, nullptr);
+  for (FormPage* each : frame.centralWidget()->findChildren<FormPage*>())
+    if (each->isVisible()) page = each;
+  const CZelFormView* form = page->Form();
+  EXPECT_EQ(form->size(), form->SizeAtZoom(form->Zoom()));
+  EXPECT_TRUE(page->viewport()->rect().contains(form->geometry()))
+      << "form " << form->width() << "x" << form->height() << " in a page of " << page->viewport()->width() << "x"
+      << page->viewport()->height();
+  EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+  EXPECT_LE(std::abs(form->geometry().center().x() - page->viewport()->rect().center().x()), 1);
+  EXPECT_LE(std::abs(form->geometry().center().y() - page->viewport()->rect().center().y()), 1);
+}
+
+FormPage* ActivePage(const CMainFrame& frame) {
+  for (FormPage* page : frame.FormPages())
+    if (page->Form() == frame.GetActiveForm()) return page;
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, FirstStartShowsTheWholeFormOnTheScreenWithThePaneDockedAtTheLeft) {
   auto frame = ShowFrame();
-  EXPECT_EQ(frame->normalGeometry(), QRect(20, 20, 480, 380));
+  const QRect screen = frame->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(frame->geometry().topLeft())) << "the window starts on the screen";
+  EXPECT_GT(frame->width(), 480) << "larger than the old fixed first window";
   EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_LE(frame->GetActiveForm()->Zoom(), 1.0 + 1e-9) << "at most the form's own size";
+  const FormPage* page = ActivePage(*frame);
+  ASSERT_NE(page, nullptr);
+  if (page->viewport()->rect().contains(page->Form()->geometry())) {
+    ExpectFormWholeAndCentred(*frame);
+  } else {
+    // A screen too small for the form at its smallest: the window reaches the screen's
+    // edges in the direction that is short.
+    EXPECT_TRUE(frame->width() >= screen.width() || frame->height() >= screen.height())
+        << frame->width() << "x" << frame->height() << " on " << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(page->horizontalScrollBar()->isVisible() || page->verticalScrollBar()->isVisible());
+  }
   EXPECT_TRUE(frame->VocabularyBar()->isVisible());
   EXPECT_FALSE(frame->VocabularyBar()->isFloating());
   EXPECT_EQ(frame->dockWidgetArea(frame->VocabularyBar()), Qt::LeftDockWidgetArea);
   EXPECT_EQ(frame->VocabularyBar()->windowTitle(), QStringLiteral("Справочники"));
   EXPECT_EQ(frame->GetFocusedPane(), PaneKind::FormPane) << "the keyboard starts in the form";
+}
+
+TEST_F(MainFrameTest, AGrownWindowGrowsTheFormAndKeepsThePanesShare) {
+  auto frame = ShowFrame();
+  frame->setGeometry(0, 0, 1100, 800);
+  QApplication::processEvents();
+  const double smallZoom = frame->GetActiveForm()->Zoom();
+  const double share = double(frame->VocabularyBar()->width()) / frame->width();
+  ExpectFormWholeAndCentred(*frame);
+  frame->setGeometry(0, 0, 2000, 1400);
+  QApplication::processEvents();
+  EXPECT_GT(frame->GetActiveForm()->Zoom(), smallZoom * 1.3) << "the form takes the room it is given";
+  ExpectFormWholeAndCentred(*frame);
+  EXPECT_NEAR(double(frame->VocabularyBar()->width()) / frame->width(), share, 0.01) << "the pane keeps its share";
+  // The other form fits its tab as well.
+  ASSERT_TRUE(frame->ActivateFormById("0401060"));
+  QApplication::processEvents();
+  ExpectFormWholeAndCentred(*frame);
+}
+
+TEST_F(MainFrameTest, BelowTheSmallestZoomThePageScrolls) {
+  auto frame = ShowFrame();
+  frame->setGeometry(0, 0, 300, 250);
+  QApplication::processEvents();
+  FormPage* page = ActivePage(*frame);
+  ASSERT_NE(page, nullptr);
+  EXPECT_LE(page->Form()->Zoom(), 1.0 + 1e-9) << "the smallest zoom that holds every text";
+  EXPECT_TRUE(page->Form()->ShowsEveryTextWhole());
+  EXPECT_TRUE(page->horizontalScrollBar()->isVisible() || page->verticalScrollBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, ZoomKeysStepTheFormsAndTheChoiceIsKeptForTheNextStart) {
+  {
+    auto frame = ShowFrame();
+    frame->setGeometry(0, 0, 1400, 1000);
+    QApplication::processEvents();
+    CZelFormView* form = frame->GetActiveForm();
+    const double fitted = form->Zoom();
+    frame->GetActiveForm()->Control(1000)->setFocus();
+    QTest::keyClick(frame->GetActiveForm()->Control(1000), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(form->Zoom(), NextFormZoomStep(fitted, -1));
+    QTest::keyClick(frame->GetActiveForm()->Control(1000), Qt::Key_Minus, Qt::ControlModifier);
+    const double chosen = NextFormZoomStep(NextFormZoomStep(fitted, -1), -1);
+    EXPECT_DOUBLE_EQ(form->Zoom(), chosen);
+    EXPECT_DOUBLE_EQ(frame->FormById("0401060")->Zoom(), chosen) << "both forms take the zoom";
+    EXPECT_EQ(GuiValue("FormZoom"), StoredZoomText(chosen));
+    QTest::keyClick(frame->GetActiveForm()->Control(1000), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(form->Zoom(), NextFormZoomStep(chosen, +1));
+    QTest::keyClick(frame->GetActiveForm()->Control(1000), Qt::Key_Minus, Qt::ControlModifier);
+    frame->close();
+  }
+  {
+    auto frame = ShowFrame();
+    QApplication::processEvents();
+    const double kept = *ParseStoredZoom(GuiValue("FormZoom"));
+    EXPECT_DOUBLE_EQ(frame->GetActiveForm()->Zoom(), kept) << "the chosen zoom, whatever the window";
+    QTest::keyClick(frame->GetActiveForm()->Control(1000), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(GuiValue("FormZoom"), "0");
+    ExpectFormWholeAndCentred(*frame);
+    frame->close();
+  }
 }
 
 TEST_F(MainFrameTest, TheLayoutIsWrittenAtCloseAndTakenAsStoredAtTheNextStart) {
@@ -341,13 +447,15 @@ class PrintAndCheckTest : public MainFrameTest {
     day.tm_isdst = -1;
     SetCurrentTimeForTesting(std::mktime(&day));
     frame_ = ShowFrame();
-    frame_->SetPrinterChooser([this](QWidget*) -> std::unique_ptr<QPrinter> {
+    frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool& preview) {
       ++printerRequests_;
-      if (cancelPrinter_) return nullptr;
-      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString((folder_ / pdfName_).string()));
-      return printer;
+      shownCopies_ = printer.copyCount();
+      if (cancelPrinter_) return false;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString((folder_ / pdfName_).string()));
+      if (chosenCopies_ > 0) printer.setCopyCount(chosenCopies_);
+      preview = previewPressed_;
+      return true;
     });
   }
   void TearDown() override {
@@ -367,6 +475,9 @@ class PrintAndCheckTest : public MainFrameTest {
 
   std::unique_ptr<CMainFrame> frame_;
   int printerRequests_ = 0;
+  int shownCopies_ = 0;   // the copies the dialog was opened with
+  int chosenCopies_ = 0;  // the copies the user sets in it; 0: left as shown
+  bool previewPressed_ = false;
   bool cancelPrinter_ = false;
   std::string pdfName_ = "first.pdf";
 };
@@ -409,6 +520,81 @@ TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
   EXPECT_EQ(printerRequests_, 1) << "the kept printer is used without asking";
   EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "the earlier printout is kept";
   EXPECT_EQ(PdfPages(folder_ / "first (2).pdf"), 2);
+}
+
+TEST_F(PrintAndCheckTest, ThePrinterDialogsCopiesAreTheSettingsCopies) {
+  Open({});
+  chosenCopies_ = 2;
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(shownCopies_, 4) << "the dialog opens with the settings' number";
+  EXPECT_EQ(Profile().ReadInt("040106X", "nCopyes", 0), 2) << "the number chosen there is the settings' number";
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 2);
+  ASSERT_NE(frame_->KeptPrinter(), nullptr);
+  EXPECT_EQ(frame_->KeptPrinter()->copyCount(), 1) << "the copies are pages, not the printer's repeats";
+
+  Profile().WriteInt("040106X", "nCopyes", 3);
+  chosenCopies_ = 0;
+  ASSERT_TRUE(frame_->ChoosePrinter());
+  EXPECT_EQ(shownCopies_, 3) << "a number changed in the settings is shown the next time";
+}
+
+TEST_F(PrintAndCheckTest, ThePreviewShowsEveryCopyAndPrintsNothingByItself) {
+  Open({});
+  int pages = -1;
+  OnNextModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
+    pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+    dialog->reject();
+  });
+  frame_->PreviewActiveDocument();
+  EXPECT_EQ(pages, 4);
+  EXPECT_EQ(printerRequests_, 0) << "no printer is asked for";
+  EXPECT_FALSE(std::filesystem::exists(HistoryCopy()));
+
+  // From the print dialog's preview button: the preview, and no printout.
+  previewPressed_ = true;
+  pages = -1;
+  OnNextModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
+    pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+    dialog->reject();
+  });
+  frame_->PrintActiveDocument();
+  EXPECT_EQ(pages, 4);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "first.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(HistoryCopy()));
+}
+
+TEST_F(PrintAndCheckTest, ThePreviewsPrintButtonPrintsAsThePrintCommand) {
+  Open({});
+  Profile().WriteInt("040106X", "nCopyes", 1);
+  OnNextModal<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) {
+    for (QAction* action : dialog->findChildren<QAction*>())
+      if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) {
+        action->trigger();
+        return;
+      }
+    dialog->reject();
+  });
+  frame_->PreviewActiveDocument();
+  EXPECT_EQ(printerRequests_, 1);
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 1);
+  EXPECT_TRUE(std::filesystem::exists(HistoryCopy())) << "printed with its history copy";
+}
+
+TEST_F(MainFrameTest, ThePrintDialogOffersThePreviewAndShowsTheSettingsCopies) {
+  Profile().WriteInt("040106X", "nCopyes", 3);
+  auto frame = ShowFrame();
+  int copies = -1;
+  bool previewButton = false;
+  OnNextModal<QPrintDialog>([&](QPrintDialog* dialog) {
+    for (QSpinBox* box : dialog->findChildren<QSpinBox*>())
+      if (box->objectName() == QStringLiteral("copies")) copies = box->value();
+    previewButton = dialog->findChild<QPushButton*>(QStringLiteral("previewButton")) != nullptr;
+    dialog->reject();
+  });
+  EXPECT_FALSE(frame->ChoosePrinter());
+  EXPECT_EQ(copies, 3);
+  EXPECT_TRUE(previewButton);
+  EXPECT_EQ(frame->KeptPrinter(), nullptr);
 }
 
 TEST_F(PrintAndCheckTest, AFileChosenInThePrinterDialogIsWrittenAsChosen) {

@@ -501,7 +501,7 @@ class SettingsFromTheWindowTest : public ::testing::Test {
 
   QAction* PropertiesAction() const {
     for (QAction* action : frame_->findChildren<QAction*>())
-      if (action->text() == QStringLiteral("Свойства")) return action;
+      if (action->text() == QStringLiteral("&Свойства")) return action;
     return nullptr;
   }
 
@@ -735,8 +735,8 @@ struct ControlText {
 };
 
 TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
-  const char* const kSavePayer = "Сохранять реквизиты \"Плательшика\" в справочнике";
-  const char* const kSavePayerBank = "Сохранять реквизиты \"Банка Плательшика\" в справочнике";
+  const char* const kSavePayer = "Сохранять реквизиты \"Плательщика\" в справочнике";
+  const char* const kSavePayerBank = "Сохранять реквизиты \"Банка Плательщика\" в справочнике";
   const char* const kSaveRecipient = "Сохранять реквизиты \"Получателя\" в справочнике";
   const char* const kSaveRecipientBank = "Сохранять реквизиты \"Банка Получателя\" в справочнике";
   const char* const kNumber = "Автоматически присваивать номер новым документам, начиная с номера";

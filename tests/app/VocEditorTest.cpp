@@ -113,7 +113,7 @@ TEST(VocEditDialog, ShowsOneRowPerColumnUpToTwelveAndShrinksByThePitchOfTheOther
 
 TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
   CVocEditDlg dialog({W("Значение"), W("Комментарий")}, {"45", W("Москва")});
-  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редакирование"));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактирование"));
   QStringList labels;
   for (const auto* label : dialog.findChildren<QLabel*>())
     if (!label->isHidden()) labels << label->text();
@@ -234,7 +234,7 @@ TEST(VocDialog, EditsTheVocabularyInMemoryWhicheverWayTheDialogEnds) {
   dialog.OnAdd();
   SelectLine(dialog, 1);
   dialog.OnDelete();
-  Button(&dialog, QStringLiteral("Cancel"))->click();
+  Button(&dialog, QStringLiteral("Отмена"))->click();
 
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(table.Serialize(), VocabularyBytes("Статус", "Значение", {"99", "99"}))
@@ -307,7 +307,7 @@ TEST(VocDialogKeyboard, TabGoesFromTheListThroughTheButtonsInTemplateOrder) {
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ASSERT_EQ(QApplication::focusWidget(), dialog.List()) << "the keyboard starts in the list";
   std::vector<QWidget*> expected;
-  for (const char* text : {"Добавить", "Удалить", "Изменить", "OK", "Cancel"})
+  for (const char* text : {"Добавить", "Удалить", "Изменить", "OK", "Отмена"})
     expected.push_back(Button(&dialog, QString::fromUtf8(text)));
   expected.push_back(dialog.List());
   EXPECT_EQ(TabWalk(6), expected);
@@ -372,7 +372,7 @@ TEST(VocEditDialogKeyboard, TabGoesThroughTheShownEditsThenOkAndCancel) {
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ASSERT_EQ(QApplication::focusWidget(), dialog.Edit(0));
   const std::vector<QWidget*> expected = {dialog.Edit(1), dialog.Edit(2), dialog.OkButton(),
-                                          Button(&dialog, QStringLiteral("Cancel")), dialog.Edit(0)};
+                                          Button(&dialog, QStringLiteral("Отмена")), dialog.Edit(0)};
   EXPECT_EQ(TabWalk(5), expected) << "the hidden rows are skipped";
 }
 
@@ -426,13 +426,15 @@ class VocabularyCommandsTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
   }
 
+  // A menu item by the texts the user reads, without the access-letter marks.
   QAction* MenuAction(const QString& menu, const QString& submenu, const QString& text) {
+    const auto shown = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
     for (QAction* top : frame_->menuBar()->actions()) {
-      if (top->text() != menu || top->menu() == nullptr) continue;
+      if (shown(top) != menu || top->menu() == nullptr) continue;
       for (QAction* sub : top->menu()->actions())
-        if (sub->text() == submenu && sub->menu())
+        if (shown(sub) == submenu && sub->menu())
           for (QAction* action : sub->menu()->actions())
-            if (action->text() == text) return action;
+            if (shown(action) == text) return action;
     }
     return nullptr;
   }
@@ -520,7 +522,7 @@ TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWrites
     dialog->SetRowEditor(editor.Editor());
     SelectLine(*dialog, 0);
     dialog->OnChange();
-    Button(dialog, QStringLiteral("Cancel"))->click();
+    Button(dialog, QStringLiteral("Отмена"))->click();
   });
   frame_->ShowVocabulary(W("Код КБК"));
   EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));

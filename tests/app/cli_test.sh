@@ -2,6 +2,7 @@
 # The command line as a script uses it: no display, exit codes, output on the right stream.
 set -u
 vyr=$1
+version=$2  # the version the build was configured with
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
@@ -22,6 +23,7 @@ printf 'ID\t0401060\nNDOC\t15\n' | iconv -f utf-8 -t cp1251 >"$work/faulty.kyd"
 printf 'ID\t9999999\n' >"$work/unknown.kyd"
 
 expect "version needs no display" 0 "$vyr" --version
+[ "$(head -n 1 "$work/out")" = "vyr $version" ] || { echo "FAIL --version printed '$(head -n 1 "$work/out")', wanted 'vyr $version'"; failures=$((failures + 1)); }
 expect "help needs no display" 0 "$vyr" --help
 expect "check of a faulty document" 1 "$vyr" --check "$work/faulty.kyd"
 grep -q 'Отсутствует сумма платежа прописью' "$work/out" || { echo "FAIL check message missing"; failures=$((failures + 1)); }

@@ -147,12 +147,28 @@ TEST(DialogUnits, ScaleFromTheAverageLetterWidthAndTheFontHeight) {
   const int averageWidth =
       (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
   ASSERT_GT(averageWidth, 0);
+  // The height of a laid-out line of text (Liberation Sans at 12 pt: 18 pixels, where the
+  // rounded font height says 17).
+  const int lineHeight = metrics.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, "Сч. N").height();
+  ASSERT_GE(lineHeight, metrics.height());
   const QWidget* edit = built.Control(5);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->x(), 100 * averageWidth / 4);
-  EXPECT_EQ(edit->y(), 2 * metrics.height());
+  EXPECT_EQ(edit->y(), 2 * lineHeight);
   EXPECT_EQ(edit->width(), 40 * averageWidth / 4);
-  EXPECT_EQ(built.pixelSize, QSize(75 * averageWidth, (100 * metrics.height() + 4) / 8));
+  EXPECT_EQ(built.pixelSize, QSize(75 * averageWidth, (100 * lineHeight + 4) / 8));
+}
+
+TEST(DialogUnits, AOneLineLabelHoldsItsLineAtEveryFontSize) {
+  const DialogTemplate dialog = Parse("DIALOG 1 100 40\nLABEL 1 5 5 60 8 \"Сч. N\"\n");
+  for (int pixels = 8; pixels <= 40; ++pixels) {
+    QWidget parent;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    parent.setFont(font);
+    const BuiltDialog built = BuildDialog(dialog, &parent, {});
+    EXPECT_TRUE(TextFitsControl(built.Control(1))) << pixels << " pixels: " << built.Control(1)->height() << " high";
+  }
 }
 
 TEST(DialogUnits, KeepControlsThatTouchTouchingInPixels) {

@@ -1,0 +1,150 @@
+#include "PaymentQr.h"
+
+#include <qrencode.h>
+
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include "CodePage.h"
+
+namespace {
+
+struct QrKey {
+  const char* key;        // the key of GOST R 56042-2014
+  const char* fieldCode;  // the document's field
+  std::string_view name;  // what the user is told is missing
+  bool required;
+};
+
+// Required keys first, then the payee's codes, the tax fields, the code of the payment;
+// the purpose and the sum last.
+constexpr QrKey kKeys[] = {
+    {"Name", "POLU_NAME", "Наименование получателя"_w, true},
+    {"PersonalAcc", "POLU_ACC", "Счет получателя"_w, true},
+    {"BankName", "BPOL_NAME", "Банк получателя"_w, true},
+    {"BIC", "BPOL_BIC", "БИК банка получателя"_w, true},
+    {"CorrespAcc", "BPOL_ACC", "Корр. счет банка получателя"_w, true},
+    {"KPP", "POLU_KPP", {}, false},
+    {"PayeeINN", "POLU_INN", {}, false},
+};
+
+// The tax fields of a budget payment, written when the payer's status is given.
+constexpr QrKey kTaxKeys[] = {
+    {"PayerINN", "PLAT_INN", {}, false},    {"DrawerStatus", "SSTATUS", {}, false},
+    {"CBC", "CODBCLAS", {}, false},         {"OKTMO", "CODOKATO", {}, false},
+    {"PaytReason", "NALPLAT", {}, false},   {"TaxPeriod", "NALPER", {}, false},
+    {"DocNo", "NDNAL", {}, false},          {"DocDate", "DDNAL", {}, false},
+    {"TaxPaytKind", "TYPNAL", {}, false},
+};
+
+constexpr const char* kSeparators = "|#;^~";
+
+std::string OneLine(std::string_view value) {
+  std::string line;
+  for (const char c : value) line += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> SumInKopecks(std::string_view amount) {
+  const auto dash = amount.find('-');
+  const std::string_view rubles = amount.substr(0, dash);
+  const std::string_view kopecks = dash == std::string_view::npos ? std::string_view() : amount.substr(dash + 1);
+  if (!AllDigits(rubles) || (!kopecks.empty() && !AllDigits(kopecks)) || kopecks.size() > 2 || rubles.size() > 15)
+    return std::nullopt;
+  std::uint64_t whole = 0;
+  std::from_chars(rubles.data(), rubles.data() + rubles.size(), whole);
+  std::uint64_t parts = 0;
+  if (!kopecks.empty()) std::from_chars(kopecks.data(), kopecks.data() + kopecks.size(), parts);
+  const std::uint64_t total = whole * 100 + parts;
+  if (total == 0) return std::nullopt;
+  return total;
+}
+
+PaymentQrString BuildPaymentQrString(const FieldMap& fields, QrCodePage codePage) {
+  PaymentQrString result;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const auto add = [&](const QrKey& key) {
+    const std::string value = OneLine(FieldValue(fields, key.fieldCode));
+    if (value.empty() || (!key.required && value == "0")) {
+      if (key.required) result.missing.emplace_back(key.name);
+      return;
+    }
+    pairs.emplace_back(key.key, value);
+  };
+  for (const QrKey& key : kKeys) add(key);
+  if (!OneLine(FieldValue(fields, "SSTATUS")).empty())
+    for (const QrKey& key : kTaxKeys) add(key);
+  const std::string code = OneLine(FieldValue(fields, "CODE"));
+  if (!code.empty() && code != "0") pairs.emplace_back("UIN", code);
+  const std::string purpose = OneLine(FieldValue(fields, "NDS"));
+  if (!purpose.empty()) pairs.emplace_back("Purpose", purpose);
+  const std::string amount = OneLine(FieldValue(fields, "SUM_NUMB"));
+  if (const auto kopecks = SumInKopecks(amount))
+    pairs.emplace_back("Sum", std::to_string(*kopecks));
+  else if (!amount.empty())
+    result.badSum = amount;
+
+  char separator = kSeparators[0];
+  for (const char* candidate = kSeparators; *candidate; ++candidate) {
+    bool used = false;
+    for (const auto& [key, value] : pairs) used = used || value.find(*candidate) != std::string::npos;
+    if (!used) {
+      separator = *candidate;
+      break;
+    }
+  }
+  std::string text = "ST0001";
+  text += static_cast<char>('0' + static_cast<int>(codePage));
+  for (const auto& [key, value] : pairs) {
+    text += separator;
+    text += key;
+    text += '=';
+    text += value;
+  }
+  result.bytes = codePage == QrCodePage::Utf8 ? Cp1251ToUtf8(text) : text;
+  return result;
+}
+
+std::optional<QrSymbol> EncodeQrSymbol(const std::string& bytes) {
+  if (bytes.empty()) return std::nullopt;
+  // One 8-bit segment: the bytes are read in the code page the string declares, never
+  // split into numeric or alphanumeric parts.
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+      QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
+                        QR_ECLEVEL_M),
+      &QRcode_free);
+  if (!code) return std::nullopt;
+  QrSymbol symbol;
+  symbol.size = code->width;
+  symbol.modules.resize(static_cast<std::size_t>(code->width) * code->width);
+  for (std::size_t i = 0; i < symbol.modules.size(); ++i) symbol.modules[i] = (code->data[i] & 1) != 0;
+  return symbol;
+}
+
+std::string QrSymbolSvg(const QrSymbol& symbol, int moduleSize) {
+  constexpr int kQuietZone = 4;
+  const int side = (symbol.size + 2 * kQuietZone) * moduleSize;
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + std::to_string(side) +
+         "\" height=\"" + std::to_string(side) + "\" viewBox=\"0 0 " + std::to_string(side) + " " +
+         std::to_string(side) + "\" shape-rendering=\"crispEdges\">\n";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<path fill=\"#000000\" d=\"";
+  const std::string square = "h" + std::to_string(moduleSize) + "v" + std::to_string(moduleSize) + "h-" +
+                             std::to_string(moduleSize) + "z";
+  for (int y = 0; y < symbol.size; ++y)
+    for (int x = 0; x < symbol.size; ++x)
+      if (symbol.Dark(x, y))
+        svg += "M" + std::to_string((x + kQuietZone) * moduleSize) + "," + std::to_string((y + kQuietZone) * moduleSize) +
+               square;
+  svg += "\"/>\n</svg>\n";
+  return svg;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a temporary prefix, the desktop entry and
+# the AppStream file through their validators, then the installed binary run from there
+# with a fresh home: it finds its shipped data beside itself, keeps the user's files in
+# $XDG_DATA_HOME/vyr and writes no desktop entry of its own.
+set -u
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/usr
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+for file in bin/vyr share/applications/vyr.desktop share/mime/packages/vyr.xml \
+            share/icons/hicolor/256x256/apps/vyr.png share/icons/hicolor/16x16/apps/vyr.png \
+            share/metainfo/ru.vyr.Vyr.metainfo.xml share/vyr/0401060.kym share/vyr/0401061.kym \
+            share/vyr/voc/kbk.vc1 share/vyr/voc/bnkseek.dbf share/vyr/help/index.html \
+            share/vyr/samples/payment-order.kyd; do
+  [ -e "$prefix/$file" ] || fail "not installed: $file"
+done
+desktop-file-validate "$prefix/share/applications/vyr.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/ru.vyr.Vyr.metainfo.xml" || fail "appstreamcli validate"
+grep -q '^Exec=vyr %f$' "$prefix/share/applications/vyr.desktop" || fail "the entry starts vyr from PATH"
+
+# The installed program on a fresh home, no display.
+unset DISPLAY VYR_HOME XDG_DATA_HOME XDG_CONFIG_HOME
+export HOME=$work/home
+mkdir -p "$HOME"
+vyr=$prefix/bin/vyr
+[ "$("$vyr" --version | head -n 1)" = "vyr $version" ] || fail "--version"
+"$vyr" --check "$prefix/share/vyr/samples/payment-order.kyd" >"$work/check.out" 2>&1
+[ $? -le 1 ] || { cat "$work/check.out"; fail "--check could not use the sample"; }
+"$vyr" --pdf "$work/order.pdf" "$prefix/share/vyr/samples/payment-order.kyd" --copies 1 >"$work/pdf.out" 2>&1 ||
+  { cat "$work/pdf.out"; fail "--pdf did not find the print template in share/vyr"; }
+[ -s "$work/order.pdf" ] || fail "no PDF written"
+
+# The window, started and ended: the user's folder gets the vocabularies, the desktop no entry.
+QT_QPA_PLATFORM=offscreen timeout 5 "$vyr" >"$work/window.out" 2>&1
+[ -f "$HOME/.local/share/vyr/voc/kbk.vc1" ] || { cat "$work/window.out"; fail "vocabularies not in ~/.local/share/vyr/voc"; }
+[ ! -e "$HOME/.local/share/applications/vyr.desktop" ] || fail "a per-user desktop entry was written"
+[ -z "$(find "$prefix" -newer "$work/install.log" -type f)" ] || fail "the program wrote into its installed folders"
+
+[ "$failures" -eq 0 ] && echo "installation checked"
+[ "$failures" -eq 0 ]
