@@ -59,11 +59,10 @@ class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frame_ = std::make_unique<CMainFrame>();
-    frame_->SetPrinterChooser([this](QWidget*) {
-      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
-      return printer;
+    frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
+      return true;
     });
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
