@@ -6,19 +6,11 @@
 
 #include "CheckCommand.h"
 #include "Clock.h"
+#include "LocalNoon.h"
 #include "TestText.h"
 
 namespace {
 
-std::time_t LocalNoon(int day, int month, int year) {
-  std::tm parts{};
-  parts.tm_mday = day;
-  parts.tm_mon = month - 1;
-  parts.tm_year = year - 1900;
-  parts.tm_hour = 12;
-  parts.tm_isdst = -1;
-  return std::mktime(&parts);
-}
 
 // A payment order of 05.03.2026 that passes every check there: all required fields with
 // real check digits, no tax payment. The clock is set to the day after.

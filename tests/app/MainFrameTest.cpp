@@ -34,6 +34,7 @@
 #include "FormPage.h"
 #include "FormZoom.h"
 #include "Clock.h"
+#include "LocalNoon.h"
 #include "DocumentFile.h"
 #include "FileAccess.h"
 #include "HistoryStore.h"
@@ -439,13 +440,7 @@ class PrintAndCheckTest : public MainFrameTest {
  protected:
   void SetUp() override {
     // The sample order is dated 16.02.2026: it is checked on the day after.
-    std::tm day{};
-    day.tm_mday = 17;
-    day.tm_mon = 1;
-    day.tm_year = 126;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    SetCurrentTimeForTesting(std::mktime(&day));
+    SetCurrentTimeForTesting(LocalNoon(17, 2, 2026));
     frame_ = ShowFrame();
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool& preview) {
       ++printerRequests_;
@@ -908,13 +903,7 @@ class TodaysRulesInTheWindowTest : public MainFrameTest {
     std::filesystem::create_directories(folder_ / "voc");
     std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / "voc" / "bnkseek.dbf",
                                folder_ / "voc" / "bnkseek.dbf");
-    std::tm day{};
-    day.tm_mday = 3;
-    day.tm_mon = 2;
-    day.tm_year = 126;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    SetCurrentTimeForTesting(std::mktime(&day));
+    SetCurrentTimeForTesting(LocalNoon(3, 3, 2026));
     frame_ = ShowFrame();
   }
   void TearDown() override {

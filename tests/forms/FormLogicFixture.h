@@ -9,19 +9,10 @@
 #include <string>
 
 #include "Clock.h"
+#include "LocalNoon.h"
 #include "Settings.h"
 #include "TempFolder.h"
 
-// Noon of a local calendar day: adding whole days never crosses a day border twice.
-inline std::time_t LocalNoon(int day, int month, int year) {
-  std::tm parts{};
-  parts.tm_mday = day;
-  parts.tm_mon = month - 1;
-  parts.tm_year = year - 1900;
-  parts.tm_hour = 12;
-  parts.tm_isdst = -1;
-  return std::mktime(&parts);
-}
 
 class FormLogicTest : public ::testing::Test {
  protected:
