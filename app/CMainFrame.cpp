@@ -38,6 +38,8 @@
 #include "TemplatePane.h"
 #include "DocumentPrinting.h"
 #include "Clock.h"
+#include "DocumentUpgrade.h"
+#include "DocumentChecks.h"
 #include "DataPlaces.h"
 #include "CJournalWnd.h"
 #include "CPaymentReportDlg.h"
@@ -646,6 +648,61 @@ void CMainFrame::PrintActiveDocument() {
   const std::filesystem::path document =
       document_->FormId() == form->GetFormId() ? document_->GetPathName() : std::filesystem::path();
   RecordInJournal(JournalAction::Printed, document, copy, form->GetFormId(), fields);
+}
+
+void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& files) {
+  struct Loaded {
+    std::filesystem::path file;
+    DocumentContent content;
+  };
+  std::vector<Loaded> documents;
+  ErrorList faults;
+  for (const std::filesystem::path& file : files) {
+    std::string error;
+    auto content = LoadDocumentFile(file, &error);
+    if (!content || FormTitleById(content->formId).empty()) {
+      faults.push_back(content ? std::string("Не платежный документ: "_w) + ToCp1251(FromFilePath(file)).value_or(std::string())
+                               : error);
+      continue;
+    }
+    UpgradeDocumentFields(content->formId, content->fields);
+    if (const auto checked = CheckDocumentForForm(content->formId, content->fields); checked && !checked->passed)
+      for (const std::string& message : checked->messages)
+        faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);
+    documents.push_back({file, std::move(*content)});
+  }
+  if (documents.empty()) {
+    if (!faults.empty()) CWarningDlg(faults, this).exec();
+    return;
+  }
+  if (!faults.empty() && CWarningDlg(faults, this).exec() != QDialog::Accepted) return;
+  if (!printer_ && !ChoosePrinter()) return;
+  KeepEarlierPrintFile();
+  PrintTarget target(printer_.get());
+  for (const Loaded& document : documents) {
+    const std::string_view formId = document.content.formId;
+    if (!PrintFormDocument(printing_, PrintTemplatePath(PrintTemplatesFolder(), formId), document.content.fields,
+                           FormTitleById(formId), ConfiguredCopies(), &target)) {
+      QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
+      return;
+    }
+  }
+  if (!target.Finish()) {
+    QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документы."));
+    return;
+  }
+  for (const Loaded& document : documents) {
+    const std::string_view formId = document.content.formId;
+    const HistoryCopyResult copy = AddDocumentToHistory(GetProgramDirectory(), FormTitleById(formId), formId,
+                                                        document.content.fields, CurrentTime());
+    RecordInJournal(JournalAction::Printed, document.file, copy.saved ? copy.file : std::filesystem::path(), formId,
+                    document.content.fields);
+  }
+  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+}
+
+void CMainFrame::PrintJournalSelection() {
+  if (journalList_) PrintDocumentFiles(journalList_->SelectedDocuments());
 }
 
 // --- Settings and vocabularies ---

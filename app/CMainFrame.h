@@ -115,6 +115,11 @@ class CMainFrame : public QMainWindow, public FormHost {
 
   // --- Print and check ---
   void PrintActiveDocument();
+  // Prints document files through the kept printer in one job, after one warning that lists
+  // every fault of them all; each leaves a history copy and a journal entry.
+  void PrintDocumentFiles(const std::vector<std::filesystem::path>& files);
+  // The journal's selected rows printed so (Ctrl+P in the journal pane).
+  void PrintJournalSelection();
   void CheckActiveDocument();
   // The active document as it prints, every copy a page, in Qt's preview dialog; its print
   // button prints as the print command does.

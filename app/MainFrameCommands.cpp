@@ -132,7 +132,11 @@ void MainFrameCommands::ConnectHandlers() {
       {kRebuildJournalCommand, [&frame] { frame.RebuildJournal(); }},
       {57603, [&document] { document.DoFileSave(); }},
       {57604, [&document] { document.DoFileSaveAs(); }},
-      {57607, [&frame] { frame.PrintActiveDocument(); }},
+      // In the journal pane Ctrl+P prints the rows chosen there.
+      {57607, [&frame] {
+         if (frame.GetFocusedPane() == PaneKind::JournalPane) frame.PrintJournalSelection();
+         else frame.PrintActiveDocument();
+       }},
       {57609, [&frame] { frame.PreviewActiveDocument(); }},
       {57606, [&frame] { frame.ChoosePrinter(); }},
       {32860, [&frame] { ImportBankDirectoryFromWindow(frame); }},

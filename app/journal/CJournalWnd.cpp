@@ -1,5 +1,7 @@
 #include "CJournalWnd.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -204,6 +206,17 @@ std::optional<JournalDocument> CJournalWnd::CurrentDocument() const {
   if (!current.isValid()) return std::nullopt;
   if (const JournalDocument* document = model_->Document(current.row())) return *document;
   return std::nullopt;
+}
+
+std::vector<std::filesystem::path> CJournalWnd::SelectedDocuments() const {
+  std::vector<std::filesystem::path> documents;
+  QModelIndexList rows = table_->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& row : rows)
+    if (const JournalDocument* document = model_->Document(row.row())) documents.push_back(document->path);
+  if (documents.empty())
+    if (const auto current = CurrentDocument()) documents.push_back(current->path);
+  return documents;
 }
 
 QString CJournalWnd::Summary() const {

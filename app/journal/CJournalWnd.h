@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "Journal.h"
 
@@ -27,6 +28,8 @@ class CJournalWnd : public QWidget {
   // The tree and the table read again, the period and the selection kept where they can be.
   void Refresh();
 
+  // The documents of the selected rows, in table order; the current row's when none is selected.
+  std::vector<std::filesystem::path> SelectedDocuments() const;
   // The document of the current row, if there is one.
   std::optional<JournalDocument> CurrentDocument() const;
   // The count and sum of the selected rows, or of all rows the filter finds when none is.

@@ -29,6 +29,8 @@
 #include "DataPlaces.h"
 #include "DocumentFile.h"
 #include "DocumentJournal.h"
+#include "DocumentPrinting.h"
+#include "PdfPages.h"
 #include "FileAccess.h"
 #include "JournalTableModel.h"
 #include "MainFrameCommands.h"
@@ -325,6 +327,33 @@ TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   const fs::path pdf = folders_.folder / "report.pdf";
   ASSERT_TRUE(dialog.WritePdf(FromFilePath(pdf)));
   EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEach) {
+  Recorded("a.kyd", OrderFields("101", "16.02.2026", "ООО «Лютик»", "100-00"), 10);
+  Recorded("b.kyd", OrderFields("102", "16.02.2026", "ООО «Лютик»", "200-00"), 20);
+  Recorded("c.kyd", OrderFields("103", "16.02.2026", "ООО «Лютик»", "300-00"), 30);
+  ShowPane();
+  Pane().Refresh();
+  ASSERT_EQ(Model().rowCount(), 3);
+  Pane().Table()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(WaitFor([this] { return frame_->GetFocusedPane() == PaneKind::JournalPane; }));
+  Pane().Table()->selectionModel()->select(Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  Pane().Table()->selectionModel()->select(Model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(Pane().SelectedDocuments().size(), 2u);
+
+  // The documents' own check may find faults of the set day; printing goes on when asked to.
+  QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+  frame_->Commands().Action(57607)->trigger();
+  if (watch) delete watch;
+  EXPECT_EQ(PdfPages(folders_.folder / "print.pdf"), 2 * ConfiguredCopies()) << "both documents, every copy";
+  std::size_t printed = 0;
+  for (const JournalActionRow& action : Index().Actions()) printed += action.action == JournalAction::Printed;
+  EXPECT_EQ(printed, 2u);
 }
 
 }  // namespace

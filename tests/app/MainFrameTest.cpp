@@ -35,6 +35,7 @@
 #include "FormZoom.h"
 #include "Clock.h"
 #include "LocalNoon.h"
+#include "PdfPages.h"
 #include "DocumentFile.h"
 #include "FileAccess.h"
 #include "HistoryStore.h"
@@ -424,16 +425,6 @@ void WriteOrder(const std::filesystem::path& file, const FieldMap& changes) {
   ASSERT_TRUE(content.has_value());
   for (const auto& [code, value] : changes) content->fields[code] = value;
   ASSERT_TRUE(SaveDocumentFile(file, content->formId, content->fields, nullptr));
-}
-
-int PdfPages(const std::filesystem::path& pdf) {
-  std::error_code error;
-  const auto bytes = ReadWholeFile(pdf, error);
-  if (!bytes) return -1;
-  int pages = 0;
-  for (std::size_t at = 0; (at = bytes->find("/Type /Page", at)) != std::string::npos; at += 5)
-    if (bytes->compare(at, 12, "/Type /Pages") != 0) ++pages;
-  return pages;
 }
 
 class PrintAndCheckTest : public MainFrameTest {
