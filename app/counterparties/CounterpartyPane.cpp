@@ -15,6 +15,7 @@
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "DataPlaces.h"
+#include "FormIdentity.h"
 #include "QtText.h"
 
 namespace {
@@ -147,7 +148,7 @@ void CounterpartyPane::EditParty() {
   const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
   const Party party = row >= 0 && static_cast<std::size_t>(row) < shown_.size()
                           ? shown_[static_cast<std::size_t>(row)].party
-                          : (form->GetFormId() == "0401060" ? Party::Recipient : Party::Payer);
+                          : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
   CVocTable* table = book_.Table(form->GetFormId(), party);
   if (table == nullptr) {
     frame_.statusBar()->showMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
