@@ -19,6 +19,7 @@
 #include "QtText.h"
 #include "ReindexCommand.h"
 #include "ReportCommand.h"
+#include "StatementCommand.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ namespace {
 // before the application object exists.
 bool WantsHeadless(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
-    for (const char* option : {"--check", "--pdf", "--import-banks", "--reindex", "--report", "--help", "-h", "--version", "-v"})
+    for (const char* option : {"--check", "--pdf", "--import-banks", "--import-statement", "--reindex", "--report", "--help", "-h", "--version", "-v"})
       if (std::strcmp(argv[i], option) == 0) return true;
     if (ExchangeCommandLine::Wants(argv[i])) return true;
   }
@@ -84,6 +85,10 @@ int main(int argc, char* argv[]) {
                                              QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."),
                                              QStringLiteral("файл"));
   parser.addOption(importBanksOption);
+  const QCommandLineOption statementOption(
+      QStringLiteral("import-statement"),
+      QStringLiteral("Загрузить выписки банка <файл>...: проверить остатки, отметить исполненные поручения в журнале."));
+  parser.addOption(statementOption);
   parser.addOption(reindexOption);
   parser.addOption(reportOption);
   parser.addOption(csvOption);
@@ -102,6 +107,11 @@ int main(int argc, char* argv[]) {
     std::vector<std::filesystem::path> folders;
     for (const QString& folder : documents) folders.push_back(ToFilePath(folder));
     return RunReindexCommand(folders, std::cout, std::cerr);
+  }
+  if (parser.isSet(statementOption)) {
+    std::vector<std::filesystem::path> files;
+    for (const QString& file : documents) files.push_back(ToFilePath(file));
+    return RunStatementCommand(files, std::cout, std::cerr);
   }
   if (parser.isSet(reportOption)) {
     if (documents.size() != 2) {

@@ -42,6 +42,9 @@ constexpr KeyName kKeyNames[] = {
     {TaxDocumentDate, "ПоказательДаты"_w}, {TaxType, "ПоказательТипа"_w},
     {Queue, "Очередность"_w}, {PaymentTerm, "СрокПлатежа"_w}, {AcceptanceTerm, "СрокАкцепта"_w},
     {Terms1, "УсловиеОплаты1"_w}, {Terms2, "УсловиеОплаты2"_w}, {Terms3, "УсловиеОплаты3"_w},
+    {DateDebited, "ДатаСписано"_w}, {DateCredited, "ДатаПоступило"_w}, {StartDate, "ДатаНачала"_w},
+    {EndDate, "ДатаКонца"_w}, {AccountOfSection, "РасчСчет"_w}, {OpeningBalance, "НачальныйОстаток"_w},
+    {TotalCredited, "ВсегоПоступило"_w}, {TotalDebited, "ВсегоСписано"_w}, {ClosingBalance, "КонечныйОстаток"_w},
 };
 
 // Spellings of other programs for the same keys.
@@ -122,6 +125,18 @@ ExchangeKey FindExchangeKey(std::string_view key) {
   if (const auto found = keys.exact.find(key); found != keys.exact.end()) return found->second;
   if (const auto found = keys.folded.find(Folded(key)); found != keys.folded.end()) return found->second;
   return Unknown;
+}
+
+bool TakeExchangeLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+  line = text.substr(0, end);
+  if (end == text.size())
+    text = {};
+  else
+    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+  return true;
 }
 
 std::string_view FormOfDocumentKind(std::string_view kind) {

@@ -26,6 +26,9 @@ enum class ExchangeKey : std::uint8_t {
   PayerStatus, PayerKpp, PayeeKpp, Kbk, Oktmo, TaxBasis, TaxPeriod, TaxDocumentNumber, TaxDocumentDate, TaxType,
   // priority, terms
   Queue, PaymentTerm, AcceptanceTerm, Terms1, Terms2, Terms3,
+  // statement: the operation's dates and the account section
+  DateDebited, DateCredited, StartDate, EndDate, AccountOfSection, OpeningBalance, TotalCredited, TotalDebited,
+  ClosingBalance,
   Count
 };
 inline constexpr std::size_t kExchangeKeyCount = static_cast<std::size_t>(ExchangeKey::Count);
@@ -55,6 +58,10 @@ std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum);
 // D.M.YYYY, DD.MM.YY or DD/MM/YYYY as DD.MM.YYYY (a two-digit year is 20YY); nullopt when
 // the text is not a calendar date.
 std::optional<std::string> NormalizedDate(std::string_view text);
+
+// The next line of `text` (its end, LF, CR LF or CR, left off), `text` moved past it; false
+// when nothing is left.
+bool TakeExchangeLine(std::string_view& text, std::string_view& line);
 
 // Spaces and TABs off both ends.
 std::string_view TrimBlanks(std::string_view text);

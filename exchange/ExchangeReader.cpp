@@ -188,13 +188,6 @@ std::string_view VatRateInPurpose(std::string_view purpose) {
   return rate;
 }
 
-// The position of the first CR or LF, or npos.
-std::size_t LineEnd(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n' || text[i] == '\r') return i;
-  return std::string_view::npos;
-}
-
 class Reader {
  public:
   Reader(ExchangeReadResult& result, std::string_view vatRate) : result_(result), vatRate_(vatRate) {}
@@ -228,13 +221,8 @@ class Reader {
 void Reader::Read(std::string_view text) {
   std::size_t number = 0;
   bool markerSeen = false;
-  while (!text.empty() && !ended_) {
-    const std::size_t end = LineEnd(text);
-    const std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos)
-      text = {};
-    else
-      text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+  std::string_view line;
+  while (!ended_ && TakeExchangeLine(text, line)) {
     ++number;
     const std::string_view trimmed = TrimBlanks(line);
     if (trimmed.empty()) continue;

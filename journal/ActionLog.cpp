@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kFolderWord = "folder";
 constexpr std::string_view kTreeWord = "tree";
 constexpr std::size_t kFieldCount = 7;
+constexpr std::size_t kMostFields = 8;  // with the debit date
 
 void AppendEscaped(std::string& line, std::string_view value) {
   for (const char c : value) {
@@ -89,22 +90,26 @@ std::string FormatActionLogLine(const ActionLogEntry& entry) {
     line += '\t';
     AppendEscaped(line, value);
   }
+  if (!entry.executedOn.empty()) {
+    line += '\t';
+    AppendEscaped(line, entry.executedOn);
+  }
   line += '\n';
   return line;
 }
 
 std::optional<ActionLogEntry> ParseActionLogLine(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  std::array<std::string_view, kFieldCount> fields;
+  std::array<std::string_view, kMostFields> fields;
   std::size_t count = 0;
   while (true) {
     const auto tab = line.find('\t');
-    if (count == kFieldCount) return std::nullopt;
+    if (count == kMostFields) return std::nullopt;
     fields[count++] = line.substr(0, tab);
     if (tab == std::string_view::npos) break;
     line.remove_prefix(tab + 1);
   }
-  if (count != kFieldCount) return std::nullopt;
+  if (count < kFieldCount) return std::nullopt;
   ActionLogEntry entry;
   const auto time = ParseTime(fields[0]);
   if (!time) return std::nullopt;
@@ -129,6 +134,11 @@ std::optional<ActionLogEntry> ParseActionLogLine(std::string_view line) {
   entry.path = values[3];
   entry.historyCopy = values[4];
   if (entry.path.empty() && entry.historyCopy.empty()) return std::nullopt;
+  if (count == kMostFields) {
+    auto executedOn = Unescaped(fields[kFieldCount]);
+    if (!executedOn || executedOn->empty() || entry.action != JournalAction::Executed) return std::nullopt;
+    entry.executedOn = std::move(*executedOn);
+  }
   return entry;
 }
 

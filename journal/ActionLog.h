@@ -2,6 +2,7 @@
 // The action log: the journal's own truth beside the documents, an append-only UTF-8 text
 // file with one line per action or recorded folder:
 //   time (UTC, 2026-12-19T08:03:39Z) TAB word TAB form TAB number TAB date TAB path TAB history copy
+// and, for a payment the bank executed, TAB the day it was debited (DD.MM.YYYY).
 // The word is an action's (saved, printed, ...), "folder" for a folder documents were
 // opened from or saved to, or "tree" for a folder whose subfolders count too (path is then
 // the folder). TAB, line feed, carriage return and
@@ -27,6 +28,7 @@ struct ActionLogEntry {
   std::string date;    // Windows-1251, as in the document
   std::filesystem::path path;
   std::filesystem::path historyCopy;
+  std::string executedOn;  // DD.MM.YYYY: the debit date of an executed payment
   std::uint64_t offset = 0;  // where the line starts in the log: the action's identity
   bool operator==(const ActionLogEntry&) const = default;
 };

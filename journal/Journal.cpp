@@ -495,28 +495,70 @@ bool Journal::Record(JournalEvent event, std::string* error) {
 }
 
 bool Journal::WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error) {
+  const bool original = !event.document.empty();
+  JournalDocument document = JournalDocumentFromContent(original ? event.document : event.historyCopy, event.content);
+  document.historyCopy = !original;
+  document.lastAction = event.action;
+  document.lastTime = event.time;
+  return WriteDocumentAction(document, entry, error);
+}
+
+bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error) {
   SqliteConnection& db = *db_;
   Transaction transaction(db);
   if (transaction.Result() != SQLITE_OK) {
     SetError(error, BusyOrFailure(transaction.Result(), db));
     return false;
   }
-  const bool original = !event.document.empty();
-  JournalDocument document = JournalDocumentFromContent(original ? event.document : event.historyCopy, event.content);
-  document.historyCopy = !original;
-  document.lastAction = event.action;
-  document.lastTime = event.time;
+  const bool original = !document.historyCopy;
   SqliteStatement upsert(db.Handle(), kUpsertDocument);
   SqliteStatement action(db.Handle(), kInsertAction);
   int result = WriteDocument(upsert, document);
   if (StepSucceeded(result)) result = WriteAction(action, entry);
-  if (StepSucceeded(result) && original) result = WriteFolder(db, event.document.parent_path());
+  if (StepSucceeded(result) && original) result = WriteFolder(db, document.path.parent_path());
   if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
   if (!StepSucceeded(result)) {
     SetError(error, BusyOrFailure(result, db));
     return false;
   }
   return true;
+}
+
+bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
+                             std::string* error) {
+  if (readOnly_) {
+    SetError(error, notice_);
+    return false;
+  }
+  ActionLogEntry entry;
+  entry.time = time;
+  entry.action = JournalAction::Executed;
+  entry.formId = document.formId;
+  entry.number = document.number;
+  entry.date = DocumentDateFromDay(document.day);
+  (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
+  entry.executedOn = executedOn;
+  if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
+    SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
+    return false;
+  }
+  JournalDocument executed = document;
+  executed.lastAction = JournalAction::Executed;
+  executed.lastTime = time;
+  return WriteDocumentAction(executed, entry, error);
+}
+
+std::unordered_set<std::string> Journal::PathsWithAction(JournalAction action, std::string* error) {
+  std::unordered_set<std::string> paths;
+  SqliteStatement query(db_->Handle(), "SELECT path, history FROM actions WHERE action = ?1");
+  query.Bind(1, std::int64_t{static_cast<int>(action)});
+  int result = SQLITE_ROW;
+  while ((result = query.Step()) == SQLITE_ROW) {
+    for (int column = 0; column < 2; ++column)
+      if (std::string path = query.Text(column); !path.empty()) paths.insert(std::move(path));
+  }
+  if (result != SQLITE_DONE) SetError(error, BusyOrFailure(result, *db_));
+  return paths;
 }
 
 bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool withSubfolders) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ActionLog.h"
@@ -125,6 +126,12 @@ class Journal {
   // A folder documents were opened from or saved to (with its subfolders: a folder given to
   // the rebuild); logged once.
   bool RecordFolder(const std::filesystem::path& folder, std::string* error, bool withSubfolders = false);
+  // The bank executed a document of the journal (a row Find gave) on `executedOn` (DD.MM.YYYY):
+  // the action goes into the log with that day, then into the index. The file is not touched.
+  bool RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
+                      std::string* error);
+  // The documents (their paths, originals and history copies) that have had the action.
+  std::unordered_set<std::string> PathsWithAction(JournalAction action, std::string* error = nullptr);
 
   // The index made anew from the action log, the history folder, the recorded folders and the
   // extra folders. `progress` hears (done, total) documents; `stop` ends it early.
@@ -146,6 +153,7 @@ class Journal {
  private:
   Journal(std::filesystem::path folder, std::unique_ptr<Connection> connection);
   bool WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error);
+  bool WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error);
 
   std::filesystem::path folder_;
   std::unique_ptr<Connection> db_;

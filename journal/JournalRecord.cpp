@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "BankStatement.h"
 #include "CodePage.h"
 #include "FormIdentity.h"
 
@@ -108,14 +109,7 @@ std::int64_t SumKopecksFromAmount(std::string_view text) {
   return rubles * 100 + kopecks;
 }
 
-std::string DecimalSum(std::int64_t kopecks) {
-  const bool negative = kopecks < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(kopecks) : static_cast<std::uint64_t>(kopecks);
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%llu.%02llu", negative ? "-" : "",
-                static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
-  return text;
-}
+std::string DecimalSum(std::int64_t kopecks) { return KopecksText(kopecks); }
 
 JournalDocument JournalDocumentFromContent(const std::filesystem::path& path, const DocumentContent& content) {
   JournalDocument document;

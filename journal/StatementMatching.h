@@ -1,0 +1,46 @@
+#pragma once
+// A bank statement against the journal: the debits that are our payment orders (the same
+// payer account, number, date and sum) are marked executed with their debit date; what is
+// left over on either side is listed. No document file is changed. Texts are Windows-1251.
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "BankStatement.h"
+#include "Journal.h"
+
+enum class OperationMatch {
+  Credit,        // money that came in
+  Ours,          // a debit that is a payment order of the journal
+  NotInJournal,  // a debit the journal does not know
+  NoSection,     // an operation of an account the statement has no section for
+};
+
+struct MatchedOperation {
+  OperationMatch match = OperationMatch::NotInJournal;
+  std::size_t order = 0;      // of an Ours: its index in StatementMatch::orders
+  bool marked = false;        // marked executed by this load
+  bool repeated = false;      // the same operation once more (account, kind, number, date, sum)
+};
+
+struct AccountMatch {
+  std::size_t ours = 0;          // debits that are our orders
+  std::size_t notInJournal = 0;  // debits the journal does not know
+  // Orders of the journal from this account dated in the section's period, neither in the
+  // statement nor executed before.
+  std::vector<JournalDocument> withoutOperation;
+};
+
+struct StatementMatch {
+  std::vector<MatchedOperation> operations;  // as the statement's operations
+  std::vector<AccountMatch> accounts;        // as the statement's accounts
+  std::vector<JournalDocument> orders;       // the journal's orders the debits are
+  std::size_t marked = 0;
+  std::string error;  // why a mark or the journal could not be read or written; empty when all went well
+};
+
+// Matches the statement's operations with the journal's payment orders; with `mark`, every
+// order matched and not yet executed gets the action «исполнен» with its debit date, at `now`.
+StatementMatch MatchStatement(Journal& journal, const StatementReadResult& statement, bool mark, std::time_t now);
