@@ -30,6 +30,19 @@ TEST(ActionLogTest, AnEntryReadsBackAsItWasWrittenEvenWithTabsAndBreaksInItsValu
   EXPECT_EQ(*back, entry);
 }
 
+TEST(ActionLogTest, AnExecutedPaymentKeepsItsDebitDateAndOnlyItMayHaveOne) {
+  ActionLogEntry entry = Entry(JournalAction::Executed, "/home/a/15.kyd");
+  entry.executedOn = "21.12.2026";
+  const std::string line = FormatActionLogLine(entry);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7);
+  const auto back = ParseActionLogLine(line);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, entry);
+  EXPECT_FALSE(ParseActionLogLine("2026-12-19T08:06:40Z\texecuted\t0401060\t1\t\t/a.kyd\t\t"))
+      << "an empty debit date is not written";
+  EXPECT_FALSE(ParseActionLogLine("2026-12-19T08:06:40Z\texecuted\t0401060\t1\t\t/a.kyd\t\t21.12.2026\tx"));
+}
+
 TEST(ActionLogTest, AFolderEntryHasNoAction) {
   ActionLogEntry folder;
   folder.time = 1'797'670'000;

@@ -1,0 +1,197 @@
+// A statement made of documents saved in the program: its debits mark them executed in the
+// journal once, the marks outlive a rebuild, and no document file changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "BankExchange.h"
+#include "Journal.h"
+#include "StatementMatching.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOurAccount = "40702810400000004583";
+
+DocumentContent Order(std::string number, std::string date, std::string sum, std::string payerAccount = kOurAccount) {
+  return {"0401060",
+          {{"NDOC", std::move(number)},
+           {"DOC_DATE", std::move(date)},
+           {"PLAT_NAME", W("ООО «Ромашка»")},
+           {"PLAT_INN", "7701234567"},
+           {"PLAT_ACC", std::move(payerAccount)},
+           {"POLU_NAME", W("ООО «Лютик»")},
+           {"POLU_INN", "5260123456"},
+           {"POLU_ACC", "40702810500000076543"},
+           {"SUM_NUMB", std::move(sum)},
+           {"NDS", W("Оплата по счету 5")}}};
+}
+
+class StatementMatchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(docs_); }
+
+  std::unique_ptr<Journal> OpenJournal() {
+    std::string error;
+    auto journal = Journal::Open(place_, &error);
+    EXPECT_TRUE(journal) << U(error);
+    if (journal && journal->NeedsRebuild()) EXPECT_TRUE(journal->Rebuild({folder_ / "hist", {}}).completed);
+    return journal;
+  }
+
+  void Save(Journal& journal, const std::string& name, const DocumentContent& content) {
+    const fs::path file = docs_ / name;
+    ASSERT_TRUE(SaveDocumentFile(file, content.formId, content.fields, nullptr));
+    std::string error;
+    ASSERT_TRUE(journal.Record({JournalAction::Saved, 1000, file, {}, content}, &error)) << U(error);
+  }
+
+  // The documents as the program exports them, turned into the bank's statement: an account
+  // section before them and each debited on `debitDate`, then a bank order of the bank's own.
+  static std::string StatementOf(const std::vector<DocumentContent>& documents, std::int64_t opening,
+                                 std::int64_t debited, const std::string& debitDate) {
+    std::vector<ExchangeDocument> exported;
+    for (const DocumentContent& content : documents) exported.push_back({content.formId, content.fields});
+    std::string text = WriteExchangeText(exported, {"vyr", 0});
+    const std::string section = W("СекцияДокумент=Платежное поручение\r\n");
+    for (std::size_t at = text.find(section); at != std::string::npos; at = text.find(section, at + 1))
+      text.insert(at + section.size(), W("ДатаСписано=") + debitDate + "\r\n");
+    const std::int64_t fee = 4500;
+    const std::string account =
+        W("СекцияРасчСчет\r\nДатаНачала=20.12.2026\r\nДатаКонца=21.12.2026\r\nРасчСчет=") + kOurAccount +
+        W("\r\nНачальныйОстаток=") + KopecksText(opening) + W("\r\nВсегоПоступило=0\r\nВсегоСписано=") +
+        KopecksText(debited + fee) + W("\r\nКонечныйОстаток=") + KopecksText(opening - debited - fee) +
+        W("\r\nКонецРасчСчет\r\nСекцияДокумент=Банковский ордер\r\nНомер=55\r\nДата=21.12.2026\r\nСумма=45.00\r\n"
+          "ПлательщикСчет=") +
+        kOurAccount + W("\r\nДатаСписано=21.12.2026\r\nКонецДокумента\r\n");
+    text.insert(text.find(W("СекцияДокумент")), account);
+    return text;
+  }
+
+  std::size_t ExecutedMarks(Journal& journal) {
+    const auto actions = journal.Actions();
+    return static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const JournalActionRow& row) {
+      return row.action == JournalAction::Executed;
+    }));
+  }
+
+  TemporaryFolder folder_;
+  fs::path docs_ = folder_ / "docs";
+  fs::path place_ = folder_ / "journal";
+};
+
+TEST_F(StatementMatchingTest, DebitsOfOurOrdersAreMarkedExecutedOnceAndTheMarksOutliveARebuild) {
+  const std::vector<DocumentContent> paid = {Order("15", "20.12.2026", "1000-50"), Order("16", "20.12.2026", "250-00")};
+  const std::string statementText = StatementOf(paid, 500000, 125050, "21.12.2026");
+  {
+    auto journal = OpenJournal();
+    ASSERT_TRUE(journal);
+    Save(*journal, "15.kyd", paid[0]);
+    Save(*journal, "16.kyd", paid[1]);
+    Save(*journal, "17.kyd", Order("17", "21.12.2026", "70-00"));            // not yet paid
+    Save(*journal, "other.kyd", Order("18", "21.12.2026", "70-00", "40702810900000000009"));  // another account
+    Save(*journal, "old.kyd", Order("3", "01.11.2026", "5-00"));             // outside the period
+  }
+  const std::string before15 = ReadBytes(docs_ / "15.kyd");
+
+  const StatementReadResult statement = ReadStatementText(statementText);
+  const StatementCheck check = CheckStatement(statement);
+  ASSERT_TRUE(check.usable);
+  ASSERT_TRUE(check.faults.empty()) << U(check.faults.front());
+  EXPECT_TRUE(check.warnings.empty()) << U(check.warnings.front());
+  ASSERT_EQ(statement.operations.size(), 3u);
+
+  {
+    auto journal = OpenJournal();
+    const StatementMatch match = MatchStatement(*journal, statement, true, 5000);
+    EXPECT_TRUE(match.error.empty()) << U(match.error);
+    EXPECT_EQ(match.marked, 2u);
+    ASSERT_EQ(match.accounts.size(), 1u);
+    EXPECT_EQ(match.accounts[0].ours, 2u);
+    EXPECT_EQ(match.accounts[0].notInJournal, 1u) << "the bank's own order";
+    ASSERT_EQ(match.accounts[0].withoutOperation.size(), 1u);
+    EXPECT_EQ(match.accounts[0].withoutOperation[0].number, "17");
+    EXPECT_EQ(match.operations[0].match, OperationMatch::NotInJournal);
+    EXPECT_EQ(match.operations[1].match, OperationMatch::Ours);
+    EXPECT_TRUE(match.operations[1].marked);
+    EXPECT_EQ(match.orders.at(match.operations[2].order).path, docs_ / "16.kyd");
+    EXPECT_EQ(ExecutedMarks(*journal), 2u);
+    for (const JournalDocument& row : journal->Find({})) {
+      const bool paidOne = row.number == "15" || row.number == "16";
+      EXPECT_EQ(row.lastAction == JournalAction::Executed, paidOne) << row.number;
+    }
+
+    // The same statement again: everything matches, nothing is marked twice.
+    const StatementMatch again = MatchStatement(*journal, statement, true, 6000);
+    EXPECT_EQ(again.marked, 0u);
+    EXPECT_EQ(again.accounts[0].ours, 2u);
+    EXPECT_EQ(ExecutedMarks(*journal), 2u);
+  }
+  EXPECT_EQ(ReadBytes(docs_ / "15.kyd"), before15) << "matching never changes a document";
+
+  // The log carries the marks with the debit date: the index built anew keeps them.
+  std::error_code error;
+  const auto log = ReadActionLog(place_ / kActionLogName, error);
+  ASSERT_TRUE(log);
+  std::size_t withDate = 0;
+  for (const ActionLogEntry& entry : log->entries)
+    withDate += entry.action == JournalAction::Executed && entry.executedOn == "21.12.2026";
+  EXPECT_EQ(withDate, 2u);
+  for (const char* name : {"journal.sqlite", "journal.sqlite-wal", "journal.sqlite-shm"}) fs::remove(place_ / name);
+  auto journal = OpenJournal();
+  EXPECT_EQ(ExecutedMarks(*journal), 2u);
+  std::size_t executed = 0;
+  for (const JournalDocument& row : journal->Find({})) executed += row.lastAction == JournalAction::Executed;
+  EXPECT_EQ(executed, 2u);
+  EXPECT_EQ(MatchStatement(*journal, statement, true, 7000).marked, 0u);
+}
+
+TEST_F(StatementMatchingTest, AnOrderIsOursOnlyWithTheSameNumberDateSumAndPayerAccount) {
+  {
+    auto journal = OpenJournal();
+    Save(*journal, "15.kyd", Order("15", "20.12.2026", "1000-50"));
+  }
+  struct Case {
+    const char* name;
+    DocumentContent debit;
+    bool ours;
+  };
+  const Case cases[] = {
+      {"the same", Order("15", "20.12.2026", "1000-50"), true},
+      {"leading zeros in the number", Order("0015", "20.12.2026", "1000-50"), true},
+      {"another number", Order("16", "20.12.2026", "1000-50"), false},
+      {"another date", Order("15", "19.12.2026", "1000-50"), false},
+      {"a kopeck more", Order("15", "20.12.2026", "1000-51"), false},
+  };
+  for (const Case& c : cases) {
+    const StatementReadResult statement = ReadStatementText(StatementOf({c.debit}, 1000000, 100050, "21.12.2026"));
+    auto journal = OpenJournal();
+    const StatementMatch match = MatchStatement(*journal, statement, false, 5000);
+    ASSERT_EQ(match.operations.size(), 2u) << c.name;
+    EXPECT_EQ(match.operations[1].match == OperationMatch::Ours, c.ours) << c.name;
+    EXPECT_EQ(match.accounts[0].withoutOperation.size(), c.ours ? 0u : 1u) << c.name;
+    EXPECT_EQ(match.marked, 0u) << "nothing is marked without being asked";
+  }
+  auto journal = OpenJournal();
+  EXPECT_EQ(ExecutedMarks(*journal), 0u);
+}
+
+TEST_F(StatementMatchingTest, AnOperationListedTwiceCountsOnce) {
+  {
+    auto journal = OpenJournal();
+    Save(*journal, "15.kyd", Order("15", "20.12.2026", "1000-50"));
+  }
+  const DocumentContent order = Order("15", "20.12.2026", "1000-50");
+  const StatementReadResult statement = ReadStatementText(StatementOf({order, order}, 1000000, 200100, "21.12.2026"));
+  auto journal = OpenJournal();
+  const StatementMatch match = MatchStatement(*journal, statement, true, 5000);
+  EXPECT_EQ(match.accounts[0].ours, 1u);
+  EXPECT_TRUE(match.operations[2].repeated);
+  EXPECT_EQ(match.marked, 1u);
+  EXPECT_EQ(ExecutedMarks(*journal), 1u);
+}
+
+}  // namespace
