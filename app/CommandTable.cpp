@@ -41,6 +41,9 @@ constexpr CommandRow kRows[] = {
    "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)\nВыгрузить в банк", nullptr},
   {kImportFromBankCommand, kFile, nullptr, "Загрузить &из банка...", {}, false,
    "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)\nЗагрузить из банка", nullptr},
+  {kLoadStatementCommand, kFile, nullptr, "Загрузить в&ыписку...", {}, false,
+   "Загрузить выписку банка: проверить остатки и отметить исполненные поручения в журнале\nЗагрузить выписку",
+   nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Последние документы", {}, false,
    "Открытие этого документа", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -115,7 +118,7 @@ constexpr CommandRow kRows[] = {
 
 constexpr int kMenuOrder[] = {
   57600, kCreateFromSampleCommand, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator, 32860,
-  kSeparator, kExportToBankCommand, kImportFromBankCommand, kSeparator,
+  kSeparator, kExportToBankCommand, kImportFromBankCommand, kLoadStatementCommand, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773, 32861, kJournalPaneCommand, kSeparator, kZoomIn, kZoomOut, kZoomReset,

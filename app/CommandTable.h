@@ -54,6 +54,9 @@ inline constexpr int kRebuildJournalCommand = 32843;
 inline constexpr int kExportToBankCommand = 32870;
 inline constexpr int kImportFromBankCommand = 32871;
 
+// «Загрузить выписку...»: a bank statement checked and matched with the journal.
+inline constexpr int kLoadStatementCommand = 32880;
+
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
 // Strings 57345 and 57346: the status bar when idle and in context-help mode.

@@ -30,6 +30,7 @@
 #include "CommandTable.h"
 #include "ExchangeCommands.h"
 #include "HelpViewer.h"
+#include "StatementWindow.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void MainFrameCommands::ConnectHandlers() {
       {32860, [&frame] { ImportBankDirectoryFromWindow(frame); }},
       {kExportToBankCommand, [&frame] { ExportActiveDocumentToBank(frame); }},
       {kImportFromBankCommand, [&frame] { ImportDocumentsFromBank(frame); }},
+      {kLoadStatementCommand, [&frame] { LoadStatementFromWindow(frame); }},
       {57665, [&frame] { frame.close(); }},
       {57643, [] { SendToFocusedWidget("undo"); }},
       {57635, [] { SendToFocusedWidget("cut"); }},

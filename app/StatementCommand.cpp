@@ -7,7 +7,6 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "DataPlaces.h"
-#include "ExchangeFormat.h"
 #include "FileAccess.h"
 #include "Journal.h"
 #include "StatementMatching.h"
@@ -15,22 +14,6 @@
 namespace {
 
 constexpr const char* kCommand = "vyr --import-statement: ";
-
-// "40702810400000004583 20.08.2018–23.08.2018: остаток на начало ..., поступило ..., списано ...,
-// остаток на конец ...; операций 14, исполнено наших 0, нет в журнале 14"
-std::string AccountLine(const StatementAccount& account, const AccountTurnover& turnover, const AccountMatch& match) {
-  return JoinText(account.account, " ", account.fromDate, "–"_w, account.toDate, ": остаток на начало "_w,
-                  KopecksText(account.opening), ", поступило "_w, KopecksText(account.credited), ", списано "_w,
-                  KopecksText(account.debited), ", остаток на конец "_w, KopecksText(account.closing),
-                  "; операций "_w, std::to_string(turnover.operations), ", исполнено наших "_w,
-                  std::to_string(match.ours), ", нет в журнале "_w, std::to_string(match.notInJournal));
-}
-
-std::string NotInStatementLine(const StatementAccount& account, const JournalDocument& order) {
-  return JoinText("счёт "_w, account.account, ": платежное поручение № "_w, order.number, " от "_w,
-                  DocumentDateFromDay(order.day), " на "_w, KopecksText(order.sumKopecks),
-                  " есть в журнале, но не в выписке"_w);
-}
 
 }  // namespace
 
@@ -72,7 +55,7 @@ int RunStatementCommand(const std::vector<std::filesystem::path>& files, std::os
     }
     const StatementMatch match = MatchStatement(*journal, statement, !journal->ReadOnly(), CurrentTime());
     for (std::size_t i = 0; i < statement.accounts.size(); ++i)
-      out << Cp1251ToUtf8(AccountLine(statement.accounts[i], check.accounts[i], match.accounts[i])) << '\n';
+      out << Cp1251ToUtf8(StatementAccountLine(statement.accounts[i], check.accounts[i], match.accounts[i])) << '\n';
     for (const std::string& fault : check.faults) out << Cp1251ToUtf8(fault) << '\n';
     for (const std::string& warning : check.warnings) out << Cp1251ToUtf8(warning) << '\n';
     for (std::size_t i = 0; i < statement.accounts.size(); ++i)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BankExchange.h"
+#include "FieldMap.h"
 
 inline constexpr std::size_t kNoStatementAccount = static_cast<std::size_t>(-1);
 
@@ -26,7 +27,7 @@ struct StatementAccount {
 struct StatementParty {
   std::string account;  // the settlement account, or the account when there is none
   std::string otherAccount;  // the other of the two account keys, when it differs
-  std::string name, inn, kpp, bik, bank;
+  std::string name, inn, kpp, bik, bank, correspondent;
 };
 
 // One operation: a document section with "ДатаСписано" (a debit) or "ДатаПоступило" (a credit).
@@ -76,6 +77,11 @@ struct StatementCheck {
 };
 
 StatementCheck CheckStatement(const StatementReadResult& statement);
+
+// The record «Добавить в контрагенты» stores for the counterparty of an operation: a recipient
+// of payment orders ("0401060##Получатель"), with its account, bank, BIK and correspondent
+// account. Empty when the counterparty has neither a name nor an INN.
+RequisiteRecords CounterpartyRecordOf(const StatementOperation& operation);
 
 // "1234.56" of kopecks ("-12.30" below zero).
 std::string KopecksText(std::int64_t kopecks);

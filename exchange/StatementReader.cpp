@@ -46,7 +46,9 @@ std::string LineText(std::size_t line, std::string_view text) {
 std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
 
 void ReadParty(const Values& raw, ExchangeKey account, ExchangeKey settlement, ExchangeKey oneLine, ExchangeKey first,
-               ExchangeKey inn, ExchangeKey kpp, ExchangeKey bik, ExchangeKey bank, StatementParty& party) {
+               ExchangeKey inn, ExchangeKey kpp, ExchangeKey bik, ExchangeKey bank, ExchangeKey correspondent,
+               StatementParty& party) {
+  party.correspondent = std::string(raw[correspondent]);
   const std::string_view own = raw[account], through = raw[settlement];
   party.account = std::string(through.empty() ? own : through);
   if (!own.empty() && !through.empty() && own != through) party.otherAccount = std::string(own);
@@ -173,9 +175,9 @@ void StatementReader::CloseDocument() {
   operation.date = DateOrAsIs(raw[Date]);
   operation.debit = !debited.empty();
   operation.bookedOn = DateOrAsIs(operation.debit ? debited : credited);
-  ReadParty(raw, PayerAccount, PayerSettlementAccount, Payer, Payer1, PayerInn, PayerKpp, PayerBik, PayerBank1,
+  ReadParty(raw, PayerAccount, PayerSettlementAccount, Payer, Payer1, PayerInn, PayerKpp, PayerBik, PayerBank1, PayerCorrAccount,
             operation.payer);
-  ReadParty(raw, PayeeAccount, PayeeSettlementAccount, Payee, Payee1, PayeeInn, PayeeKpp, PayeeBik, PayeeBank1,
+  ReadParty(raw, PayeeAccount, PayeeSettlementAccount, Payee, Payee1, PayeeInn, PayeeKpp, PayeeBik, PayeeBank1, PayeeCorrAccount,
             operation.payee);
   if (!raw[Purpose].empty()) {
     operation.purpose = std::string(raw[Purpose]);

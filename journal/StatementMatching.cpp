@@ -100,3 +100,19 @@ StatementMatch MatchStatement(Journal& journal, const StatementReadResult& state
   }
   return match;
 }
+
+std::string StatementAccountLine(const StatementAccount& account, const AccountTurnover& turnover,
+                                 const AccountMatch& match) {
+  return JoinText(account.account, " ", account.fromDate, "–"_w, account.toDate, ": остаток на начало "_w,
+                  KopecksText(account.opening), ", поступило "_w, KopecksText(account.credited), ", списано "_w,
+                  KopecksText(account.debited), ", остаток на конец "_w, KopecksText(account.closing),
+                  "; операций "_w, std::to_string(turnover.operations), ", исполнено наших "_w,
+                  std::to_string(match.ours), ", нет в журнале "_w, std::to_string(match.notInJournal));
+}
+
+std::string NotInStatementLine(const StatementAccount& account, const JournalDocument& order) {
+  return JoinText("счёт "_w, account.account, ": платежное поручение № "_w, order.number, " от "_w,
+                  DocumentDateFromDay(order.day), " на "_w, KopecksText(order.sumKopecks),
+                  " есть в журнале, но не в выписке"_w);
+}
+

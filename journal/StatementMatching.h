@@ -44,3 +44,11 @@ struct StatementMatch {
 // Matches the statement's operations with the journal's payment orders; with `mark`, every
 // order matched and not yet executed gets the action «исполнен» with its debit date, at `now`.
 StatementMatch MatchStatement(Journal& journal, const StatementReadResult& statement, bool mark, std::time_t now);
+
+// The account's line of a loaded statement: "40702810400000004583 20.08.2018–23.08.2018: остаток
+// на начало ..., поступило ..., списано ..., остаток на конец ...; операций 14, исполнено наших 0,
+// нет в журнале 14".
+std::string StatementAccountLine(const StatementAccount& account, const AccountTurnover& turnover,
+                                 const AccountMatch& match);
+// "счёт ...: платежное поручение № 17 от ... на ... есть в журнале, но не в выписке".
+std::string NotInStatementLine(const StatementAccount& account, const JournalDocument& order);

@@ -1,0 +1,98 @@
+// The «Выписка» view: balances on top, operations with their match, the filter and its
+// totals, and an incoming payment's payer put into the counterparty book.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "CounterpartyBook.h"
+#include "QtText.h"
+#include "StatementWindow.h"
+#include "TempFolder.h"
+#include "TestText.h"
+
+namespace {
+
+class StatementViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    statement_ = ReadStatementText(
+        ReadBytes(std::filesystem::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / "kilylabs_one_day.txt"));
+    check_ = CheckStatement(statement_);
+    std::string error;
+    journal_ = Journal::Open(folder_ / "journal", &error);
+    ASSERT_TRUE(journal_) << U(error);
+    match_ = MatchStatement(*journal_, statement_, true, 1000);
+    book_.Load(folder_ / "counterparties");
+  }
+
+  int RowOf(const StatementView& view, bool debit) {
+    for (int row = 0; row < view.Operations()->rowCount(); ++row)
+      if (statement_.operations[view.OperationOfRow(row)].debit == debit) return row;
+    return -1;
+  }
+
+  TemporaryFolder folder_;
+  StatementReadResult statement_;
+  StatementCheck check_;
+  std::unique_ptr<Journal> journal_;
+  StatementMatch match_;
+  CounterpartyBook book_;
+};
+
+TEST_F(StatementViewTest, ShowsTheBalancesAndEveryOperationWithItsMatch) {
+  StatementView view(statement_, check_, match_, &book_);
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("Выписка"));
+  EXPECT_EQ(view.Balances()->text(),
+            QStringLiteral("40702810200000000001 11.01.2016–11.01.2016: остаток на начало 45329.91, поступило "
+                           "40000.00, списано 41184.00, остаток на конец 44145.91; операций 13, исполнено наших 0, "
+                           "нет в журнале 10"));
+  ASSERT_EQ(view.Operations()->rowCount(), 13);
+  EXPECT_EQ(view.Operations()->item(0, 1)->text(), QStringLiteral("Банковский ордер"));
+  EXPECT_EQ(view.Operations()->item(0, 5)->text(), QStringLiteral("83.23"));
+  EXPECT_EQ(view.Operations()->item(0, 8)->text(), QStringLiteral("нет в журнале"));
+  EXPECT_EQ(view.Totals()->text(), QStringLiteral("Операций: 13; поступило 40000.00, списано 41184.00"));
+}
+
+TEST_F(StatementViewTest, TheFilterShowsOneKindOfRowsWithItsTotals) {
+  StatementView view(statement_, check_, match_, &book_);
+  const struct {
+    StatementRows rows;
+    int count;
+    const char* totals;
+  } cases[] = {
+      {StatementRows::Credits, 3, "Операций: 3; поступило 40000.00, списано 0.00"},
+      {StatementRows::Debits, 10, "Операций: 10; поступило 0.00, списано 41184.00"},
+      {StatementRows::NotInJournal, 10, "Операций: 10; поступило 0.00, списано 41184.00"},
+      {StatementRows::All, 13, "Операций: 13; поступило 40000.00, списано 41184.00"},
+  };
+  for (const auto& c : cases) {
+    view.Filter()->setCurrentIndex(static_cast<int>(c.rows));
+    EXPECT_EQ(view.Operations()->rowCount(), c.count) << c.totals;
+    EXPECT_EQ(view.Totals()->text(), QString::fromUtf8(c.totals));
+  }
+}
+
+TEST_F(StatementViewTest, ThePayerOfAnIncomingPaymentGoesIntoTheCounterpartyBook) {
+  StatementView view(statement_, check_, match_, &book_);
+  const int debit = RowOf(view, true), credit = RowOf(view, false);
+  ASSERT_GE(debit, 0);
+  ASSERT_GE(credit, 0);
+  view.Operations()->selectRow(debit);
+  EXPECT_FALSE(view.AddCounterpartyButton()->isEnabled()) << "a debit has no payer of ours to add";
+  view.Operations()->selectRow(credit);
+  ASSERT_TRUE(view.AddCounterpartyButton()->isEnabled());
+  const std::size_t before = book_.Size();
+  QTest::mouseClick(view.AddCounterpartyButton(), Qt::LeftButton);
+  EXPECT_EQ(book_.Size(), before + 1);
+  const StatementOperation& operation = statement_.operations[view.OperationOfRow(credit)];
+  const auto found = book_.Search("0401060", Party::Recipient, operation.payer.inn);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].account, operation.payer.account);
+  EXPECT_EQ(found[0].name, operation.payer.name);
+}
+
+}  // namespace
