@@ -38,7 +38,9 @@ class StatementMatchingTest : public ::testing::Test {
     std::string error;
     auto journal = Journal::Open(place_, &error);
     EXPECT_TRUE(journal) << U(error);
-    if (journal && journal->NeedsRebuild()) EXPECT_TRUE(journal->Rebuild({folder_ / "hist", {}}).completed);
+    if (journal && journal->NeedsRebuild()) {
+      EXPECT_TRUE(journal->Rebuild({folder_ / "hist", {}}).completed);
+    }
     return journal;
   }
 
