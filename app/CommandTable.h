@@ -55,7 +55,7 @@ inline constexpr int kExportToBankCommand = 32870;
 inline constexpr int kImportFromBankCommand = 32871;
 
 // «Загрузить выписку...»: a bank statement checked and matched with the journal.
-inline constexpr int kLoadStatementCommand = 32880;
+inline constexpr int kLoadStatementCommand = 32890;
 
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
