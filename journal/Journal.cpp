@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "FileAccess.h"
+#include "FormIdentity.h"
 #include "JournalSchema.h"
 #include "SqliteConnection.h"
 
@@ -138,6 +140,12 @@ FilterSql FilterConditions(const JournalFilter& filter, bool withPeriod) {
   if (filter.lastAction) {
     sql.Add("last_action = ?");
     sql.Number(static_cast<int>(*filter.lastAction));
+  }
+  if (filter.notExecutedUpToDay > 0) {
+    sql.Add("form = ? AND day > 0 AND day <= ? AND (last_action IS NULL OR last_action <> ?)");
+    sql.Text(std::string(kPaymentOrderId));
+    sql.Number(filter.notExecutedUpToDay);
+    sql.Number(static_cast<int>(JournalAction::Executed));
   }
   return sql;
 }
@@ -522,6 +530,15 @@ bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionL
     return false;
   }
   return true;
+}
+
+int DayBefore(std::time_t now, int days) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_mday -= days;
+  local.tm_hour = 12;  // mktime normalises the day; noon keeps a daylight-saving change away
+  std::mktime(&local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,

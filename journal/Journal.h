@@ -44,6 +44,8 @@ struct JournalFilter {
   bool undatedOnly = false;  // only documents without a date
   std::string formId;                    // empty for every form
   std::optional<JournalAction> lastAction;
+  // Payment orders dated up to this day (YYYYMMDD) whose last action is not «исполнен»; 0 for off.
+  int notExecutedUpToDay = 0;
   JournalColumn sortBy = JournalColumn::Date;
   bool descending = true;
   std::size_t offset = 0;
@@ -161,6 +163,14 @@ class Journal {
   bool needsRebuild_ = false;
   std::string notice_;
 };
+
+// The key of the settings that holds after how many days (3 unless set) an order not yet
+// executed by a statement is listed by the journal's filter «Не исполнены».
+inline constexpr std::string_view kNotExecutedSection = "Journal";
+inline constexpr std::string_view kNotExecutedDaysKey = "NotExecutedDays";
+inline constexpr int kNotExecutedDaysDefault = 3;
+// YYYYMMDD of the local day `days` days before `now`.
+int DayBefore(std::time_t now, int days);
 
 // The FTS5 query of a user's search text: each run of letters and digits becomes a quoted
 // prefix term, all of them required; empty when the text has none. UTF-8 in, UTF-8 out.

@@ -13,13 +13,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
+#include "Clock.h"
 #include "FormIdentity.h"
 #include "JournalTableModel.h"
 #include "QtText.h"
+#include "Settings.h"
 
 namespace {
+
+// The last-action list's item for the orders no statement has executed yet.
+constexpr int kNotExecutedItem = -1;
+
+int NotExecutedDays() {
+  return std::max(0, Profile().ReadInt(kNotExecutedSection, kNotExecutedDaysKey, kNotExecutedDaysDefault));
+}
 
 constexpr int kFromRole = Qt::UserRole;
 constexpr int kToRole = Qt::UserRole + 1;
@@ -59,6 +69,7 @@ CJournalWnd::CJournalWnd(QWidget* parent)
   action_->addItem(QStringLiteral("Все действия"));
   for (const JournalAction action : kJournalActions)
     action_->addItem(ToQString(ActionCaption(action)), static_cast<int>(action));
+  action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays()), kNotExecutedItem);
 
   periods_->setObjectName(QStringLiteral("JournalPeriods"));
   periods_->setHeaderHidden(true);
@@ -132,7 +143,9 @@ void CJournalWnd::SetJournal(Journal* journal) {
 JournalFilter CJournalWnd::ListsFilter() const {
   JournalFilter filter;
   if (const QVariant form = form_->currentData(); form.isValid()) filter.formId = form.toString().toStdString();
-  if (const QVariant action = action_->currentData(); action.isValid())
+  if (const QVariant action = action_->currentData(); action.isValid() && action.toInt() == kNotExecutedItem)
+    filter.notExecutedUpToDay = DayBefore(CurrentTime(), NotExecutedDays());
+  else if (action.isValid())
     filter.lastAction = static_cast<JournalAction>(action.toInt());
   return filter;
 }

@@ -191,6 +191,32 @@ TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums)
   EXPECT_EQ(Model().rowCount(), 3);
 }
 
+TEST_F(JournalPaneTest, ExecutedOrdersShowItAndTheFilterListsThoseNotExecutedAfterTheDaysOfTheSettings) {
+  std::tm noon{};
+  noon.tm_year = 2026 - 1900;
+  noon.tm_mon = 11;
+  noon.tm_mday = 14;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  SetCurrentTimeForTesting(std::mktime(&noon));
+  Recorded("1.kyd", OrderFields("1", "10.12.2026", "ООО «Лютик»", "1000-50"));
+  Recorded("2.kyd", OrderFields("2", "13.12.2026", "ИП Лютиков", "100-00"));  // within the 3 days
+  Recorded("3.kyd", OrderFields("3", "12.11.2026", "АО «Пион»", "1-00"));
+  for (const JournalDocument& row : Index().Find({}))
+    if (row.number == "3") ASSERT_TRUE(Index().RecordExecuted(row, 50, "13.11.2026", nullptr));
+  ShowPane();
+  Pane().Refresh();
+  QComboBox* actions = Pane().ActionFilter();
+  EXPECT_EQ(actions->itemText(actions->count() - 1), QStringLiteral("Не исполнены за 3 дн."));
+  actions->setCurrentIndex(actions->count() - 1);
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(U(Model().Document(0)->number), "1");
+  actions->setCurrentIndex(actions->findText(QStringLiteral("исполнен")));
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(Model().index(0, JournalTableModel::ActionColumn).data().toString(), QStringLiteral("исполнен"));
+  SetCurrentTimeForTesting(std::nullopt);
+}
+
 TEST_F(JournalPaneTest, ThePeriodTreeHasYearsMonthsAndDaysAndAPeriodFiltersTheTable) {
   Recorded("1.kyd", OrderFields("1", "10.12.2026", "А", "1-00"));
   Recorded("2.kyd", OrderFields("2", "11.12.2026", "Б", "2-00"));

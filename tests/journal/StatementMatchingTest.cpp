@@ -197,3 +197,50 @@ TEST_F(StatementMatchingTest, AnOperationListedTwiceCountsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::time_t LocalNoon(int year, int month, int day) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+TEST(NotExecutedFilter, TheDayBeforeCrossesMonthsYearsAndLeapDays) {
+  const struct {
+    std::time_t now;
+    int days;
+    int want;
+  } cases[] = {
+      {LocalNoon(2026, 3, 1), 1, 20260228}, {LocalNoon(2024, 3, 1), 1, 20240229}, {LocalNoon(2027, 1, 2), 3, 20261230},
+      {LocalNoon(2026, 12, 19), 0, 20261219},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DayBefore(c.now, c.days), c.want) << c.want;
+}
+
+TEST_F(StatementMatchingTest, TheFilterListsOrdersUpToTheDayThatNoStatementExecuted) {
+  auto journal = OpenJournal();
+  Save(*journal, "15.kyd", Order("15", "20.12.2026", "1000-50"));
+  Save(*journal, "16.kyd", Order("16", "20.12.2026", "20-00"));
+  Save(*journal, "17.kyd", Order("17", "24.12.2026", "30-00"));  // too recent
+  DocumentContent request = Order("18", "20.12.2026", "40-00");
+  request.formId = "0401061";
+  Save(*journal, "18.kyd", request);
+  for (const JournalDocument& row : journal->Find({}))
+    if (row.number == "15") ASSERT_TRUE(journal->RecordExecuted(row, 2000, "21.12.2026", nullptr));
+
+  JournalFilter filter;
+  filter.notExecutedUpToDay = 20261221;
+  const auto rows = journal->Find(filter);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].number, "16");
+  EXPECT_EQ(journal->Totals(filter).sumKopecks, 2000);
+  filter.notExecutedUpToDay = 20261224;
+  EXPECT_EQ(journal->Find(filter).size(), 2u);
+}
+
+}  // namespace
