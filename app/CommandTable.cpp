@@ -41,7 +41,7 @@ constexpr CommandRow kRows[] = {
    "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)\nВыгрузить в банк", nullptr},
   {kImportFromBankCommand, kFile, nullptr, "Загрузить &из банка...", {}, false,
    "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)\nЗагрузить из банка", nullptr},
-  {kLoadStatementCommand, kFile, nullptr, "Загрузить в&ыписку...", {}, false,
+  {kLoadStatementCommand, kFile, nullptr, "Загрузить выписк&у...", {}, false,
    "Загрузить выписку банка: проверить остатки и отметить исполненные поручения в журнале\nЗагрузить выписку",
    nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Последние документы", {}, false,

@@ -205,8 +205,14 @@ void LoadStatementFromWindow(CMainFrame& frame) {
     match = MatchStatement(*index, statement, !index->ReadOnly(), CurrentTime());
     if (match.marked > 0) emit journal.changed();
   } else {
-    match.operations.resize(statement.operations.size());
     match.accounts.resize(statement.accounts.size());
+    for (const StatementOperation& operation : statement.operations) {
+      MatchedOperation& unmatched = match.operations.emplace_back();
+      if (operation.account == kNoStatementAccount)
+        unmatched.match = OperationMatch::NoSection;
+      else if (!operation.debit)
+        unmatched.match = OperationMatch::Credit;
+    }
     match.error = std::string("журнал документов недоступен: исполненные поручения не отмечены"_w);
   }
   CounterpartyPane* pane = frame.Counterparties();

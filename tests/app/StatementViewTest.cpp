@@ -4,11 +4,24 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <QAction>
+
+#include "AppTestFolders.h"
+#include "CMainFrame.h"
+#include "CVyrDoc.h"
+#include "CommandTable.h"
 #include "CounterpartyBook.h"
+#include "DocumentFile.h"
+#include "DocumentJournal.h"
+#include "MainFrameCommands.h"
+#include "ModalDialogs.h"
+#include "WaitFor.h"
 #include "QtText.h"
 #include "StatementWindow.h"
 #include "TempFolder.h"
@@ -93,6 +106,56 @@ TEST_F(StatementViewTest, ThePayerOfAnIncomingPaymentGoesIntoTheCounterpartyBook
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].account, operation.payer.account);
   EXPECT_EQ(found[0].name, operation.payer.name);
+}
+
+// The menu command on the window: the statement of a saved order marks it in the window's
+// journal and opens the view; a file that is not a statement is refused.
+TEST(StatementWindowTest, TheMenuCommandMarksTheOrderInTheJournalAndShowsTheView) {
+  AppTestFolders folders;
+  auto frame = std::make_unique<CMainFrame>();
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  Journal* index = frame->JournalOfDocuments().Index();
+  ASSERT_NE(index, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !frame->JournalOfDocuments().Rebuilding() && !index->NeedsRebuild(); }));
+  const FieldMap fields = {{"NDOC", "14"}, {"DOC_DATE", "20.08.2018"}, {"PLAT_ACC", "40702810400000004583"},
+                           {"SUM_NUMB", "100014-50"}};
+  const auto file = folders.folder / "14.kyd";
+  ASSERT_TRUE(SaveDocumentFile(file, "0401060", fields, nullptr));
+  ASSERT_TRUE(index->Record({JournalAction::Saved, 1, file, {}, {"0401060", fields}}, nullptr));
+  const auto statementFile = folders.folder / "kl_to_1c.txt";
+  WriteBytes(statementFile, W("1CClientBankExchange\nСекцияРасчСчет\nДатаНачала=21.08.2018\nДатаКонца=21.08.2018\n"
+                              "РасчСчет=40702810400000004583\nНачальныйОстаток=200000\nВсегоПоступило=0\n"
+                              "ВсегоСписано=100014.50\nКонечныйОстаток=99985.50\nКонецРасчСчет\n"
+                              "СекцияДокумент=Платежное поручение\nНомер=14\nДата=20.08.2018\nСумма=100014.50\n"
+                              "ПлательщикСчет=40702810400000004583\nДатаСписано=21.08.2018\nКонецДокумента\n"));
+  SetStatementFileChooser([&statementFile](QWidget*) { return FromFilePath(statementFile); });
+
+  QString balances, match;
+  QPointer<QTimer> watch = OnNextModal<StatementView>([&](StatementView* view) {
+    balances = view->Balances()->text();
+    match = view->Operations()->item(0, 8)->text();
+    view->reject();
+  });
+  frame->Commands().Action(kLoadStatementCommand)->trigger();
+  if (watch) delete watch;
+  EXPECT_TRUE(balances.endsWith(QStringLiteral("операций 1, исполнено наших 1, нет в журнале 0"))) << balances.toStdString();
+  EXPECT_EQ(match, QStringLiteral("исполнен: 14.kyd"));
+  const auto rows = index->Find({});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].lastAction, JournalAction::Executed);
+
+  WriteBytes(statementFile, "not a statement");
+  QString refusal;
+  watch = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    refusal = box->text();
+    box->accept();
+  });
+  frame->Commands().Action(kLoadStatementCommand)->trigger();
+  if (watch) delete watch;
+  EXPECT_FALSE(refusal.isEmpty());
+  SetStatementFileChooser({});
+  frame->Document().SetModifiedFlag(false);
 }
 
 }  // namespace
