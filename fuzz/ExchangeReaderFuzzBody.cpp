@@ -7,6 +7,7 @@
 
 #include "AmountInWords.h"
 #include "BankExchange.h"
+#include "BankStatement.h"
 
 namespace {
 
@@ -33,6 +34,27 @@ std::string CheckDocument(const ExchangeDocument& document) {
   return {};
 }
 
+// The same bytes read as an account statement: the same verdict on the format, operations of
+// sections that exist, and a balance called right only when it adds up.
+std::string CheckStatementReading(std::string_view bytes, bool isExchangeFile) {
+  const StatementReadResult statement = ReadStatementText(bytes);
+  if (statement.isExchangeFile != isExchangeFile) return "the statement reader disagrees on the format";
+  for (const StatementOperation& operation : statement.operations) {
+    if (operation.sumKopecks < 0) return "an operation of a negative sum";
+    if (operation.account != kNoStatementAccount && operation.account >= statement.accounts.size())
+      return "an operation of a section that is not there";
+  }
+  const StatementCheck check = CheckStatement(statement);
+  if (!check.usable) return check.faults.empty() ? "an unusable statement without its reason" : "";
+  if (check.accounts.size() != statement.accounts.size()) return "a turnover for each account is missing";
+  for (std::size_t i = 0; i < statement.accounts.size(); ++i) {
+    const StatementAccount& account = statement.accounts[i];
+    const bool addsUp = account.missing.empty() && account.opening + account.credited - account.debited == account.closing;
+    if (check.accounts[i].balanced != addsUp) return "a balance checked wrongly";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ExchangeReaderFuzzCheck(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +62,7 @@ std::string ExchangeReaderFuzzCheck(const std::uint8_t* data, std::size_t size) 
   const ExchangeReadResult first = ReadExchangeText(bytes);
   if (!first.isExchangeFile && (!first.documents.empty() || !first.skipped.empty() || !first.unread.empty()))
     return "sections taken from a file that is not the format";
+  if (std::string broken = CheckStatementReading(bytes, first.isExchangeFile); !broken.empty()) return broken;
   std::vector<ExchangeDocument> writable;
   for (const ImportedSection& section : first.documents) {
     if (std::string broken = CheckDocument(section.document); !broken.empty()) return broken;
