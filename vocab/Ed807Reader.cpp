@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CodePage.h"
@@ -278,12 +280,11 @@ bool LooksLikeXml(std::string_view bytes) {
   return first != std::string_view::npos && bytes[first] == '<';
 }
 
-Ed807ReadResult ReadEd807(std::string_view bytes) {
+namespace {
+
+// Parses the message; the checks of the whole directory (entries, repeated BIKs) are not made.
+Ed807ReadResult ParseEd807(std::string_view bytes) {
   Ed807ReadResult result;
-  if (bytes.size() > kMaxBankDirectoryBytes) {
-    result.error = JoinedText("файл больше "_w, std::to_string(kMaxBankDirectoryBytes / (1024 * 1024)), " МБ"_w);
-    return result;
-  }
   // A byte-order mark says UTF-8 whatever the declaration says: the file was saved again
   // by an editor that kept the old declaration.
   const bool utf8Mark = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
@@ -307,10 +308,78 @@ Ed807ReadResult ReadEd807(std::string_view bytes) {
     result.error = ParseFault(parser);
   }
   XML_ParserFree(parser);
-  if (!result.error.empty()) return result;
+  if (result.error.empty()) result.directory = std::move(reader.Directory());
+  return result;
+}
 
-  Ed807Directory& directory = reader.Directory();
+// A full file is a flat list of entries inside its root: it is read in parts side by side,
+// each part the file's head (declaration, root, header elements), a run of whole entries
+// and the root's end. Below this size one part is quicker.
+constexpr std::size_t kPartedFrom = 256 * 1024;
+constexpr std::size_t kMostParts = 4;
+constexpr std::string_view kEntryStart = "<BICDirectoryEntry";
+
+// The parts' results in order, or nullopt when the file is not of that plain shape or a
+// part fails: the whole file is then read in one, which also words any fault.
+std::optional<Ed807Directory> ParseInParts(std::string_view bytes) {
+  const std::size_t parts = std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+  if (bytes.size() < kPartedFrom || parts < 2) return std::nullopt;
+  const std::size_t first = bytes.find(kEntryStart);
+  std::size_t end = bytes.find_last_not_of(" \t\r\n");
+  if (first == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
+  const std::size_t close = bytes.rfind("</", end);
+  if (close == std::string_view::npos || close < first || bytes.substr(close, end + 1 - close).find("ED807>") == std::string_view::npos)
+    return std::nullopt;
+  const std::string_view head = bytes.substr(0, first);
+  const std::string_view tail = bytes.substr(close);
+  std::vector<std::size_t> cuts{first};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t at = bytes.find(kEntryStart, std::max(cuts.back() + 1, first + (close - first) * k / parts));
+    if (at == std::string_view::npos || at >= close) break;
+    cuts.push_back(at);
+  }
+  cuts.push_back(close);
+  std::vector<std::string> texts;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    std::string text(head);
+    text += bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    text += tail;
+    texts.push_back(std::move(text));
+  }
+  std::vector<Ed807ReadResult> results(texts.size());
+  std::vector<std::thread> workers;
+  for (std::size_t k = 1; k < texts.size(); ++k) workers.emplace_back([&, k] { results[k] = ParseEd807(texts[k]); });
+  results[0] = ParseEd807(texts[0]);
+  for (std::thread& worker : workers) worker.join();
+  for (const Ed807ReadResult& part : results)
+    if (!part.directory) return std::nullopt;
+  Ed807Directory directory = std::move(*results[0].directory);
+  for (std::size_t k = 1; k < results.size(); ++k) {
+    auto& records = results[k].directory->records;
+    directory.records.insert(directory.records.end(), std::make_move_iterator(records.begin()),
+                             std::make_move_iterator(records.end()));
+  }
+  return directory;
+}
+
+}  // namespace
+
+Ed807ReadResult ReadEd807(std::string_view bytes) {
+  Ed807ReadResult result;
+  if (bytes.size() > kMaxBankDirectoryBytes) {
+    result.error = JoinedText("файл больше "_w, std::to_string(kMaxBankDirectoryBytes / (1024 * 1024)), " МБ"_w);
+    return result;
+  }
+  if (auto parted = ParseInParts(bytes)) {
+    result.directory = std::move(parted);
+  } else {
+    result = ParseEd807(bytes);
+    if (!result.error.empty()) return result;
+  }
+
+  Ed807Directory& directory = *result.directory;
   if (directory.records.empty()) {
+    result.directory.reset();
     result.error = "в справочнике нет ни одной записи о банке (BICDirectoryEntry)"_w;
     return result;
   }
@@ -322,8 +391,8 @@ Ed807ReadResult ReadEd807(std::string_view bytes) {
                                            [](const BankRecord* a, const BankRecord* b) { return a->bik == b->bik; });
   if (repeated != byBik.end()) {
     result.error = JoinedText("БИК "_w, (*repeated)->bik, " встречается в справочнике дважды"_w);
+    result.directory.reset();
     return result;
   }
-  result.directory = std::move(directory);
   return result;
 }

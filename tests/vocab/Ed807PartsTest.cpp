@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Ed807Reader.h"
+#include "FileAccess.h"
+#include "TestText.h"
+
+namespace {
+
+// A file of real size: the 2026 sample's entries again and again with BIKs 9xxxxxxxx, so
+// that it is read in parts side by side.
+std::string RealSizeDirectory(std::size_t entriesWanted) {
+  std::error_code error;
+  const std::string sample =
+      *ReadWholeFile(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml", error);
+  const std::size_t first = sample.find("<BICDirectoryEntry");
+  const std::size_t end = sample.rfind("</ED807>");
+  std::vector<std::string> entries;
+  for (std::size_t at = first; at < end;) {
+    const std::size_t next = sample.find("</BICDirectoryEntry>", at) + std::strlen("</BICDirectoryEntry>");
+    entries.push_back(sample.substr(at, next - at));
+    at = next;
+  }
+  std::string file = sample.substr(0, first);
+  for (std::size_t i = 0; i < entriesWanted; ++i) {
+    std::string entry = entries[i % entries.size()];
+    if (i >= entries.size()) {
+      char bik[16];
+      std::snprintf(bik, sizeof bik, "9%08zu", i);
+      const std::string attribute = "<BICDirectoryEntry BIC=\"";
+      entry.replace(entry.find(attribute) + attribute.size(), 9, bik);
+    }
+    file += entry;
+  }
+  return file + sample.substr(end);
+}
+
+TEST(Ed807InParts, AReadInPartsGivesEveryEntryInTheFilesOrder) {
+  const std::string file = RealSizeDirectory(1428);
+  ASSERT_GT(file.size(), 256u * 1024u) << "large enough to be read in parts";
+  const Ed807ReadResult read = ReadEd807(file);
+  ASSERT_TRUE(read.directory) << U(read.error);
+  ASSERT_EQ(read.directory->records.size(), 1428u);
+  EXPECT_EQ(read.directory->businessDay, "17.04.2026");
+  EXPECT_EQ(read.directory->infoTypeCode, "FIRR");
+  for (std::size_t i = 40; i < read.directory->records.size(); ++i) {
+    char bik[16];
+    std::snprintf(bik, sizeof bik, "9%08zu", i);
+    ASSERT_EQ(read.directory->records[i].bik, bik) << i;
+  }
+  // The entries' contents come through whole: the 41st is the first one again.
+  EXPECT_EQ(read.directory->records[40].name, read.directory->records[0].name);
+  EXPECT_EQ(read.directory->records[40].accounts.size(), read.directory->records[0].accounts.size());
+}
+
+TEST(Ed807InParts, AFaultInAnyPartIsWordedAsTheWholeFilesFault) {
+  std::string file = RealSizeDirectory(1428);
+  // A repeated BIK in different parts, and a broken entry near the end.
+  std::string repeated = file;
+  const std::string lastEntry = "<BICDirectoryEntry BIC=\"";
+  repeated.replace(repeated.rfind(lastEntry) + lastEntry.size(), 9, "900000100");
+  EXPECT_EQ(U(ReadEd807(repeated).error), "БИК 900000100 встречается в справочнике дважды");
+
+  std::string broken = file;
+  broken.insert(broken.rfind("<BICDirectoryEntry"), "<BICDirectoryEntry BIC=\"900000001\"<");
+  const Ed807ReadResult read = ReadEd807(broken);
+  EXPECT_FALSE(read.directory);
+  EXPECT_NE(U(read.error).find("строка"), std::string::npos) << U(read.error);
+}
+
+}  // namespace
