@@ -1,27 +1,74 @@
 #pragma once
 // Whole-file reads and atomic replacement of a file's contents, shared by every file the
-// program saves (documents, history copies, vocabularies, settings), with failure
-// reasons worded for the user (Windows-1251).
+// program reads or saves (documents, history copies, vocabularies, settings, templates,
+// PDF files), with failure reasons worded for the user (Windows-1251).
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-// The bytes of a file; nullopt with `error` set when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::error_code& error);
+// Reasons of the program's own, beside the system's error numbers.
+enum class FileAccessError {
+  NotARegularFile = 1,  // a device, FIFO or socket where a file is wanted
+  ReadOnlyFile,         // an existing target without any write permission bit
+  SameAsInput,          // the output is one of the files being read
+  TooLarge,             // larger than the reader takes
+  ShortWrite,           // the written file does not have the size it should
+};
+const std::error_category& FileAccessCategory();
+std::error_code make_error_code(FileAccessError error);
+template <>
+struct std::is_error_code_enum<FileAccessError> : std::true_type {};
 
-// Writes the bytes to a temporary file in the target's folder and renames it over
-// the target, so the target is either the old file or the complete new one. A
-// target reached through a symbolic link is replaced where it really lives, and an
-// existing target keeps its permissions. Returns the failure, or an empty code.
+inline constexpr std::uintmax_t kNoSizeLimit = std::numeric_limits<std::uintmax_t>::max();
+
+// The bytes of a regular file of at most `maxBytes` bytes; nullopt with `error` set when
+// it cannot be read. Anything else (a folder, device, FIFO or socket) is refused without
+// waiting on it.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::error_code& error,
+                                         std::uintmax_t maxBytes = kNoSizeLimit);
+
+// A descriptor open for reading on a regular file (blocking reads, close-on-exec), or -1
+// with `error` set; the same refusals as ReadWholeFile. The caller closes it.
+int OpenRegularFileForReading(const std::filesystem::path& file, std::error_code& error);
+
+struct ReplaceOptions {
+  // Files the output must not be (compared by device and inode, through links).
+  std::vector<std::filesystem::path> inputs;
+  // False for writers of many files at once, which call SyncFileSystemOf at the end.
+  bool sync = true;
+};
+
+// Writes the bytes to a temporary file in the target's folder (an anonymous one where the
+// file system allows, else one of an unpredictable name made exclusively) and renames it
+// over the target, so the target is either the old file or the complete new one. The
+// target must be a regular file with a write permission bit, or absent; a target reached
+// through a symbolic link is replaced where it really lives, and an existing target keeps
+// its permissions. Every write and the final size are checked and the data synced before
+// the rename; on a failure, SIGINT, SIGTERM or SIGHUP the temporary file is removed.
+// Stale temporary files of ours, older than an hour, are swept from the folder.
+// Returns the failure, or an empty code.
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
+                                    const ReplaceOptions& options);
+
+// Makes every earlier write to the file system holding `folder` durable.
+std::error_code SyncFileSystemOf(const std::filesystem::path& folder);
+
+// True for names of the temporary files the writer makes (".vyr-tmp-" and 16 hex digits).
+bool IsTemporaryFileName(std::string_view name);
 
 // `wanted` when no file of that name exists, otherwise the first free "name (2).ext",
 // "name (3).ext", ... in the same folder.
 std::filesystem::path UnusedFileName(const std::filesystem::path& wanted);
+
+// The reason alone, in Russian (Windows-1251).
+std::string FileErrorReason(std::error_code error);
 
 // "Не удалось <action> файл «<path>»: <reason>" in Windows-1251.
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& file,
