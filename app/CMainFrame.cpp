@@ -109,7 +109,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateJournalPane();
   if (!placementStored_) SizeForFirstStart();
   commands_->UpdateStates();
-  vocabularies_.LoadAll((GetProgramDirectory() / "voc" / "*.vc1").string());
+  vocabularies_.LoadAll((VocabularyFolder() / "*.vc1").string());
   connect(document_.get(), &CVyrDoc::titleChanged, this, &CMainFrame::UpdateTitle);
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
@@ -362,7 +362,7 @@ bool CMainFrame::AddToHistory(std::filesystem::path* copyPath) {
   FieldMap fields;
   form->GetFieldMap(fields);
   const HistoryCopyResult copy =
-      AddDocumentToHistory(GetProgramDirectory(), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
+      AddDocumentToHistory(DataFolderFor(DataKind::History), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
   if (!copy.saved)
     QMessageBox::warning(this, CVyrApp::AppName(),
                          ToQString(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));

@@ -1,13 +1,14 @@
 #include "CMainPage.h"
 
 #include "CodePage.h"
+#include "DocumentPrinting.h"
 #include "FormIdentity.h"
 
 namespace {
 
 // The check boxes do not enable or disable their edits: each value stands on its own.
 constexpr SettingRow kGeneralRows[] = {
-    NumberSetting(1027, "nCopyes", 4, 0, 1000),
+    NumberSetting(1027, kCopiesKey.data(), kDefaultCopies, 0, kMaxCopies),
     CheckBoxSetting(1009, "MultiCopy", 1),
     NumberSetting(1026, "HistoryDays", 30, 0, 10000),
     CheckBoxSetting(1025, "bSaveHistory", 1),

@@ -1,11 +1,11 @@
 #include "CommandIcons.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
 #include "AppDialog.h"
+#include "FileAccess.h"
 #include "QtText.h"
 
 
@@ -50,11 +50,5 @@ bool WriteProgramIconFile(const std::filesystem::path& file) {
   QFile source(kLargestProgramIcon);
   if (!source.open(QIODevice::ReadOnly)) return false;
   const QByteArray picture = source.readAll();
-  QSaveFile target(FromFilePath(file));
-  if (!target.open(QIODevice::WriteOnly)) return false;
-  if (target.write(picture) != picture.size()) {
-    target.cancelWriting();
-    return false;
-  }
-  return target.commit();
+  return !ReplaceFileContents(file, std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())));
 }

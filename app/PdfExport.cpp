@@ -1,48 +1,35 @@
 #include "PdfExport.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QString>
 
 #include <system_error>
 
 #include "CodePage.h"
+#include "DataPlaces.h"
 #include "DocumentFile.h"
 #include "DocumentPrinting.h"
+#include "FileAccess.h"
 #include "FormIdentity.h"
 #include "KymPrintingLibrary.h"
 #include "SupportLibrary.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-// The PDF is written beside its final place and renamed over it only when complete.
-fs::path PartialPath(const fs::path& pdf) {
-  fs::path partial = pdf;
-  partial += ".part";
-  return partial;
-}
-
-}  // namespace
-
 int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::optional<int> copies,
                         std::ostream& errors) {
   std::string readError;
   const std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
   if (!content) {
-    errors << "Не удалось прочитать документ " << document.string();
-    if (!readError.empty()) errors << ": " << Cp1251ToUtf8(readError);
-    errors << '\n';
+    errors << Cp1251ToUtf8(readError) << '\n';
     return kPdfExportUnusableInput;
   }
 
   const std::string_view title = FormTitleById(content->formId);
   if (title.empty()) {
     errors << "Документ " << document.string() << " неизвестного вида «"
-           << Cp1251ToUtf8(content->formId) << "»: ожидается " << kPaymentOrderId << " или "
+           << Cp1251ToUtf8(ShortenedForMessage(content->formId)) << "»: ожидается " << kPaymentOrderId << " или "
            << kPaymentRequestId << '\n';
     return kPdfExportUnusableInput;
   }
@@ -52,14 +39,22 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     errors << "Число копий " << copyCount << ": печатать нечего, PDF не создан\n";
     return kPdfExportUnusableInput;
   }
+  if (copyCount > kMaxCopies) {
+    errors << "Число копий " << copyCount << " больше наибольшего допустимого (" << kMaxCopies
+           << "), PDF не создан\n";
+    return kPdfExportUnusableInput;
+  }
 
+  // The PDF is made in memory and written through the safe writer only when complete, so a
+  // failed print never touches a file that exists.
   const fs::path templatePath = PrintTemplatePath(PrintTemplatesFolder(), content->formId);
-  const fs::path partial = PartialPath(pdf);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
   bool opened = false;
   bool written = false;
   std::string templateError;
   {
-    QPdfWriter writer(ToQString(partial));
+    QPdfWriter writer(&buffer);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("vyr"));
     PrintTarget target(&writer);
@@ -68,22 +63,20 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     templateError = library.LastError();
     written = target.Finish() && target.PageCount() == copyCount;
   }
-  std::error_code ignored;
   if (!opened) {
-    fs::remove(partial, ignored);
     errors << "Шаблон печати непригоден: " << templateError << '\n';
     return kPdfExportUnusableInput;
   }
-  if (!written || !QFile::exists(ToQString(partial))) {
-    fs::remove(partial, ignored);
-    errors << "Не удалось записать PDF " << pdf.string() << '\n';
+  if (!written || buffer.data().isEmpty()) {
+    errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, "PDF не сформирован"_w)) << '\n';
     return kPdfExportUnusableInput;
   }
-  std::error_code renameError;
-  fs::rename(partial, pdf, renameError);
-  if (renameError) {
-    fs::remove(partial, ignored);
-    errors << "Не удалось записать PDF " << pdf.string() << ": " << renameError.message() << '\n';
+  const QByteArray& bytes = buffer.data();
+  ReplaceOptions options;
+  options.inputs = {document, templatePath};
+  if (const std::error_code failure =
+          ReplaceFileContents(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options)) {
+    errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, failure)) << '\n';
     return kPdfExportUnusableInput;
   }
   return kPdfExportDone;

@@ -6,7 +6,12 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <fstream>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "FileAccess.h"
 
 namespace {
 
@@ -23,9 +28,10 @@ std::optional<bool> ReadLockLed(const std::filesystem::path& ledsFolder, LockKey
     const std::string name = it->path().filename().string();
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    std::ifstream brightness(it->path() / "brightness");
+    std::error_code readError;
+    const std::optional<std::string> brightness = ReadWholeFile(it->path() / "brightness", readError, 64);
     int value = 0;
-    if (!(brightness >> value)) continue;
+    if (!brightness || std::sscanf(brightness->c_str(), "%d", &value) != 1) continue;
     lit = lit.value_or(false) || value > 0;
   }
   return lit;

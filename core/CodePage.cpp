@@ -140,3 +140,12 @@ bool Cp1251EqualsNoCase(std::string_view a, std::string_view b) {
     if (Cp1251ToUpper(a[i]) != Cp1251ToUpper(b[i])) return false;
   return true;
 }
+
+std::string ShortenedForMessage(std::string_view text, std::size_t limit) {
+  const bool cut = text.size() > limit;
+  std::string shown(text.substr(0, limit));
+  for (char& c : shown)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  if (cut) shown += "...";
+  return shown;
+}

@@ -113,6 +113,10 @@ std::string Cp1251ToUtf8(std::string_view text);
 // or the input is not valid UTF-8. Nothing is ever replaced silently.
 std::optional<std::string> Utf8ToCp1251(std::string_view text);
 
+// A text from a file or the user cut for echoing in a message: line breaks and tabs as
+// spaces, at most `limit` bytes, "..." at the end when cut.
+std::string ShortenedForMessage(std::string_view text, std::size_t limit = 60);
+
 // True when the Unicode code point has a Windows-1251 byte.
 bool IsCp1251Representable(char32_t codePoint);
 

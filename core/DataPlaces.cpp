@@ -89,3 +89,5 @@ bool PrepareUserDataFolder() {
   }
   return true;
 }
+
+fs::path VocabularyFolder() { return GetProgramDirectory() / "voc"; }

@@ -31,3 +31,7 @@ bool PrepareUserDataFolder();
 
 // The executable's folder the answers are given for (default: the running program's).
 void SetExecutableFolderForDataPlaces(std::filesystem::path folder);
+
+// The vocabularies and the bank directory the program uses and edits: voc/ in the program
+// folder (for an installed program, the user's data folder once the start has made it).
+std::filesystem::path VocabularyFolder();

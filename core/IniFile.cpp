@@ -99,15 +99,9 @@ LoadedFile LoadIniFile(const fs::path& file) {
   const fs::file_status status = fs::status(file, ec);
   if (status.type() == fs::file_type::not_found) return result;
   result.status = LoadStatus::Unusable;
-  if (ec || !fs::is_regular_file(status)) return result;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec || size > kMaxIniFileSize) return result;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return result;
-  result.bytes.resize(static_cast<std::size_t>(size));
-  in.read(result.bytes.data(), static_cast<std::streamsize>(size));
-  if (in.bad()) return result;
-  result.bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::optional<std::string> bytes = ReadWholeFile(file, ec, kMaxIniFileSize);
+  if (!bytes) return result;
+  result.bytes = std::move(*bytes);
   result.status = LoadStatus::Loaded;
   return result;
 }

@@ -17,7 +17,8 @@ void StdUnload();
 const std::filesystem::path& GetProgramDirectory();
 void SetProgramDirectory(std::filesystem::path directory);
 
-// Home directory: $VYR_HOME when set and not empty, otherwise the program directory.
+// Home directory: $VYR_HOME when set and not empty, otherwise the program directory
+// (for an installed program the user's data folder, $XDG_DATA_HOME/vyr, set at start).
 // It holds the settings file vyr_l.ini and voc/bnkseek.dbf.
 std::filesystem::path GetHomeDirectory();
 // Makes the home directory the process's current directory; false when it cannot.

@@ -24,6 +24,8 @@ std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& sto
 // The number of copies: integer nCopyes of section "040106X" of the application profile.
 inline constexpr std::string_view kCopiesKey = "nCopyes";
 inline constexpr int kDefaultCopies = 4;
+// The largest number the settings sheet takes; more is refused by every print.
+inline constexpr int kMaxCopies = 1000;
 int ConfiguredCopies();
 // The folder of the print templates: the shipped data of an installed program, otherwise
 // the program folder.

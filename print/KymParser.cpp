@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "CodePage.h"
+#include "FileAccess.h"
+
 namespace {
 
 struct Fault {
@@ -384,12 +387,14 @@ class TemplateBuilder {
   int line_ = 0;
 };
 
+std::string TooLargeMessage() { return "шаблон больше " + std::to_string(kKymMaxFileSize / 1024) + " КБ"; }
+
 }  // namespace
 
 KymParseResult ParseKymTemplate(std::string_view text) {
   KymParseResult result;
   if (text.size() > kKymMaxFileSize) {
-    result.error = "шаблон больше " + std::to_string(kKymMaxFileSize / 1024) + " КБ";
+    result.error = TooLargeMessage();
     return result;
   }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -417,21 +422,25 @@ KymParseResult ParseKymTemplate(std::string_view text) {
 }
 
 KymParseResult LoadKymTemplate(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
   KymParseResult result;
-  if (!file) {
-    result.error = "не удалось открыть шаблон печати " + path.string();
+  std::error_code failure;
+  // One byte over the limit is read, so that the parser names the limit itself.
+  std::optional<std::string> text = ReadWholeFile(path, failure, kKymMaxFileSize);
+  if (!text && failure == FileAccessError::TooLarge) {
+    result.error = path.filename().string() + ", " + TooLargeMessage();
     return result;
   }
-  std::string text;
-  text.resize(kKymMaxFileSize + 1);
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  if (file.bad()) {
-    result.error = "не удалось прочитать шаблон печати " + path.string();
+  if (!text) {
+    result.error = "не удалось открыть шаблон печати " + path.string() + ": " + Cp1251ToUtf8(FileErrorReason(failure));
     return result;
   }
-  result = ParseKymTemplate(text);
+  result = ParseKymTemplate(*text);
+  // A template that draws nothing would print blank sheets that look like a success.
+  if (result.Ok() && result.form->lines.empty() && result.form->boxes.empty() && result.form->texts.empty() &&
+      result.form->fields.empty()) {
+    result.form.reset();
+    result.error = "шаблон пуст: в нем нет ни линий, ни рамок, ни надписей, ни полей";
+  }
   if (!result.Ok()) result.error = path.filename().string() + ", " + result.error;
   return result;
 }

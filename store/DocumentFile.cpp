@@ -89,23 +89,16 @@ std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& fil
   // is not a document (a picture dropped on the window, for one).
   constexpr std::uintmax_t kLargestDocument = 1 << 20;
   std::error_code failure;
-  const std::filesystem::file_status status = std::filesystem::status(file, failure);
-  if (!failure && std::filesystem::exists(status)) {
-    const std::filesystem::file_type type = status.type();
-    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory) {
-      if (error) *error = FileErrorMessage("прочитать"_w, file, "это не файл документа"_w);
-      return std::nullopt;
-    }
-    if (type == std::filesystem::file_type::regular && std::filesystem::file_size(file, failure) > kLargestDocument &&
-        !failure) {
-      if (error) *error = FileErrorMessage("прочитать"_w, file, "файл слишком велик для документа"_w);
-      return std::nullopt;
-    }
-  }
-  failure.clear();
-  const std::optional<std::string> bytes = ReadWholeFile(file, failure);
+  const std::optional<std::string> bytes = ReadWholeFile(file, failure, kLargestDocument);
   if (!bytes) {
-    if (error) *error = FileErrorMessage("прочитать"_w, file, failure);
+    if (error) {
+      if (failure == FileAccessError::NotARegularFile)
+        *error = FileErrorMessage("прочитать"_w, file, "это не файл документа"_w);
+      else if (failure == FileAccessError::TooLarge)
+        *error = FileErrorMessage("прочитать"_w, file, "файл слишком велик для документа"_w);
+      else
+        *error = FileErrorMessage("прочитать"_w, file, failure);
+    }
     return std::nullopt;
   }
   if (error) error->clear();

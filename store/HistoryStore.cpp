@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kHistoryFolder = "hist";
 constexpr std::string_view kDocumentExtension = ".kyd";
 constexpr std::string_view kNumberField = "NDOC";
 // The name the document template gives a document that has none.
@@ -92,15 +91,15 @@ fs::path HistoryFileName(std::string_view formTitle, std::string_view formId, co
   return fs::path(Cp1251ToUtf8(name));
 }
 
-fs::path HistoryCopyPath(const fs::path& programDirectory, std::string_view formTitle, std::string_view formId,
+fs::path HistoryCopyPath(const fs::path& historyFolder, std::string_view formTitle, std::string_view formId,
                          const FieldMap& fields, std::time_t moment) {
-  return programDirectory / kHistoryFolder / HistoryDayName(moment) / HistoryFileName(formTitle, formId, fields);
+  return historyFolder / HistoryDayName(moment) / HistoryFileName(formTitle, formId, fields);
 }
 
-HistoryCopyResult AddDocumentToHistory(const fs::path& programDirectory, std::string_view formTitle,
+HistoryCopyResult AddDocumentToHistory(const fs::path& historyFolder, std::string_view formTitle,
                                        std::string_view formId, const FieldMap& fields, std::time_t moment) {
   HistoryCopyResult result;
-  result.file = HistoryCopyPath(programDirectory, formTitle, formId, fields, moment);
+  result.file = HistoryCopyPath(historyFolder, formTitle, formId, fields, moment);
   const fs::path dayFolder = result.file.parent_path();
   for (const fs::path& folder : {dayFolder.parent_path(), dayFolder}) {
     if (const std::error_code problem = FolderProblem(folder, true)) {

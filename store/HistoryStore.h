@@ -1,7 +1,8 @@
 #pragma once
 // The history of printed and saved documents: one document file per document and
-// day, <program folder>/hist/<YYYYMMDD>/<form title> <number>.kyd. The folders and
-// files are the whole store; nothing here removes a copy.
+// day, <history folder>/<YYYYMMDD>/<form title> <number>.kyd, the history folder being
+// DataFolderFor(DataKind::History). The folders and files are the whole store; nothing
+// here removes a copy.
 
 #include <ctime>
 #include <filesystem>
@@ -29,8 +30,8 @@ std::string HistoryDayName(std::time_t moment);
 std::filesystem::path HistoryFileName(std::string_view formTitle, std::string_view formId,
                                       const FieldMap& fields);
 
-// <programDirectory>/hist/<day of moment>/<HistoryFileName>.
-std::filesystem::path HistoryCopyPath(const std::filesystem::path& programDirectory, std::string_view formTitle,
+// <historyFolder>/<day of moment>/<HistoryFileName>.
+std::filesystem::path HistoryCopyPath(const std::filesystem::path& historyFolder, std::string_view formTitle,
                                       std::string_view formId, const FieldMap& fields, std::time_t moment);
 
 struct HistoryCopyResult {
@@ -39,9 +40,9 @@ struct HistoryCopyResult {
   std::string error;           // for the user (Windows-1251); empty when saved
 };
 
-// Writes the document as a history copy, creating "hist" and the day folder when they
-// are missing. The copy replaces an earlier copy of the same document of that day
+// Writes the document as a history copy, creating the history folder (its parent must
+// exist) and the day folder when they are missing. The copy replaces an earlier copy of the same document of that day
 // atomically: a failure leaves the earlier copy as it was. The caller reports a
 // failure and carries on with the user's own save.
-HistoryCopyResult AddDocumentToHistory(const std::filesystem::path& programDirectory, std::string_view formTitle,
+HistoryCopyResult AddDocumentToHistory(const std::filesystem::path& historyFolder, std::string_view formTitle,
                                        std::string_view formId, const FieldMap& fields, std::time_t moment);

@@ -261,7 +261,12 @@ void LoadBankDirectories(const std::filesystem::path& folder, const std::filesys
   if (ImportedDirectory()) return;
   // A relative folder is taken from the home directory, where the directory file lives.
   const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
-  ShippedFile() = base / kDirectoryFileName;
+  std::filesystem::path file = base / kDirectoryFileName;
+  // An installed program that has not laid out its own copy yet reads the shipped one.
+  std::error_code ec;
+  const std::filesystem::path shipped = ShippedDataFolder() / "voc" / kDirectoryFileName;
+  if (IsInstalledLayout() && !std::filesystem::exists(file, ec)) file = shipped;
+  ShippedFile() = file;
   ImportBankDirectory(ShippedFile(), ProgramBankIndex());
 }
 

@@ -1,5 +1,8 @@
 #include "CDbfFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "FileAccess.h"
 
 namespace {
 
@@ -27,15 +31,21 @@ unsigned ReadLittleEndian(const char* bytes, std::size_t count) {
 
 int CDbfFile::Open(const std::filesystem::path& path) {
   if (open_ || path.empty() || path.native().size() > kMaxPathLength) return -1;
-  file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!file_) return -1;
+  // Only a regular file is opened, so a FIFO or a device under the name cannot hang the load.
   std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) {
+  const int fd = OpenRegularFileForReading(path, error);
+  if (fd < 0) return -1;
+  file_.reset(::fdopen(fd, "rb"));
+  if (!file_) {
+    ::close(fd);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
     file_.reset();
     return -1;
   }
-  sourceSize_ = static_cast<std::size_t>(size);
+  sourceSize_ = static_cast<std::size_t>(info.st_size);
   return OpenSource();
 }
 

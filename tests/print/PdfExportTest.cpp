@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <sstream>
 
+#include "DocumentPrinting.h"
 #include "FormIdentity.h"
 #include "PrintTestSupport.h"
 #include "Settings.h"
@@ -69,7 +73,7 @@ TEST_F(PdfExport, RefusesUnusableInputWithAMessageAndLeavesAnOldPdfAlone) {
     const char* message;
   };
   const Case cases[] = {
-      {"unreadable file", program_ / "absent.kyd", 1, "Не удалось прочитать документ"},
+      {"unreadable file", program_ / "absent.kyd", 1, "Не удалось прочитать файл «"},
       {"unknown form", program_ / "unknown.kyd", 1, "неизвестного вида «0401099»"},
       {"empty file", program_ / "empty.kyd", 1, "неизвестного вида «»"},
       {"no copies", SampleDocument("payment-order.kyd"), 0, "Число копий 0"},
@@ -90,7 +94,103 @@ TEST_F(PdfExport, RefusesUnusableInputWithAMessageAndLeavesAnOldPdfAlone) {
 TEST_F(PdfExport, ReportsAPdfThatCannotBeWritten) {
   pdf_ = program_ / "no-such-folder" / "out.pdf";
   EXPECT_EQ(Export(SampleDocument("payment-order.kyd"), 1), kPdfExportUnusableInput);
-  EXPECT_NE(errors_.str().find("Не удалось записать PDF"), std::string::npos) << errors_.str();
+  EXPECT_EQ(errors_.str(), "Не удалось записать файл «" + pdf_.string() + "»: файл или папка не найдены\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs and sources a careless or hostile user can hand to --pdf: each is refused with
+// its reason, nothing hangs, and the document, the templates and any earlier PDF stay byte
+// for byte as they were.
+TEST_F(PdfExport, RefusesHostileOutputsAndSourcesAndChangesNothing) {
+  const fs::path document = program_ / "d.kyd";
+  fs::copy_file(SampleDocument("payment-order.kyd"), document);
+  const std::string documentBytes = ReadBytes(document);
+  const fs::path orderTemplate = program_ / "bin" / "0401060.kym";
+  const std::string templateBytes = ReadBytes(orderTemplate);
+  struct Case {
+    const char* what;
+    std::function<fs::path()> arrange;  // the PDF path handed to the export
+    std::optional<int> copies;
+    std::string message;
+  };
+  const fs::path pdf = program_ / "out.pdf";
+  const Case cases[] = {
+      {"the document as the output", [&] { return document; }, 1,
+       "Не удалось записать файл «" + document.string() + "»: это тот же файл, что и исходный\n"},
+      {"a link to the document as the output",
+       [&] {
+         fs::create_symlink(document, program_ / "link.pdf");
+         return program_ / "link.pdf";
+       },
+       1, "»: это тот же файл, что и исходный\n"},
+      {"the template as the output", [&] { return orderTemplate; }, 1, "»: это тот же файл, что и исходный\n"},
+      {"a FIFO as the output",
+       [&] {
+         EXPECT_EQ(::mkfifo((program_ / "fifo.pdf").c_str(), 0666), 0);
+         return program_ / "fifo.pdf";
+       },
+       1, "»: это не обычный файл, а устройство, канал или сокет\n"},
+      {"a read-only earlier PDF",
+       [&] {
+         WriteBytes(program_ / "ro.pdf", "old");
+         fs::permissions(program_ / "ro.pdf", fs::perms::owner_read);
+         return program_ / "ro.pdf";
+       },
+       1, "»: файл защищен от записи\n"},
+      {"more copies than the settings allow",
+       [&] {
+         WriteBytes(pdf, "old");
+         return pdf;
+       },
+       kMaxCopies + 1, "Число копий 1001 больше наибольшего допустимого (1000), PDF не создан\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = c.arrange();
+    const bool existed = fs::exists(fs::symlink_status(out));
+    const std::string before = fs::is_regular_file(out) ? ReadBytes(out) : "";
+    errors_.str({});
+    EXPECT_EQ(ExportDocumentToPdf(document, out, c.copies, errors_), kPdfExportUnusableInput);
+    const std::string said = errors_.str();
+    EXPECT_TRUE(said.size() >= c.message.size() && said.compare(said.size() - c.message.size(), c.message.size(),
+                                                                 c.message) == 0)
+        << said;
+    EXPECT_EQ(said.find("QPdf"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes(document), documentBytes);
+    EXPECT_EQ(ReadBytes(orderTemplate), templateBytes);
+    EXPECT_EQ(fs::exists(fs::symlink_status(out)), existed);
+    if (fs::is_regular_file(out)) {
+      EXPECT_EQ(ReadBytes(out), before);
+    }
+  }
+}
+
+TEST_F(PdfExport, AFifoOrAnEmptyFileAsTheTemplateIsUnusableAndDoesNotHang) {
+  WriteBytes(pdf_, "old");
+  const fs::path orderTemplate = program_ / "bin" / "0401060.kym";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(orderTemplate.c_str(), 0666), 0); },
+       "это не обычный файл, а устройство, канал или сокет"},
+      {"empty file", [&] { WriteBytes(orderTemplate, ""); }, "шаблон пуст"},
+      {"only a page line", [&] { WriteBytes(orderTemplate, "page size=A4\n"); }, "шаблон пуст"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(orderTemplate);
+    c.arrange();
+    EXPECT_EQ(Export(SampleDocument("payment-order.kyd"), 1), kPdfExportUnusableInput);
+    EXPECT_NE(errors_.str().find("Шаблон печати непригоден"), std::string::npos) << errors_.str();
+    EXPECT_NE(errors_.str().find(c.reason), std::string::npos) << errors_.str();
+    EXPECT_EQ(ReadBytes(pdf_), "old");
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class HistoryStore : public ::testing::Test {
   fs::path Day(std::string_view name) const { return Hist() / name; }
 
   HistoryCopyResult Add(std::string_view formId, const FieldMap& fields, std::time_t moment = kSaturdayNoon) {
-    return AddDocumentToHistory(program_.Path(), FormTitleById(formId), formId, fields, moment);
+    return AddDocumentToHistory(Hist(), FormTitleById(formId), formId, fields, moment);
   }
 
   std::unique_ptr<ScopedEnvironment> zone_ = std::make_unique<ScopedEnvironment>("TZ", "MSK-3");
@@ -109,7 +109,7 @@ TEST_F(HistoryStore, NamesTheDayFolderAfterTheLocalDate) {
   EXPECT_EQ(HistoryDayName(kSaturdayNoon), "20261219");
   EXPECT_EQ(HistoryDayName(kSaturdayLateUtc), "20261220");
   EXPECT_EQ(HistoryDayName(kSundayMorning), "20261220");
-  EXPECT_EQ(HistoryCopyPath("/opt/vyr", kPaymentRequestTitle, kPaymentRequestId, {{"NDOC", "3"}}, kSaturdayNoon),
+  EXPECT_EQ(HistoryCopyPath("/opt/vyr/hist", kPaymentRequestTitle, kPaymentRequestId, {{"NDOC", "3"}}, kSaturdayNoon),
             fs::path("/opt/vyr/hist/20261219/Платежное требование 3.kyd"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(HistoryStore, ReportsACopyThatCannotBeWrittenAndHarmsNothing) {
       before.emplace_back(entry.path().string(), entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>");
 
     const HistoryCopyResult copy =
-        AddDocumentToHistory(program.Path(), kPaymentOrderTitle, kPaymentOrderId, Order("15", "Оплата"), kSaturdayNoon);
+        AddDocumentToHistory(program.Path() / "hist", kPaymentOrderTitle, kPaymentOrderId, Order("15", "Оплата"), kSaturdayNoon);
     EXPECT_FALSE(copy.saved) << c.situation;
     const std::string message = U(copy.error);
     EXPECT_EQ(message.rfind("Не удалось записать файл «", 0), 0u) << c.situation << ": " << message;
@@ -225,7 +225,7 @@ TEST_F(HistoryStore, ReportsACopyThatCannotBeWrittenAndHarmsNothing) {
 TEST_F(HistoryStore, ReportsAMissingProgramFolderWithoutCreatingIt) {
   const fs::path missing = program_.Path() / "gone";
   const HistoryCopyResult copy =
-      AddDocumentToHistory(missing, kPaymentOrderTitle, kPaymentOrderId, Order("1", "x"), kSaturdayNoon);
+      AddDocumentToHistory(missing / "hist", kPaymentOrderTitle, kPaymentOrderId, Order("1", "x"), kSaturdayNoon);
   EXPECT_FALSE(copy.saved);
   EXPECT_NE(U(copy.error).find("файл или папка не найдены"), std::string::npos) << U(copy.error);
   EXPECT_FALSE(fs::exists(missing));
