@@ -361,6 +361,7 @@ bool CMainFrame::AddToHistory(std::filesystem::path* copyPath) {
   form->UpdateFields(true);
   FieldMap fields;
   form->GetFieldMap(fields);
+  CreateDataFolder(DataKind::History);  // a failure is reported by the copy itself
   const HistoryCopyResult copy =
       AddDocumentToHistory(DataFolderFor(DataKind::History), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
   if (!copy.saved)

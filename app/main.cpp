@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "BankImportCommand.h"
@@ -23,12 +24,21 @@
 
 namespace {
 
+// Options that run without a window; a new headless command adds its option here.
+constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
+                                            "--report", "--help", "-h",            "--version",          "-v"};
+
 // The headless commands must start without a display, so the platform is chosen
-// before the application object exists.
+// before the application object exists. The window takes only file names (and Qt's own
+// single-dash options), so any other "--" option is a command or a usage error.
 bool WantsHeadless(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
-    for (const char* option : {"--check", "--pdf", "--import-banks", "--import-statement", "--reindex", "--report", "--help", "-h", "--version", "-v"})
-      if (std::strcmp(argv[i], option) == 0) return true;
+    if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') return true;
+    for (const char* option : kHeadlessOptions) {
+      const std::size_t length = std::strlen(option);
+      if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+        return true;
+    }
     if (ExchangeCommandLine::Wants(argv[i])) return true;
   }
   return false;
@@ -38,6 +48,26 @@ bool WantsVersion(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) return true;
   return false;
+}
+
+// A file name from the command line as its bytes came: Qt's argument list turns bytes
+// that are not UTF-8 into replacement characters, which name no file. `decoded` is
+// matched against each raw argument (or the value of an "--option=value" one).
+std::filesystem::path RawPath(const QString& decoded, int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const char* raw = argv[i];
+    if (QString::fromLocal8Bit(raw) == decoded) return std::filesystem::path(raw);
+    if (const char* equals = std::strchr(raw, '='); equals != nullptr && raw[0] == '-' &&
+                                                      QString::fromLocal8Bit(equals + 1) == decoded)
+      return std::filesystem::path(equals + 1);
+  }
+  return ToFilePath(decoded);
+}
+
+// A usage error ends the program with exit 2, the reason in Russian.
+int UsageError(const std::string& reason) {
+  std::cerr << "vyr: " << reason << "; " << Cp1251ToUtf8("список параметров: vyr --help"_w) << '\n';
+  return kExitUnusableInput;
 }
 
 // Headless runs print only what the command has to say: Qt's note about a missing
@@ -94,23 +124,32 @@ int main(int argc, char* argv[]) {
   parser.addOption(csvOption);
   const ExchangeCommandLine exchange(parser);
   parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
-  parser.process(app);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return UsageError(Cp1251ToUtf8("неизвестный параметр «"_w) + (unknown.front().size() > 1 ? "--" : "-") +
+                        unknown.front().toStdString() +
+                        Cp1251ToUtf8("»"_w));
+    return UsageError(Cp1251ToUtf8("неверные параметры: "_w) + parser.errorText().toStdString());
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 
   const QStringList documents = parser.positionalArguments();
   // The headless commands work on exactly one document file.
   const auto oneDocument = [&documents](const char* command) {
     if (documents.size() == 1) return true;
-    std::cerr << command << ": " << Cp1251ToUtf8("укажите один файл документа"_w) << '\n';
+    UsageError(std::string(command) + ": " + Cp1251ToUtf8("укажите один файл документа"_w));
     return false;
   };
   if (parser.isSet(reindexOption)) {
     std::vector<std::filesystem::path> folders;
-    for (const QString& folder : documents) folders.push_back(ToFilePath(folder));
+    for (const QString& folder : documents) folders.push_back(RawPath(folder, argc, argv));
     return RunReindexCommand(folders, std::cout, std::cerr);
   }
   if (parser.isSet(statementOption)) {
     std::vector<std::filesystem::path> files;
-    for (const QString& file : documents) files.push_back(ToFilePath(file));
+    for (const QString& file : documents) files.push_back(RawPath(file, argc, argv));
     return RunStatementCommand(files, std::cout, std::cerr);
   }
   if (parser.isSet(reportOption)) {
@@ -119,29 +158,27 @@ int main(int argc, char* argv[]) {
       return kExitUnusableInput;
     }
     return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
-                            parser.isSet(csvOption) ? ToFilePath(parser.value(csvOption)) : std::filesystem::path(),
+                            parser.isSet(csvOption) ? RawPath(parser.value(csvOption), argc, argv) : std::filesystem::path(),
                             std::cout, std::cerr);
   }
   if (const auto code = exchange.Run(parser, documents, std::cout, std::cerr)) return *code;
   if (parser.isSet(checkOption)) {
     if (!oneDocument("vyr --check")) return kExitUnusableInput;
-    return RunCheckCommand(ToFilePath(documents.front()), std::cout, std::cerr);
+    return RunCheckCommand(RawPath(documents.front(), argc, argv), std::cout, std::cerr);
   }
   if (parser.isSet(importBanksOption))
-    return RunBankImportCommand(ToFilePath(parser.value(importBanksOption)), std::cout, std::cerr);
+    return RunBankImportCommand(RawPath(parser.value(importBanksOption), argc, argv), std::cout, std::cerr);
   if (parser.isSet(pdfOption)) {
     if (!oneDocument("vyr --pdf")) return kExitUnusableInput;
     std::optional<int> copies;
     if (parser.isSet(copiesOption)) {
       bool ok = false;
       copies = parser.value(copiesOption).toInt(&ok);
-      if (!ok || *copies < 0) {
-        std::cerr << "vyr --copies: " << Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w)
-                  << '\n';
-        return kExitUnusableInput;
-      }
+      if (!ok || *copies < 0)
+        return UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
     }
-    return ExportDocumentToPdf(ToFilePath(documents.front()), ToFilePath(parser.value(pdfOption)), copies, std::cerr);
+    return ExportDocumentToPdf(RawPath(documents.front(), argc, argv), RawPath(parser.value(pdfOption), argc, argv),
+                               copies, std::cerr);
   }
 
   CVyrApp::UseMessageBoxes();

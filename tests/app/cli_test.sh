@@ -100,4 +100,26 @@ expect "import without a folder" 2 "$vyr" --import-1c "$work/1c_to_kl.txt"
 expect "import with a section that cannot be read" 1 "$vyr" --import-1c "$work/part.txt" --to "$work/part"
 grep -q 'документ не прочитан' "$work/out" || { echo "FAIL unread section not named"; failures=$((failures + 1)); }
 
+# Hostile outputs and sources: refused with the reason, at once, and nothing that existed changes.
+cp "$samples/payment-order.kyd" "$work/d.kyd"
+sum_before=$(md5sum <"$work/d.kyd")
+expect "pdf over its own document" 2 timeout 20 "$vyr" --pdf "$work/d.kyd" "$work/d.kyd" --copies 1
+grep -q 'это тот же файл, что и исходный' "$work/err" || { echo "FAIL no reason for the same file"; cat "$work/err"; failures=$((failures + 1)); }
+ln -s d.kyd "$work/link.pdf"
+expect "pdf over a link to its document" 2 timeout 20 "$vyr" --pdf "$work/link.pdf" "$work/d.kyd" --copies 1
+[ "$(md5sum <"$work/d.kyd")" = "$sum_before" ] || { echo "FAIL the document was changed"; failures=$((failures + 1)); }
+mkfifo "$work/fifo.pdf"
+expect "pdf into a FIFO" 2 timeout 20 "$vyr" --pdf "$work/fifo.pdf" "$work/d.kyd" --copies 1
+[ -p "$work/fifo.pdf" ] || { echo "FAIL the FIFO was replaced"; failures=$((failures + 1)); }
+mkfifo "$work/fifo.kyd"
+expect "check of a FIFO" 2 timeout 20 "$vyr" --check "$work/fifo.kyd"
+expect "too many copies" 2 timeout 20 "$vyr" --pdf "$work/many.pdf" "$work/d.kyd" --copies 1000000
+[ ! -e "$work/many.pdf" ] || { echo "FAIL a PDF was made for a million copies"; failures=$((failures + 1)); }
+if grep -q 'Q[A-Z][a-zA-Z]*:' "$work/err"; then echo "FAIL a Qt warning in the message"; cat "$work/err"; failures=$((failures + 1)); fi
+expect "unknown option is a usage error" 2 "$vyr" --no-such-option "$work/d.kyd"
+expect "a bad copies count is a usage error" 2 "$vyr" --pdf "$work/x.pdf" "$work/d.kyd" --copies -1
+odd=$(printf '%s/\377odd.kyd' "$work")
+cp "$work/faulty.kyd" "$odd"
+expect "check of a file whose name is not UTF-8" 1 "$vyr" --check "$odd"
+
 [ "$failures" -eq 0 ]

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "DataPlaces.h"
 #include "FileAccess.h"
+#include "SupportLibrary.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +69,49 @@ TEST_F(DataPlacesTest, WithoutXdgDataHomeTheUsersFolderIsUnderHome) {
   fs::create_directories(folder_ / "usr" / "share" / "vyr");
   SetExecutableFolderForDataPlaces(folder_ / "usr" / "bin");
   EXPECT_EQ(UserDataFolder(), folder_ / "home" / ".local" / "share" / "vyr");
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of file has its folder, in the build's program folder or, once an installed
+// program has started (its program folder set to the user's data folder), under
+// $XDG_DATA_HOME/vyr; the prefix is never written.
+TEST(DataPlaces, EveryKindHasItsFolderWhereTheProgramWrites) {
+  struct Case {
+    DataKind kind;
+    const char* name;
+  };
+  const Case cases[] = {{DataKind::History, "hist"},
+                        {DataKind::BankDirectories, "banks"},
+                        {DataKind::Journal, "journal"},
+                        {DataKind::Groups, "groups"},
+                        {DataKind::Gallery, "gallery"}};
+  const fs::path program = GetProgramDirectory();
+  TemporaryFolder folder;
+  const ScopedEnvironment data("XDG_DATA_HOME", (folder / "data").string());
+  const ScopedEnvironment home("VYR_HOME", std::nullopt);
+  fs::create_directories(folder / "usr" / "bin");
+  fs::create_directories(folder / "usr" / "share" / "vyr" / "voc");
+  for (const bool installed : {false, true}) {
+    SetExecutableFolderForDataPlaces(installed ? folder / "usr" / "bin" : folder / "build" / "vyr");
+    ASSERT_EQ(IsInstalledLayout(), installed);
+    ASSERT_TRUE(PrepareUserDataFolder());
+    const fs::path root = installed ? UserDataFolder() : folder / "build" / "vyr";
+    SetProgramDirectory(root);
+    for (const Case& c : cases) EXPECT_EQ(DataFolderFor(c.kind), root / c.name) << c.name;
+    EXPECT_EQ(VocabularyFolder(), root / "voc");
+    EXPECT_EQ(GetHomeDirectory(), root);
+    EXPECT_FALSE(CreateDataFolder(DataKind::History));
+    EXPECT_TRUE(fs::is_directory(root / "hist"));
+  }
+  EXPECT_EQ(UserDataFolder(), folder / "data" / "vyr");
+  std::vector<std::string> underPrefix;
+  for (const auto& entry : fs::recursive_directory_iterator(folder / "usr")) underPrefix.push_back(entry.path().string());
+  EXPECT_EQ(underPrefix.size(), 4u) << "bin, share, share/vyr and share/vyr/voc only";
+  SetExecutableFolderForDataPlaces({});
+  SetProgramDirectory(program);
 }
 
 }  // namespace
