@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -624,7 +626,28 @@ void CMainFrame::PrintActiveDocument() {
   StoreRequisites();
   if (!printer_ && !ChoosePrinter()) return;
   KeepEarlierPrintFile();
-  PrintTarget target(printer_.get());
+  if (const int copies = ConfiguredCopies(); copies > kMaxCopies) {
+    QMessageBox::warning(this, CVyrApp::AppName(),
+                         QStringLiteral("Число экземпляров %1 в настройках больше наибольшего допустимого (%2): "
+                                        "документ не напечатан.")
+                             .arg(copies)
+                             .arg(kMaxCopies));
+    return;
+  }
+  // A PDF file is made in memory and written through the safe writer once complete, so a
+  // failed print never spoils an earlier file, the document or a template.
+  const QString outputFile = printer_->outputFileName();
+  QBuffer pdfBytes;
+  std::unique_ptr<QPdfWriter> pdf;
+  QPagedPaintDevice* device = printer_.get();
+  if (!outputFile.isEmpty()) {
+    pdfBytes.open(QIODevice::WriteOnly);
+    pdf = std::make_unique<QPdfWriter>(&pdfBytes);
+    pdf->setResolution(printer_->resolution());
+    pdf->setCreator(QStringLiteral("vyr"));
+    device = pdf.get();
+  }
+  PrintTarget target(device);
   if (!form->PrintDocument(&target)) {
     const std::string reason = printing_.LastError();
     QMessageBox::warning(this, CVyrApp::AppName(),
@@ -635,6 +658,17 @@ void CMainFrame::PrintActiveDocument() {
   if (!target.Finish()) {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документ."));
     return;
+  }
+  if (!outputFile.isEmpty()) {
+    const std::filesystem::path file = ToFilePath(outputFile);
+    ReplaceOptions options;
+    options.inputs = {document_->GetPathName(), form->PrintTemplatePath()};
+    const QByteArray& bytes = pdfBytes.data();
+    if (const std::error_code failure = ReplaceFileContents(
+            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options)) {
+      QMessageBox::warning(this, CVyrApp::AppName(), ToQString(FileErrorMessage("записать"_w, file, failure)));
+      return;
+    }
   }
   if (printer_->outputFileName().isEmpty())
     statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);

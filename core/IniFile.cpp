@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
@@ -7,6 +8,7 @@
 
 #include "CodePage.h"
 #include "FileAccess.h"
+#include "SupportLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +91,20 @@ enum class LoadStatus { Loaded, Missing, Unusable };
 struct LoadedFile {
   LoadStatus status = LoadStatus::Missing;
   std::string bytes;
+  std::error_code error;  // why an Unusable file cannot be used
 };
+
+// A settings file that cannot be used is reported once per file and run; the defaults
+// take its place. The message goes wherever the program shows messages (stderr for a
+// command, a message box in the window).
+void ReportUnusable(const fs::path& file, std::error_code error) {
+  static std::vector<fs::path> reported;
+  if (std::find(reported.begin(), reported.end(), file) != reported.end()) return;
+  reported.push_back(file);
+  std::string message = FileErrorMessage("прочитать"_w, file, error);
+  message += ". Используются значения по умолчанию."_w;
+  ShowMessage(message, "Настройки"_w);
+}
 
 // Only regular files of a sane size are read: a directory, a device or a pipe under
 // the settings name gives Unusable instead of a hang or a huge allocation.
@@ -100,7 +115,11 @@ LoadedFile LoadIniFile(const fs::path& file) {
   if (status.type() == fs::file_type::not_found) return result;
   result.status = LoadStatus::Unusable;
   std::optional<std::string> bytes = ReadWholeFile(file, ec, kMaxIniFileSize);
-  if (!bytes) return result;
+  if (!bytes) {
+    result.error = ec;
+    ReportUnusable(file, ec);
+    return result;
+  }
   result.bytes = std::move(*bytes);
   result.status = LoadStatus::Loaded;
   return result;

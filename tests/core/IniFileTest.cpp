@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "IniFile.h"
+#include "SupportLibrary.h"
 #include "TempFolder.h"
 #include "TestText.h"
 
@@ -293,6 +296,49 @@ TEST(IniFile, ReplacingKeepsTheFilePermissionsAndItsLink) {
   EXPECT_TRUE(fs::is_symlink(folder / "vyr_l.ini"));
   EXPECT_EQ(ReadBytes(real), "[GUI]\nA=2\n");
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file that cannot be used is reported once, with its reason, and reads as
+// absent so that the defaults apply.
+TEST(IniFile, AnUnusableSettingsFileIsReportedOnceWithItsReason) {
+  TemporaryFolder folder;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // UTF-8
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& file) { fs::create_directory(file); }, "это папка, а не файл"},
+      {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
+       "это не обычный файл, а устройство, канал или сокет"},
+      {"over 16 MiB",
+       [](const fs::path& file) {
+         WriteBytes(file, "[GUI]\nA=1\n");
+         fs::resize_file(file, 16u * 1024u * 1024u + 1);
+       },
+       "файл слишком велик"},
+  };
+  std::vector<std::string> shown;
+  SetMessageHook([&](std::string_view text, std::string_view) { shown.push_back(U(text)); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    const fs::path file = folder / (std::string(c.what) + ".ini");
+    c.make(file);
+    EXPECT_FALSE(ReadIniValue(file, "GUI", "A").has_value());
+    EXPECT_FALSE(ReadIniValue(file, "GUI", "B").has_value());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Не удалось прочитать файл «" + file.string() + "»: " + c.reason +
+                            ". Используются значения по умолчанию.");
+  }
+  shown.clear();
+  EXPECT_FALSE(ReadIniValue(folder / "absent.ini", "GUI", "A").has_value());
+  EXPECT_TRUE(shown.empty());  // a missing file is the usual first start
+  SetMessageHook({});
 }
 
 }  // namespace
