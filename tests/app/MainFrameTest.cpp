@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -581,6 +584,49 @@ TEST_F(MainFrameTest, ThePrintDialogOffersThePreviewAndShowsTheSettingsCopies) {
   EXPECT_EQ(copies, 3);
   EXPECT_TRUE(previewButton);
   EXPECT_EQ(frame->KeptPrinter(), nullptr);
+TEST_F(PrintAndCheckTest, APrintFileThatCannotBeWrittenIsReportedWithItsReasonAndNothingChanges) {
+  struct Case {
+    const char* what;
+    std::string pdfName;
+    std::function<void()> arrange;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the document itself", "order.kyd", [] {}, "это тот же файл, что и исходный"},
+      {"a FIFO", "fifo.pdf", [this] { ASSERT_EQ(::mkfifo((folder_ / "fifo.pdf").c_str(), 0666), 0); },
+       "это не обычный файл, а устройство, канал или сокет"},
+      {"a read-only earlier print", "kept.pdf",
+       [this] {
+         WriteBytes(folder_ / "kept.pdf", "an earlier print");
+         std::filesystem::permissions(folder_ / "kept.pdf", std::filesystem::perms::owner_read);
+       },
+       "файл защищен от записи"},
+      {"a vanished folder", "gone/out.pdf", [] {}, "файл или папка не найдены"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({});
+    frame_->Document().SetModifiedFlag(true);
+    const std::string documentBytes = ReadBytes(folder_ / "order.kyd");
+    c.arrange();
+    const bool regular = std::filesystem::is_regular_file(folder_ / c.pdfName);
+    const std::string before = regular ? ReadBytes(folder_ / c.pdfName) : "";
+    pdfName_ = c.pdfName;
+    ASSERT_TRUE(frame_->ChoosePrinter());
+    QString reported;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      reported = box->text();
+      box->accept();
+    });
+    frame_->PrintActiveDocument();
+    EXPECT_TRUE(reported.contains(QString::fromUtf8(c.reason))) << reported.toStdString();
+    EXPECT_FALSE(reported.contains(QStringLiteral("QPdf"))) << reported.toStdString();
+    EXPECT_EQ(ReadBytes(folder_ / "order.kyd"), documentBytes);
+    if (regular) {
+      EXPECT_EQ(ReadBytes(folder_ / c.pdfName), before);
+    }
+    EXPECT_TRUE(frame_->Document().IsModified());
+  }
 }
 
 TEST_F(PrintAndCheckTest, AFileChosenInThePrinterDialogIsWrittenAsChosen) {
