@@ -1,6 +1,7 @@
 #include "SingleTaxPayment.h"
 
 #include "CodePage.h"
+#include "DataPlaces.h"
 #include "IniFile.h"
 #include "RuleMessages.h"
 #include "PaymentFieldTables.h"
@@ -37,7 +38,7 @@ const std::optional<SingleTaxPaymentRules>& ProgramSingleTaxPaymentRules() {
   static std::optional<SingleTaxPaymentRules> rules;
   static std::optional<std::filesystem::path> loadedFrom;
   const std::filesystem::path file =
-      gTestingFileSet ? FileForTesting().value_or(std::filesystem::path()) : GetProgramDirectory() / "voc" / "enp.ini";
+      gTestingFileSet ? FileForTesting().value_or(std::filesystem::path()) : VocabularyFolder() / "enp.ini";
   if (!loadedFrom || *loadedFrom != file) {
     rules = file.empty() ? std::nullopt : ReadSingleTaxPaymentRules(file);
     loadedFrom = file;
