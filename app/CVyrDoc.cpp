@@ -54,6 +54,7 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
     QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(error));
     return false;
   }
+  if (!content->warning.empty()) QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(content->warning));
   // A form identifier no form has leaves the active tab; the fields go into that form.
   frame_.ActivateFormById(content->formId);
   CZelFormView* form = frame_.GetActiveForm();

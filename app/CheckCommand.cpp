@@ -16,12 +16,13 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
     errors << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;
   }
+  if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
   // The same directory as the window's, so that both give the same verdict.
   LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
   const auto outcome = CheckDocumentForForm(content->formId, content->fields);
   if (!outcome) {
     errors << document.string() << ": "
-           << Cp1251ToUtf8("неизвестная форма документа \""_w) << Cp1251ToUtf8(content->formId)
+           << Cp1251ToUtf8("неизвестная форма документа \""_w) << Cp1251ToUtf8(ShortenedForMessage(content->formId))
            << "\"\n";
     return kExitUnusableInput;
   }

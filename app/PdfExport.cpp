@@ -25,6 +25,7 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     errors << Cp1251ToUtf8(readError) << '\n';
     return kPdfExportUnusableInput;
   }
+  if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
 
   const std::string_view title = FormTitleById(content->formId);
   if (title.empty()) {

@@ -149,3 +149,35 @@ std::string ShortenedForMessage(std::string_view text, std::size_t limit) {
   if (cut) shown += "...";
   return shown;
 }
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length > 1 && i + length <= text.size()) {
+      // Only the shortest forms, no surrogates, nothing beyond U+10FFFF.
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      const bool secondOk = (lead == 0xE0 ? second >= 0xA0 : lead == 0xED ? second <= 0x9F
+                             : lead == 0xF0 ? second >= 0x90 : lead == 0xF4 ? second <= 0x8F : true);
+      bool ok = secondOk;
+      for (std::size_t k = 1; k < length && ok; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      if (!ok) length = 0;
+    } else if (length > 1) {
+      length = 0;
+    }
+    if (length == 0) {
+      out += "\\x";
+      out += kHex[lead >> 4];
+      out += kHex[lead & 15];
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}

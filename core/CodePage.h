@@ -117,6 +117,10 @@ std::optional<std::string> Utf8ToCp1251(std::string_view text);
 // spaces, at most `limit` bytes, "..." at the end when cut.
 std::string ShortenedForMessage(std::string_view text, std::size_t limit = 60);
 
+// The text with every byte that is not part of a valid UTF-8 sequence written as "\xNN",
+// so that a file name of any bytes can be shown.
+std::string EscapeInvalidUtf8(std::string_view text);
+
 // True when the Unicode code point has a Windows-1251 byte.
 bool IsCp1251Representable(char32_t codePoint);
 

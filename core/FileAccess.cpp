@@ -538,8 +538,10 @@ std::string FileErrorMessage(std::string_view action, const fs::path& file, std:
   std::string message(kFailedTo);
   message += action;
   message += kFileOpening;
-  // File names are UTF-8; one that Windows-1251 cannot spell is shown by its name alone.
-  message += Utf8ToCp1251(file.string()).value_or(Utf8ToCp1251(file.filename().string()).value_or(""));
+  // Bytes that are not UTF-8 are shown as "\xNN"; a name that Windows-1251 cannot spell
+  // otherwise is shown by its file name alone.
+  const std::string whole = EscapeInvalidUtf8(file.string());
+  message += Utf8ToCp1251(whole).value_or(Utf8ToCp1251(EscapeInvalidUtf8(file.filename().string())).value_or(""));
   message += kFileClosing;
   message += reason;
   return message;

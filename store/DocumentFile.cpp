@@ -84,6 +84,30 @@ bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId
   return true;
 }
 
+namespace {
+
+bool IsUtf8WithCyrillic(std::string_view bytes) {
+  bool cyrillic = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    // А-я (U+0410..U+044F), Ё and ё: every Russian text has them.
+    const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(bytes[i + 1]) & 0x3Fu);
+    if (length == 2 && ((code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451)) cyrillic = true;
+    i += length;
+  }
+  return cyrillic;
+}
+
+}  // namespace
+
 std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error) {
   // A document is a few kilobytes. A pipe or a device would never end, and a large file
   // is not a document (a picture dropped on the window, for one).
@@ -102,5 +126,17 @@ std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& fil
     return std::nullopt;
   }
   if (error) error->clear();
+  // A document saved by another program in UTF-8 would show its Cyrillic as mojibake;
+  // such a file is recognised (Windows-1251 Cyrillic is never valid UTF-8 in practice)
+  // and read converted, with a word to the user.
+  if (IsUtf8WithCyrillic(*bytes)) {
+    if (const std::optional<std::string> converted = Utf8ToCp1251(*bytes)) {
+      DocumentContent content = ReadDocumentText(*converted);
+      content.warning = "Документ «"_w;
+      content.warning += Utf8ToCp1251(file.filename().string()).value_or(std::string());
+      content.warning += "» записан в кодировке UTF-8, а не Windows-1251; он прочитан с переводом кодировки."_w;
+      return content;
+    }
+  }
   return ReadDocumentText(*bytes);
 }

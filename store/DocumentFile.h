@@ -13,6 +13,8 @@
 struct DocumentContent {
   std::string formId;
   FieldMap fields;
+  // For the user when the file was read but not as written (Windows-1251); empty otherwise.
+  std::string warning;
   bool operator==(const DocumentContent&) const = default;
 };
 

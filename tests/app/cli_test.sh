@@ -122,4 +122,11 @@ odd=$(printf '%s/\377odd.kyd' "$work")
 cp "$work/faulty.kyd" "$odd"
 expect "check of a file whose name is not UTF-8" 1 "$vyr" --check "$odd"
 
+printf 'ID\t0401060\nPLAT_NAME\tОбщество «Ромашка»\n' >"$work/utf8.kyd"
+expect "check of a document written in UTF-8" 1 "$vyr" --check "$work/utf8.kyd"
+grep -q 'записан в кодировке UTF-8' "$work/err" || { echo "FAIL no word about UTF-8"; cat "$work/err"; failures=$((failures + 1)); }
+{ printf 'ID\r0401060\r'; head -c 200000 /dev/zero | tr '\0' 'x'; } >"$work/cr.kyd"
+expect "check of a document with CR line ends only" 2 "$vyr" --check "$work/cr.kyd"
+[ "$(wc -c <"$work/err")" -lt 400 ] || { echo "FAIL the whole file was echoed: $(wc -c <"$work/err") bytes"; failures=$((failures + 1)); }
+
 [ "$failures" -eq 0 ]

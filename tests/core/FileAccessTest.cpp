@@ -239,7 +239,7 @@ TEST(FileErrorMessage, GivesTheSystemsWordingForAReasonWithoutOwnText) {
             W("Не удалось прочитать файл «/tmp/doc.kyd»: ") + busy.message());
 }
 
-TEST(FileErrorMessage, ShowsOnlyTheFileNameWhenItsFolderCannotBeSpelledInWindows1251) {
+TEST(FileErrorMessage, ShowsBytesThatAreNotUtf8AsEscapesAndOnlyTheFileNameWhenItsFolderCannotBeSpelled) {
   struct Case {
     const char* file;
     const char* shown;  // UTF-8
@@ -247,7 +247,9 @@ TEST(FileErrorMessage, ShowsOnlyTheFileNameWhenItsFolderCannotBeSpelledInWindows
   const Case cases[] = {
       {"/home/用户/doc.kyd", "doc.kyd"},
       {"/home/user/文件.kyd", ""},
-      {"/home/user/\xFF.kyd", ""},
+      {"/home/user/\xFF.kyd", "/home/user/\\xFF.kyd"},
+      {"/home/\xC0\xAF/\xED\xA0\x80.kyd", "/home/\\xC0\\xAF/\\xED\\xA0\\x80.kyd"},
+      {"/home/用户/\xFF.kyd", "\\xFF.kyd"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(U(FileErrorMessage(W("записать"), c.file, Errno(EACCES))),

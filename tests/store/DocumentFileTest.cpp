@@ -289,3 +289,44 @@ TEST(DocumentReaderFuzzRegressions, EveryInputReadsSavesAndReadsBackAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document another program saved in UTF-8 is read as the text it holds, with a warning;
+// a Windows-1251 document (the program's own format) never looks like one.
+TEST(DocumentFileEncoding, AUtf8DocumentWithCyrillicIsReadConvertedWithAWarning) {
+  TemporaryFolder folder;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* payer;  // UTF-8, as read
+    bool warned;
+  };
+  const Case cases[] = {
+      {"UTF-8", "ID\t0401060\nPLAT_NAME\tОбщество «Ромашка»\n", "Общество «Ромашка»", true},
+      {"Windows-1251", W("ID\t0401060\nPLAT_NAME\tОбщество «Ромашка»\n"), "Общество «Ромашка»", false},
+      {"Windows-1251 whose first letters look like UTF-8", W("ID\t0401060\nPLAT_NAME\tРЎ\nNAZN\tОплата\n"), "РЎ",
+       false},
+      {"Windows-1251 that is valid UTF-8 without a Russian letter", W("ID\t0401060\nPLAT_NAME\tР…\n"), "Р…", false},
+      {"ASCII only", "ID\t0401060\nPLAT_NAME\tRomashka\n", "Romashka", false},
+      {"UTF-8 beyond Windows-1251", "ID\t0401060\nPLAT_NAME\tООО 中文\n", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = folder / "doc.kyd";
+    WriteBytes(file, c.bytes);
+    std::string error;
+    const auto content = LoadDocumentFile(file, &error);
+    ASSERT_TRUE(content.has_value()) << U(error);
+    if (c.payer) {
+      EXPECT_EQ(U(content->fields.at("PLAT_NAME")), c.payer);
+    }
+    EXPECT_EQ(!content->warning.empty(), c.warned) << U(content->warning);
+    if (c.warned) {
+      EXPECT_EQ(U(content->warning),
+                "Документ «doc.kyd» записан в кодировке UTF-8, а не Windows-1251; он прочитан с переводом кодировки.");
+    }
+  }
+}
+
+}  // namespace
