@@ -728,6 +728,60 @@ TEST_F(MainFrameTest, AFileThatCannotBeWrittenIsReportedAndTheDocumentStaysAsItW
   document.SetModifiedFlag(false);
 }
 
+TEST_F(MainFrameTest, ASaveOverSomethingThatIsNotAWritableFileShowsTheReasonAndLosesNothing) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void(const std::filesystem::path&)> arrange;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only file", "ro.kyd",
+       [](const std::filesystem::path& file) {
+         WriteBytes(file, "an older document");
+         std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+       },
+       "файл защищен от записи"},
+      {"FIFO", "fifo.kyd", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
+       "это не обычный файл, а устройство, канал или сокет"},
+      {"folder", "dir.kyd", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+       "это папка, а не файл"},
+      {"vanished folder", "gone/x.kyd",
+       [this](const std::filesystem::path&) {
+         std::filesystem::create_directory(folder_ / "gone");
+         std::filesystem::remove(folder_ / "gone");
+       },
+       "файл или папка не найдены"},
+  };
+  auto frame = ShowFrame();
+  CVyrDoc& document = frame->Document();
+  const auto first = folder_ / "first.kyd";
+  ASSERT_TRUE(document.OnSaveDocument(first));
+  const std::string saved = ReadBytes(first);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto target = folder_ / c.name;
+    c.arrange(target);
+    const bool regular = std::filesystem::is_regular_file(target);
+    const std::string before = regular ? ReadBytes(target) : "";
+    document.SetModifiedFlag(true);
+    QString reported;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      reported = box->text();
+      box->accept();
+    });
+    EXPECT_FALSE(document.OnSaveDocument(target));
+    EXPECT_TRUE(reported.contains(QString::fromUtf8(c.reason))) << reported.toStdString();
+    EXPECT_EQ(document.GetPathName(), first);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(ReadBytes(first), saved);
+    if (regular) {
+      EXPECT_EQ(ReadBytes(target), before);
+    }
+  }
+  document.SetModifiedFlag(false);
+}
+
 TEST_F(MainFrameTest, AHistoryCopyThatFailsIsReportedAndTheSaveGoesOn) {
   auto frame = ShowFrame();
   // A file where the history folder should be.
