@@ -2,6 +2,7 @@
 
 BUILD_DIR     ?= build
 FUZZ_DIR      ?= build-fuzz
+SANITIZE_DIR  ?= build-sanitize
 BUILD_TYPE    ?= RelWithDebInfo
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 300
@@ -22,7 +23,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 PREFIX        ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz clean install deb deb-check
+.PHONY: all deps configure build run test bench fuzz fuzz-coverage sanitize clean install deb deb-check
 
 all: build
 
@@ -73,5 +74,26 @@ deb: build
 deb-check: deb
 	tools/deb_check.sh $(BUILD_DIR)
 
+# Line coverage of each fuzzed reader over its corpus (llvm-cov).
+FUZZ_COVERAGE_DIR ?= build-fuzz-coverage
+fuzz-coverage: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_COVERAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVYR_FUZZ=ON -DVYR_WITH_TESTS=OFF -DVYR_WITH_BENCH=OFF -DVYR_WITH_QT=OFF \
+	  -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate"
+	cmake --build $(FUZZ_COVERAGE_DIR) -j $(JOBS)
+	tools/fuzz_coverage.sh $(FUZZ_COVERAGE_DIR)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (any finding fails
+# the test that meets it). Leak reports are off: the GUI libraries keep caches to the end.
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_WITH_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(FUZZ_COVERAGE_DIR)
