@@ -1,6 +1,10 @@
 #include "DbfReaderFuzzBody.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,4 +52,43 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   if (again.GoToRecord(1) == 0 && again.GetField(again.FieldNumber("NEWNUM"), value) == 0)
     index.FindByBik(value, accounts, texts);
   Require(accounts.size() <= CBankIndex::kMaxListEntries && texts.size() <= CBankIndex::kMaxListEntries);
+
+  // Every BIK of the table is asked for, found banks give their texts; memory stays counted.
+  for (int record = 1; record <= records && record <= 256; ++record) {
+    if (again.GoToRecord(record) != 0 || again.GetField(again.FieldNumber("NEWNUM"), value) != 0) continue;
+    accounts.clear();
+    texts.clear();
+    if (index.FindByBik(value, accounts, texts)) Require(!accounts.empty() && accounts.size() == texts.size());
+  }
+  Require(index.MemoryBytes() >= index.TextBytes());
+
+  // The same table read from a file, as the program does, through the safe reader, and
+  // installed as the program's directory: every lookup agrees with the index.
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/vyr-dbf-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  {
+    std::ofstream out(folder / "bnkseek.dbf", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  CBankIndex fromFile;
+  Require(ImportBankDirectory(folder / "bnkseek.dbf", fromFile) == imported);
+  FreeBankDirectory();
+  LoadBankDirectory(folder);
+  if (again.GoToRecord(1) == 0 && again.GetField(again.FieldNumber("NEWNUM"), value) == 0) {
+    std::string account, text;
+    accounts.clear();
+    texts.clear();
+    const bool known = index.FindByBik(value, accounts, texts);
+    Require(BankAccountByBik(value, account) == (known && !accounts.empty()));
+    Require(BankNameByBik(value, text) == (known && !texts.empty()));
+    if (known) Require(account == accounts.front() && text == texts.front());
+    (void)FindBankRecord(value);
+    (void)IsBankDirectoryComplete();
+  }
+  FreeBankDirectory();
+  index.Clear();
+  Require(!index.IsLoaded() || index.RecordCount() == 0);
 }

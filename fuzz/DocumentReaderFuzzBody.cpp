@@ -1,10 +1,16 @@
 #include "DocumentReaderFuzzBody.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 
+#include "CodePage.h"
 #include "DocumentFile.h"
 
 namespace {
@@ -36,6 +42,39 @@ std::string CheckFirstRead(const DocumentContent& read) {
   return {};
 }
 
+// The same bytes as a document file: read as the text reader reads them (or converted
+// from UTF-8, with a warning), saved through the safe writer and read back.
+std::string CheckThroughFiles(const std::string& bytes, const DocumentContent& first) {
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/vyr-document-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  const std::filesystem::path file = folder / "doc.kyd";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string error;
+  const std::optional<DocumentContent> loaded = LoadDocumentFile(file, &error);
+  if (!loaded) return bytes.size() > (1u << 20) ? std::string() : "a small document file was refused";
+  if (loaded->warning.empty()) {
+    if (loaded->formId != first.formId || loaded->fields != first.fields) return "the file reader disagrees";
+  } else {
+    const std::optional<std::string> converted = Utf8ToCp1251(bytes);
+    if (!converted) return "a warning about UTF-8 for bytes that are not";
+    const DocumentContent expected = ReadDocumentText(*converted);
+    if (loaded->formId != expected.formId || loaded->fields != expected.fields) return "UTF-8 read other than converted";
+  }
+  if (!SaveDocumentFile(file, loaded->formId, loaded->fields, &error)) return "a document could not be saved";
+  const std::optional<DocumentContent> again = LoadDocumentFile(file, &error);
+  if (!again) return "a saved document could not be read back";
+  // (A saved text that happens to be valid UTF-8 with Russian letters is taken for UTF-8 again.)
+  if (again->warning.empty() && Saved(*again) != Saved(ReadDocumentText(Saved(*loaded))))
+    return "a saved file read back otherwise";
+  return {};
+}
+
 }  // namespace
 
 std::string DocumentReaderFuzzCheck(const std::uint8_t* data, std::size_t size) {
@@ -56,7 +95,7 @@ std::string DocumentReaderFuzzCheck(const std::uint8_t* data, std::size_t size) 
   if (second.fields != expected.fields) return "a field changed on saving and reading again";
   // A document opened from a saved file saves to the very same bytes.
   if (Saved(second) != saved) return "saving the reread document gave other bytes";
-  return {};
+  return CheckThroughFiles(bytes, first);
 }
 
 void DocumentReaderFuzzBody(const std::uint8_t* data, std::size_t size) {

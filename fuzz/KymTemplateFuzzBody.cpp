@@ -1,6 +1,10 @@
 #include "KymTemplateFuzzBody.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string_view>
 
@@ -52,6 +56,30 @@ std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
   const std::string sum = PrintedSum(text);
   const std::string date = PrintedDate(text);
   if (sum.size() > text.size() + 2 || date.size() > text.size() + 2) return "formatting grew the text";
+  if (PrintedValue(KymFormat::Sum, text) != sum || PrintedValue(KymFormat::Date, text) != date)
+    return "a format gave another text than its own function";
+  if (PrintedValue(KymFormat::Text, text).size() > text.size()) return "a plain text grew when printed";
+  if (result.Ok()) {
+    // Every value cell reads its code; the code list holds nothing else.
+    const auto codes = result.form->UsedCodes();
+    for (const KymField& field : result.form->fields)
+      if (codes.count(field.code) == 0 || (!field.fallback.empty() && codes.count(field.fallback) == 0))
+        return "a cell's code is not among the used codes";
+    if (codes.size() > 2 * result.form->fields.size()) return "used codes that no cell reads";
+  }
+  // The same bytes as a template file, read through the safe reader.
+  static const std::filesystem::path file = [] {
+    char pattern[] = "/tmp/vyr-kym-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    return std::filesystem::path(pattern) / "form.kym";
+  }();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  const KymParseResult loaded = LoadKymTemplate(file);
+  if (loaded.Ok() && !result.Ok()) return "a refused template was loaded from its file";
+  if (!loaded.Ok() && loaded.error.empty()) return "a template file refused without a reason";
   return {};
 }
 
