@@ -12,6 +12,7 @@
 #include "BankDirectory.h"
 #include "CBankIndex.h"
 #include "CDbfFile.h"
+#include "SupportLibrary.h"
 
 namespace {
 
@@ -91,4 +92,26 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   FreeBankDirectory();
   index.Clear();
   Require(!index.IsLoaded() || index.RecordCount() == 0);
+
+  // The index on its own, filled with slices of the input as BIKs and texts, under a memory
+  // limit taken from the input too: every BIK stored is found again; a shortage is reported
+  // and only costs records.
+  CBankIndex direct;
+  direct.SetMemoryLimitForTesting(size == 0 ? 0 : static_cast<std::size_t>(data[size - 1]) * 96);
+  int shortages = 0;
+  SetMessageHook([&shortages](std::string_view, std::string_view) { ++shortages; });
+  std::vector<std::string_view> biks;
+  for (std::size_t at = 0; at + 9 <= size && biks.size() < 64; at += 9) {
+    const std::string_view bik = bytes.substr(at, 9);
+    direct.AddRecord(bik, bytes.substr(at, 20), bytes.substr(at, 40));
+    biks.push_back(bik);
+  }
+  direct.SortIndex();
+  SetMessageHook({});
+  Require(direct.IsLoaded() && direct.RecordCount() <= biks.size());
+  for (const std::string_view bik : biks) {
+    const bool found = direct.FindByBik(bik, accounts, texts);
+    if (shortages == 0 && bik.find('\0') == std::string_view::npos) Require(found);
+    Require(accounts.size() <= CBankIndex::kMaxListEntries);
+  }
 }
