@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -780,6 +784,40 @@ TEST_F(MainFrameTest, ASaveOverSomethingThatIsNotAWritableFileShowsTheReasonAndL
     }
   }
   document.SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, AnInstalledProgramKeepsItsHistoryAndVocabulariesUnderTheUsersDataFolder) {
+  namespace fs = std::filesystem;
+  // PREFIX/bin/vyr with its shipped data in PREFIX/share/vyr; nothing may be written there.
+  const fs::path prefix = folder_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "vyr");
+  fs::copy(GetProgramDirectory() / "voc", prefix / "share" / "vyr" / "voc", fs::copy_options::recursive);
+  for (const char* form : {"0401060.kym", "0401061.kym"})
+    fs::copy_file(GetProgramDirectory() / form, prefix / "share" / "vyr" / form);
+  const fs::path program = GetProgramDirectory();
+  SetProgramDirectory(prefix / "bin");
+  const ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "data").string());
+  const ScopedEnvironment home("VYR_HOME", std::nullopt);
+  const auto listing = [&prefix] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  {
+    auto frame = ShowFrame();
+    EXPECT_GT(frame->Vocabularies().Size(), 0u);
+    EXPECT_TRUE(frame->Document().OnSaveDocument(folder_ / "saved.kyd"));
+    frame->close();
+  }
+  const fs::path day = folder_ / "data" / "vyr" / "hist" / HistoryDayName(CurrentTime());
+  EXPECT_TRUE(fs::is_directory(day)) << day;
+  EXPECT_FALSE(fs::is_empty(day));
+  EXPECT_TRUE(fs::is_directory(folder_ / "data" / "vyr" / "voc"));
+  EXPECT_EQ(listing(), before);
+  SetProgramDirectory(program);
 }
 
 TEST_F(MainFrameTest, AHistoryCopyThatFailsIsReportedAndTheSaveGoesOn) {
