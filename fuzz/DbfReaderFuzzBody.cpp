@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,8 +19,11 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+// Aborts, naming the line of the promise broken.
+void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "dbf reader fuzzer: promise of line %d broken\n", line);
+  std::abort();
 }
 
 }  // namespace
@@ -55,11 +61,14 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   Require(accounts.size() <= CBankIndex::kMaxListEntries && texts.size() <= CBankIndex::kMaxListEntries);
 
   // Every BIK of the table is asked for, found banks give their texts; memory stays counted.
+  CDbfFile lookup;
+  Require(lookup.OpenBytes(bytes) == 0);
   for (int record = 1; record <= records && record <= 256; ++record) {
-    if (again.GoToRecord(record) != 0 || again.GetField(again.FieldNumber("NEWNUM"), value) != 0) continue;
+    if (lookup.GoToRecord(record) != 0 || lookup.GetField(lookup.FieldNumber("NEWNUM"), value) != 0) continue;
     accounts.clear();
     texts.clear();
-    if (index.FindByBik(value, accounts, texts)) Require(!accounts.empty() && accounts.size() == texts.size());
+    // (A text of kMaxEntryLength or more is left out of its list, an account never is.)
+    if (index.FindByBik(value, accounts, texts)) Require(!accounts.empty() && texts.size() <= accounts.size());
   }
   Require(index.MemoryBytes() >= index.TextBytes());
 
@@ -78,20 +87,26 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   Require(ImportBankDirectory(folder / "bnkseek.dbf", fromFile) == imported);
   FreeBankDirectory();
   LoadBankDirectory(folder);
-  if (again.GoToRecord(1) == 0 && again.GetField(again.FieldNumber("NEWNUM"), value) == 0) {
+  if (lookup.GoToRecord(1) == 0 && lookup.GetField(lookup.FieldNumber("NEWNUM"), value) == 0) {
     std::string account, text;
     accounts.clear();
     texts.clear();
     const bool known = index.FindByBik(value, accounts, texts);
     Require(BankAccountByBik(value, account) == (known && !accounts.empty()));
     Require(BankNameByBik(value, text) == (known && !texts.empty()));
-    if (known) Require(account == accounts.front() && text == texts.front());
-    (void)FindBankRecord(value);
+    if (!accounts.empty()) Require(account == accounts.front());
+    if (!texts.empty()) Require(text == texts.front());
+    const std::optional<BankRecord> record = FindBankRecord(value);
+    Require(record.has_value() == (known && !texts.empty()));
     (void)IsBankDirectoryComplete();
   }
   FreeBankDirectory();
   index.Clear();
   Require(!index.IsLoaded() || index.RecordCount() == 0);
+
+  // A bank's text composed from slices of the input is never longer than a form's bank field.
+  const std::string_view part = bytes.substr(0, std::min<std::size_t>(size, 30));
+  Require(ComposeBankText(part.substr(0, 2), part, part.substr(0, 1), part, part.substr(0, 1)).size() <= 255);
 
   // The index on its own, filled with slices of the input as BIKs and texts, under a memory
   // limit taken from the input too: every BIK stored is found again; a shortage is reported

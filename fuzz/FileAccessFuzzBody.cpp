@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -77,6 +78,13 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
   const fs::path input = folder / "in.kyd";
   Write(input, kInput);
   const fs::path target = Arrange(kind, folder, input);
+  // A temporary file of ours left by a save killed two hours ago: the next write sweeps it.
+  const fs::path stale = folder / ".vyr-tmp-0123456789abcdef";
+  const bool withStale = (data[1] & 2) != 0;
+  if (withStale) {
+    Write(stale, "left over");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2), ec);
+  }
 
   ReplaceOptions options;
   options.inputs = {input};
@@ -84,6 +92,8 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
   const std::error_code error = ReplaceFileContents(target, bytes, options);
   if (!options.sync) SyncFileSystemOf(folder);
   std::string broken;
+  if (withStale && !error && fs::exists(stale)) broken = "a stale temporary file was not swept";
+  fs::remove(stale, ec);
   if (!OnlyExpectedNames(folder)) broken = "a temporary file was left";
   if (Read(input) != kInput) broken = "the input was changed";
   const bool refusable = kind != Target::Absent && kind != Target::File;
@@ -93,6 +103,7 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
     // Every reason is worded for the user, never the system's English.
     if (FileErrorReason(error) == error.message()) broken = "a reason without Russian text: " + error.message();
     if (FileErrorMessage("записать"_w, target, error).empty()) broken = "an empty message";
+    if (error.message().empty()) broken = "a failure without the system's wording";
   } else {
     if (refusable) broken = "a hostile target was replaced";
     std::error_code readError;
@@ -109,6 +120,16 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
   if (wanted.find('/') == std::string::npos && wanted.find('\0') == std::string::npos && !wanted.empty() &&
       wanted != "." && wanted != ".." && UnusedFileName(folder / wanted).parent_path() != folder)
     broken = "an unused name outside its folder";
+  if (UnusedFileName(input) != folder / "in (2).kyd") broken = "the unused name of an existing file";
+  // Every reason of the program's own has its Russian text and its system wording.
+  for (int code = 1; code <= static_cast<int>(FileAccessError::ShortWrite); ++code) {
+    const std::error_code own = static_cast<FileAccessError>(code);
+    if (FileErrorReason(own) == own.message() || own.message().empty()) broken = "an own reason without its texts";
+  }
+  // The plain form writes as the full one does.
+  if (!error && kind == Target::File) {
+    if (ReplaceFileContents(target, kOld) || Read(target) != kOld) broken = "the plain writer did not write";
+  }
   fs::permissions(folder / "out.kyd", fs::perms::owner_all, fs::perm_options::add, ec);
   return broken;
 }

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,15 @@ std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
   if (PrintedValue(KymFormat::Sum, text) != sum || PrintedValue(KymFormat::Date, text) != date)
     return "a format gave another text than its own function";
   if (PrintedValue(KymFormat::Text, text).size() > text.size()) return "a plain text grew when printed";
+  // Each line as a stored value on its own: a sum or a date gains at most its padding.
+  std::string_view rest = text;
+  for (int line = 0; line < 64 && !rest.empty(); ++line) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view value = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (PrintedSum(value).size() > value.size() + 3 || PrintedDate(value).size() > value.size() + 2)
+      return "a stored value grew more than its padding";
+  }
   if (result.Ok()) {
     // Every value cell reads its code; the code list holds nothing else.
     const auto codes = result.form->UsedCodes();
