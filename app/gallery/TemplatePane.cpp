@@ -72,7 +72,7 @@ TemplatePane::TemplatePane(CMainFrame& frame) : QDockWidget(QStringLiteral("Ша
 }
 
 void TemplatePane::Refill() {
-  gallery_.Load(GetProgramDirectory() / "templates", DataFolderFor(DataKind::Gallery));
+  gallery_.Load(ShippedDataFolder() / "templates", DataFolderFor(DataKind::Gallery));
   tree_->clear();
   QMap<QString, QTreeWidgetItem*> rubrics;
   const auto rubricItem = [&](const QString& rubric) {
