@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 declare -A readers=(
   [dbf_reader]="vocab/CDbfFile.cpp vocab/BankDirectory.cpp vocab/CBankIndex.cpp"
   [vocabulary_reader]="vocab/CVocTable.cpp"
+  [bank_directory_file]="vocab/BankDirectoryFiles.cpp vocab/Ed807Reader.cpp"
+  [compiled_bank_directory]="vocab/CompiledBankDirectory.cpp"
   [document]="store/DocumentFile.cpp"
   [ini_file]="core/IniFile.cpp"
   [file_access]="core/FileAccess.cpp"
