@@ -1,6 +1,11 @@
 #include "BankDirectoryFuzzBody.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,12 +51,41 @@ void WalkDirectory(const CompiledBankDirectory& directory) {
   SearchBanks(directory, directory.Count() > 0 ? directory.Text(0).substr(0, 3) : "a", 10);
 }
 
+// The bytes as a file imported into a data folder, as the program does: a refused file
+// leaves the directory imported before in use; an accepted one is loaded back whole.
+void ImportThroughFiles(std::string_view bytes, bool parses) {
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/vyr-bank-import-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  const std::filesystem::path file = folder / "input.xml";
+  const std::filesystem::path data = folder / "banks";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string error;
+  const std::optional<CompiledBankDirectory> before = LoadImportedBankDirectory(data, error);
+  const BankImportResult result = ImportBankDirectoryFile(file, data);
+  Require(!result.message.empty());
+  Require(result.imported == parses);
+  const std::optional<CompiledBankDirectory> after = LoadImportedBankDirectory(data, error);
+  if (result.imported) {
+    Require(result.directory.has_value() && after.has_value() && after->Count() == result.directory->Count());
+  } else {
+    Require(after.has_value() == before.has_value());
+    if (after) Require(after->Count() == before->Count());
+  }
+}
+
 }  // namespace
 
 void BankDirectoryFileFuzzBody(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
   const auto parsed = ParseBankDirectoryBytes(bytes, error);
+  ImportThroughFiles(bytes, parsed.has_value());
   if (!parsed) {
     Require(!error.empty());
     return;

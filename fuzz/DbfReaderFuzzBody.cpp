@@ -15,6 +15,7 @@
 #include "BankDirectory.h"
 #include "CBankIndex.h"
 #include "CDbfFile.h"
+#include "CompiledBankDirectory.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -99,6 +100,29 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
     const std::optional<BankRecord> record = FindBankRecord(value);
     Require(record.has_value() == (known && !texts.empty()));
     (void)IsBankDirectoryComplete();
+  }
+  // The same table compiled as an imported directory is searched and answers every lookup
+  // of the program for its banks.
+  Require(BankDirectoryForSearch() == nullptr || BankDirectoryForSearch()->Count() <= static_cast<std::size_t>(records));
+  Require(!BankDirectoryInUseSummary().empty());
+  (void)BankDirectoryLoadError();
+  CDbfFile forImport;
+  Require(forImport.OpenBytes(bytes) == 0);
+  const std::vector<BankRecord> banks = ReadDbfBankRecords(forImport);
+  std::string compileError;
+  std::optional<CompiledBankDirectory> compiled =
+      CompiledBankDirectory::FromBytes(CompileBankDirectory(banks, BankDirectoryInfo{}), compileError);
+  if (compiled) {
+    UseBankDirectory(std::move(*compiled));
+    Require(ImportedBankDirectory() != nullptr && BankDirectoryForSearch() == ImportedBankDirectory());
+    for (std::size_t i = 0; i < banks.size() && i < 64; ++i) {
+      std::string account, text;
+      const bool found = FindBankRecord(banks[i].bik).has_value();
+      Require(BankNameByBik(banks[i].bik, text) == found);
+      Require(BankAccountByBik(banks[i].bik, account) == found);
+    }
+    Require(!IsBankDirectoryComplete());
+    Require(!BankDirectoryInUseSummary().empty());
   }
   FreeBankDirectory();
   index.Clear();
