@@ -67,12 +67,21 @@ void ImportThroughFiles(std::string_view bytes, bool parses) {
   }
   std::string error;
   const std::optional<CompiledBankDirectory> before = LoadImportedBankDirectory(data, error);
+  // A file that is not there changes nothing either.
+  Require(!ImportBankDirectoryFile(folder / "missing.xml", data).imported);
   const BankImportResult result = ImportBankDirectoryFile(file, data);
   Require(!result.message.empty());
   Require(result.imported == parses);
   const std::optional<CompiledBankDirectory> after = LoadImportedBankDirectory(data, error);
   if (result.imported) {
     Require(result.directory.has_value() && after.has_value() && after->Count() == result.directory->Count());
+    // A damaged index is rebuilt from the original kept beside it.
+    const std::filesystem::path index = data / "directory.idx";
+    if (std::filesystem::exists(index)) {
+      std::filesystem::resize_file(index, std::filesystem::file_size(index) / 2);
+      const std::optional<CompiledBankDirectory> rebuilt = LoadImportedBankDirectory(data, error);
+      Require(rebuilt.has_value() && rebuilt->Count() == after->Count());
+    }
   } else {
     Require(after.has_value() == before.has_value());
     if (after) Require(after->Count() == before->Count());
@@ -114,5 +123,14 @@ void CompiledBankDirectoryFuzzBody(const std::uint8_t* data, std::size_t size) {
       continue;
     }
     WalkDirectory(*directory);
+    // Compiled again from its own records, the directory reads back the same.
+    std::vector<BankRecord> records;
+    for (std::size_t i = 0; i < directory->Count() && i < 256; ++i) records.push_back(directory->Record(i));
+    const auto again = CompiledBankDirectory::FromBytes(CompileBankDirectory(records, directory->Info()), error);
+    Require(again.has_value() && again->Count() == records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const auto position = again->Find(records[i].bik);
+      Require(position.has_value() && SameRecord(again->Record(*position), records[i]));
+    }
   }
 }
