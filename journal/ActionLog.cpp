@@ -1,9 +1,10 @@
 #include "ActionLog.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 
 #include "CodePage.h"
 #include "FileAccess.h"
@@ -174,9 +175,15 @@ std::error_code AppendActionLogEntry(const std::filesystem::path& log, ActionLog
   // ended first. Only the last byte is read here, not the whole log.
   bool cutShort = false;
   {
-    std::ifstream tail(log, std::ios::binary | std::ios::ate);
-    char last = '\n';
-    cutShort = tail && tail.tellg() > 0 && tail.seekg(-1, std::ios::end) && tail.get(last) && last != '\n';
+    // Through the safe opening, so that a FIFO or a device under the name does not block.
+    std::error_code ignored;
+    const int fd = OpenRegularFileForReading(log, ignored);
+    if (fd >= 0) {
+      char last = '\n';
+      const off_t end = ::lseek(fd, 0, SEEK_END);
+      cutShort = end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n';
+      ::close(fd);
+    }
   }
   const std::size_t start = cutShort ? 1 : 0;
   std::string line(start, '\n');

@@ -379,3 +379,43 @@ TEST(KilledSaves, AKillThatCannotBeCaughtStillLeavesAWholeTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// The appender of logs takes the same care: it never blocks on a FIFO, never writes into a
+// folder, a device or a file without write permission bits.
+TEST(HostileTargets, TheAppenderRefusesWhatIsNotAWritableFileAndAppendsToOne) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::error_code expected;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); },
+       FileAccessError::NotARegularFile},
+      {"directory", [](const fs::path& file) { fs::create_directory(file); }, Errno(EISDIR)},
+      {"read-only file",
+       [](const fs::path& file) {
+         WriteBytes(file, kOldOutput);
+         fs::permissions(file, fs::perms::owner_read);
+       },
+       FileAccessError::ReadOnlyFile},
+      {"regular file", [](const fs::path& file) { WriteBytes(file, kOldOutput); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder;
+    const fs::path log = folder / "actions.log";
+    c.make(log);
+    std::uint64_t start = 0;
+    EXPECT_EQ(AppendFileContents(log, "line\n", &start), c.expected);
+    if (!c.expected && fs::is_regular_file(log)) {
+      EXPECT_EQ(ReadBytes(log), std::string(kOldOutput) + "line\n");
+      EXPECT_EQ(start, kOldOutput.size());
+    } else if (fs::is_regular_file(log)) {
+      EXPECT_EQ(ReadBytes(log), kOldOutput);
+    }
+  }
+}
+
+}  // namespace
