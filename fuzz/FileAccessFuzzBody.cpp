@@ -111,6 +111,28 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
     if (bytes.size() <= limit && (!back || *back != bytes)) broken = "the written bytes did not come back";
     if (bytes.size() > limit && (back || readError != FileAccessError::TooLarge)) broken = "the limit was not kept";
   }
+  // The log appender on the same target: a refusal leaves it as it was, an append adds the
+  // bytes at the end.
+  if (kind != Target::Absent && kind != Target::File && kind != Target::Input && kind != Target::LinkToInput) {
+    fs::remove_all(folder / "out.kyd", ec);
+    const fs::path log = Arrange(kind, folder, input);
+    const std::string before = fs::is_regular_file(log) ? Read(log) : "";
+    std::uint64_t start = 0;
+    const std::error_code appendError = AppendFileContents(log, bytes, &start);
+    if (kind == Target::DanglingLink) {
+      fs::remove(folder / "nowhere", ec);  // a link that leads nowhere may be followed into a new file
+    } else if (!appendError) {
+      broken = "a hostile target was appended to";
+    } else if (kind == Target::ReadOnly && Read(log) != before) {
+      broken = "a refused append changed the file";
+    }
+  } else if (kind == Target::File) {
+    std::uint64_t start = 0;
+    const std::string before = Read(target);
+    if (AppendFileContents(target, bytes, &start) || Read(target) != before + std::string(bytes) ||
+        start != before.size())
+      broken = "an append did not land at the end";
+  }
   // Names made of the input: recognised as ours only in our own pattern, escaped readably.
   const std::string name(bytes.substr(0, 40));
   if (IsTemporaryFileName(name) && (name.size() != 25 || name.rfind(".vyr-tmp-", 0) != 0))
