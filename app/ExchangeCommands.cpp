@@ -195,7 +195,9 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
-  const ExportOutcome outcome = ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader());
+  const std::filesystem::path input = frame.Document().GetPathName();
+  const ExportOutcome outcome =
+      ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
   if (outcome.exit != kExchangeDone) {
     QMessageBox::warning(&frame, QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
     return;

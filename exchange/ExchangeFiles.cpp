@@ -36,7 +36,7 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
 }
 
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header) {
+                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
@@ -55,7 +55,9 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
     outcome.exit = kExchangeUnusable;
     return outcome;
   }
-  if (const std::error_code error = ReplaceFileContents(file, WriteExchangeText(checked, header))) {
+  ReplaceOptions options;
+  options.inputs.assign(inputs.begin(), inputs.end());
+  if (const std::error_code error = ReplaceFileContents(file, WriteExchangeText(checked, header), options)) {
     outcome.messages.push_back(FileErrorMessage("записать"_w, file, error));
     outcome.exit = kExchangeUnusable;
     return outcome;
@@ -81,7 +83,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, file, header);
+  return ExportDocuments(named, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

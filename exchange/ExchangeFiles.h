@@ -34,9 +34,10 @@ struct NamedDocument {
 ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr);
 
 // Every document is checked first (the check command's flow and the format's limits);
-// only when none has a fault is the file written, through the safe writer.
+// only when none has a fault is the file written, through the safe writer, which refuses
+// to write over any of `inputs` (the documents' own files).
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header);
+                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs = {});
 // The same over document files (*.kyd); a file that cannot be read is unusable input.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
                                   const ExchangeHeader& header);

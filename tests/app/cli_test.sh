@@ -121,6 +121,11 @@ expect "a bad copies count is a usage error" 2 "$vyr" --pdf "$work/x.pdf" "$work
 odd=$(printf '%s/\377odd.kyd' "$work")
 cp "$work/faulty.kyd" "$odd"
 expect "check of a file whose name is not UTF-8" 1 "$vyr" --check "$odd"
+cp "$work/order.kyd" "$work/own.kyd"
+own_before=$(md5sum <"$work/own.kyd")
+expect "export over one of its own documents" 2 "$vyr" --export-1c "$work/own.kyd" "$work/own.kyd"
+grep -q 'это тот же файл, что и исходный' "$work/out" "$work/err" || { echo "FAIL no reason for exporting over a document"; cat "$work/out" "$work/err"; failures=$((failures + 1)); }
+[ "$(md5sum <"$work/own.kyd")" = "$own_before" ] || { echo "FAIL the export replaced its document"; failures=$((failures + 1)); }
 
 printf 'ID\t0401060\nPLAT_NAME\tОбщество «Ромашка»\n' >"$work/utf8.kyd"
 expect "check of a document written in UTF-8" 1 "$vyr" --check "$work/utf8.kyd"
