@@ -10,6 +10,7 @@
 
 #include "AppDialog.h"
 #include "CMainFrame.h"
+#include "DocumentPrinting.h"
 #include "CVyrDoc.h"
 #include "CZelFormView.h"
 #include "DataPlaces.h"
@@ -72,7 +73,7 @@ TemplatePane::TemplatePane(CMainFrame& frame) : QDockWidget(QStringLiteral("Ша
 }
 
 void TemplatePane::Refill() {
-  gallery_.Load(ShippedDataFolder() / "templates", DataFolderFor(DataKind::Gallery));
+  gallery_.Load(PrintTemplatesFolder() / "templates", DataFolderFor(DataKind::Gallery));
   tree_->clear();
   QMap<QString, QTreeWidgetItem*> rubrics;
   const auto rubricItem = [&](const QString& rubric) {

@@ -43,6 +43,7 @@
 #include "Clock.h"
 #include "LocalNoon.h"
 #include "PdfPages.h"
+#include "DataPlaces.h"
 #include "DocumentFile.h"
 #include "FileAccess.h"
 #include "HistoryStore.h"
@@ -588,6 +589,8 @@ TEST_F(MainFrameTest, ThePrintDialogOffersThePreviewAndShowsTheSettingsCopies) {
   EXPECT_EQ(copies, 3);
   EXPECT_TRUE(previewButton);
   EXPECT_EQ(frame->KeptPrinter(), nullptr);
+}
+
 TEST_F(PrintAndCheckTest, APrintFileThatCannotBeWrittenIsReportedWithItsReasonAndNothingChanges) {
   struct Case {
     const char* what;
@@ -796,9 +799,14 @@ TEST_F(MainFrameTest, AnInstalledProgramKeepsItsHistoryAndVocabulariesUnderTheUs
   for (const char* form : {"0401060.kym", "0401061.kym"})
     fs::copy_file(GetProgramDirectory() / form, prefix / "share" / "vyr" / form);
   const fs::path program = GetProgramDirectory();
-  SetProgramDirectory(prefix / "bin");
   const ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "data").string());
   const ScopedEnvironment home("VYR_HOME", std::nullopt);
+  // The program's start for an installed layout: the user's data folder laid out and made
+  // the program folder.
+  SetExecutableFolderForDataPlaces(prefix / "bin");
+  ASSERT_TRUE(IsInstalledLayout());
+  ASSERT_TRUE(PrepareUserDataFolder());
+  SetProgramDirectory(UserDataFolder());
   const auto listing = [&prefix] {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) names.push_back(entry.path().string());
@@ -817,6 +825,7 @@ TEST_F(MainFrameTest, AnInstalledProgramKeepsItsHistoryAndVocabulariesUnderTheUs
   EXPECT_FALSE(fs::is_empty(day));
   EXPECT_TRUE(fs::is_directory(folder_ / "data" / "vyr" / "voc"));
   EXPECT_EQ(listing(), before);
+  SetExecutableFolderForDataPlaces({});
   SetProgramDirectory(program);
 }
 
