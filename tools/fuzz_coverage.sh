@@ -17,6 +17,7 @@ declare -A readers=(
   [bank_directory_file]="vocab/BankDirectoryFiles.cpp vocab/Ed807Reader.cpp"
   [compiled_bank_directory]="vocab/CompiledBankDirectory.cpp"
   [document]="store/DocumentFile.cpp"
+  [exchange_reader]="exchange/ExchangeReader.cpp exchange/ExchangeFormat.cpp exchange/ExchangeEncoding.cpp"
   [ini_file]="core/IniFile.cpp"
   [file_access]="core/FileAccess.cpp"
   [kym_template]="print/KymParser.cpp print/KymTemplate.cpp print/PrintedValue.cpp"
