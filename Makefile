@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-translations-l10n libx11-dev \
             fonts-dejavu-core fonts-liberation2 \
             xvfb xauth poppler-utils \
-            clang libclang-rt-14-dev \
+            clang libclang-rt-14-dev llvm-14 \
             python3 python3-dbfread python3-lxml faketime \
             libexpat1-dev libzip-dev \
             libsqlite3-dev qt6-charts-dev libqt6opengl6-dev \
