@@ -125,6 +125,12 @@ void CVyrApp::UseMessageBoxes() {
 }
 
 bool CVyrApp::InitInstance(const QStringList& documents) {
+  std::vector<fs::path> paths;
+  for (const QString& document : documents) paths.push_back(ToFilePath(document));
+  return InitInstance(paths);
+}
+
+bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   // A window left from an earlier start goes before anything of the new one is set up.
   recent_.reset();
   frame_.reset();
@@ -134,7 +140,7 @@ bool CVyrApp::InitInstance(const QStringList& documents) {
   StdLoad();
   settingsPath_ = SettingsFilePath();
   std::error_code error;
-  const fs::path given = documents.isEmpty() ? fs::path() : ToFilePath(documents.front());
+  const fs::path given = documents.empty() ? fs::path() : documents.front();
   const fs::path document = given.empty() ? given : fs::absolute(given, error);
   // A document opened from the desktop while a window runs on these settings goes to that window.
   const QString requestServer = ShellOpenServerName(settingsPath_);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class CMainFrame;
@@ -33,6 +34,8 @@ class CVyrApp : public QApplication {
   // in it. False when the window or that document could not be had (the reason has been
   // shown); the program then ends. May run again once the previous window was closed.
   bool InitInstance(const QStringList& documents);
+  // The same with the document's path as the system gave it (a name that is not UTF-8 too).
+  bool InitInstance(const std::vector<std::filesystem::path>& documents);
   // Releases what the start took; the window, when still there, goes first.
   int ExitInstance();
   // The last start handed its document to a window already running and showed none.

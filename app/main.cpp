@@ -184,7 +184,10 @@ int main(int argc, char* argv[]) {
   CVyrApp::UseMessageBoxes();
   // A command-line document that cannot be opened ends the program (the reason was shown);
   // one handed to the window already running ends it too, successfully.
-  if (!app.InitInstance(documents)) {
+  // The document's name as the system gave it: Qt's argument list loses bytes that are not UTF-8.
+  std::vector<std::filesystem::path> windowDocuments;
+  for (const QString& document : documents) windowDocuments.push_back(RawPath(document, argc, argv));
+  if (!app.InitInstance(windowDocuments)) {
     app.ExitInstance();
     return app.ForwardedToRunningWindow() ? 0 : 1;
   }

@@ -70,6 +70,17 @@ TEST_F(AppStartTest, ADocumentOnTheCommandLineOpensInTheFormOfItsType) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(AppStartTest, ADocumentWhoseNameIsNotUtf8OpensByTheNameTheSystemGave) {
+  // «Счет.kyd» named in Windows-1251 bytes, as an older copy from another system keeps it.
+  const fs::path written = WriteOrder("order.kyd", "16");
+  const fs::path file = folders_.folder / "\xD1\xF7\xE5\xF2.kyd";
+  fs::rename(written, file);
+  ASSERT_TRUE(App().InitInstance(std::vector<fs::path>{file}));
+  ASSERT_NE(App().MainFrame(), nullptr);
+  EXPECT_EQ(App().MainFrame()->Document().GetPathName(), file);
+  EXPECT_EQ(App().MainFrame()->GetActiveForm()->ControlText(kNumberControl), "16");
+}
+
 TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneAndResetsNothing) {
   WriteLayout({{"ActiveFormPane", "0401060"}});
   Profile().WriteInt("0401060", "StartNo", 7);
