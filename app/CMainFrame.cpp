@@ -165,6 +165,7 @@ void CMainFrame::CreateVocabularyPane() {
   RestoreDockingSizes();
   VocWndColumns columns(*vocList_);
   ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath()).LoadWidths();
+  vocList_->KeepValueColumnWideEnough();
 }
 
 void CMainFrame::CreateCounterpartyPane() {

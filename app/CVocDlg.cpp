@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "CVocWnd.h"
 #include "CVocEditDlg.h"
 #include "AppDialog.h"
 #include "QtText.h"
@@ -67,7 +68,8 @@ CVocDlg::CVocDlg(CVocTable* vocabulary, QWidget* parent) : QDialog(parent), voca
     list_->setHeaderLabels(headers);
     const int width = QFontMetrics(list_->font()).horizontalAdvance(QString(14, QChar(0x0448)));  // "ш"
     for (int column = 0; column < list_->columnCount(); ++column) {
-      list_->setColumnWidth(column, width);
+      // The value column takes a 20-digit budget code whole.
+      list_->setColumnWidth(column, column == 0 ? std::max(width, WidthOfTwentyDigitCode(*list_)) : width);
       list_->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
     }
     for (int row = 0; row < vocabulary_->RowCount(); ++row) ShowRow(row);

@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "CVocTable.h"
 #include "QtText.h"
@@ -101,3 +104,13 @@ std::string VocWndColumns::ColumnCaption(int column) const {
 int VocWndColumns::ColumnWidth(int column) const { return list_.columnWidth(column); }
 
 void VocWndColumns::SetColumnWidth(int column, int width) { list_.setColumnWidth(column, width); }
+
+int WidthOfTwentyDigitCode(const QWidget& list) {
+  // The text, the item's margins and a little air, as the list paints a cell.
+  return QFontMetrics(list.font()).horizontalAdvance(QStringLiteral("18201061201010000510")) +
+         list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) * 2 + 12;
+}
+
+void CVocWnd::KeepValueColumnWideEnough() {
+  setColumnWidth(0, std::max(columnWidth(0), WidthOfTwentyDigitCode(*this)));
+}

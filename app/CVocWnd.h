@@ -27,6 +27,8 @@ class CVocWnd : public QTreeWidget {
 
   // Selects the first line when none is selected and there is one.
   void SelectFirstRowIfNone();
+  // The value column at least as wide as a 20-digit budget code, whatever width was kept.
+  void KeepValueColumnWideEnough();
 
  signals:
   // The vocabulary shown became another one, or none.
@@ -46,6 +48,9 @@ class CVocWnd : public QTreeWidget {
 };
 
 // The list's columns as ListColumnWidths sees them.
+// The width a list's column needs for a 20-digit budget code.
+int WidthOfTwentyDigitCode(const QWidget& list);
+
 class VocWndColumns : public ColumnList {
  public:
   explicit VocWndColumns(QTreeWidget& list) : list_(list) {}

@@ -33,6 +33,7 @@
 #include "CounterpartyCompleter.h"
 #include "CounterpartyPane.h"
 #include "MainFrameCommands.h"
+#include "CVocDlg.h"
 #include "CVocTable.h"
 #include "CVocWnd.h"
 #include "CVyrDoc.h"
@@ -1137,6 +1138,26 @@ TEST_F(TodaysRulesInTheWindowTest, ASavedSuppliersNameBringsItsWholeBlockBackOnT
   pane->SearchLine()->setText(QStringLiteral("уфк"));
   ASSERT_EQ(pane->List()->topLevelItemCount(), 1);
   EXPECT_EQ(pane->List()->topLevelItem(0)->text(1), QStringLiteral("7705031674"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheVocabularyPaneAndEditorShowATwentyDigitCodeWhole) {
+  auto frame = ShowFrame();
+  frame->ShowVocabulary("Код КБК"_w);
+  CVocWnd* pane = frame->VocabularyList();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_GT(pane->topLevelItemCount(), 0);
+  const QString code = QStringLiteral("18201061201010000510");
+  EXPECT_GT(pane->columnWidth(0), QFontMetrics(pane->font()).horizontalAdvance(code)) << "the pane";
+
+  CVocTable* kbk = frame->Vocabularies().Find("Код КБК"_w);
+  ASSERT_NE(kbk, nullptr);
+  CVocDlg editor(kbk, frame.get());
+  ASSERT_NE(editor.List(), nullptr);
+  EXPECT_GT(editor.List()->columnWidth(0), QFontMetrics(editor.List()->font()).horizontalAdvance(code)) << "the editor";
 }
 
 }  // namespace
