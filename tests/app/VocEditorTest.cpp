@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -130,7 +132,7 @@ TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
 
 // --- The vocabulary dialog ---
 
-TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersAndEveryRow) {
+TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersTheValuesAtLeastATwentyDigitCodeAndEveryRow) {
   CVocTable table = WideTable(14);
   const CVocDlg dialog(&table);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Широкий"));
@@ -139,7 +141,8 @@ TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersAndEveryRow) {
   ASSERT_EQ(list->columnCount(), 14);
   EXPECT_EQ(list->headerItem()->text(13), QStringLiteral("Колонка 14"));
   const int width = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("шшшшшшшшшшшшшш"));
-  for (int column = 0; column < 14; ++column) EXPECT_EQ(list->columnWidth(column), width);
+  EXPECT_EQ(list->columnWidth(0), std::max(width, WidthOfTwentyDigitCode(*list)));
+  for (int column = 1; column < 14; ++column) EXPECT_EQ(list->columnWidth(column), width);
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("r1"));
   EXPECT_EQ(list->topLevelItem(0)->text(13), QStringLiteral("r14"));
