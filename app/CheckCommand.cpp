@@ -1,5 +1,7 @@
 #include "CheckCommand.h"
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 
@@ -32,4 +34,15 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
   }
   for (const auto& message : outcome->messages) out << Cp1251ToUtf8(message) << '\n';
   return kExitFaults;
+}
+
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors) {
+  if (documents.size() == 1) return RunCheckCommand(documents.front(), out, errors);
+  int worst = kExitCorrect;
+  for (const std::filesystem::path& document : documents) {
+    out << "== " << EscapeInvalidUtf8(document.string()) << '\n';
+    out.flush();
+    worst = std::max(worst, RunCheckCommand(document, out, errors));
+  }
+  return worst;
 }

@@ -163,8 +163,10 @@ int main(int argc, char* argv[]) {
   }
   if (const auto code = exchange.Run(parser, documents, std::cout, std::cerr)) return *code;
   if (parser.isSet(checkOption)) {
-    if (!oneDocument("vyr --check")) return kExitUnusableInput;
-    return RunCheckCommand(RawPath(documents.front(), argc, argv), std::cout, std::cerr);
+    if (documents.isEmpty()) return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
+    std::vector<std::filesystem::path> files;
+    for (const QString& document : documents) files.push_back(RawPath(document, argc, argv));
+    return RunCheckCommand(files, std::cout, std::cerr);
   }
   if (parser.isSet(importBanksOption))
     return RunBankImportCommand(RawPath(parser.value(importBanksOption), argc, argv), std::cout, std::cerr);

@@ -58,4 +58,21 @@ check request-kpp 2026-03-03 1 "Неверный формат КПП Получ�
 check enp 2026-02-17 0 "Документ заполнен правильно"
 check enp-old-kpp 2026-02-17 1 "поле «КПП получателя» должно быть «770701001», в документе «770801001»"
 
+# Several documents: a line "== FILE" before each one's messages, the worst exit.
+faketime "2026-02-17 12:00:00" "$vyr" --check "$work/order.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
+got=$?
+if [ "$got" -ne 1 ] || ! grep -qxF "== $work/order.kyd" "$work/out" || ! grep -qxF "== $work/order-inn.kyd" "$work/out" ||
+   ! grep -qF "Документ заполнен правильно" "$work/out" || ! grep -qF "Неверное контрольное число ИНН Плательщика" "$work/out"; then
+  echo "FAIL several documents: exit $got"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+else
+  echo "ok   several documents, the worst exit 1"
+fi
+faketime "2026-02-17 12:00:00" "$vyr" --check "$work/order.kyd" "$work/missing.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
+got=$?
+if [ "$got" -ne 2 ] || ! grep -qF "missing.kyd" "$work/err"; then
+  echo "FAIL several documents with one missing: exit $got"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+else
+  echo "ok   several documents with one missing, exit 2"
+fi
+
 [ "$failures" -eq 0 ]
