@@ -21,6 +21,7 @@
 #include "CompiledBankDirectory.h"
 #include "Ed807Reader.h"
 #include "FileAccess.h"
+#include "RealSizeEd807.h"
 
 namespace {
 
@@ -33,29 +34,10 @@ std::string ReadFile(const std::filesystem::path& file) {
   return *bytes;
 }
 
-// The sample's header, its entries again and again with BIKs 9xxxxxxxx in turn, its end.
+// The real 2026 sample at the size of a full file.
 std::string RealSizeDirectory() {
-  const std::string sample =
-      ReadFile(std::filesystem::path(VYR_SOURCE_DIR) / "tests/vocab/ed807/20260417_ED807_first40.xml");
-  const std::size_t first = sample.find("<BICDirectoryEntry");
-  const std::size_t end = sample.rfind("</ED807>");
-  std::vector<std::string> entries;
-  for (std::size_t at = first; at < end;) {
-    const std::size_t next = sample.find("</BICDirectoryEntry>", at) + std::strlen("</BICDirectoryEntry>");
-    entries.push_back(sample.substr(at, next - at));
-    at = next;
-  }
-  std::string file = sample.substr(0, first);
-  for (std::size_t i = 0; i < kEntries; ++i) {
-    std::string entry = entries[i % entries.size()];
-    if (i >= entries.size()) {
-      char bik[16];
-      std::snprintf(bik, sizeof bik, "9%08zu", i);
-      entry.replace(entry.find("BIC=\"") + 5, 9, bik);
-    }
-    file += entry;
-  }
-  return file + sample.substr(end);
+  return RealSizeEd807(ReadFile(std::filesystem::path(VYR_SOURCE_DIR) / "tests/vocab/ed807/20260417_ED807_first40.xml"),
+                       kEntries);
 }
 
 struct Fixture {

@@ -187,12 +187,16 @@ void CheckInnDigitsOf(const FieldMap& fields, RuleFaults& faults) {
   }
 }
 
-// Field 22: the check digit of a 20-digit УИН, and a УИН where the payment needs one.
-void CheckPaymentCode(const FieldMap& fields, RuleFaults& faults) {
+// Field 22: the check digit of a 20-digit УИН.
+void CheckUinCheckDigit(const FieldMap& fields, RuleFaults& faults) {
   const std::string& code = FieldValue(fields, "CODE");
   if (CheckUinFormat(code) && !CheckUinDigit(code))
     faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+}
 
+// Field 22 of a budget payment: «0» at least, a УИН where the payment needs one.
+void CheckBudgetPaymentCode(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& code = FieldValue(fields, "CODE");
   const std::string& status = FieldValue(fields, "SSTATUS");
   if (status.empty()) return;
   if (code.empty()) {
@@ -236,7 +240,8 @@ std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& c
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
   CheckBankRequisites(fields, context, faults);
-  CheckPaymentCode(fields, faults);
+  CheckUinCheckDigit(fields, faults);
+  CheckBudgetPaymentCode(fields, faults);
   CheckPurposeLength(fields, faults);
   CheckInnDigitsOf(fields, faults);
   if (context.singleTaxPayment) CheckSingleTaxPayment(fields, *context.singleTaxPayment, faults);
@@ -249,9 +254,7 @@ std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext&
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
   CheckBankRequisites(fields, context, faults);
-  const std::string& code = FieldValue(fields, "CODE");
-  if (CheckUinFormat(code) && !CheckUinDigit(code))
-    faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+  CheckUinCheckDigit(fields, faults);
   CheckPurposeLength(fields, faults);
   CheckAcceptanceTerm(fields, faults);
   CheckInnDigitsOf(fields, faults);

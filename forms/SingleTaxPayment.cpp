@@ -19,13 +19,6 @@ FieldMap ReadSection(const std::filesystem::path& file, std::string_view section
   return values;
 }
 
-std::optional<std::filesystem::path>& FileForTesting() {
-  static std::optional<std::filesystem::path> file;
-  return file;
-}
-
-bool gTestingFileSet = false;
-
 }  // namespace
 
 std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesystem::path& file) {
@@ -37,18 +30,13 @@ std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesy
 const std::optional<SingleTaxPaymentRules>& ProgramSingleTaxPaymentRules() {
   static std::optional<SingleTaxPaymentRules> rules;
   static std::optional<std::filesystem::path> loadedFrom;
-  const std::filesystem::path file =
-      gTestingFileSet ? FileForTesting().value_or(std::filesystem::path()) : VocabularyFolder() / "enp.ini";
+  // Read again only when the program's folder of vocabularies changed (tests, a restart).
+  const std::filesystem::path file = VocabularyFolder() / "enp.ini";
   if (!loadedFrom || *loadedFrom != file) {
-    rules = file.empty() ? std::nullopt : ReadSingleTaxPaymentRules(file);
+    rules = ReadSingleTaxPaymentRules(file);
     loadedFrom = file;
   }
   return rules;
-}
-
-void SetSingleTaxPaymentFileForTesting(std::optional<std::filesystem::path> file) {
-  gTestingFileSet = file.has_value();
-  FileForTesting() = std::move(file);
 }
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules) {

@@ -18,10 +18,8 @@ struct SingleTaxPaymentRules {
 
 // Read from the file; nullopt when it is missing or names no CODBCLAS.
 std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesystem::path& file);
-// The program's rules: <program folder>/voc/enp.ini, read once.
+// The program's rules: enp.ini of the vocabulary folder in use, read once for each folder.
 const std::optional<SingleTaxPaymentRules>& ProgramSingleTaxPaymentRules();
-// Tests point the program at another file (or at none with an empty path).
-void SetSingleTaxPaymentFileForTesting(std::optional<std::filesystem::path> file);
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules);
 

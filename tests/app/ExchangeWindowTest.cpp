@@ -21,7 +21,7 @@
 #include "CZelFormView.h"
 #include "CommandTable.h"
 #include "Clock.h"
-#include "CorrectDocuments.h"
+#include "CurrentDocuments.h"
 #include "DocumentFile.h"
 #include "ExchangeCommands.h"
 #include "MainFrameCommands.h"

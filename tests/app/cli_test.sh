@@ -7,17 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work" XDG_CONFIG_HOME="$work/config"
-failures=0
-expect() {  # expect NAME WANTED-EXIT COMMAND...
-  local name=$1 wanted=$2; shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$wanted" ]; then
-    echo "FAIL $name: exit $got, wanted $wanted"; cat "$work/out" "$work/err"; failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+. "$(dirname "$0")/cli_common.sh"
 
 printf 'ID\t0401060\nNDOC\t15\n' | iconv -f utf-8 -t cp1251 >"$work/faulty.kyd"
 printf 'ID\t9999999\n' >"$work/unknown.kyd"

@@ -12,18 +12,7 @@ export VYR_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/program/hist/20260301" "$work/docs/2026/march" "$work/home"
 cp "$built" "$work/program/vyr"
 vyr="$work/program/vyr"
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-expect() {  # expect NAME WANTED-EXIT COMMAND...
-  local name=$1 wanted=$2; shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$wanted" ]; then
-    fail "$name: exit $got, wanted $wanted"; cat "$work/out" "$work/err"
-  else
-    echo "ok   $name"
-  fi
-}
+. "$(dirname "$0")/cli_common.sh"
 document() {  # document FILE FORM NUMBER DATE RECIPIENT INN SUM KBK
   printf 'ID\t%s\nNDOC\t%s\nDOC_DATE\t%s\nPOLU_NAME\t%s\nPOLU_INN\t%s\nSUM_NUMB\t%s\nCODBCLAS\t%s\n' \
     "$2" "$3" "$4" "$5" "$6" "$7" "$8" | iconv -f utf-8 -t cp1251 >"$1"

@@ -13,18 +13,7 @@ export VYR_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/program" "$work/docs" "$work/home"
 cp "$built" "$work/program/vyr"
 vyr="$work/program/vyr"
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-expect() {  # expect NAME WANTED-EXIT COMMAND...
-  local name=$1 wanted=$2; shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$wanted" ]; then
-    fail "$name: exit $got, wanted $wanted"; cat "$work/out" "$work/err"
-  else
-    echo "ok   $name"
-  fi
-}
+. "$(dirname "$0")/cli_common.sh"
 lines() { wc -l <"$1" | tr -d ' '; }
 cp1251() { iconv -f utf-8 -t cp1251 >"$1"; }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Clock.h"
-#include "CorrectDocuments.h"
+#include "CurrentDocuments.h"
 #include "DocumentChecks.h"
 #include "DocumentFile.h"
 #include "ExchangeFiles.h"

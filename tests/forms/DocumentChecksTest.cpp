@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,14 +141,21 @@ const RuleCase kOrderCases[] = {
      "Номер документа-основания платежа (поле 108) длиннее 15 символов"},
 };
 
-TEST_F(DocumentChecks, OfThePaymentOrderGiveEachRuleItsMessageOnlyWhenItFails) {
-  for (const RuleCase& c : kOrderCases) {
-    FieldMap fields = CorrectTaxOrder("16.12.2026");
+// Each case changes one field of `base`: the failing value gives exactly its message, the
+// passing one none.
+template <typename MessagesOf>
+void ExpectEachRule(std::span<const RuleCase> cases, const FieldMap& base, MessagesOf messagesOf) {
+  for (const RuleCase& c : cases) {
+    FieldMap fields = base;
     fields[c.code] = W(c.failing);
-    EXPECT_EQ(OrderMessages(fields), Messages{c.message}) << c.code << " = " << c.failing;
+    EXPECT_EQ(messagesOf(fields), Messages{c.message}) << c.code << " = " << c.failing;
     fields[c.code] = W(c.passing);
-    EXPECT_EQ(OrderMessages(fields), Messages{}) << c.code << " = " << c.passing;
+    EXPECT_EQ(messagesOf(fields), Messages{}) << c.code << " = " << c.passing;
   }
+}
+
+TEST_F(DocumentChecks, OfThePaymentOrderGiveEachRuleItsMessageOnlyWhenItFails) {
+  ExpectEachRule(kOrderCases, CorrectTaxOrder("16.12.2026"), [this](const FieldMap& f) { return OrderMessages(f); });
 }
 
 TEST_F(DocumentChecks, OfThePaymentRequestApplyTheRulesOfItsFields) {
@@ -162,15 +170,10 @@ TEST_F(DocumentChecks, OfThePaymentRequestApplyTheRulesOfItsFields) {
       {"POLU_ACC", "40706810900000064382", "40706810900000064381",
        "Неверный контрольный ключ Счета Получателя 40706810900000064382 для БИК 044525555"},
       {"SROK_AC", "05.03.2026", "5", "Срок для акцепта должен быть числом дней, а не «05.03.2026»"},
+      {"CODE", "18203702140083959125", "0", "Неверное контрольное число УИН в поле Код 18203702140083959125"},
       {"PLAT_INN", "7707083894", "7707083893", "Неверное контрольное число ИНН Плательщика 7707083894"},
   };
-  for (const RuleCase& c : cases) {
-    FieldMap fields = CorrectRequest("16.12.2026");
-    fields[c.code] = W(c.failing);
-    EXPECT_EQ(RequestMessages(fields), Messages{c.message}) << c.code << " = " << c.failing;
-    fields[c.code] = W(c.passing);
-    EXPECT_EQ(RequestMessages(fields), Messages{}) << c.code << " = " << c.passing;
-  }
+  ExpectEachRule(cases, CorrectRequest("16.12.2026"), [this](const FieldMap& f) { return RequestMessages(f); });
   // The request has no tax fields: none of their rules reach it.
   FieldMap fields = CorrectRequest("16.12.2026");
   fields["CODBCLAS"] = "1";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,6 +89,23 @@ TYPED_TEST(PaymentForm, AddsTheVatPhraseOnceAndSelectsItOnTheSecondPress) {
   EXPECT_TRUE(WaitUntil([purpose] { return purpose->hasFocus(); }));
   EXPECT_EQ(purpose->textCursor().selectedText(), QStringLiteral("В т.ч. НДС 20% - 200 рублей 00 копеек."));
   EXPECT_EQ(this->Text(kPurpose), "Оплата по счету 15\r\nВ т.ч. НДС 20% - 200 рублей 00 копеек.");
+}
+
+// The rate beside the button is chosen from the rates in force, «Без НДС» among them.
+TYPED_TEST(PaymentForm, OffersTheVatRatesInForceBesideTheButtonAndWritesTheExemption) {
+  auto* rates = qobject_cast<QComboBox*>(this->Control(kVatRate));
+  ASSERT_NE(rates, nullptr);
+  QStringList offered;
+  for (int i = 0; i < rates->count(); ++i) offered << rates->itemText(i);
+  EXPECT_EQ(offered, (QStringList{"22", "10", "5", "7", "0", QStringLiteral("Без НДС")}));
+  rates->setCurrentIndex(rates->count() - 1);
+  this->SetText(kPurpose, "Оплата по счету 15");
+  this->SetText(kSumRubles, "1200");
+  Press(this->Control(kVatButton));
+  EXPECT_EQ(this->Text(kPurpose), "Оплата по счету 15\r\nНДС не облагается");
+  EXPECT_EQ(this->Read("NDS_PR"), "Без НДС");
+  Press(this->Control(kVatButton));  // a second press adds nothing
+  EXPECT_EQ(this->Text(kPurpose), "Оплата по счету 15\r\nНДС не облагается");
 }
 
 TYPED_TEST(PaymentForm, LeavesAPurposeTooLongForThePhraseWholeAndSaysWhy) {

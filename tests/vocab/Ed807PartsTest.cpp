@@ -7,36 +7,17 @@
 
 #include "Ed807Reader.h"
 #include "FileAccess.h"
+#include "RealSizeEd807.h"
 #include "TestText.h"
 
 namespace {
 
-// A file of real size: the 2026 sample's entries again and again with BIKs 9xxxxxxxx, so
-// that it is read in parts side by side.
+// A file of real size, read in parts side by side.
 std::string RealSizeDirectory(std::size_t entriesWanted) {
   std::error_code error;
-  const std::string sample =
-      *ReadWholeFile(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml", error);
-  const std::size_t first = sample.find("<BICDirectoryEntry");
-  const std::size_t end = sample.rfind("</ED807>");
-  std::vector<std::string> entries;
-  for (std::size_t at = first; at < end;) {
-    const std::size_t next = sample.find("</BICDirectoryEntry>", at) + std::strlen("</BICDirectoryEntry>");
-    entries.push_back(sample.substr(at, next - at));
-    at = next;
-  }
-  std::string file = sample.substr(0, first);
-  for (std::size_t i = 0; i < entriesWanted; ++i) {
-    std::string entry = entries[i % entries.size()];
-    if (i >= entries.size()) {
-      char bik[16];
-      std::snprintf(bik, sizeof bik, "9%08zu", i);
-      const std::string attribute = "<BICDirectoryEntry BIC=\"";
-      entry.replace(entry.find(attribute) + attribute.size(), 9, bik);
-    }
-    file += entry;
-  }
-  return file + sample.substr(end);
+  return RealSizeEd807(
+      *ReadWholeFile(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml", error),
+      entriesWanted);
 }
 
 TEST(Ed807InParts, AReadInPartsGivesEveryEntryInTheFilesOrder) {
