@@ -199,7 +199,7 @@ TEST(PaymentTemplates, BothLoadWithTheirSizes) {
     int id;
     QSize size;
   };
-  for (const Case& c : {Case{139, QSize(361, 295)}, Case{137, QSize(363, 281)}}) {
+  for (const Case& c : {Case{139, QSize(361, 343)}, Case{137, QSize(363, 315)}}) {
     const DialogTemplateResult result = LoadDialogTemplate(c.id);
     ASSERT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
     EXPECT_EQ(result.dialog->size, c.size);

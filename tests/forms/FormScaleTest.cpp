@@ -6,17 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextDocument>
+#include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "CZelPlnForm.h"
 #include "CZelPltForm.h"
@@ -128,6 +136,145 @@ void CheckAtEverySize(std::span<const WholeValue> values) {
 
 TEST(FormsAtThisScale, ThePaymentOrderShowsEveryFrameLabelAndValue) { CheckAtEverySize<CZelPltForm>(kOrderValues); }
 TEST(FormsAtThisScale, ThePaymentRequestShowsEveryFrameLabelAndValue) { CheckAtEverySize<CZelPlnForm>(kRequestValues); }
+
+// --- the widest value of each code and the lines of each multi-line field, at every zoom ---
+
+// What a field may legally hold, one character a position: '9' a digit, 'L' a digit or a
+// Latin capital (the fifth and sixth of a КПП), 'A' a digit or any Latin or Cyrillic letter
+// (a 25-character УИН).
+struct WidestCode {
+  int control;
+  const char* pattern;
+  const char* what;
+};
+constexpr const char* kInn = "999999999999";
+constexpr const char* kKpp = "9999LL999";
+constexpr const char* kAccount = "99999999999999999999";
+constexpr const char* kBik = "999999999";
+constexpr const char* kUin = "AAAAAAAAAAAAAAAAAAAAAAAAA";
+const WidestCode kOrderCodes[] = {
+    {1003, kInn, "ИНН плательщика"},     {1021, kKpp, "КПП плательщика"},
+    {1005, kAccount, "счет плательщика"}, {1007, kBik, "БИК банка плательщика"},
+    {1011, kAccount, "корр. счет банка плательщика"},
+    {1015, kBik, "БИК банка получателя"}, {1017, kAccount, "корр. счет банка получателя"},
+    {1006, kInn, "ИНН получателя"},      {1024, kKpp, "КПП получателя"},
+    {1013, kAccount, "счет получателя"},  {1022, kUin, "Код (УИН)"},
+    {1026, "99999999999999999999", "КБК"}, {1027, "99999999999", "ОКТМО"}};
+const WidestCode kRequestCodes[] = {
+    {1003, kInn, "ИНН плательщика"},     {1040, kKpp, "КПП плательщика"},
+    {1005, kAccount, "счет плательщика"}, {1007, kBik, "БИК банка плательщика"},
+    {1011, kAccount, "корр. счет банка плательщика"},
+    {1015, kBik, "БИК банка получателя"}, {1017, kAccount, "корр. счет банка получателя"},
+    {1006, kInn, "ИНН получателя"},      {1041, kKpp, "КПП получателя"},
+    {1013, kAccount, "счет получателя"},  {1022, kUin, "Код (УИН)"}};
+
+// Multi-line fields and the lines each shows without a scroll bar.
+struct ShownLines {
+  int control;
+  int lines;
+  const char* what;
+};
+const ShownLines kOrderLines[] = {{1010, 3, "банк плательщика"}, {1016, 3, "банк получателя"}, {1014, 4, "назначение платежа"}};
+const ShownLines kRequestLines[] = {{1010, 3, "банк плательщика"}, {1016, 3, "банк получателя"}, {1014, 4, "назначение платежа"}};
+
+// The value of `code` that is widest in `metrics`: at each position the widest character
+// the position may hold.
+QString WidestValue(const WidestCode& code, const QFontMetrics& metrics) {
+  const QString digits = QStringLiteral("0123456789");
+  QString latinCapitals;
+  for (char c = 'A'; c <= 'Z'; ++c) latinCapitals += QLatin1Char(c);
+  QString letters = latinCapitals + latinCapitals.toLower() + QStringLiteral("Ёё");
+  for (char16_t c = u'А'; c <= u'я'; ++c) letters += QChar(c);
+  const auto widest = [&metrics](const QString& admitted) {
+    QChar found = admitted.front();
+    for (const QChar c : admitted)
+      if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(found)) found = c;
+    return found;
+  };
+  QString value;
+  for (const char* position = code.pattern; *position != '\0'; ++position)
+    value += widest(*position == '9' ? digits : *position == 'L' ? digits + latinCapitals : digits + letters);
+  return value;
+}
+
+// The width a line edit lays its text out in, as QLineEdit computes it: the style's
+// contents rectangle less the text margins and the edit's own two pixels on each side.
+// The text shows whole, without scrolling, when it and the cursor (and one pixel) fit.
+int TextRoom(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  if (edit->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const QMargins text = edit->textMargins();
+  constexpr int kLineEditMargin = 2;
+  const int cursor = edit->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, edit);
+  return contents.width() - text.left() - text.right() - 2 * kLineEditMargin - 1 - cursor;
+}
+
+// Every zoom the form can take: one per font size from the smallest zoom to the largest.
+std::vector<double> EveryFontZoom(const CZelFormView& form) {
+  std::vector<double> zooms = {kSmallestFormZoom};
+  while (zooms.back() < kLargestFormZoom - 1e-9) zooms.push_back(form.NextLargerFontZoom(zooms.back()));
+  return zooms;
+}
+
+template <typename Form>
+void CheckValuesAtEveryZoom(std::span<const WidestCode> codes, std::span<const ShownLines> fields) {
+  FakeHost host;
+  Form form(&host);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const std::vector<double> zooms = EveryFontZoom(form);
+  ASSERT_GE(zooms.size(), 10u) << "the font grows by whole pixels from the smallest zoom to the largest";
+  for (const double zoom : zooms) {
+    form.SetZoom(zoom);
+    QApplication::processEvents();
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom << " (font " << QFontInfo(form.font()).pixelSize()
+                                    << " px) at scale " << form.devicePixelRatioF());
+    for (const WidestCode& code : codes) {
+      const auto* edit = qobject_cast<const QLineEdit*>(form.Control(code.control));
+      ASSERT_NE(edit, nullptr) << code.what;
+      const QString value = WidestValue(code, QFontMetrics(edit->font()));
+      const int needed = QFontMetrics(edit->font()).horizontalAdvance(value);
+      EXPECT_LE(needed, TextRoom(edit)) << code.what << " (" << code.control << "): "
+                                        << value.toStdString() << " takes " << needed << " px, the edit "
+                                        << edit->width() << " px wide gives " << TextRoom(edit);
+    }
+    for (const ShownLines& field : fields) {
+      auto* edit = qobject_cast<QPlainTextEdit*>(form.Control(field.control));
+      ASSERT_NE(edit, nullptr) << field.what;
+      // Each line takes its line spacing, the exact one rounded up to a whole pixel where that
+      // is more; the document margin is above and below, and the edit counts a line as shown
+      // only with a pixel below it.
+      const int margin = static_cast<int>(std::ceil(edit->document()->documentMargin()));
+      const int pitch = std::max(edit->fontMetrics().lineSpacing(),
+                                 static_cast<int>(std::ceil(QFontMetricsF(edit->font()).lineSpacing())));
+      const int needed = field.lines * pitch + 2 * margin + 1;
+      EXPECT_LE(needed, edit->viewport()->height())
+          << field.what << " (" << field.control << "): " << field.lines << " lines take " << needed
+          << " px, the edit " << edit->height() << " px high shows " << edit->viewport()->height();
+      // The same with a text of that many short lines: no scroll bar is needed.
+      QStringList lines;
+      for (int line = 1; line <= field.lines; ++line) lines << QStringLiteral("Строка %1").arg(line);
+      edit->setPlainText(lines.join(QLatin1Char('\n')));
+      QApplication::processEvents();
+      EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << field.what << ": " << field.lines << " lines scroll";
+      EXPECT_FALSE(edit->verticalScrollBar()->isVisible()) << field.what;
+      edit->clear();
+    }
+  }
+}
+
+TEST(FormsAtThisScale, ThePaymentOrderShowsTheWidestCodesAndItsLinesAtEveryZoom) {
+  CheckValuesAtEveryZoom<CZelPltForm>(kOrderCodes, kOrderLines);
+}
+TEST(FormsAtThisScale, ThePaymentRequestShowsTheWidestCodesAndItsLinesAtEveryZoom) {
+  CheckValuesAtEveryZoom<CZelPlnForm>(kRequestCodes, kRequestLines);
+}
 
 TEST(FormsAtThisScale, TheRunHasTheScaleItWasStartedWith) {
   const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
