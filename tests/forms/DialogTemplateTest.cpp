@@ -199,7 +199,7 @@ TEST(PaymentTemplates, BothLoadWithTheirSizes) {
     int id;
     QSize size;
   };
-  for (const Case& c : {Case{139, QSize(361, 343)}, Case{137, QSize(363, 315)}}) {
+  for (const Case& c : {Case{139, QSize(361, 321)}, Case{137, QSize(363, 299)}}) {
     const DialogTemplateResult result = LoadDialogTemplate(c.id);
     ASSERT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
     EXPECT_EQ(result.dialog->size, c.size);

@@ -2,6 +2,8 @@
 // run is started with (QT_SCALE_FACTOR 1, 1.5 and 2 are separate runs): every label and
 // list shows its text whole, every control lies inside the form and the form inside its
 // page, and the frame of every edit is drawn on all four sides of the window's pixels.
+// At every zoom the forms take, each code and account holds its widest legal value and the
+// bank names and the purpose their lines without a scroll bar.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,8 @@ constexpr const char* kKpp = "9999LL999";
 constexpr const char* kAccount = "99999999999999999999";
 constexpr const char* kBik = "999999999";
 constexpr const char* kUin = "AAAAAAAAAAAAAAAAAAAAAAAAA";
+constexpr const char* kBudgetCode = "99999999999999999999";
+constexpr const char* kOktmo = "99999999999";
 const WidestCode kOrderCodes[] = {
     {1003, kInn, "ИНН плательщика"},     {1021, kKpp, "КПП плательщика"},
     {1005, kAccount, "счет плательщика"}, {1007, kBik, "БИК банка плательщика"},
@@ -159,7 +163,7 @@ const WidestCode kOrderCodes[] = {
     {1015, kBik, "БИК банка получателя"}, {1017, kAccount, "корр. счет банка получателя"},
     {1006, kInn, "ИНН получателя"},      {1024, kKpp, "КПП получателя"},
     {1013, kAccount, "счет получателя"},  {1022, kUin, "Код (УИН)"},
-    {1026, "99999999999999999999", "КБК"}, {1027, "99999999999", "ОКТМО"}};
+    {1026, kBudgetCode, "КБК"},         {1027, kOktmo, "ОКТМО"}};
 const WidestCode kRequestCodes[] = {
     {1003, kInn, "ИНН плательщика"},     {1040, kKpp, "КПП плательщика"},
     {1005, kAccount, "счет плательщика"}, {1007, kBik, "БИК банка плательщика"},
@@ -168,14 +172,13 @@ const WidestCode kRequestCodes[] = {
     {1006, kInn, "ИНН получателя"},      {1041, kKpp, "КПП получателя"},
     {1013, kAccount, "счет получателя"},  {1022, kUin, "Код (УИН)"}};
 
-// Multi-line fields and the lines each shows without a scroll bar.
+// Multi-line fields and the lines each shows without a scroll bar (the same ids in both forms).
 struct ShownLines {
   int control;
   int lines;
   const char* what;
 };
-const ShownLines kOrderLines[] = {{1010, 3, "банк плательщика"}, {1016, 3, "банк получателя"}, {1014, 4, "назначение платежа"}};
-const ShownLines kRequestLines[] = {{1010, 3, "банк плательщика"}, {1016, 3, "банк получателя"}, {1014, 4, "назначение платежа"}};
+const ShownLines kShownLines[] = {{1010, 3, "банк плательщика"}, {1016, 3, "банк получателя"}, {1014, 4, "назначение платежа"}};
 
 // The value of `code` that is widest in `metrics`: at each position the widest character
 // the position may hold.
@@ -223,7 +226,7 @@ std::vector<double> EveryFontZoom(const CZelFormView& form) {
 }
 
 template <typename Form>
-void CheckValuesAtEveryZoom(std::span<const WidestCode> codes, std::span<const ShownLines> fields) {
+void CheckValuesAtEveryZoom(std::span<const WidestCode> codes) {
   FakeHost host;
   Form form(&host);
   form.show();
@@ -244,7 +247,7 @@ void CheckValuesAtEveryZoom(std::span<const WidestCode> codes, std::span<const S
                                         << value.toStdString() << " takes " << needed << " px, the edit "
                                         << edit->width() << " px wide gives " << TextRoom(edit);
     }
-    for (const ShownLines& field : fields) {
+    for (const ShownLines& field : kShownLines) {
       auto* edit = qobject_cast<QPlainTextEdit*>(form.Control(field.control));
       ASSERT_NE(edit, nullptr) << field.what;
       // Each line takes its line spacing, the exact one rounded up to a whole pixel where that
@@ -270,10 +273,10 @@ void CheckValuesAtEveryZoom(std::span<const WidestCode> codes, std::span<const S
 }
 
 TEST(FormsAtThisScale, ThePaymentOrderShowsTheWidestCodesAndItsLinesAtEveryZoom) {
-  CheckValuesAtEveryZoom<CZelPltForm>(kOrderCodes, kOrderLines);
+  CheckValuesAtEveryZoom<CZelPltForm>(kOrderCodes);
 }
 TEST(FormsAtThisScale, ThePaymentRequestShowsTheWidestCodesAndItsLinesAtEveryZoom) {
-  CheckValuesAtEveryZoom<CZelPlnForm>(kRequestCodes, kRequestLines);
+  CheckValuesAtEveryZoom<CZelPlnForm>(kRequestCodes);
 }
 
 TEST(FormsAtThisScale, TheRunHasTheScaleItWasStartedWith) {
