@@ -12,6 +12,7 @@ constexpr SettingRow kGeneralRows[] = {
     CheckBoxSetting(1009, "MultiCopy", 1),
     NumberSetting(1026, "HistoryDays", 30, 0, 10000),
     CheckBoxSetting(1025, "bSaveHistory", 1),
+    CheckBoxSetting(1028, kPrintQrKey, 0),
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The general page of the form settings: copies to print and the history kept, options
-// both payment forms share (section "040106X").
+// The general page of the form settings: copies to print, the history kept and the payment
+// QR code printed on the payment request, options both payment forms share (section "040106X").
 
 #include "SettingsPage.h"
 #include "Settings.h"

@@ -4,6 +4,7 @@
 
 #include "DataPlaces.h"
 #include "FormIdentity.h"
+#include "PaymentQr.h"
 #include "SupportLibrary.h"
 #include "Settings.h"
 
@@ -22,6 +23,11 @@ bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path
     names.push_back(code);
     values.push_back(value);
   }
+  if (formTitle == kPaymentRequestTitle && PaymentQrPrinted())
+    if (std::string modules = PrintedPaymentQr(store); !modules.empty()) {
+      names.emplace_back(kPrintedQrCode);
+      values.push_back(std::move(modules));
+    }
   library.SetFormData(form, names, values);
 
   const std::string title = PrintedDocumentTitle(formTitle, store);
@@ -40,6 +46,15 @@ int ConfiguredCopies() { return Profile().ReadInt(kCommonFormsSection, kCopiesKe
 
 std::filesystem::path PrintTemplatesFolder() {
   return IsInstalledLayout() ? ShippedDataFolder() : GetProgramDirectory();
+}
+
+bool PaymentQrPrinted() { return Profile().ReadInt(kCommonFormsSection, kPrintQrKey, 0) != 0; }
+
+std::string PrintedPaymentQr(const FieldMap& store) {
+  const PaymentQrString payment = BuildPaymentQrString(store);
+  if (!payment.missing.empty() || !payment.badSum.empty()) return {};
+  const std::optional<QrSymbol> symbol = EncodeQrSymbol(payment.bytes);
+  return symbol ? QrSymbolRows(*symbol) : std::string();
 }
 
 bool StoreConfiguredCopies(int copies) { return Profile().WriteInt(kCommonFormsSection, kCopiesKey, copies); }

@@ -9,7 +9,8 @@
 #include "FieldMap.h"
 #include "FormPrinting.h"
 
-// Opens the template, hands over every entry of the store in map order, prints
+// Opens the template, hands over every entry of the store in map order (and, for the
+// payment request with the setting on, its payment QR code under kPrintedQrCode), prints
 // `copies` copies titled with the form title immediately followed by NDOC
 // ("Платежное поручение15") and closes the form. False, with nothing printed, when
 // the template path is empty or the template cannot be opened (the library's
@@ -32,6 +33,16 @@ int ConfiguredCopies();
 std::filesystem::path PrintTemplatesFolder();
 // The number of copies chosen in the print dialog becomes the settings' number.
 bool StoreConfiguredCopies(int copies);
+
+// The payment request printed with its payment QR code: integer bPrintQr of section
+// "040106X", off by default. The code goes to the template as the rows of its modules
+// (see QrSymbolRows) under kPrintedQrCode, and only for a document with every required
+// requisite of the payment string, so that no code for a wrong payee reaches paper.
+inline constexpr std::string_view kPrintQrKey = "bPrintQr";
+inline constexpr std::string_view kPrintedQrCode = "PAYMENT_QR";
+bool PaymentQrPrinted();
+// The modules of the document's payment QR code, or empty when it has none.
+std::string PrintedPaymentQr(const FieldMap& store);
 
 // The print template of a form: <program directory>/<form id>.kym.
 std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,

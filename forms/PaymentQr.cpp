@@ -148,3 +148,13 @@ std::string QrSymbolSvg(const QrSymbol& symbol, int moduleSize) {
   svg += "\"/>\n</svg>\n";
   return svg;
 }
+
+std::string QrSymbolRows(const QrSymbol& symbol) {
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(symbol.size) * static_cast<std::size_t>(symbol.size + 1));
+  for (int y = 0; y < symbol.size; ++y) {
+    for (int x = 0; x < symbol.size; ++x) rows += symbol.Dark(x, y) ? '1' : '0';
+    rows += '\n';
+  }
+  return rows;
+}

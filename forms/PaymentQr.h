@@ -44,3 +44,7 @@ std::optional<QrSymbol> EncodeQrSymbol(const std::string& bytes);
 // The symbol as an SVG picture: one path of dark squares on a white field with a quiet
 // zone of four modules, `moduleSize` user units a module.
 std::string QrSymbolSvg(const QrSymbol& symbol, int moduleSize = 4);
+
+// The symbol as text: one line of '0' (light) and '1' (dark) a row, rows ended by "\n";
+// the shape a print template's matrix draws.
+std::string QrSymbolRows(const QrSymbol& symbol);

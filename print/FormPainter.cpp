@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QTextLayout>
 #include <QTextOption>
@@ -25,6 +26,7 @@ struct CellText {
   double minPointSize = 9;
   bool shrink = false;
   int maxLines = 1;
+  bool inkPitch = false;
 };
 
 struct Fitted {
@@ -71,10 +73,38 @@ double BlockHeight(const QFontMetricsF& metrics, qsizetype lineCount) {
   return metrics.height() + static_cast<double>(lineCount - 1) * metrics.lineSpacing();
 }
 
+// Lines set by their glyphs: each as high as the tallest glyphs of the block reach above
+// and below the baseline, a third of the capital height apart.
+struct InkLines {
+  double above = 0;  // ink above the baseline
+  double below = 0;  // ink below it
+  double gap = 0;
+
+  double Pitch() const { return above + below + gap; }
+  double Height(qsizetype lineCount) const {
+    return lineCount == 0 ? 0 : static_cast<double>(lineCount) * Pitch() - gap;
+  }
+};
+
+InkLines InkOf(const QStringList& lines, const QFontMetricsF& metrics) {
+  InkLines ink;
+  for (const QString& line : lines) {
+    const QRectF glyphs = metrics.tightBoundingRect(line);
+    ink.above = std::max(ink.above, -glyphs.top());
+    ink.below = std::max(ink.below, glyphs.bottom());
+  }
+  ink.gap = metrics.capHeight() / 3;
+  return ink;
+}
+
+double LinesHeight(const QStringList& lines, const QFontMetricsF& metrics, bool inkPitch) {
+  return inkPitch ? InkOf(lines, metrics).Height(lines.size()) : BlockHeight(metrics, lines.size());
+}
+
 bool LinesFit(const QStringList& lines, const QFontMetricsF& metrics, const QRectF& inner,
-              int maxLines) {
+              int maxLines, bool inkPitch) {
   if (lines.size() > maxLines) return false;
-  if (BlockHeight(metrics, lines.size()) > inner.height() + 1e-6) return false;
+  if (LinesHeight(lines, metrics, inkPitch) > inner.height() + 1e-6) return false;
   for (const QString& line : lines)
     if (metrics.horizontalAdvance(line) > inner.width() + 1e-6) return false;
   return true;
@@ -90,14 +120,14 @@ Fitted FitText(const QString& text, const KymFont& face, const CellText& cell, Q
     fitted.pointSize = size;
     const QFontMetricsF metrics(fitted.font, device);
     fitted.lines = BreakLines(text, fitted.font, device, inner.width(), cell.style.wrap);
-    if (LinesFit(fitted.lines, metrics, inner, cell.maxLines)) return fitted;
+    if (LinesFit(fitted.lines, metrics, inner, cell.maxLines, cell.inkPitch)) return fitted;
     if (!cell.shrink || size <= cell.minPointSize) break;
   }
 
   // Still too long at the smallest size: keep the lines that fit, cut the last one.
   const QFontMetricsF metrics(fitted.font, device);
   qsizetype room = std::min<qsizetype>(cell.maxLines, fitted.lines.size());
-  while (room > 1 && BlockHeight(metrics, room) > inner.height() + 1e-6) --room;
+  while (room > 1 && LinesHeight(fitted.lines.mid(0, room), metrics, cell.inkPitch) > inner.height() + 1e-6) --room;
   QString rest = fitted.lines.mid(room - 1).join(QLatin1Char(' '));
   fitted.lines = fitted.lines.mid(0, room - 1);
   fitted.lines << metrics.elidedText(rest, Qt::ElideRight, inner.width());
@@ -111,7 +141,8 @@ QRectF DrawLines(QPainter& painter, const Fitted& fitted, const CellText& cell) 
   const double padding = cell.style.padding;
   const QRectF inner = cell.cell.adjusted(padding, padding, -padding, -padding);
   const QFontMetricsF metrics(fitted.font, painter.device());
-  const double height = BlockHeight(metrics, fitted.lines.size());
+  const InkLines ink = cell.inkPitch ? InkOf(fitted.lines, metrics) : InkLines{};
+  const double height = cell.inkPitch ? ink.Height(fitted.lines.size()) : BlockHeight(metrics, fitted.lines.size());
   double top = inner.top();
   if (cell.style.valign == KymVAlign::Middle) top = inner.top() + (inner.height() - height) / 2;
   else if (cell.style.valign == KymVAlign::Bottom) top = inner.bottom() - height;
@@ -124,11 +155,57 @@ QRectF DrawLines(QPainter& painter, const Fitted& fitted, const CellText& cell) 
     double left = inner.left();
     if (cell.style.align == KymAlign::Center) left = inner.left() + (inner.width() - width) / 2;
     else if (cell.style.align == KymAlign::Right) left = inner.right() - width;
+    if (cell.inkPitch) {
+      const double baseline = lineTop + ink.above;
+      painter.drawText(QPointF(left, baseline), line);
+      bounds |= metrics.tightBoundingRect(line).translated(left, baseline);
+      lineTop += ink.Pitch();
+      continue;
+    }
     painter.drawText(QPointF(left, lineTop + metrics.ascent()), line);
     bounds |= QRectF(left, lineTop, width, metrics.height());
     lineTop += metrics.lineSpacing();
   }
   return bounds;
+}
+
+// The modules of a matrix value: rows of '0' and '1' of one length, as many as the row is
+// long; an empty list for anything else.
+std::vector<QString> MatrixRows(const QString& value) {
+  constexpr qsizetype kMaxModules = 177;  // the largest QR symbol
+  std::vector<QString> rows;
+  for (const QString& row : value.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) rows.push_back(row.trimmed());
+  const auto size = static_cast<qsizetype>(rows.size());
+  if (size == 0 || size > kMaxModules) return {};
+  for (const QString& row : rows) {
+    if (row.size() != size) return {};
+    for (QChar module : row)
+      if (module != QLatin1Char('0') && module != QLatin1Char('1')) return {};
+  }
+  return rows;
+}
+
+// The dark modules as one filled path of squares (runs of a row joined), so that no seam
+// shows between neighbours.
+void DrawMatrix(QPainter& painter, const QRectF& area, const std::vector<QString>& rows) {
+  const double module = std::min(area.width(), area.height()) / static_cast<double>(rows.size());
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    const QString& row = rows[y];
+    for (qsizetype x = 0; x < row.size();) {
+      if (row[x] != QLatin1Char('1')) {
+        ++x;
+        continue;
+      }
+      qsizetype end = x;
+      while (end < row.size() && row[end] == QLatin1Char('1')) ++end;
+      path.addRect(area.left() + static_cast<double>(x) * module, area.top() + static_cast<double>(y) * module,
+                   static_cast<double>(end - x) * module, module);
+      x = end;
+    }
+  }
+  painter.fillPath(path, Qt::black);
 }
 
 QString PrepareText(const QString& text, bool wrap) {
@@ -205,7 +282,7 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
       if (!text.isEmpty()) {
         const KymFont& face = form_.fonts[static_cast<std::size_t>(field.style.font)];
         CellText cell{toDevice(field.rect), field.style, face.size, field.minSize, field.shrink,
-                      field.style.wrap ? field.maxLines : 1};
+                      field.style.wrap ? field.maxLines : 1, field.inkPitch};
         cell.style.padding *= scale;
         const Fitted fitted = FitText(text, face, cell, device);
         result.text = toMillimetres(DrawLines(painter, fitted, cell));
@@ -216,6 +293,13 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
       }
     }
     placed.push_back(std::move(result));
+  }
+
+  for (const KymMatrix& matrix : form_.matrices) {
+    const auto found = values.find(matrix.code);
+    if (found == values.end()) continue;
+    const std::vector<QString> rows = MatrixRows(found->second);
+    if (!rows.empty()) DrawMatrix(painter, toDevice(matrix.rect), rows);
   }
   painter.restore();
   return placed;

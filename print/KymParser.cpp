@@ -218,6 +218,7 @@ class TemplateBuilder {
     else if (keyword == "box") Box(reader);
     else if (keyword == "text") Text(reader);
     else if (keyword == "field") Field(reader);
+    else if (keyword == "matrix") Matrix(reader);
     else Fail("неизвестная команда " + Quoted(keyword));
     reader.Finish();
   }
@@ -332,15 +333,28 @@ class TemplateBuilder {
     field.style = Style(reader);
     field.maxLines = static_cast<int>(reader.Number("lines", 1, kKymMaxCellLines, 1));
     field.shrink = reader.Flag("shrink", true);
-    field.minSize = reader.Number("minsize", 1, 72, std::min(5.0, form_.fonts[field.style.font].size));
+    field.minSize = reader.Number("minsize", 1, 72,
+                                  std::min(kKymDefaultMinValueSize, form_.fonts[field.style.font].size));
     if (field.minSize > form_.fonts[field.style.font].size)
       Fail("«minsize» больше размера шрифта ячейки");
     field.upper = reader.Flag("upper", false);
+    field.inkPitch = reader.Choice<bool, 2>("pitch", {{{"font", false}, {"ink", true}}}, false);
     field.format = reader.Choice("format", kFormats, KymFormat::Text);
     field.ref = std::string(reader.Optional("ref").value_or(""));
     field.sourceLine = line_;
     Count();
     form_.fields.push_back(std::move(field));
+  }
+
+  void Matrix(Reader& reader) {
+    KymMatrix matrix;
+    matrix.code = std::string(reader.Required("code"));
+    if (!IsFieldCode(matrix.code))
+      Fail("код поля " + Quoted(matrix.code) + " — только латинские заглавные буквы, цифры и «_»");
+    matrix.rect = Rect(reader);
+    matrix.sourceLine = line_;
+    Count();
+    form_.matrices.push_back(std::move(matrix));
   }
 
   KymRect Rect(Reader& reader) {

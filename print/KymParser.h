@@ -26,3 +26,5 @@ KymParseResult LoadKymTemplate(const std::filesystem::path& path);
 inline constexpr std::size_t kKymMaxFileSize = 1 << 20;
 inline constexpr std::size_t kKymMaxElements = 4096;
 inline constexpr int kKymMaxCellLines = 50;
+// A value cell shrinks its type down to this size unless it says otherwise (points).
+inline constexpr double kKymDefaultMinValueSize = 7;

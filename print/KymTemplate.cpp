@@ -6,5 +6,6 @@ std::set<std::string, std::less<>> KymTemplate::UsedCodes() const {
     codes.insert(field.code);
     if (!field.fallback.empty()) codes.insert(field.fallback);
   }
+  for (const KymMatrix& matrix : matrices) codes.insert(matrix.code);
   return codes;
 }

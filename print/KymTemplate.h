@@ -88,10 +88,21 @@ struct KymField {
   KymTextStyle style;
   int maxLines = 1;
   bool shrink = true;    // smaller type, down to minSize, until the value fits
-  double minSize = 5;    // points
+  double minSize = 7;    // points
+  // Lines spaced by the height of their glyphs instead of the font's line spacing: two
+  // lines of digits or capitals fit a row only one line of the font is meant for.
+  bool inkPitch = false;
   bool upper = false;
   KymFormat format = KymFormat::Text;
   std::string ref;
+  int sourceLine = 0;
+};
+
+// A square of dark and light modules (a QR symbol) drawn from a value of rows of '0'
+// and '1', one row a line; nothing is drawn without a value or from a malformed one.
+struct KymMatrix {
+  std::string code;
+  KymRect rect;  // the modules fill the largest square in it, at its top-left corner
   int sourceLine = 0;
 };
 
@@ -102,7 +113,8 @@ struct KymTemplate {
   std::vector<KymBox> boxes;
   std::vector<KymText> texts;
   std::vector<KymField> fields;
+  std::vector<KymMatrix> matrices;
 
-  // Every code a value cell reads (its own and its fallback).
+  // Every code a value cell or a matrix reads (its own and its fallback).
   std::set<std::string, std::less<>> UsedCodes() const;
 };

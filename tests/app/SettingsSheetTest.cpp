@@ -29,6 +29,7 @@
 #include "CPlxDefSheet.h"
 #include "CZelFormView.h"
 #include "DialogTemplate.h"
+#include "DocumentPrinting.h"
 #include "FormSettingsPages.h"
 #include "IniFile.h"
 #include "ModalDialogs.h"
@@ -206,7 +207,8 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
       {Order, 2, 1033, ""},      {Request, 1, 1003, "[x]"}, {Request, 1, 1004, "1"},  {Request, 1, 1006, "0"},
       {Request, 1, 1011, "[x]"}, {Request, 1, 1012, "22"},  {Request, 2, 1013, "[x]"}, {Request, 2, 1015, "[ ]"},
       {Request, 2, 1016, "[x]"}, {Request, 2, 1014, "[x]"}, {Request, 2, 1023, "[ ]"}, {Request, 2, 1024, "[ ]"},
-      {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},
+      {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},   {Order, 0, 1028, "[ ]"},
+      {Request, 0, 1028, "[ ]"},
   };
   std::unique_ptr<CPlxDefSheet> sheets[3] = {OpenSheet(Order), OpenSheet(Request), OpenSheet(Other)};
   for (const ShownValue& c : cases) {
@@ -268,7 +270,7 @@ TEST_F(SettingsSheetTest, ConfirmingBothPaymentOrderPagesUnchangedWritesEveryKey
   }
   EXPECT_EQ(KeysOfSection(file_, "0401060"), keys);
   EXPECT_EQ(KeysOfSection(file_, "040106X"),
-            (std::vector<std::string>{"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}));
+            (std::vector<std::string>{"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory", "bPrintQr"}));
   EXPECT_EQ(Stored("040106X", "nCopyes"), "4");
   EXPECT_EQ(Stored("040106X", "HistoryDays"), "30");
 }
@@ -300,7 +302,7 @@ TEST_P(OnePageShownTest, WritesExactlyItsOwnKeysInItsOwnSection) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, OnePageShownTest,
     ::testing::Values(
-        OnePageShown{"OrderGeneral", Order, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}},
+        OnePageShown{"OrderGeneral", Order, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory", "bPrintQr"}},
         OnePageShown{"OrderAutoFill",
                      Order,
                      1,
@@ -323,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "0401061",
                      {"SavePlt", "SavePltBank", "SavePolu", "SavePoluBank", "SetPoluAuto", "PoluInn", "PoluAcc",
                       "PoluName", "SetBankAuto", "BankBik", "BankAcc", "BankName"}},
-        OnePageShown{"OtherGeneral", Other, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory"}}),
+        OnePageShown{"OtherGeneral", Other, 0, "040106X", {"nCopyes", "MultiCopy", "HistoryDays", "bSaveHistory", "bPrintQr"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsSheetTest, APageNeverShownWritesNoneOfItsKeys) {
@@ -450,6 +452,27 @@ TEST_F(SettingsSheetTest, TickingRecipientAutoFillMakesTheNextRequestFillTheReci
   EXPECT_EQ(values.at("POLU_NAME"), W("ООО «Лютик»\r\nМосква"));
   EXPECT_EQ(values.at("PLAT_INN"), "");
   EXPECT_EQ(values.at("NDS_PR"), "22");
+}
+
+TEST_F(SettingsSheetTest, TickingTheQrCodeBoxTurnsThePrintedPaymentQrCodeOn) {
+  // The printing run reads the program's profile: this one while the test runs.
+  const std::filesystem::path programProfile = Profile().Path();
+  SetApplicationProfilePath(file_);
+  struct Restore {
+    std::filesystem::path path;
+    ~Restore() { SetApplicationProfilePath(path); }
+  } restore{programProfile};
+  EXPECT_FALSE(PaymentQrPrinted());
+  auto sheet = OpenSheet(Request);
+  auto* box = qobject_cast<QCheckBox*>(sheet->Page(0)->Control(1028));
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
+  ASSERT_TRUE(box->isChecked());
+  sheet->OkButton()->click();
+  ASSERT_EQ(sheet->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("040106X", "bPrintQr"), "1");
+  EXPECT_TRUE(PaymentQrPrinted());
 }
 
 TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) {
@@ -745,6 +768,7 @@ TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
   const ControlText cases[] = {
       {135, 1009, "Всегда печатать:"},
       {135, 1025, "Хранить историю за последние"},
+      {135, 1028, "Печатать QR-код для оплаты на платежном требовании"},
       {140, 1003, kNumber},
       {140, 1005, kDate},
       {140, 1007, "Автоматически подставлять в поле Срок платежа - текущую дату +"},

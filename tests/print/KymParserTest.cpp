@@ -16,6 +16,8 @@ box x=180 y=11 w=20 h=5
 text x=20 y=35 w=20 h=15 font=caption align=center valign=bottom content="Сумма\nпрописью \"в\" \\ словах" ref=6
 field code=SUM_NUMB x=135 y=50 w=65 h=5 font=value align=right valign=middle format=sum ref=7
 field code=SROK_AC fallback=SROC_AR x=190 y=35 w=10 h=15 font=value wrap=yes lines=2 shrink=no upper=yes format=date minsize=4 padding=0.2
+field code=CODE x=135 y=125 w=20 h=5 font=value wrap=yes lines=2 pitch=ink
+matrix code=PAYMENT_QR x=20 y=226 w=30 h=25
 )";
 
 TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
@@ -45,7 +47,7 @@ TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
   EXPECT_EQ(form.texts[0].style.valign, KymVAlign::Bottom);
   EXPECT_EQ(form.texts[0].ref, "6");
 
-  ASSERT_EQ(form.fields.size(), 2u);
+  ASSERT_EQ(form.fields.size(), 3u);
   const KymField& sum = form.fields[0];
   EXPECT_EQ(sum.code, "SUM_NUMB");
   EXPECT_EQ(sum.style.font, 1);
@@ -62,8 +64,20 @@ TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
   EXPECT_EQ(term.format, KymFormat::Date);
   EXPECT_DOUBLE_EQ(term.minSize, 4);
   EXPECT_EQ(term.sourceLine, 10);
+  EXPECT_FALSE(term.inkPitch);
+  EXPECT_DOUBLE_EQ(sum.minSize, 7) << "values shrink to 7 pt unless the cell says otherwise";
+  const KymField& code = form.fields[2];
+  EXPECT_TRUE(code.inkPitch);
+  EXPECT_EQ(code.maxLines, 2);
 
-  EXPECT_EQ(form.UsedCodes(), (std::set<std::string, std::less<>>{"SROC_AR", "SROK_AC", "SUM_NUMB"}));
+  ASSERT_EQ(form.matrices.size(), 1u);
+  EXPECT_EQ(form.matrices[0].code, "PAYMENT_QR");
+  EXPECT_DOUBLE_EQ(form.matrices[0].rect.width, 30);
+  EXPECT_DOUBLE_EQ(form.matrices[0].rect.height, 25);
+  EXPECT_EQ(form.matrices[0].sourceLine, 12);
+
+  EXPECT_EQ(form.UsedCodes(),
+            (std::set<std::string, std::less<>>{"CODE", "PAYMENT_QR", "SROC_AR", "SROK_AC", "SUM_NUMB"}));
 }
 
 TEST(KymParser, AcceptsWindowsLineEndsAByteOrderMarkAndLandscapeSheets) {
@@ -121,6 +135,10 @@ const BrokenTemplate kBrokenTemplates[] = {
     {"lower-case code", "field code=plat_inn x=1 y=1 w=5 h=5 font=f\n", 3, "код поля «plat_inn»"},
     {"too many lines", "field code=A x=1 y=1 w=5 h=5 font=f lines=51\n", 3, "от 1 до 50"},
     {"minimum above the font", "field code=A x=1 y=1 w=5 h=5 font=f minsize=9\n", 3, "minsize"},
+    {"bad pitch", "field code=A x=1 y=1 w=5 h=5 font=f pitch=tight\n", 3, "font, ink"},
+    {"matrix without a code", "matrix x=1 y=1 w=5 h=5\n", 3, "нет параметра «code»"},
+    {"matrix with a bad code", "matrix code=qr x=1 y=1 w=5 h=5\n", 3, "код поля «qr»"},
+    {"matrix outside the sheet", "matrix code=QR x=190 y=280 w=30 h=30\n", 3, "за край листа"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KymParserRefuses, ::testing::ValuesIn(kBrokenTemplates),

@@ -169,6 +169,37 @@ TEST_P(OfficialTemplate, FormatsSumsAndDatesAndUsesTheLiberationFonts) {
     EXPECT_TRUE(font.family == "Liberation Sans" || font.family == "Liberation Serif") << font.family;
 }
 
+TEST_P(OfficialTemplate, NeverSetsAValueBelowSevenPoints) {
+  for (const KymField& field : form_.fields) {
+    EXPECT_GE(field.minSize, 7) << field.code;
+    EXPECT_GE(form_.fonts[static_cast<std::size_t>(field.style.font)].size, 7) << field.code;
+  }
+}
+
+TEST_P(OfficialTemplate, PutsThePaymentQrCodeOnlyOnTheRequestWhereTheBlankHoldsNothing) {
+  if (std::string_view(GetParam().id) == "0401060") {
+    EXPECT_TRUE(form_.matrices.empty());
+    return;
+  }
+  ASSERT_EQ(form_.matrices.size(), 1u);
+  const KymMatrix& code = form_.matrices[0];
+  EXPECT_EQ(code.code, "PAYMENT_QR");
+  EXPECT_GE(std::min(code.rect.width, code.rect.height), 20) << "a phone reads 20 mm and more";
+  EXPECT_TRUE(Inside(code.rect, form_.page.FormArea()));
+  // A quiet zone of 2 mm (four modules of a large symbol) keeps every rule and text away.
+  constexpr double kQuietZone = 2;
+  const KymRect zone{code.rect.x - kQuietZone, code.rect.y - kQuietZone, code.rect.width + 2 * kQuietZone,
+                     code.rect.height + 2 * kQuietZone};
+  for (const KymLine& line : form_.lines) {
+    const KymRect span{std::min(line.x1, line.x2), std::min(line.y1, line.y2),
+                       std::max(std::abs(line.x2 - line.x1), 0.01), std::max(std::abs(line.y2 - line.y1), 0.01)};
+    EXPECT_FALSE(Overlap(zone, span)) << "line of template line " << line.sourceLine;
+  }
+  for (const KymBox& box : form_.boxes) EXPECT_FALSE(Overlap(zone, box.rect)) << "box on line " << box.sourceLine;
+  for (const KymText& text : form_.texts) EXPECT_FALSE(Overlap(zone, text.rect)) << text.content;
+  for (const KymField& field : form_.fields) EXPECT_FALSE(Overlap(zone, field.rect)) << field.code;
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, OfficialTemplate, ::testing::ValuesIn(OfficialForms()),
                          [](const auto& info) { return std::string("form") + info.param.id; });
 
