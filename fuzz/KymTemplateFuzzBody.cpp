@@ -23,7 +23,8 @@ std::string CheckTemplate(const KymTemplate& form) {
   const auto validFont = [&](int font) {
     return font >= 0 && static_cast<std::size_t>(font) < form.fonts.size();
   };
-  const std::size_t elements = form.lines.size() + form.boxes.size() + form.texts.size() + form.fields.size();
+  const std::size_t elements =
+      form.lines.size() + form.boxes.size() + form.texts.size() + form.fields.size() + form.matrices.size();
   if (elements > kKymMaxElements) return "more elements than the limit";
   for (const KymFont& font : form.fonts)
     if (font.size < 1 || font.size > 72 || font.family.empty()) return "font outside its limits";
@@ -37,6 +38,8 @@ std::string CheckTemplate(const KymTemplate& form) {
     if (field.code.empty()) return "cell without a code";
     if (field.minSize > form.fonts[static_cast<std::size_t>(field.style.font)].size) return "minimum size above the font";
   }
+  for (const KymMatrix& matrix : form.matrices)
+    if (!InsidePage(matrix.rect, form.page) || matrix.code.empty()) return "matrix outside the sheet or without a code";
   return {};
 }
 
@@ -75,7 +78,10 @@ std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
     for (const KymField& field : result.form->fields)
       if (codes.count(field.code) == 0 || (!field.fallback.empty() && codes.count(field.fallback) == 0))
         return "a cell's code is not among the used codes";
-    if (codes.size() > 2 * result.form->fields.size()) return "used codes that no cell reads";
+    for (const KymMatrix& matrix : result.form->matrices)
+      if (codes.count(matrix.code) == 0) return "a matrix's code is not among the used codes";
+    if (codes.size() > 2 * result.form->fields.size() + result.form->matrices.size())
+      return "used codes that no cell reads";
   }
   // The same bytes as a template file, read through the safe reader.
   static const std::filesystem::path file = [] {

@@ -68,6 +68,17 @@ QStringList BreakLines(const QString& text, const QFont& font, QPaintDevice* dev
   return lines;
 }
 
+// A code without blanks broken over several lines is read more easily in pieces of one
+// length (10 + 10 rather than 14 + 6); text with blanks keeps its lines.
+QStringList EvenPieces(const QString& text, const QStringList& lines) {
+  if (lines.size() < 2 || text.contains(QLatin1Char(' ')) || text.contains(QChar::LineSeparator)) return lines;
+  const qsizetype count = lines.size();
+  const qsizetype length = (text.size() + count - 1) / count;
+  QStringList pieces;
+  for (qsizetype start = 0; start < text.size(); start += length) pieces << text.mid(start, length);
+  return pieces;
+}
+
 double BlockHeight(const QFontMetricsF& metrics, qsizetype lineCount) {
   if (lineCount == 0) return 0;
   return metrics.height() + static_cast<double>(lineCount - 1) * metrics.lineSpacing();
@@ -120,6 +131,7 @@ Fitted FitText(const QString& text, const KymFont& face, const CellText& cell, Q
     fitted.pointSize = size;
     const QFontMetricsF metrics(fitted.font, device);
     fitted.lines = BreakLines(text, fitted.font, device, inner.width(), cell.style.wrap);
+    if (cell.inkPitch) fitted.lines = EvenPieces(text, fitted.lines);
     if (LinesFit(fitted.lines, metrics, inner, cell.maxLines, cell.inkPitch)) return fitted;
     if (!cell.shrink || size <= cell.minPointSize) break;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Paints one copy of a parsed template with its values onto a page. Values never leave
 // their cells: long ones wrap (where the cell allows), overlong ones are set in smaller
-// type, and only what still does not fit at the smallest size is cut with "…".
+// type, and only what still does not fit at the smallest size is cut with "…". Matrices
+// are drawn as filled squares from their values' rows of modules.
 
 #include <QRectF>
 #include <QString>

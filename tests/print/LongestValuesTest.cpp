@@ -124,7 +124,7 @@ TEST_P(LongestValues, PrintWholeAtSevenPointsOrMoreInsideTheirCells) {
   EXPECT_GE(smallest, kMinimumPoints);
 }
 
-TEST_P(LongestValues, PrintTheCodeOfTwentyFiveCharactersOnTwoLinesAndOneOfTwentyWhole) {
+TEST_P(LongestValues, PrintTheCodeOfTwentyOrTwentyFiveCharactersWholeOnTwoEvenLines) {
   struct Case {
     std::string code;
     int lines;
@@ -141,6 +141,8 @@ TEST_P(LongestValues, PrintTheCodeOfTwentyFiveCharactersOnTwoLinesAndOneOfTwenty
     ASSERT_NE(code, rendered.placement.end());
     EXPECT_EQ(code->lineCount, c.lines) << Describe(*code);
     EXPECT_EQ(QString(code->printed).remove(QLatin1Char('\n')).toStdString(), c.code) << Describe(*code);
+    const QStringList lines = code->printed.split(QLatin1Char('\n'));
+    EXPECT_LE(lines.front().size() - lines.back().size(), 1) << "pieces of one length: " << Describe(*code);
     EXPECT_GE(code->pointSize, kMinimumPoints) << Describe(*code);
     EXPECT_TRUE(Contains(code->cell, code->text, 0.01)) << Describe(*code);
   }
