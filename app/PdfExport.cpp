@@ -10,6 +10,7 @@
 #include "DataPlaces.h"
 #include "DocumentFile.h"
 #include "DocumentPrinting.h"
+#include "DocumentUpgrade.h"
 #include "FileAccess.h"
 #include "FormIdentity.h"
 #include "KymPrintingLibrary.h"
@@ -20,12 +21,14 @@ namespace fs = std::filesystem;
 int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::optional<int> copies,
                         std::ostream& errors) {
   std::string readError;
-  const std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
+  std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
   if (!content) {
     errors << Cp1251ToUtf8(readError) << '\n';
     return kPdfExportUnusableInput;
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
+  // As the window prints it: an older acceptance term given as a date prints as its days.
+  UpgradeDocumentFields(content->formId, content->fields);
 
   const std::string_view title = FormTitleById(content->formId);
   if (title.empty()) {

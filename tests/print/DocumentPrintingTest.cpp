@@ -103,6 +103,37 @@ TEST(PrintFormDocument, StopsAndReportsFailureWhenTheTemplateCannotBeOpened) {
   EXPECT_EQ(library.calls, (std::vector<std::string>{"OpenForm"}));
 }
 
+TEST(PrintFormDocument, HandsThePaymentQrCodeOverOnlyForTheRequestWithTheSettingOn) {
+  TemporaryFolder folder;
+  SetApplicationProfilePath(folder / "vyr_l.ini");
+  const FieldMap request = {{"POLU_NAME", W("ООО «Лютик»")}, {"POLU_ACC", "40702810900000001234"},
+                            {"BPOL_NAME", W("ПАО СБЕРБАНК")}, {"BPOL_BIC", "044525225"},
+                            {"BPOL_ACC", "30101810400000000225"}, {"SUM_NUMB", "100-00"}};
+  const std::string modules = PrintedPaymentQr(request);
+  ASSERT_FALSE(modules.empty());
+  struct Case {
+    int setting;
+    std::string_view title;
+    bool handed;
+  };
+  for (const Case& c : {Case{0, kPaymentRequestTitle, false}, Case{1, kPaymentRequestTitle, true},
+                        Case{1, kPaymentOrderTitle, false}}) {
+    ASSERT_TRUE(Profile().WriteInt(kCommonFormsSection, kPrintQrKey, c.setting));
+    RecordingLibrary library;
+    ASSERT_TRUE(PrintFormDocument(library, "/p/t.kym", request, c.title, 1, kTarget));
+    const auto at = std::find(library.names.begin(), library.names.end(), kPrintedQrCode);
+    EXPECT_EQ(at != library.names.end(), c.handed) << "setting " << c.setting << ", " << U(c.title);
+    if (at != library.names.end()) EXPECT_EQ(library.values[static_cast<std::size_t>(at - library.names.begin())], modules);
+    EXPECT_EQ(library.names.size(), request.size() + (c.handed ? 1 : 0)) << "the document's own fields as they are";
+  }
+  FieldMap withoutPayee = request;
+  withoutPayee.erase("POLU_ACC");
+  RecordingLibrary library;
+  ASSERT_TRUE(PrintFormDocument(library, "/p/t.kym", withoutPayee, kPaymentRequestTitle, 1, kTarget));
+  EXPECT_EQ(std::find(library.names.begin(), library.names.end(), kPrintedQrCode), library.names.end())
+      << "no code for a payee without an account";
+}
+
 TEST(PrintedDocumentTitle, IsTheFormTitleDirectlyFollowedByTheNumber) {
   EXPECT_EQ(U(PrintedDocumentTitle(kPaymentOrderTitle, {{"NDOC", "15"}})), "Платежное поручение15");
   EXPECT_EQ(U(PrintedDocumentTitle(kPaymentRequestTitle, {})), "Платежное требование");

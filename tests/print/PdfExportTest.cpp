@@ -50,6 +50,16 @@ TEST_F(PdfExport, WritesOnePagePerRequestedCopy) {
   EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "48730-05"; }));
 }
 
+TEST_F(PdfExport, PrintsAnOlderAcceptanceTermGivenAsADateAsItsDays) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+  const fs::path document = program_ / "older.kyd";
+  WriteBytes(document, "ID\t0401061\nDOC_DATE\t02.03.2026\nSROC_AR\t12.03.2026\nSROK_AC\t12.03.2026\n");
+  ASSERT_EQ(Export(document, 1), kPdfExportDone) << errors_.str();
+  const std::vector<PdfWord> words = PdfWords(pdf_);
+  EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "10"; }));
+  EXPECT_FALSE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text.find("12.03") != std::string::npos; }));
+}
+
 TEST_F(PdfExport, TakesTheCopiesFromTheProfileWithFourByDefault) {
   if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
   ASSERT_EQ(Export(SampleDocument("payment-order.kyd"), std::nullopt), kPdfExportDone) << errors_.str();
