@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 #include "CodePage.h"
@@ -61,14 +60,19 @@ std::optional<std::time_t> ParseTime(std::string_view text) {
   if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
       text[16] != ':' || text[19] != 'Z')
     return std::nullopt;
-  const auto number = [&text](std::size_t at, std::size_t length) -> std::optional<int> {
+  // Digits only, each within its range: a time the log's own writer could not have written
+  // back the same (a year of fewer than four digits, a sign, the 13th month) is no entry.
+  const auto number = [&text](std::size_t at, std::size_t length, int least, int most) -> std::optional<int> {
     int value = 0;
-    const auto result = std::from_chars(text.data() + at, text.data() + at + length, value);
-    if (result.ec != std::errc() || result.ptr != text.data() + at + length) return std::nullopt;
+    for (std::size_t i = at; i < at + length; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    if (value < least || value > most) return std::nullopt;
     return value;
   };
-  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  const auto year = number(0, 4, 1970, 9999), month = number(5, 2, 1, 12), day = number(8, 2, 1, 31);
+  const auto hour = number(11, 2, 0, 23), minute = number(14, 2, 0, 59), second = number(17, 2, 0, 60);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
   std::tm utc{};
   utc.tm_year = *year - 1900;

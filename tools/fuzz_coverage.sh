@@ -21,6 +21,7 @@ declare -A readers=(
   [ini_file]="core/IniFile.cpp"
   [file_access]="core/FileAccess.cpp"
   [kym_template]="print/KymParser.cpp print/KymTemplate.cpp print/PrintedValue.cpp"
+  [action_log]="journal/ActionLog.cpp"
 )
 for fuzzer in "$build_dir"/fuzzers/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)

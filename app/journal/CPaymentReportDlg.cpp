@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -187,7 +189,7 @@ void CPaymentReportDlg::FillChart() {
   delete old;
 }
 
-bool CPaymentReportDlg::PrintTo(QPrinter& printer) {
+bool CPaymentReportDlg::PrintTo(QPagedPaintDevice& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect page = painter.viewport();
@@ -231,13 +233,30 @@ bool CPaymentReportDlg::PrintTo(QPrinter& printer) {
 }
 
 bool CPaymentReportDlg::WritePdf(const QString& file) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(file);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  if (PrintTo(printer)) return true;
-  QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл «%1».").arg(file));
-  return false;
+  // Made in memory and written through the safe writer once complete: a full disk or a
+  // read-only folder leaves an earlier report as it was.
+  const std::filesystem::path path = ToFilePath(file);
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  bool painted = false;
+  {
+    QPdfWriter writer(&bytes);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("vyr"));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    painted = PrintTo(writer);
+  }
+  if (!painted || bytes.data().isEmpty()) {
+    QMessageBox::warning(this, windowTitle(), ToQString(FileErrorMessage("записать"_w, path, "PDF не сформирован"_w)));
+    return false;
+  }
+  const QByteArray& pdf = bytes.data();
+  if (const std::error_code error =
+          ReplaceFileContents(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())))) {
+    QMessageBox::warning(this, windowTitle(), ToQString(FileErrorMessage("записать"_w, path, error)));
+    return false;
+  }
+  return true;
 }
 
 bool CPaymentReportDlg::WriteCsv(const QString& file) {

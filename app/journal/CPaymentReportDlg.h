@@ -11,6 +11,7 @@
 
 class QChartView;
 class QDateEdit;
+class QPagedPaintDevice;
 class QPrinter;
 class QTableWidget;
 
@@ -27,7 +28,7 @@ class CPaymentReportDlg : public QDialog {
   QChartView* Chart() const { return chart_; }
 
   // Paints the report (title, chart, table) on a printer or a PDF file; false on failure.
-  bool PrintTo(QPrinter& printer);
+  bool PrintTo(QPagedPaintDevice& printer);
   // The CSV file of the table; false with the reason shown.
   bool WriteCsv(const QString& file);
   bool WritePdf(const QString& file);

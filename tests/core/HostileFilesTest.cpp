@@ -2,9 +2,7 @@
 // put in their way, and against saves killed half way.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "FileAccess.h"
+#include "PrivateMounts.h"
 #include "TempFolder.h"
 #include "TestText.h"
 
@@ -168,16 +167,7 @@ std::optional<std::string> InPrivateMount(const fs::path& mountPoint, const char
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
-    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options) != 0) ::_exit(77);
+    if (!EnterPrivateMountNamespace() || MountTmpfs(mountPoint, options)) ::_exit(77);
     const std::string report = body();
     if (::write(channel[1], report.data(), report.size()) < 0) ::_exit(1);
     ::_exit(0);
@@ -216,8 +206,7 @@ TEST(HostileTargets, AReadOnlyFileSystemIsReportedAndKeepsTheFile) {
   TemporaryFolder folder;
   const auto report = InPrivateMount(folder.Path(), "size=64k", [&] {
     WriteBytes(folder / "out.pdf", kOldOutput);
-    if (::mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-      return std::string("remount failed");
+    if (RemountReadOnly(folder.Path())) return std::string("remount failed");
     return ReplaceAndDescribe(folder.Path(), "new");
   });
   if (!report) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";

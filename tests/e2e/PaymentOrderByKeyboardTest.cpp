@@ -39,10 +39,9 @@
 #include "SupportLibrary.h"
 #include "TempFolder.h"
 #include "TestText.h"
+#include "XDisplayTestMain.h"
 
 namespace {
-
-constexpr int kSkipped = 77;  // ctest's SKIP_RETURN_CODE for this test
 
 // Control ids of template 139 (the payment order).
 enum : int {
@@ -388,44 +387,5 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--skip") {
-    std::cout << "Skipped: " << argv[2] << '\n';
-    return kSkipped;
-  }
-  // A real X display, never the offscreen platform: focus, activation and dialogs are
-  // what this run is about.
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::cout << "Skipped: no X display (ctest runs this under xvfb-run)\n";
-    return kSkipped;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-
-  // A fresh profile: nothing of the user's settings, data or runtime folders.
-  TemporaryFolder user;
-  std::filesystem::create_directories(user / "config");
-  std::filesystem::create_directories(user / "data");
-  std::filesystem::create_directories(user / "cache");
-  std::filesystem::create_directories(user / "runtime");
-  ::chmod((user / "runtime").c_str(), 0700);
-  ScopedEnvironment home("HOME", user.Path().string());
-  ScopedEnvironment config("XDG_CONFIG_HOME", (user / "config").string());
-  ScopedEnvironment data("XDG_DATA_HOME", (user / "data").string());
-  ScopedEnvironment cache("XDG_CACHE_HOME", (user / "cache").string());
-  ScopedEnvironment runtime("XDG_RUNTIME_DIR", (user / "runtime").string());
-  // A bare X display: Qt's own file and printer dialogs, whatever desktop the run
-  // started from would have put in their place.
-  ScopedEnvironment theme("QT_QPA_PLATFORMTHEME", std::nullopt);
-  ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", std::nullopt);
-  ScopedEnvironment session("DESKTOP_SESSION", std::nullopt);
-
-  // The window program's start, as in main(); each test sets the program folder after
-  // the application object took the test's own.
-  CVyrApp app(argc, argv);
-  SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? CVyrApp::AppName() : ToQString(caption),
-                         ToQString(text));
-  });
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+// Focus, activation and dialogs are what this run is about.
+int main(int argc, char** argv) { return RunTestsOnXDisplay(argc, argv); }

@@ -70,6 +70,15 @@ TEST(ActionLogTest, LinesThatAreNotEntriesAreRefused) {
       "2026-12-19T08:06:40Z\tsaved\t0401060\t1\t\t/a\\x.kyd\t",            // unknown escape
       "2026-12-19T08:06:40Z\tsaved\t0401060\t1\t\t\t",                     // no document at all
       "2026-12-19T08:06:40Z\tsaved\t0401060\t\xE2\x82\t\t/a.kyd\t",        // broken UTF-8
+      // Times the log's writer could not have written back the same.
+      "0026-12-19T08:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",             // a year of two digits
+      "-026-12-19T08:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",             // a sign
+      "2026-+1-19T08:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",
+      "2026-13-19T08:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",             // the 13th month
+      "2026-12-00T08:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",
+      "2026-12-19T24:06:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",
+      "2026-12-19T08:60:40Z\tsaved\t0401060\t1\t\t/a.kyd\t",
+      "1969-12-31T23:59:59Z\tsaved\t0401060\t1\t\t/a.kyd\t",             // before the epoch
   };
   for (const char* line : lines) EXPECT_FALSE(ParseActionLogLine(line)) << line;
 }
