@@ -99,8 +99,12 @@ class DialogScript {
         files->reject();
         return;
       }
-      name->setText(fileName_);
-      Later(save);
+      // Typed again right before the press: the dialog may still be filling the field from
+      // the folder it lists.
+      QTimer::singleShot(0, files, [name, save, text = fileName_] {
+        name->setText(text);
+        save->click();
+      });
     } else {
       unexpected_ << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" «") +
                          modal->windowTitle() + QStringLiteral("»");
@@ -292,6 +296,7 @@ class WindowFaultsTest : public ::testing::Test {
     EXPECT_EQ(script.FileDialogs(), operation.asksForTheFile ? 1 : 0);
     ASSERT_FALSE(script.Boxes().isEmpty()) << "no message box came up";
     const QString shown = script.Boxes().back();
+    SCOPED_TRACE("message boxes: " + script.Boxes().join(QStringLiteral(" | ")).toStdString());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удалось записать"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8(ReasonOf(fault)))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(FromFilePath(target.filename()))) << "the file is named: " << shown.toStdString();
