@@ -36,6 +36,7 @@
 #include "CommandTable.h"
 #include "DocumentFile.h"
 #include "DocumentJournal.h"
+#include "FileAccess.h"
 #include "LocalNoon.h"
 #include "MainFrameCommands.h"
 #include "PrivateMounts.h"
@@ -184,6 +185,16 @@ class WindowFaultsTest : public ::testing::Test {
     // The shipped order is dated 16.02.2026: it passes its checks on the day after.
     SetCurrentTimeForTesting(LocalNoon(17, 2, 2026));
     fs::create_directories(disk_);
+    ShowFrame();
+  }
+  void TearDown() override {
+    CloseFrame();
+    Unmount(disk_);
+    SetProgramDirectory(folders_.folder / "program");
+    SetCurrentTimeForTesting(std::nullopt);
+  }
+
+  void ShowFrame() {
     frame_ = std::make_unique<CMainFrame>();
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -197,13 +208,11 @@ class WindowFaultsTest : public ::testing::Test {
       return true;
     });
   }
-  void TearDown() override {
-    if (frame_) {
-      frame_->Document().SetModifiedFlag(false);
-      frame_->close();
-      frame_.reset();
-    }
-    SetCurrentTimeForTesting(std::nullopt);
+  void CloseFrame() {
+    if (!frame_) return;
+    frame_->Document().SetModifiedFlag(false);
+    frame_->close();
+    frame_.reset();
   }
 
   static const std::vector<Operation>& Operations() {
@@ -224,16 +233,27 @@ class WindowFaultsTest : public ::testing::Test {
     return operations;
   }
 
-  void CheckEveryOperation(Fault fault) {
+  // Each operation against the fault. With `programOnTheDisk` the program's own files (the
+  // history, the journal, the counterparties) are on the full disk too, mounted already.
+  void CheckEveryOperation(Fault fault, bool programOnTheDisk = false) {
     for (const Operation& operation : Operations()) {
       SCOPED_TRACE(operation.what);
-      CheckOperation(fault, operation);
+      CheckOperation(fault, operation, programOnTheDisk);
       frame_->Document().SetModifiedFlag(false);
-      Unmount(disk_);
       std::error_code ignored;
+      if (programOnTheDisk) {
+        fs::remove(disk_ / "filler", ignored);
+        fs::remove(disk_ / operation.name, ignored);
+      } else {
+        Unmount(disk_);
+      }
       fs::remove_all(disk_ / "gone", ignored);
     }
   }
+
+  AppTestFolders folders_;
+  const fs::path disk_ = folders_.folder / "disk";
+  std::unique_ptr<CMainFrame> frame_;
 
  private:
   FieldMap Fields() const {
@@ -244,14 +264,14 @@ class WindowFaultsTest : public ::testing::Test {
     return fields;
   }
 
-  void CheckOperation(Fault fault, const Operation& operation) {
+  void CheckOperation(Fault fault, const Operation& operation, bool programOnTheDisk) {
     // The folder the fault hits: a small file system of the test's own, or a folder that
     // is removed while the document is open.
     fs::path folder = disk_;
     if (fault == Fault::Vanished) {
       folder = disk_ / "gone";
       fs::create_directories(folder);
-    } else {
+    } else if (!programOnTheDisk) {
       ASSERT_FALSE(MountTmpfs(disk_, "size=512k"));
     }
     const fs::path target = folder / operation.name;
@@ -314,11 +334,10 @@ class WindowFaultsTest : public ::testing::Test {
       EXPECT_EQ(ReadBytes(target), targetBefore);
     }
     EXPECT_EQ(ReadBytes(safeDocument), safeBefore);
+    for (const auto& entry : fs::recursive_directory_iterator(disk_))
+      EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
   }
 
-  AppTestFolders folders_;
-  const fs::path disk_ = folders_.folder / "disk";
-  std::unique_ptr<CMainFrame> frame_;
   fs::path printTo_;
 };
 
@@ -330,6 +349,19 @@ TEST_F(WindowFaultsTest, OnAFullDiskEveryWriterShowsTheReasonAndLosesNothing) {
 TEST_F(WindowFaultsTest, OnAReadOnlyFileSystemEveryWriterShowsTheReasonAndLosesNothing) {
   if (!privateMounts) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";
   CheckEveryOperation(Fault::ReadOnly);
+}
+
+// The disk that fills up holds the program's own files as well: the history copy, the
+// counterparties and the journal fail beside the document, and the user's file still
+// says why and loses nothing.
+TEST_F(WindowFaultsTest, WithTheProgramsOwnFilesOnTheFullDiskTooEveryWriterLosesNothing) {
+  if (!privateMounts) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";
+  CloseFrame();
+  ASSERT_FALSE(MountTmpfs(disk_, "size=1m"));
+  fs::copy(folders_.folder / "program", disk_ / "program", fs::copy_options::recursive);
+  SetProgramDirectory(disk_ / "program");
+  ShowFrame();
+  CheckEveryOperation(Fault::FullDisk, true);
 }
 
 TEST_F(WindowFaultsTest, InAVanishedFolderEveryWriterShowsTheReasonAndLosesNothing) {
