@@ -52,8 +52,10 @@ namespace {
 
 constexpr int kNumberControl = 1000;
 
-// Set by main(): whether this process has a mount namespace of its own.
+// Set by main(): whether this process has a mount namespace of its own to mount in.
 bool privateMounts = false;
+constexpr const char* kNoMounts =
+    "no private mount namespace with tmpfs mounts here (needs root or user namespaces; unshare -m or mount refused)";
 
 // Every modal dialog that comes up while an action runs: a file dialog gets the name the
 // test chose typed in and accepted; a message box is written down and answered (a question
@@ -342,12 +344,12 @@ class WindowFaultsTest : public ::testing::Test {
 };
 
 TEST_F(WindowFaultsTest, OnAFullDiskEveryWriterShowsTheReasonAndLosesNothing) {
-  if (!privateMounts) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";
+  if (!privateMounts) GTEST_SKIP() << kNoMounts;
   CheckEveryOperation(Fault::FullDisk);
 }
 
 TEST_F(WindowFaultsTest, OnAReadOnlyFileSystemEveryWriterShowsTheReasonAndLosesNothing) {
-  if (!privateMounts) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";
+  if (!privateMounts) GTEST_SKIP() << kNoMounts;
   CheckEveryOperation(Fault::ReadOnly);
 }
 
@@ -355,7 +357,7 @@ TEST_F(WindowFaultsTest, OnAReadOnlyFileSystemEveryWriterShowsTheReasonAndLosesN
 // counterparties and the journal fail beside the document, and the user's file still
 // says why and loses nothing.
 TEST_F(WindowFaultsTest, WithTheProgramsOwnFilesOnTheFullDiskTooEveryWriterLosesNothing) {
-  if (!privateMounts) GTEST_SKIP() << "no private mount namespace here (needs root or user namespaces)";
+  if (!privateMounts) GTEST_SKIP() << kNoMounts;
   CloseFrame();
   ASSERT_FALSE(MountTmpfs(disk_, "size=1m"));
   fs::copy(folders_.folder / "program", disk_ / "program", fs::copy_options::recursive);
@@ -374,5 +376,11 @@ TEST_F(WindowFaultsTest, InAVanishedFolderEveryWriterShowsTheReasonAndLosesNothi
 // Before anything starts a thread: file systems the tests may fill and make read-only
 // without touching the machine's.
 int main(int argc, char** argv) {
-  return RunTestsOnXDisplay(argc, argv, [] { privateMounts = EnterPrivateMountNamespace(); });
+  return RunTestsOnXDisplay(argc, argv, [] {
+    if (!EnterPrivateMountNamespace()) return;
+    // A namespace may still forbid mounting (a container's security profile): tried once.
+    TemporaryFolder probe;
+    privateMounts = !MountTmpfs(probe.Path(), "size=16k");
+    Unmount(probe.Path());
+  });
 }
