@@ -1,7 +1,6 @@
 #include "CMainFrame.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QMessageBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -56,6 +54,7 @@
 #include "MainFrameCommands.h"
 #include "PaymentControls.h"
 #include "PaymentQrDialog.h"
+#include "PdfInMemory.h"
 #include "PrintTarget.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -638,17 +637,9 @@ void CMainFrame::PrintActiveDocument() {
   // A PDF file is made in memory and written through the safe writer once complete, so a
   // failed print never spoils an earlier file, the document or a template.
   const QString outputFile = printer_->outputFileName();
-  QBuffer pdfBytes;
-  std::unique_ptr<QPdfWriter> pdf;
-  QPagedPaintDevice* device = printer_.get();
-  if (!outputFile.isEmpty()) {
-    pdfBytes.open(QIODevice::WriteOnly);
-    pdf = std::make_unique<QPdfWriter>(&pdfBytes);
-    pdf->setResolution(printer_->resolution());
-    pdf->setCreator(QStringLiteral("vyr"));
-    device = pdf.get();
-  }
-  PrintTarget target(device);
+  std::optional<PdfInMemory> pdf;
+  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
   if (!form->PrintDocument(&target)) {
     const std::string reason = printing_.LastError();
     QMessageBox::warning(this, CVyrApp::AppName(),
@@ -660,14 +651,11 @@ void CMainFrame::PrintActiveDocument() {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документ."));
     return;
   }
-  if (!outputFile.isEmpty()) {
-    const std::filesystem::path file = ToFilePath(outputFile);
+  if (pdf) {
     ReplaceOptions options;
     options.inputs = {document_->GetPathName(), form->PrintTemplatePath()};
-    const QByteArray& bytes = pdfBytes.data();
-    if (const std::error_code failure = ReplaceFileContents(
-            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options)) {
-      QMessageBox::warning(this, CVyrApp::AppName(), ToQString(FileErrorMessage("записать"_w, file, failure)));
+    if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
+      QMessageBox::warning(this, CVyrApp::AppName(), ToQString(failure));
       return;
     }
   }
@@ -714,7 +702,12 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!faults.empty() && CWarningDlg(faults, this).exec() != QDialog::Accepted) return;
   if (!printer_ && !ChoosePrinter()) return;
   KeepEarlierPrintFile();
-  PrintTarget target(printer_.get());
+  // Into a file as the single document's print goes: made in memory, written once whole.
+  const QString outputFile = printer_->outputFileName();
+  std::optional<PdfInMemory> pdf;
+  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  ReplaceOptions options;
+  PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
   for (const Loaded& document : documents) {
     const std::string_view formId = document.content.formId;
     if (!PrintFormDocument(printing_, PrintTemplatePath(PrintTemplatesFolder(), formId), document.content.fields,
@@ -726,6 +719,16 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!target.Finish()) {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документы."));
     return;
+  }
+  if (pdf) {
+    for (const Loaded& document : documents) {
+      options.inputs.push_back(document.file);
+      options.inputs.push_back(PrintTemplatePath(PrintTemplatesFolder(), document.content.formId));
+    }
+    if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
+      QMessageBox::warning(this, CVyrApp::AppName(), ToQString(failure));
+      return;
+    }
   }
   for (const Loaded& document : documents) {
     const std::string_view formId = document.content.formId;
@@ -779,7 +782,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
                        "Изменения остались в памяти программы и будут записаны, когда справочник "
                        "снова закроют кнопкой OK.")
             .arg(VocabularyCaption(vocabulary.GetName()), FromFilePath(vocabulary.GetPath()),
-                 QString::fromLocal8Bit(error.message().c_str())));
+                 ToQString(FileErrorReason(error))));
   }
   RefreshVocabularyPane(&vocabulary);
   return saved;

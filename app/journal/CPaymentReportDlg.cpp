@@ -3,7 +3,6 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
@@ -15,7 +14,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,6 +26,7 @@
 #include "CodePage.h"
 #include "FileAccess.h"
 #include "JournalTableModel.h"
+#include "PdfInMemory.h"
 #include "QtText.h"
 
 namespace {
@@ -235,28 +234,16 @@ bool CPaymentReportDlg::PrintTo(QPagedPaintDevice& printer) {
 bool CPaymentReportDlg::WritePdf(const QString& file) {
   // Made in memory and written through the safe writer once complete: a full disk or a
   // read-only folder leaves an earlier report as it was.
-  const std::filesystem::path path = ToFilePath(file);
-  QBuffer bytes;
-  bytes.open(QIODevice::WriteOnly);
-  bool painted = false;
-  {
-    QPdfWriter writer(&bytes);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("vyr"));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    painted = PrintTo(writer);
-  }
-  if (!painted || bytes.data().isEmpty()) {
-    QMessageBox::warning(this, windowTitle(), ToQString(FileErrorMessage("записать"_w, path, "PDF не сформирован"_w)));
-    return false;
-  }
-  const QByteArray& pdf = bytes.data();
-  if (const std::error_code error =
-          ReplaceFileContents(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())))) {
-    QMessageBox::warning(this, windowTitle(), ToQString(FileErrorMessage("записать"_w, path, error)));
-    return false;
-  }
-  return true;
+  PdfInMemory pdf;
+  pdf.Writer().setPageOrientation(QPageLayout::Landscape);
+  std::string failure;
+  if (PrintTo(pdf.Writer()))
+    failure = pdf.WriteTo(ToFilePath(file));
+  else
+    failure = FileErrorMessage("записать"_w, ToFilePath(file), "PDF не сформирован"_w);
+  if (failure.empty()) return true;
+  QMessageBox::warning(this, windowTitle(), ToQString(failure));
+  return false;
 }
 
 bool CPaymentReportDlg::WriteCsv(const QString& file) {

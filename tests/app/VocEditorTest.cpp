@@ -568,6 +568,7 @@ TEST_F(VocabularyCommandsTest, AFileThatCannotBeWrittenIsReportedAndTheEditsStay
   EXPECT_FALSE(frame_->EditVocabulary(W("Код КБК")));
 
   EXPECT_TRUE(message.contains(QStringLiteral("Не удалось записать справочник «Код КБК»"))) << qPrintable(message);
+  EXPECT_TRUE(message.contains(QStringLiteral("(это папка, а не файл)"))) << "the reason in Russian: " << qPrintable(message);
   EXPECT_TRUE(std::filesystem::is_directory(kbkFile_));
   ASSERT_EQ(kbk->RowCount(), 3);
   EXPECT_EQ(Cells(*kbk, 2), (std::vector<std::string>{"1", W("новый")}));

@@ -169,6 +169,9 @@ class WindowFaultsTest : public ::testing::Test {
   }
   void Trigger(int command) { frame_->Commands().Action(command)->trigger(); }
   void PrintInto(const fs::path& pdf) { printTo_ = pdf; }
+  // The journal pane's Ctrl+P on rows: the files printed in one job.
+  void PrintFiles(const std::vector<fs::path>& files) { frame_->PrintDocumentFiles(files); }
+  fs::path SafeDocument() const { return folders_.folder / "order.kyd"; }
   // The payment report's dialog, as the command shows it, with one of its buttons pressed.
   void PressReportButton(const QString& caption) {
     CPaymentReportDlg dialog(frame_->JournalOfDocuments().Index(), frame_.get());
@@ -226,6 +229,12 @@ class WindowFaultsTest : public ::testing::Test {
            t.PrintInto(target);  // what the printer dialog is given
            t.Press(Qt::Key_P, Qt::ControlModifier);
          }},
+        {"journal rows printed into a PDF file", "journal.pdf", false, false,
+         [](WindowFaultsTest& t, const fs::path& target) {
+           t.PrintInto(target);
+           t.Trigger(57606);  // «Настройка печати...»: the file chosen anew
+           t.PrintFiles({t.SafeDocument()});
+         }},
         {"export for the bank client", "1c_to_kl.txt", false, true, [](WindowFaultsTest& t, const fs::path&) { t.Trigger(kExportToBankCommand); }},
         {"payment report into CSV", "report.csv", false, true,
          [](WindowFaultsTest& t, const fs::path&) { t.PressReportButton(QStringLiteral("В CSV...")); }},
@@ -277,7 +286,7 @@ class WindowFaultsTest : public ::testing::Test {
       ASSERT_FALSE(MountTmpfs(disk_, "size=512k"));
     }
     const fs::path target = folder / operation.name;
-    const fs::path safeDocument = folders_.folder / "order.kyd";
+    const fs::path safeDocument = SafeDocument();
     const fs::path document = operation.documentIsTarget ? target : safeDocument;
     auto sample = LoadDocumentFile(fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / "payment-order.kyd", nullptr);
     ASSERT_TRUE(sample.has_value());
