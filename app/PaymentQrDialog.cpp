@@ -142,9 +142,7 @@ bool PaymentQrDialog::SaveBytes(const QString& filter, const QString& suffix, co
   const QString name = fileChooser_(this, filter, suffix);
   if (name.isEmpty()) return false;
   if (const std::error_code error = ReplaceFileContents(ToFilePath(name), bytes)) {
-    QMessageBox::warning(this, CVyrApp::AppName(),
-                         QStringLiteral("Не удалось записать файл «%1»\n(%2).")
-                             .arg(name, QString::fromLocal8Bit(error.message().c_str())));
+    QMessageBox::warning(this, CVyrApp::AppName(), ToQString(FileErrorMessage("записать"_w, ToFilePath(name), error)));
     return false;
   }
   return true;

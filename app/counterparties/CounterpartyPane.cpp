@@ -16,6 +16,7 @@
 #include "CZelFormView.h"
 #include "DataPlaces.h"
 #include "FormIdentity.h"
+#include "FileAccess.h"
 #include "QtText.h"
 
 namespace {
@@ -58,7 +59,7 @@ CounterpartyPane::CounterpartyPane(CMainFrame& frame)
 
   if (const std::error_code error = CreateDataFolder(DataKind::Groups); error)
     frame_.statusBar()->showMessage(QStringLiteral("Папка справочников контрагентов недоступна: %1")
-                                        .arg(QString::fromLocal8Bit(error.message().c_str())),
+                                        .arg(ToQString(FileErrorReason(error))),
                                     kStatusTimeout);
   book_.Load(DataFolderFor(DataKind::Groups));
   for (const std::string& problem : book_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
@@ -159,7 +160,7 @@ void CounterpartyPane::EditParty() {
     std::error_code error;
     if (!table->Save({}, error))
       frame_.statusBar()->showMessage(QStringLiteral("Не удалось записать справочник контрагентов: %1")
-                                          .arg(QString::fromLocal8Bit(error.message().c_str())),
+                                          .arg(ToQString(FileErrorReason(error))),
                                       kStatusTimeout);
   }
   book_.Reindex();

@@ -17,6 +17,7 @@
 #include "DocumentFromSample.h"
 #include "PaymentControls.h"
 #include "PaymentFormActions.h"
+#include "FileAccess.h"
 #include "QtText.h"
 #include "SingleTaxPaymentCommand.h"
 #include "SupportLibrary.h"
@@ -145,7 +146,7 @@ void TemplatePane::SaveActiveAsTemplate() {
   form->GetFieldMap(fields);
   std::string failure;
   if (const std::error_code error = CreateDataFolder(DataKind::Gallery); error) {
-    frame_.statusBar()->showMessage(QStringLiteral("Папка шаблонов недоступна: %1").arg(QString::fromLocal8Bit(error.message().c_str())),
+    frame_.statusBar()->showMessage(QStringLiteral("Папка шаблонов недоступна: %1").arg(ToQString(FileErrorReason(error))),
                                     kStatusTimeout);
     return;
   }

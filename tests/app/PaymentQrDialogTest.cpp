@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,35 @@ TEST(PaymentQrDialog, ShowsCopiesAndSavesTheCodeOfTheDocument) {
   EXPECT_EQ(dialog.PaymentString().bytes.substr(0, 8), "ST00012|");
   ButtonNamed(dialog, "Сохранить PNG...")->click();
   EXPECT_EQ(Scanned(folder / "code.png", folder), BuildPaymentQrString(Payee(), QrCodePage::Utf8).bytes);
+}
+
+TEST(PaymentQrDialog, APictureThatCannotBeWrittenSaysWhyInRussianAndKeepsAnEarlierOne) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a vanished folder", "gone/code.png", "файл или папка не найдены"},
+      {"a read-only earlier picture", "kept.png", "файл защищен от записи"},
+  };
+  TemporaryFolder folder;
+  WriteBytes(folder / "kept.png", "an earlier picture");
+  std::filesystem::permissions(folder / "kept.png", std::filesystem::perms::owner_read);
+  PaymentQrDialog dialog(Payee());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog.SetFileChooser([&](QWidget*, const QString&, const QString&) { return FromFilePath(folder / c.name); });
+    QString shown;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      shown = box->text();
+      box->accept();
+    });
+    ButtonNamed(dialog, "Сохранить PNG...")->click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удалось записать файл"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+  }
+  EXPECT_EQ(ReadBytes(folder / "kept.png"), "an earlier picture");
 }
 
 TEST(PaymentQrDialog, WithoutThePayeesAccountSaysWhatIsMissingAndOffersNoCode) {
