@@ -16,6 +16,7 @@
 #include "BankDirectory.h"
 #include "BankDirectoryWriter.h"
 #include "CBankIndex.h"
+#include "ProcessTiming.h"
 
 namespace {
 
@@ -117,5 +118,32 @@ void BM_LoadAgainstDbfread(benchmark::State& state) {
   state.counters["times_faster"] = python / ours;
 }
 BENCHMARK(BM_LoadAgainstDbfread)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The whole load in a fresh process, as at the program's start, against the C floor that
+// maps the same file and trims the seven fields used: rounds of both in turn (the machine's
+// load moves both alike), medians of the rounds.
+void BM_FreshProcessLoadAgainstCFloor(benchmark::State& state) {
+  const Directory& directory = TheDirectory();
+  constexpr int kRounds = 21;
+  constexpr double kGoal = 3.0;
+  std::vector<double> ours, floor;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const ProcessRun load = RunProcess({VYR_DIRECTORY_LOAD, directory.file.string()});
+      const ProcessRun bare = RunProcess({VYR_DBF_FLOOR, directory.file.string()});
+      if (!load.ok || std::stoul(load.output) != kBanks || !bare.ok || std::stoul(bare.output) != kBanks) {
+        state.SkipWithError("a load did not read every bank");
+        return;
+      }
+      ours.push_back(load.ms);
+      floor.push_back(bare.ms);
+    }
+  }
+  state.counters["ours_ms"] = MedianOf(ours);
+  state.counters["c_floor_ms"] = MedianOf(floor);
+  state.counters["ratio"] = MedianOf(ours) / MedianOf(floor);
+  state.counters["goal"] = kGoal;
+}
+BENCHMARK(BM_FreshProcessLoadAgainstCFloor)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

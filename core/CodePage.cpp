@@ -24,11 +24,13 @@ constexpr std::array<char32_t, 128> kCp866High = [] {
   return table;
 }();
 
-constexpr std::array<char, 128> kCp866To1251 = [] {
-  std::array<char, 128> table{};
+// Every byte, so the conversion is one lookup per byte without a branch.
+constexpr std::array<char, 256> kCp866To1251 = [] {
+  std::array<char, 256> table{};
+  for (int i = 0; i < 128; ++i) table[i] = static_cast<char>(i);
   for (int i = 0; i < 128; ++i) {
     const int byte = CodePointToCp1251Byte(kCp866High[i]);
-    table[i] = static_cast<char>(byte < 0 ? ' ' : byte);
+    table[128 + i] = static_cast<char>(byte < 0 ? ' ' : byte);
   }
   return table;
 }();
@@ -78,10 +80,12 @@ std::optional<std::string> Utf8ToCp1251(std::string_view text) {
 bool IsCp1251Representable(char32_t codePoint) { return CodePointToCp1251Byte(codePoint) >= 0; }
 
 void Cp866ToCp1251InPlace(std::string& text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) c = kCp866To1251[byte - 0x80];
-  }
+  for (char& c : text) c = kCp866To1251[static_cast<unsigned char>(c)];
+}
+
+void Cp866ToCp1251Into(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = kCp866To1251[static_cast<unsigned char>(text[i])];
 }
 
 std::string Cp866ToCp1251(std::string_view text) {

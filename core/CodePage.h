@@ -128,6 +128,8 @@ bool IsCp1251Representable(char32_t codePoint);
 // that Windows-1251 lacks become spaces.
 std::string Cp866ToCp1251(std::string_view text);
 void Cp866ToCp1251InPlace(std::string& text);
+// The same into `out`, which keeps its capacity (for readers of many records).
+void Cp866ToCp1251Into(std::string_view text, std::string& out);
 
 // UTF-8 to DOS 866 (used by the tool that builds sample bank directories);
 // nullopt when a character has no 866 byte.

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 #include "CodePage.h"
 
@@ -428,6 +431,65 @@ std::optional<std::string> ReadWholeFile(const fs::path& file, std::error_code& 
     }
   }
   return bytes;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      fd_(std::exchange(other.fd_, -1)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() { Release(); }
+
+void MappedFile::Release() {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  if (fd_ >= 0) ::close(fd_);
+  data_ = nullptr;
+  size_ = 0;
+  fd_ = -1;
+}
+
+std::size_t MappedFile::CurrentSize() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
+  return std::min(size_, static_cast<std::size_t>(info.st_size));
+}
+
+std::optional<MappedFile> MapWholeFile(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes) {
+  FileDescriptor fd(OpenRegularFileForReading(file, error));
+  if (!fd.IsOpen()) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) {
+    error = LastError();
+    return std::nullopt;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes ||
+      static_cast<std::uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max()) {
+    error = FileAccessError::TooLarge;
+    return std::nullopt;
+  }
+  MappedFile mapped;
+  mapped.size_ = static_cast<std::size_t>(info.st_size);
+  // An empty file has nothing to map; its view is empty.
+  if (mapped.size_ > 0) {
+    // The pages are read ahead at once: the readers walk the whole file.
+    void* data = ::mmap(nullptr, mapped.size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.Get(), 0);
+    if (data == MAP_FAILED) {
+      error = LastError();
+      return std::nullopt;
+    }
+    mapped.data_ = static_cast<const char*>(data);
+  }
+  mapped.fd_ = fd.Release();
+  return mapped;
 }
 
 std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {

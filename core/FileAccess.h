@@ -37,6 +37,33 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
 // with `error` set; the same refusals as ReadWholeFile. The caller closes it.
 int OpenRegularFileForReading(const std::filesystem::path& file, std::error_code& error);
 
+// A read-only map of a regular file of at most `maxBytes` bytes, for readers that walk a
+// large file once (the bank directory): no copy of the bytes is made. Opened with the same
+// refusals as ReadWholeFile. The view holds the file as long as the map lives; a file cut
+// short meanwhile must not be read past its new end, which CurrentSize() tells.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  std::string_view Bytes() const { return {data_, size_}; }
+  // The file's size now (0 when it can no longer be asked), never more than the map's.
+  std::size_t CurrentSize() const;
+
+ private:
+  friend std::optional<MappedFile> MapWholeFile(const std::filesystem::path&, std::error_code&, std::uintmax_t);
+  void Release();
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  int fd_ = -1;
+};
+std::optional<MappedFile> MapWholeFile(const std::filesystem::path& file, std::error_code& error,
+                                       std::uintmax_t maxBytes = kNoSizeLimit);
+
 struct ReplaceOptions {
   // Files the output must not be (compared by device and inode, through links).
   std::vector<std::filesystem::path> inputs;

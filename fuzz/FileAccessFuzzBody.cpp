@@ -110,6 +110,11 @@ std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, cons
     const auto back = ReadWholeFile(target, readError, limit);
     if (bytes.size() <= limit && (!back || *back != bytes)) broken = "the written bytes did not come back";
     if (bytes.size() > limit && (back || readError != FileAccessError::TooLarge)) broken = "the limit was not kept";
+    // The mapped reader gives the same bytes under the same limit.
+    const auto mapped = MapWholeFile(target, readError, limit);
+    if (bytes.size() <= limit && (!mapped || mapped->Bytes() != bytes || mapped->CurrentSize() != bytes.size()))
+      broken = "the mapped bytes differ from the written ones";
+    if (bytes.size() > limit && mapped) broken = "the mapped reader did not keep the limit";
   }
   // The log appender on the same target: a refusal leaves it as it was, an append adds the
   // bytes at the end.

@@ -62,8 +62,15 @@ bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
   std::size_t size = field.size();
-  // Directory fields are mostly padding: skip it eight spaces at a time.
+  // Directory fields are mostly padding (a name field is 160 wide): skip it 32 and then
+  // eight spaces at a time.
   constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+  for (std::uint64_t words[4]; size >= 32; size -= 32) {
+    std::memcpy(words, field.data() + size - 32, 32);
+    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
+         (words[3] ^ kEightSpaces)) != 0)
+      break;
+  }
   for (std::uint64_t word; size >= 8; size -= 8) {
     std::memcpy(&word, field.data() + size - 8, 8);
     if (word != kEightSpaces) break;
@@ -72,12 +79,16 @@ std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
   return field.substr(0, size);
 }
 
-// The field as the reader hands it out (up to a NUL), without its trailing padding. The
-// padding goes first: it holds no NUL, and the NUL search then runs over the text alone.
-std::string_view TrimmedField(const CDbfFile& table, int field) {
-  const std::string_view text = WithoutTrailingBreaksAndSpaces(table.FieldBytes(field));
-  if (text.empty()) return text;  // its data pointer may be null, which strnlen must not get
-  return WithoutTrailingBreaksAndSpaces(text.substr(0, strnlen(text.data(), text.size())));
+// The bytes before the first NUL. A record without any NUL (the usual one) is not searched
+// field by field.
+std::string_view BeforeNul(std::string_view field, bool recordHasNul) {
+  if (!recordHasNul || field.empty()) return field;  // an empty view's data may be null
+  return field.substr(0, strnlen(field.data(), field.size()));
+}
+
+// The field as the reader hands it out (up to a NUL), without its trailing padding.
+std::string_view TrimmedField(const CDbfFile& table, int field, bool recordHasNul) {
+  return WithoutTrailingBreaksAndSpaces(BeforeNul(table.FieldBytes(field), recordHasNul));
 }
 
 // Every CR, LF and space removed (BIK, account).
@@ -94,8 +105,7 @@ void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
 // Converted from 866, then trailing CR, LF and spaces removed: the pseudo-graphics that
 // Windows-1251 lacks become spaces and go with them.
 void TakeConverted(std::string_view field, std::string& out) {
-  out.assign(field);
-  Cp866ToCp1251InPlace(out);
+  Cp866ToCp1251Into(field, out);
   out.resize(WithoutTrailingBreaksAndSpaces(out).size());
 }
 
@@ -167,23 +177,55 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
-    TakeConverted(TrimmedField(table, numbers.name), bank.name);
+    const std::string_view bytes = table.RecordBytes();
+    const bool hasNul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik, hasNul), bank.bik);
+    TakeConverted(TrimmedField(table, numbers.name, hasNul), bank.name);
     if (bank.bik.empty() || bank.name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), bank.account);
-    TakeConverted(TrimmedField(table, numbers.place), bank.place);
-    bank.participant.assign(TrimmedField(table, numbers.participant));
-    bank.placeType = PlaceAbbreviation(table.FieldView(numbers.placeType));
-    ComposeBankTextInto(bank.text, bank.participant, bank.name, table.FieldView(numbers.placeType), bank.place,
-                        table.FieldView(numbers.marker));
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account, hasNul), bank.account);
+    TakeConverted(TrimmedField(table, numbers.place, hasNul), bank.place);
+    bank.participant.assign(TrimmedField(table, numbers.participant, hasNul));
+    const std::string_view placeTypeNumber = BeforeNul(table.FieldBytes(numbers.placeType), hasNul);
+    bank.placeType = PlaceAbbreviation(placeTypeNumber);
+    ComposeBankTextInto(bank.text, bank.participant, bank.name, placeTypeNumber, bank.place,
+                        BeforeNul(table.FieldBytes(numbers.marker), hasNul));
     take(bank);
   }
 }
 
 }  // namespace
 
+namespace {
+
+std::size_t LongestOf(auto const& texts, auto text) {
+  std::size_t longest = 0;
+  for (const auto& entry : texts) longest = std::max(longest, text(entry).size());
+  return longest;
+}
+
+// The most text bytes one record of the table can give the index: BIK, account and bank
+// text as the fields' lengths allow, with their terminators. Every cleaning step only
+// removes bytes or maps one to one, so the bound holds for every record.
+std::size_t MostTextBytesPerBank(const CDbfFile& table) {
+  const auto length = [&table](std::string_view name) {
+    return static_cast<std::size_t>(std::max(0, table.FieldLength(table.FieldNumber(name))));
+  };
+  const std::size_t participant =
+      LongestOf(kParticipantTypes, [](const ParticipantType& type) { return type.abbreviation; });
+  const std::size_t place = LongestOf(kPlaceTypes, [](std::string_view type) { return type; });
+  const std::size_t text = std::min(kMaxBankText, participant + 1 + length("NAMEP") + 1 + place + 1 + length("NNP"));
+  return std::min(CBankIndex::kMaxBikLength, length("NEWNUM")) + 1 +
+         std::min(CBankIndex::kMaxAccountLength, length("KSNP")) + 1 + text + 1;
+}
+
+}  // namespace
+
 long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   if (!table.IsOpen()) return -1;
+  // Sized from the header: the index takes the whole table without growing.
+  const auto records = static_cast<std::size_t>(table.RecordCount());
+  index.ReserveForLoad(index.RecordCount() + records,
+                       index.TextBytes() + records * MostTextBytesPerBank(table));
   long added = 0;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
     const std::size_t before = index.RecordCount();

@@ -1,8 +1,10 @@
 #include "CBankIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "SupportLibrary.h"
 
@@ -23,7 +25,7 @@ std::string_view CBankIndex::TextAt(std::uint32_t offset) const {
 
 std::uint32_t CBankIndex::AppendText(std::string_view text) {
   const auto offset = static_cast<std::uint32_t>(pool_.size());
-  pool_.insert(pool_.end(), text.begin(), text.end());
+  pool_.append(text.data(), text.size());
   pool_.push_back('\0');
   return offset;
 }
@@ -39,6 +41,19 @@ void CBankIndex::Reserve(std::size_t poolBytes, std::size_t recordCount) {
     throw std::bad_alloc();
   pool_.reserve(poolCapacity);
   records_.reserve(recordCapacity);
+}
+
+void CBankIndex::ReserveForLoad(std::size_t records, std::size_t textBytes) {
+  if (textBytes > std::numeric_limits<std::uint32_t>::max() ||
+      records > (std::numeric_limits<std::size_t>::max() - textBytes) / sizeof(Record) ||
+      textBytes + records * sizeof(Record) > memoryLimit_)
+    return;
+  try {
+    pool_.reserve(textBytes);
+    records_.reserve(records);
+  } catch (const std::bad_alloc&) {
+    // Growth record by record takes over, and reports a real shortage.
+  }
 }
 
 void CBankIndex::AddRecord(std::string_view bik, std::string_view account, std::string_view text) {
@@ -73,16 +88,40 @@ CBankIndex::Key CBankIndex::MakeKey(std::string_view bik, std::uint32_t record) 
   return key;
 }
 
+// A radix sort over the key's twelve bytes, lowest first: a full directory sorts in a few
+// passes over its keys (bytes that all keys share are skipped), and equal BIKs keep the
+// order of their records.
+void CBankIndex::SortKeys(std::vector<Key>& keys) {
+  constexpr int kBytes = static_cast<int>(kMaxBikLength);
+  const auto byteOf = [](const Key& key, int byte) {
+    return byte < 4 ? static_cast<unsigned>(key.low >> (8 * byte)) & 0xFFu
+                    : static_cast<unsigned>(key.high >> (8 * (byte - 4))) & 0xFFu;
+  };
+  std::vector<std::array<std::size_t, 256>> counts(kBytes);
+  for (const Key& key : keys)
+    for (int byte = 0; byte < kBytes; ++byte) ++counts[byte][byteOf(key, byte)];
+  std::vector<Key> sorted(keys.size());
+  for (int byte = 0; byte < kBytes; ++byte) {
+    std::array<std::size_t, 256>& count = counts[byte];
+    if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue;
+    std::size_t start = 0;
+    for (std::size_t& bucket : count) start += std::exchange(bucket, start);
+    for (const Key& key : keys) sorted[count[byteOf(key, byte)]++] = key;
+    keys.swap(sorted);
+  }
+}
+
 void CBankIndex::SortIndex() {
   try {
     pool_.shrink_to_fit();
     records_.shrink_to_fit();
-    if (records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
+    // The index and the sort's second buffer of keys.
+    if (2 * records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
     std::vector<Key> index;
     index.reserve(records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i)
       index.push_back(MakeKey(TextAt(records_[i].bik), static_cast<std::uint32_t>(i)));
-    std::sort(index.begin(), index.end(), [](const Key& a, const Key& b) { return KeyLess(a, b); });
+    SortKeys(index);
     index_ = std::move(index);
   } catch (const std::bad_alloc&) {
     ReportMemoryShortage();
@@ -141,8 +180,8 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
 }
 
 void CBankIndex::Clear() {
-  std::vector<char>().swap(pool_);
-  std::vector<Record>().swap(records_);
+  TrimmableArray<char>().Swap(pool_);
+  TrimmableArray<Record>().Swap(records_);
   std::vector<Key>().swap(index_);
   loaded_ = false;
 }

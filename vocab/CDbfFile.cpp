@@ -1,15 +1,12 @@
 #include "CDbfFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "CodePage.h"
@@ -33,19 +30,10 @@ int CDbfFile::Open(const std::filesystem::path& path) {
   if (open_ || path.empty() || path.native().size() > kMaxPathLength) return -1;
   // Only a regular file is opened, so a FIFO or a device under the name cannot hang the load.
   std::error_code error;
-  const int fd = OpenRegularFileForReading(path, error);
-  if (fd < 0) return -1;
-  file_.reset(::fdopen(fd, "rb"));
-  if (!file_) {
-    ::close(fd);
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    file_.reset();
-    return -1;
-  }
-  sourceSize_ = static_cast<std::size_t>(info.st_size);
+  std::optional<MappedFile> mapped = MapWholeFile(path, error, kMaxFileBytes);
+  if (!mapped) return -1;
+  mapped_ = std::move(*mapped);
+  source_ = mapped_.Bytes();
   return OpenSource();
 }
 
@@ -56,43 +44,30 @@ int CDbfFile::OpenBytes(std::string_view bytes) {
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  sourceSize_ = bytes_.size();
+  source_ = bytes_;
   return OpenSource();
 }
 
-std::size_t CDbfFile::ReadSource(std::size_t offset, char* into, std::size_t size) {
-  // Nothing to copy may come with a null buffer, which memcpy and fread must not get.
-  if (size == 0 || offset >= sourceSize_) return 0;
-  size = std::min(size, sourceSize_ - offset);
-  if (!file_) {
-    std::memcpy(into, bytes_.data() + offset, size);
-    return size;
-  }
-  if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-  std::size_t done = 0;
-  while (done < size) {
-    const std::size_t got = std::fread(into + done, 1, size - done, file_.get());
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+std::string_view CDbfFile::SourceAt(std::size_t offset, std::size_t size) const {
+  if (offset >= source_.size()) return {};
+  return source_.substr(offset, size);
 }
 
 int CDbfFile::OpenSource() {
   try {
-    char prefix[kPrefixSize];
-    if (ReadSource(0, prefix, kPrefixSize) < kPrefixSize) {
+    const std::string_view prefix = SourceAt(0, kPrefixSize);
+    if (prefix.size() < kPrefixSize) {
       Close();
       return -1;
     }
-    const std::size_t declaredHeader = ReadLittleEndian(prefix + 8, 2);
+    const std::size_t declaredHeader = ReadLittleEndian(prefix.data() + 8, 2);
     if (declaredHeader > kMaxHeaderSize) {
       Close();
       return -1;
     }
     // A header cut short by the end of the file is read as far as it goes.
-    std::vector<char> headerBytes(declaredHeader);
-    const std::size_t header = ReadSource(0, headerBytes.data(), headerBytes.size());
+    const std::string_view headerBytes = SourceAt(0, declaredHeader);
+    const std::size_t header = headerBytes.size();
     const char* data = headerBytes.data();
 
     // The descriptors end at a 0x0D opening a 32-byte block; without one, at the last
@@ -120,12 +95,10 @@ int CDbfFile::OpenSource() {
     fields_ = std::move(fields);
     headerSize_ = declaredHeader;
     recordSize_ = offset;
-    const std::size_t declaredCount = ReadLittleEndian(prefix + 4, 4);
-    const std::size_t present = sourceSize_ > headerSize_ ? (sourceSize_ - headerSize_) / recordSize_ : 0;
+    const std::size_t declaredCount = ReadLittleEndian(prefix.data() + 4, 4);
+    const std::size_t present = source_.size() > headerSize_ ? (source_.size() - headerSize_) / recordSize_ : 0;
     recordCount_ = std::min({declaredCount, present,
                              static_cast<std::size_t>(std::numeric_limits<int>::max())});
-    const std::size_t windowRecords = std::min(kWindowBytes / recordSize_, recordCount_);
-    window_.resize(std::max<std::size_t>(1, windowRecords) * recordSize_);
     windowFirst_ = 0;
     windowRecords_ = 0;
   } catch (const std::bad_alloc&) {
@@ -143,10 +116,9 @@ int CDbfFile::OpenSource() {
 }
 
 void CDbfFile::Close() {
-  file_.reset();
+  mapped_ = MappedFile();
   std::string().swap(bytes_);
-  sourceSize_ = 0;
-  std::vector<char>().swap(window_);
+  source_ = {};
   windowFirst_ = 0;
   windowRecords_ = 0;
   std::vector<Field>().swap(fields_);
@@ -164,15 +136,18 @@ int CDbfFile::ReadAt(std::int64_t record) {
   if (record < 1 || static_cast<std::size_t>(record) > recordCount_) return -1;
   const auto wanted = static_cast<std::size_t>(record - 1);
   if (wanted < windowFirst_ || wanted >= windowFirst_ + windowRecords_) {
-    const std::size_t count = std::min(window_.size() / recordSize_, recordCount_ - wanted);
-    const std::size_t got =
-        ReadSource(headerSize_ + wanted * recordSize_, window_.data(), count * recordSize_);
+    // A mapped file cut short since it was opened must not be touched past its end (the
+    // system would stop the program); its lost records are left unread.
+    const std::size_t available = source_.data() == mapped_.Bytes().data() && !source_.empty()
+                                      ? mapped_.CurrentSize()
+                                      : source_.size();
+    const std::size_t start = headerSize_ + wanted * recordSize_;
+    const std::size_t present = available > start ? (available - start) / recordSize_ : 0;
     windowFirst_ = wanted;
-    // A file cut short since it was opened leaves its lost records unread.
-    windowRecords_ = got / recordSize_;
+    windowRecords_ = std::min({std::max<std::size_t>(1, kWindowBytes / recordSize_), recordCount_ - wanted, present});
     if (windowRecords_ == 0) return -1;
   }
-  record_ = window_.data() + (wanted - windowFirst_) * recordSize_;
+  record_ = source_.data() + headerSize_ + wanted * recordSize_;
   return 0;
 }
 

@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "FileAccess.h"
 
 class CDbfFile {
  public:
@@ -52,9 +52,13 @@ class CDbfFile {
   std::string_view FieldView(int field) const;
   // All the field's bytes, a NUL and what follows it included.
   std::string_view FieldBytes(int field) const;
+  // The current record's bytes, its deletion mark first; empty when none is read.
+  std::string_view RecordBytes() const { return record_ ? std::string_view(record_, recordSize_) : std::string_view(); }
 
   static constexpr std::size_t kMaxPathLength = 4095;  // PATH_MAX less the terminator
   static constexpr std::size_t kMaxHeaderSize = 32767;
+  // A bank directory is a few megabytes; a larger file is no table of ours.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
 
  private:
   struct Field {
@@ -66,18 +70,17 @@ class CDbfFile {
   };
 
   int OpenSource();
-  // Copies up to `size` bytes from the file (or the bytes given) at `offset`; the count read.
-  std::size_t ReadSource(std::size_t offset, char* into, std::size_t size);
+  // The source's bytes from `offset` on, at most `size` of them (fewer at its end).
+  std::string_view SourceAt(std::size_t offset, std::size_t size) const;
   int ReadAt(std::int64_t record);
   const Field* FieldAt(int field) const;
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+  MappedFile mapped_;        // the file of Open, mapped whole
   std::string bytes_;        // the table of OpenBytes
-  std::size_t sourceSize_ = 0;
-  // Records are read in blocks of about kWindowBytes, so a whole directory is neither
-  // read one record at a time nor held in memory at once.
+  std::string_view source_;  // the one or the other
+  // Records are taken in blocks of about kWindowBytes; a mapped file's size is asked again
+  // before each block, so records lost since the file was opened read as unreadable.
   static constexpr std::size_t kWindowBytes = std::size_t{1} << 17;
-  std::vector<char> window_;
   std::size_t windowFirst_ = 0;    // 0-based number of the window's first record
   std::size_t windowRecords_ = 0;  // whole records in the window
   std::vector<Field> fields_;
@@ -85,6 +88,6 @@ class CDbfFile {
   std::size_t recordSize_ = 1;
   std::size_t recordCount_ = 0;
   std::int64_t current_ = 0;
-  const char* record_ = nullptr;  // the current record inside window_, or null when unread
+  const char* record_ = nullptr;  // the current record inside source_, or null when unread
   bool open_ = false;
 };

@@ -181,6 +181,30 @@ TEST_F(FileAccessOnDisk, ReadOfAnEmptyFileGivesAnEmptyTextNotAFailure) {
   EXPECT_FALSE(error);
 }
 
+TEST_F(FileAccessOnDisk, AMappedReadGivesTheBytesAndTheSizeOfAFileCutShortSince) {
+  const fs::path file = folder_ / "large.dbf";
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+  WriteBytes(file, bytes);
+  std::error_code error = Errno(EIO);
+  const auto mapped = MapWholeFile(file, error);
+  ASSERT_TRUE(mapped.has_value()) << error.message();
+  EXPECT_FALSE(error);
+  EXPECT_EQ(mapped->Bytes(), bytes);
+  EXPECT_EQ(mapped->CurrentSize(), bytes.size());
+  fs::resize_file(file, 1000);
+  EXPECT_EQ(mapped->CurrentSize(), 1000u);
+  fs::resize_file(file, 300000);
+  EXPECT_EQ(mapped->CurrentSize(), bytes.size()) << "never more than was mapped";
+
+  WriteBytes(folder_ / "empty.dbf", "");
+  const auto empty = MapWholeFile(folder_ / "empty.dbf", error);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->Bytes().empty());
+  EXPECT_FALSE(MapWholeFile(file, error, 299999).has_value());
+  EXPECT_EQ(error, make_error_code(FileAccessError::TooLarge));
+}
+
 TEST_F(FileAccessOnDisk, ReadOfAMissingFileOrAFolderGivesNothingAndTheReason) {
   struct Case {
     fs::path file;

@@ -270,6 +270,9 @@ TEST(HostileSources, EachIsRefusedAtOnceWithItsReason) {
     EXPECT_FALSE(ReadWholeFile(source, error, c.limit).has_value());
     EXPECT_EQ(error, c.expected) << error.message();
     EXPECT_NE(FileErrorReason(error), error.message());  // worded in Russian
+    std::error_code mapError;
+    EXPECT_FALSE(MapWholeFile(source, mapError, c.limit).has_value()) << "mapped";
+    EXPECT_EQ(mapError, c.expected) << "mapped: " << mapError.message();
   }
 }
 
