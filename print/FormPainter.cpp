@@ -2,14 +2,17 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <iterator>
 
 #include "KymParser.h"
 #include "PrintedValue.h"
@@ -18,6 +21,8 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kShrinkStep = 0.5;  // points
+constexpr double kUnboundedWidth = 1e6;  // device units, far wider than any sheet
+constexpr std::size_t kMostFittedValues = 4096;  // texts kept for the next documents
 
 struct CellText {
   QRectF cell;           // device units
@@ -147,19 +152,67 @@ Fitted FitText(const QString& text, const KymFont& face, const CellText& cell, Q
   return fitted;
 }
 
-// Draws the fitted lines into the cell; returns their bounding box (device units).
-QRectF DrawLines(QPainter& painter, const Fitted& fitted, const CellText& cell) {
+// Gathers glyphs into one run per font and size, positions from the sheet's corner.
+class GlyphGatherer {
+ public:
+  void Add(const QGlyphRun& run, QPointF origin) {
+    auto found = std::find_if(runs_.begin(), runs_.end(), [&](const Gathered& g) { return g.font == run.rawFont(); });
+    if (found == runs_.end()) found = runs_.insert(runs_.end(), Gathered{run.rawFont(), {}, {}});
+    found->glyphs += run.glyphIndexes();
+    for (const QPointF& position : run.positions()) found->positions.push_back(origin + position);
+  }
+  QList<QGlyphRun> Runs() const {
+    QList<QGlyphRun> runs;
+    for (const Gathered& g : runs_) {
+      QGlyphRun run;
+      run.setRawFont(g.font);
+      run.setGlyphIndexes(g.glyphs);
+      run.setPositions(g.positions);
+      runs << run;
+    }
+    return runs;
+  }
+
+ private:
+  struct Gathered {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<Gathered> runs_;
+};
+
+// Shapes the line as the device sets it, its baseline through `baseline`.
+void ShapeLine(const QString& text, const QFont& font, QPaintDevice* device, QPointF baseline, GlyphGatherer& out) {
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  double ascent = 0;
+  if (line.isValid()) {
+    line.setLineWidth(kUnboundedWidth);  // the line was fitted already; it never wraps here
+    line.setPosition(QPointF(0, 0));
+    ascent = line.ascent();
+  }
+  layout.endLayout();
+  const QPointF origin(baseline.x(), baseline.y() - ascent);
+  for (const QGlyphRun& run : layout.glyphRuns()) out.Add(run, origin);
+}
+
+// Sets the fitted lines into the cell; returns their bounding box (device units).
+QRectF SetLines(const Fitted& fitted, const CellText& cell, QPaintDevice* device, GlyphGatherer& out) {
   if (fitted.lines.isEmpty()) return {};
   const double padding = cell.style.padding;
   const QRectF inner = cell.cell.adjusted(padding, padding, -padding, -padding);
-  const QFontMetricsF metrics(fitted.font, painter.device());
+  const QFontMetricsF metrics(fitted.font, device);
   const InkLines ink = cell.inkPitch ? InkOf(fitted.lines, metrics) : InkLines{};
   const double height = cell.inkPitch ? ink.Height(fitted.lines.size()) : BlockHeight(metrics, fitted.lines.size());
   double top = inner.top();
   if (cell.style.valign == KymVAlign::Middle) top = inner.top() + (inner.height() - height) / 2;
   else if (cell.style.valign == KymVAlign::Bottom) top = inner.bottom() - height;
 
-  painter.setFont(fitted.font);
   QRectF bounds;
   double lineTop = top;
   for (const QString& line : fitted.lines) {
@@ -169,16 +222,26 @@ QRectF DrawLines(QPainter& painter, const Fitted& fitted, const CellText& cell) 
     else if (cell.style.align == KymAlign::Right) left = inner.right() - width;
     if (cell.inkPitch) {
       const double baseline = lineTop + ink.above;
-      painter.drawText(QPointF(left, baseline), line);
+      if (!line.isEmpty()) ShapeLine(line, fitted.font, device, QPointF(left, baseline), out);
       bounds |= metrics.tightBoundingRect(line).translated(left, baseline);
       lineTop += ink.Pitch();
       continue;
     }
-    painter.drawText(QPointF(left, lineTop + metrics.ascent()), line);
+    if (!line.isEmpty()) ShapeLine(line, fitted.font, device, QPointF(left, lineTop + metrics.ascent()), out);
     bounds |= QRectF(left, lineTop, width, metrics.height());
     lineTop += metrics.lineSpacing();
   }
   return bounds;
+}
+
+PlacedValue Placement(const Fitted& fitted, const QRectF& textInMillimetres) {
+  PlacedValue placed;
+  placed.text = textInMillimetres;
+  placed.printed = fitted.lines.join(QLatin1Char('\n'));
+  placed.pointSize = fitted.pointSize;
+  placed.lineCount = static_cast<int>(fitted.lines.size());
+  placed.cut = fitted.cut;
+  return placed;
 }
 
 // The modules of a matrix value: rows of '0' and '1' of one length, as many as the row is
@@ -197,9 +260,9 @@ std::vector<QString> MatrixRows(const QString& value) {
   return rows;
 }
 
-// The dark modules as one filled path of squares (runs of a row joined), so that no seam
-// shows between neighbours.
-void DrawMatrix(QPainter& painter, const QRectF& area, const std::vector<QString>& rows) {
+// The dark modules as one path of squares (runs of a row joined), filled at once so that
+// no seam shows between neighbours.
+QPainterPath MatrixPath(const QRectF& area, const std::vector<QString>& rows) {
   const double module = std::min(area.width(), area.height()) / static_cast<double>(rows.size());
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
@@ -217,7 +280,7 @@ void DrawMatrix(QPainter& painter, const QRectF& area, const std::vector<QString
       x = end;
     }
   }
-  painter.fillPath(path, Qt::black);
+  return path;
 }
 
 QString PrepareText(const QString& text, bool wrap) {
@@ -230,32 +293,32 @@ QString PrepareText(const QString& text, bool wrap) {
 
 }  // namespace
 
-std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues& values,
-                                           std::vector<PlacedValue>* captions) const {
-  QPaintDevice* device = painter.device();
-  const double scale = device->logicalDpiX() / kMillimetresPerInch;
+bool FormLayout::FitsDevice(const QPaintDevice& device) const {
+  return dpiX == device.logicalDpiX() && dpiY == device.logicalDpiY();
+}
+
+FormLayout FormPainter::Layout(QPaintDevice* device, const PrintValues& values, const FormLayout* captionsOf,
+                               FittedValues* fitted) const {
+  FormLayout layout;
+  layout.dpiX = device->logicalDpiX();
+  layout.dpiY = device->logicalDpiY();
+  const double scale = layout.dpiX / kMillimetresPerInch;
   const auto toDevice = [scale](const KymRect& rect) {
     return QRectF(rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale);
   };
   const auto toMillimetres = [scale](const QRectF& rect) {
     return QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale);
   };
+  const auto cellOf = [](const KymRect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); };
 
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setBrush(Qt::NoBrush);
-  for (const KymLine& line : form_.lines) {
-    QPen pen(Qt::black, line.width * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawLine(QPointF(line.x1 * scale, line.y1 * scale), QPointF(line.x2 * scale, line.y2 * scale));
+  if (captionsOf != nullptr && captionsOf->FitsDevice(*device) && captionsOf->captions.size() == form_.texts.size()) {
+    layout.captionRuns = captionsOf->captionRuns;
+    layout.captions = captionsOf->captions;
   }
-  for (const KymBox& box : form_.boxes) {
-    painter.setPen(QPen(Qt::black, box.width * scale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(toDevice(box.rect));
-  }
-
-  painter.setPen(Qt::black);
+  GlyphGatherer captionGlyphs, valueGlyphs;
+  if (layout.captions.empty()) layout.captions.reserve(form_.texts.size());
   for (const KymText& text : form_.texts) {
+    if (layout.captions.size() == form_.texts.size()) break;
     const KymFont& face = form_.fonts[static_cast<std::size_t>(text.style.font)];
     // Captions break where their text says; one that is too long for its cell shrinks a little.
     CellText cell{toDevice(text.rect), text.style, face.size, std::max(1.0, face.size - 2), true,
@@ -263,26 +326,15 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
     cell.style.padding *= scale;
     const QString content = PrepareText(QString::fromStdString(text.content), true);
     const Fitted fitted = FitText(content, face, cell, device);
-    const QRectF bounds = DrawLines(painter, fitted, cell);
-    if (captions != nullptr) {
-      PlacedValue placed;
-      placed.cell = QRectF(text.rect.x, text.rect.y, text.rect.width, text.rect.height);
-      placed.text = toMillimetres(bounds);
-      placed.printed = fitted.lines.join(QLatin1Char('\n'));
-      placed.pointSize = fitted.pointSize;
-      placed.lineCount = static_cast<int>(fitted.lines.size());
-      placed.cut = fitted.cut;
-      captions->push_back(std::move(placed));
-    }
+    PlacedValue placed = Placement(fitted, toMillimetres(SetLines(fitted, cell, device, captionGlyphs)));
+    placed.cell = cellOf(text.rect);
+    layout.captions.push_back(std::move(placed));
   }
 
-  std::vector<PlacedValue> placed;
-  placed.reserve(form_.fields.size());
-  for (const KymField& field : form_.fields) {
+  layout.values.reserve(form_.fields.size());
+  for (std::size_t number = 0; number < form_.fields.size(); ++number) {
+    const KymField& field = form_.fields[number];
     PlacedValue result;
-    result.code = field.code;
-    result.cell = QRectF(field.rect.x, field.rect.y, field.rect.width, field.rect.height);
-
     auto found = values.find(field.code);
     if ((found == values.end() || found->second.trimmed().isEmpty()) && !field.fallback.empty())
       found = values.find(field.fallback);
@@ -292,27 +344,79 @@ std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues
       if (field.upper) text = text.toUpper();
       text = PrepareText(text, field.style.wrap);
       if (!text.isEmpty()) {
-        const KymFont& face = form_.fonts[static_cast<std::size_t>(field.style.font)];
-        CellText cell{toDevice(field.rect), field.style, face.size, field.minSize, field.shrink,
-                      field.style.wrap ? field.maxLines : 1, field.inkPitch};
-        cell.style.padding *= scale;
-        const Fitted fitted = FitText(text, face, cell, device);
-        result.text = toMillimetres(DrawLines(painter, fitted, cell));
-        result.printed = fitted.lines.join(QLatin1Char('\n'));
-        result.pointSize = fitted.pointSize;
-        result.lineCount = static_cast<int>(fitted.lines.size());
-        result.cut = fitted.cut;
+        const FittedValue* known = nullptr;
+        if (fitted) {
+          const auto entry = fitted->find({number, text});
+          if (entry != fitted->end()) known = &entry->second;
+        }
+        if (known) {
+          result = known->placed;
+          for (const QGlyphRun& run : known->runs) valueGlyphs.Add(run, QPointF(0, 0));
+        } else {
+          const KymFont& face = form_.fonts[static_cast<std::size_t>(field.style.font)];
+          CellText cell{toDevice(field.rect), field.style, face.size, field.minSize, field.shrink,
+                        field.style.wrap ? field.maxLines : 1, field.inkPitch};
+          cell.style.padding *= scale;
+          const Fitted fit = FitText(text, face, cell, device);
+          GlyphGatherer glyphs;
+          result = Placement(fit, toMillimetres(SetLines(fit, cell, device, glyphs)));
+          const QList<QGlyphRun> runs = glyphs.Runs();
+          for (const QGlyphRun& run : runs) valueGlyphs.Add(run, QPointF(0, 0));
+          if (fitted) {
+            if (fitted->size() >= kMostFittedValues) fitted->clear();
+            fitted->emplace(std::pair{number, text}, FittedValue{result, runs});
+          }
+        }
       }
     }
-    placed.push_back(std::move(result));
+    result.code = field.code;
+    result.cell = cellOf(field.rect);
+    layout.values.push_back(std::move(result));
   }
+  if (layout.captionRuns.isEmpty()) layout.captionRuns = captionGlyphs.Runs();
+  layout.valueRuns = valueGlyphs.Runs();
 
   for (const KymMatrix& matrix : form_.matrices) {
     const auto found = values.find(matrix.code);
     if (found == values.end()) continue;
     const std::vector<QString> rows = MatrixRows(found->second);
-    if (!rows.empty()) DrawMatrix(painter, toDevice(matrix.rect), rows);
+    if (!rows.empty()) layout.matrices.push_back(MatrixPath(toDevice(matrix.rect), rows));
   }
+  return layout;
+}
+
+void FormPainter::Draw(QPainter& painter, const FormLayout& layout) const {
+  const double scale = layout.dpiX / kMillimetresPerInch;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  // Lines of one width go in one stroke: one path on the page instead of one per line.
+  QList<QLineF> stroke;
+  for (std::size_t i = 0; i < form_.lines.size(); ++i) {
+    const KymLine& line = form_.lines[i];
+    stroke << QLineF(line.x1 * scale, line.y1 * scale, line.x2 * scale, line.y2 * scale);
+    if (i + 1 < form_.lines.size() && form_.lines[i + 1].width == line.width) continue;
+    painter.setPen(QPen(Qt::black, line.width * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawLines(stroke);
+    stroke.clear();
+  }
+  for (const KymBox& box : form_.boxes) {
+    painter.setPen(QPen(Qt::black, box.width * scale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(box.rect.x * scale, box.rect.y * scale, box.rect.width * scale, box.rect.height * scale));
+  }
+  painter.setPen(Qt::black);
+  for (const QGlyphRun& run : layout.captionRuns) painter.drawGlyphRun(QPointF(0, 0), run);
+  for (const QGlyphRun& run : layout.valueRuns) painter.drawGlyphRun(QPointF(0, 0), run);
+  for (const QPainterPath& matrix : layout.matrices) painter.fillPath(matrix, Qt::black);
   painter.restore();
-  return placed;
+}
+
+std::vector<PlacedValue> FormPainter::Paint(QPainter& painter, const PrintValues& values,
+                                           std::vector<PlacedValue>* captions) const {
+  FormLayout layout = Layout(painter.device(), values);
+  Draw(painter, layout);
+  if (captions != nullptr)
+    captions->insert(captions->end(), std::make_move_iterator(layout.captions.begin()),
+                     std::make_move_iterator(layout.captions.end()));
+  return std::move(layout.values);
 }

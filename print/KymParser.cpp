@@ -436,19 +436,31 @@ KymParseResult ParseKymTemplate(std::string_view text) {
 }
 
 KymParseResult LoadKymTemplate(const std::filesystem::path& path) {
+  std::string text;
+  return LoadKymTemplate(path, {}, nullptr, text);
+}
+
+KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
+                               const KymTemplate* known, std::string& text) {
   KymParseResult result;
   std::error_code failure;
+  text.clear();
   // One byte over the limit is read, so that the parser names the limit itself.
-  std::optional<std::string> text = ReadWholeFile(path, failure, kKymMaxFileSize);
-  if (!text && failure == FileAccessError::TooLarge) {
+  std::optional<std::string> read = ReadWholeFile(path, failure, kKymMaxFileSize);
+  if (!read && failure == FileAccessError::TooLarge) {
     result.error = path.filename().string() + ", " + TooLargeMessage();
     return result;
   }
-  if (!text) {
+  if (!read) {
     result.error = "не удалось открыть шаблон печати " + path.string() + ": " + Cp1251ToUtf8(FileErrorReason(failure));
     return result;
   }
-  result = ParseKymTemplate(*text);
+  text = std::move(*read);
+  if (known != nullptr && text == knownText) {
+    result.form = *known;
+    return result;
+  }
+  result = ParseKymTemplate(text);
   // A template that draws nothing would print blank sheets that look like a success.
   if (result.Ok() && result.form->lines.empty() && result.form->boxes.empty() && result.form->texts.empty() &&
       result.form->fields.empty()) {

@@ -21,6 +21,10 @@ KymParseResult ParseKymTemplate(std::string_view text);
 
 // Reads and parses a template file; an unreadable file is refused like a bad one.
 KymParseResult LoadKymTemplate(const std::filesystem::path& path);
+// The same when the template read last from the path is known: a file that still holds
+// `knownText` gives `known` again without parsing it. `text` receives the bytes read.
+KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
+                               const KymTemplate* known, std::string& text);
 
 // Limits that keep a hostile template from exhausting memory or time.
 inline constexpr std::size_t kKymMaxFileSize = 1 << 20;

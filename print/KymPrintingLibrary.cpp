@@ -23,14 +23,19 @@ QPageLayout LayoutOf(const KymPage& page) {
 }  // namespace
 
 FormPrintingLibrary::FormHandle KymPrintingLibrary::OpenForm(const std::string& templatePath) {
-  KymParseResult parsed = LoadKymTemplate(templatePath);
+  // A template printed from before is not parsed again while its file stays the same.
+  const auto known = templateLayouts_.find(templatePath);
+  std::string text;
+  KymParseResult parsed = known == templateLayouts_.end()
+                              ? LoadKymTemplate(templatePath, {}, nullptr, text)
+                              : LoadKymTemplate(templatePath, known->second.text, &known->second.form, text);
   if (!parsed.Ok()) {
     lastError_ = parsed.error;
     return 0;
   }
   lastError_.clear();
   const FormHandle handle = nextHandle_++;
-  forms_.emplace(handle, OpenedForm{std::move(*parsed.form), {}});
+  forms_.emplace(handle, OpenedForm{templatePath, std::move(text), std::move(*parsed.form), {}, {}});
   return handle;
 }
 
@@ -41,6 +46,7 @@ void KymPrintingLibrary::SetFormData(FormHandle form, const std::vector<std::str
   OpenedForm& opened = found->second;
   const auto used = opened.form.UsedCodes();
   opened.values.clear();
+  opened.layout.reset();
   const std::size_t count = std::min(names.size(), values.size());
   for (std::size_t i = 0; i < count; ++i)
     if (used.contains(names[i]))
@@ -56,7 +62,7 @@ void KymPrintingLibrary::PrintForm(FormHandle form, PrintTarget* target, std::st
     lastError_ = "нет открытой формы или устройства печати";
     return;
   }
-  const OpenedForm& opened = found->second;
+  OpenedForm& opened = found->second;
   QPainter* painter = target->BeginPage(QString::fromStdString(Cp1251ToUtf8(title)),
                                         LayoutOf(opened.form.page));
   if (painter == nullptr) {
@@ -64,7 +70,20 @@ void KymPrintingLibrary::PrintForm(FormHandle form, PrintTarget* target, std::st
     return;
   }
   lastError_.clear();
-  lastPlacement_ = FormPainter(opened.form).Paint(*painter, opened.values, &lastCaptions_);
+  const FormPainter formPainter(opened.form);
+  if (!opened.layout || !opened.layout->FitsDevice(*painter->device())) {
+    QPaintDevice& device = *painter->device();
+    TemplateLayouts& known = templateLayouts_[opened.templatePath];
+    // A template changed on disk, or another device, starts afresh.
+    const bool reuse = known.form == opened.form && known.captions.FitsDevice(device);
+    if (!reuse) known = TemplateLayouts{opened.text, opened.form, {}, {}};
+    opened.layout = formPainter.Layout(&device, opened.values, reuse ? &known.captions : nullptr, &known.values);
+    ++layoutCount_;
+    if (!reuse) known.captions = *opened.layout;
+  }
+  formPainter.Draw(*painter, *opened.layout);
+  lastPlacement_ = opened.layout->values;
+  lastCaptions_ = opened.layout->captions;
 }
 
 void KymPrintingLibrary::CloseForm(FormHandle form) { forms_.erase(form); }

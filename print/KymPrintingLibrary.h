@@ -1,9 +1,11 @@
 #pragma once
 // The form-printing library on .kym templates: OpenForm parses a template, SetFormData
 // keeps the values the template uses (decoded once from Windows-1251), and every
-// PrintForm paints one complete copy on a new page of the target's job.
+// PrintForm paints one complete copy on a new page of the target's job. The texts are
+// fitted once per document (and device resolution); every copy is drawn from that layout.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,32 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   const std::vector<PlacedValue>& LastPlacement() const { return lastPlacement_; }
   // Where the fixed captions went in the copy printed last.
   const std::vector<PlacedValue>& LastCaptions() const { return lastCaptions_; }
+  // How many times the texts of a document were fitted since the library was made.
+  int LayoutCount() const { return layoutCount_; }
 
  private:
   struct OpenedForm {
+    std::string templatePath;
+    std::string text;  // of the template file
     KymTemplate form;
     PrintValues values;
+    std::optional<FormLayout> layout;  // of the values, for the device printed on last
+  };
+  // What was laid out for a template, kept for the next documents of the same template
+  // (while it stays as it was) on a device of the same resolution: its captions and every
+  // value text fitted.
+  struct TemplateLayouts {
+    std::string text;  // of the template file
+    KymTemplate form;
+    FormLayout captions;
+    FittedValues values;
   };
 
   std::map<FormHandle, OpenedForm> forms_;
+  std::map<std::string, TemplateLayouts> templateLayouts_;
   FormHandle nextHandle_ = 1;
   std::string lastError_;
   std::vector<PlacedValue> lastPlacement_;
   std::vector<PlacedValue> lastCaptions_;
+  int layoutCount_ = 0;
 };

@@ -16,6 +16,7 @@ struct KymRect {
 
   double Right() const { return x + width; }
   double Bottom() const { return y + height; }
+  bool operator==(const KymRect&) const = default;
 };
 
 enum class KymAlign { Left, Center, Right };
@@ -37,6 +38,7 @@ struct KymPage {
   double marginTop = 0;
   double marginRight = 0;
   double marginBottom = 0;
+  bool operator==(const KymPage&) const = default;
 
   KymRect FormArea() const {
     return {marginLeft, marginTop, width - marginLeft - marginRight,
@@ -50,18 +52,21 @@ struct KymFont {
   double size = 9;       // points
   bool bold = false;
   bool italic = false;
+  bool operator==(const KymFont&) const = default;
 };
 
 struct KymLine {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double width = 0.25;  // pen width
   int sourceLine = 0;
+  bool operator==(const KymLine&) const = default;
 };
 
 struct KymBox {
   KymRect rect;
   double width = 0.25;
   int sourceLine = 0;
+  bool operator==(const KymBox&) const = default;
 };
 
 // Text and value cells share their placement and type settings.
@@ -71,6 +76,7 @@ struct KymTextStyle {
   KymVAlign valign = KymVAlign::Top;
   double padding = 0.7;  // space kept free inside the cell on every side
   bool wrap = false;
+  bool operator==(const KymTextStyle&) const = default;
 };
 
 struct KymText {
@@ -79,6 +85,7 @@ struct KymText {
   std::string content;  // "\n" breaks the caption into lines
   std::string ref;      // requisite number of the official form, for checks only
   int sourceLine = 0;
+  bool operator==(const KymText&) const = default;
 };
 
 struct KymField {
@@ -96,6 +103,7 @@ struct KymField {
   KymFormat format = KymFormat::Text;
   std::string ref;
   int sourceLine = 0;
+  bool operator==(const KymField&) const = default;
 };
 
 // A square of dark and light modules (a QR symbol) drawn from a value of rows of '0'
@@ -104,6 +112,7 @@ struct KymMatrix {
   std::string code;
   KymRect rect;  // the modules fill the largest square in it, at its top-left corner
   int sourceLine = 0;
+  bool operator==(const KymMatrix&) const = default;
 };
 
 struct KymTemplate {
@@ -117,4 +126,5 @@ struct KymTemplate {
 
   // Every code a value cell or a matrix reads (its own and its fallback).
   std::set<std::string, std::less<>> UsedCodes() const;
+  bool operator==(const KymTemplate&) const = default;
 };
