@@ -58,7 +58,10 @@ std::string_view PlaceAbbreviation(std::string_view number) {
   return kPlaceTypes[static_cast<std::size_t>(value)];
 }
 
-bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+// Text bytes are above the space, so one comparison settles nearly every byte.
+bool IsLineBreakOrSpace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\r' || c == '\n');
+}
 
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
   std::size_t size = field.size();
