@@ -59,7 +59,7 @@ std::string_view PlaceAbbreviation(std::string_view number) {
 }
 
 // Text bytes are above the space, so one comparison settles nearly every byte.
-bool IsLineBreakOrSpace(char c) {
+inline bool IsLineBreakOrSpace(char c) {
   return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\r' || c == '\n');
 }
 
@@ -96,13 +96,13 @@ std::string_view TrimmedField(const CDbfFile& table, int field, bool recordHasNu
 
 // Every CR, LF and space removed (BIK, account).
 void TakeWithoutBreaksAndSpaces(std::string_view field, std::string& out) {
-  if (std::none_of(field.begin(), field.end(), IsLineBreakOrSpace)) {
-    out.assign(field);
-    return;
+  out.resize(field.size());
+  std::size_t kept = 0;
+  for (char c : field) {
+    out[kept] = c;
+    kept += IsLineBreakOrSpace(c) ? 0 : 1;
   }
-  out.clear();
-  for (char c : field)
-    if (!IsLineBreakOrSpace(c)) out += c;
+  out.resize(kept);
 }
 
 // Converted from 866, then trailing CR, LF and spaces removed: the pseudo-graphics that
