@@ -3,7 +3,11 @@
 // is resized with realloc, which shrinks without moving the values. For indexes that are
 // filled once (a reservation sized beforehand) and then kept as they are.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -62,8 +66,19 @@ class TrimmableArray {
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     void* block = std::realloc(data_, count * sizeof(T));
     if (block == nullptr) throw std::bad_alloc();
+    if (count > capacity_ && count * sizeof(T) >= kLargeBlock) AdviseLargePages(block, count * sizeof(T));
     data_ = static_cast<T*>(block);
     capacity_ = count;
+  }
+
+  // A block of megabytes is filled once from start to end (a directory's texts): large
+  // pages spare the program a page fault for every 4 KiB of it.
+  static constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+  static void AdviseLargePages(void* block, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (first + page - 1) & ~(page - 1);
+    if (start - first < bytes) ::madvise(reinterpret_cast<void*>(start), bytes - (start - first), MADV_HUGEPAGE);
   }
 
   T* data_ = nullptr;
