@@ -1,6 +1,9 @@
 #include "CommandIcons.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -15,6 +18,70 @@ QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 const QString kLargestProgramIcon = QStringLiteral(":/icons/program/256.png");
 
+// The themes an icon is looked for in, in Qt's order: the desktop's, the ones it inherits
+// from, the fallback, hicolor.
+QStringList ThemeChain() {
+  QStringList chain;
+  QStringList pending = {QIcon::themeName()};
+  while (!pending.isEmpty()) {
+    const QString theme = pending.takeFirst();
+    if (theme.isEmpty() || chain.contains(theme)) continue;
+    chain.append(theme);
+    for (const QString& path : QIcon::themeSearchPaths()) {
+      QFile index(path + QLatin1Char('/') + theme + QStringLiteral("/index.theme"));
+      if (!index.open(QIODevice::ReadOnly)) continue;
+      while (!index.atEnd()) {
+        const QByteArray line = index.readLine().trimmed();
+        if (line.startsWith("Inherits="))
+          for (const QByteArray& parent : line.mid(9).split(','))
+            pending.append(QString::fromUtf8(parent.trimmed()));
+      }
+      break;
+    }
+  }
+  for (const QString& fallback : {QIcon::fallbackThemeName(), QStringLiteral("hicolor")})
+    if (!fallback.isEmpty() && !chain.contains(fallback)) chain.append(fallback);
+  return chain;
+}
+
+// The icon names any theme of the chain, or a fallback folder, has a picture for: one
+// listing of the folders that exist, in place of Qt's probe of every folder a theme
+// names for every name looked up, and again for each shorter name it then tries.
+QSet<QString> ThemeIconNames() {
+  QSet<QString> names;
+  const auto add = [&names](const QString& file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) names.insert(file.left(dot));
+  };
+  for (const QString& theme : ThemeChain())
+    for (const QString& path : QIcon::themeSearchPaths()) {
+      QDirIterator files(path + QLatin1Char('/') + theme, QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) add(files.nextFileInfo().fileName());
+    }
+  for (const QString& path : QIcon::fallbackSearchPaths()) {
+    QDirIterator files(path, QDir::Files);
+    while (files.hasNext()) add(files.nextFileInfo().fileName());
+  }
+  return names;
+}
+
+// What the icons are resolved against; a change of theme or of its folders resolves them anew.
+QString ThemeKey() {
+  return QIcon::themeName() + QLatin1Char('\n') + QIcon::fallbackThemeName() + QLatin1Char('\n') +
+         QIcon::themeSearchPaths().join(QLatin1Char(':')) + QLatin1Char('\n') +
+         QIcon::fallbackSearchPaths().join(QLatin1Char(':'));
+}
+
+QIcon ShippedCommandIcon(std::string_view name) {
+  QIcon shipped;
+  const auto& names = ShippedCommandIconNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) {
+    for (const char* size : {"16", "32"})
+      shipped.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), ToQt(name)));
+  }
+  return shipped;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& ShippedCommandIconNames() {
@@ -28,13 +95,21 @@ const std::vector<std::string_view>& ShippedCommandIconNames() {
 
 QIcon CommandIcon(std::string_view themeName) {
   InitAppResources();
-  QIcon shipped;
-  const auto& names = ShippedCommandIconNames();
-  if (std::find(names.begin(), names.end(), themeName) != names.end()) {
-    for (const char* size : {"16", "32"})
-      shipped.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), ToQt(themeName)));
+  static QString resolvedFor;
+  static QSet<QString> inTheme;
+  static QHash<QString, QIcon> icons;
+  if (const QString key = ThemeKey(); key != resolvedFor) {
+    resolvedFor = key;
+    inTheme = ThemeIconNames();
+    icons.clear();
   }
-  return QIcon::fromTheme(ToQt(themeName), shipped);
+  const QString name = ToQt(themeName);
+  if (const auto known = icons.constFind(name); known != icons.constEnd()) return *known;
+  // Qt looks only for the names a theme has; the others take the shipped picture at once.
+  QIcon icon = ShippedCommandIcon(themeName);
+  if (inTheme.contains(name)) icon = QIcon::fromTheme(name, icon);
+  icons.insert(name, icon);
+  return icon;
 }
 
 QIcon ProgramIcon() {

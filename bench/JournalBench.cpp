@@ -6,18 +6,14 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
-#include <sstream>
 
 #include "CJournalWnd.h"
 #include "CodePage.h"
-#include "DocumentFile.h"
 #include "Journal.h"
 #include "JournalTableModel.h"
+#include "ScaleData.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -25,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDocuments = 100'000;
-// One document in a hundred names this town in its purpose: the 1 % search.
-constexpr int kSearchEvery = 100;
 
 struct Scale {
   fs::path root;
@@ -36,71 +30,6 @@ struct Scale {
   double reindexSeconds = 0;
 };
 
-std::string Cp1251(const char* utf8) { return Utf8ToCp1251(utf8).value_or(""); }
-
-// The documents, written once per run, as a user's folders hold them: a folder per month.
-void WriteDocuments(Scale& scale) {
-  std::mt19937 random(20261219);
-  // A small office's recipients, each with its INN and account.
-  const char* recipients[] = {"ООО «Энергосбыт Приволжье»", "АО «Московский завод точного приборостроения»",
-                              "ИП Васильков Петр Сергеевич", "ООО «Торговый дом «Волжские мануфактуры»",
-                              "ПАО «Ростелеком»", "ООО «Лютик»", "АО «Пион и партнеры»", "ООО «Ромашка»"};
-  const char* purposes[] = {"Оплата за электрическую энергию по договору № 52-0117/ЭС",
-                            "Арендная плата по договору аренды нежилого помещения № 17-А/2025",
-                            "Оплата по счету за канцелярские товары", "Оплата услуг связи за месяц",
-                            "Поставка комплектующих по спецификации № 4"};
-  const std::string taxRecipient = Cp1251("УФК по г. Москве (ИФНС России № 7)");
-  for (int i = 0; i < kDocuments; ++i) {
-    const int year = 2024 + i % 3;
-    const int month = 1 + (i / 3) % 12;
-    const int day = 1 + (i / 36) % 28;
-    const bool tax = i % 10 == 0;
-    FieldMap fields;
-    fields["NDOC"] = std::to_string(1 + i % 9999);
-    char date[16];
-    std::snprintf(date, sizeof date, "%d.%d.%d", day, month, year);
-    fields["DOC_DATE"] = date;
-    fields["PLAT_NAME"] = Cp1251("Общество с ограниченной ответственностью «Торговый дом «Волжские мануфактуры и промышленные товары»");
-    fields["PLAT_INN"] = "7701234567";
-    fields["PLAT_KPP"] = "770101001";
-    fields["PLAT_ACC"] = "40702810400000012345";
-    fields["BPLT_BIC"] = "044525225";
-    fields["BPLT_ACC"] = "30101810400000000225";
-    fields["BPLT_NAME"] = Cp1251("ПАО СБЕРБАНК Г. МОСКВА");
-    const std::size_t recipient = random() % std::size(recipients);
-    fields["POLU_NAME"] = tax ? taxRecipient : Cp1251(recipients[recipient]);
-    fields["POLU_INN"] = tax ? "7701060052" : std::to_string(5260123450LL + static_cast<long long>(recipient));
-    fields["POLU_KPP"] = "770801001";
-    fields["POLU_ACC"] = tax ? "03100643000000017300" : "4070281050000007654" + std::to_string(recipient);
-    fields["BPOL_BIC"] = "044525593";
-    fields["BPOL_ACC"] = "30101810200000000593";
-    fields["BPOL_NAME"] = Cp1251("АО \"АЛЬФА-БАНК\" Г. МОСКВА");
-    fields["SUM_NUMB"] = std::to_string(100 + random() % 500000) + "-" + std::to_string(random() % 100);
-    fields["SUM_TEXT"] = Cp1251("Сорок восемь тысяч семьсот тридцать рублей 05 копеек");
-    std::string purpose = tax ? Cp1251("Налог на доходы физических лиц за месяц") : Cp1251(purposes[random() % std::size(purposes)]);
-    if (i % kSearchEvery == 7) purpose += Cp1251(", склад в Зеленограде");
-    purpose += Cp1251(" В т.ч. НДС 22% - 8787 рублей 46 копеек.");
-    fields["NDS"] = purpose;
-    fields["NDS_PR"] = "22";
-    fields["OCHER"] = "5";
-    fields["VID_OPER"] = "01";
-    fields["VID_PL"] = Cp1251("электронно");
-    fields["SSTATUS"] = tax ? "01" : "";
-    fields["CODBCLAS"] = tax ? "18210102010011000110" : "";
-    fields["CODOKATO"] = tax ? "45382000" : "";
-    for (const char* code : {"NALPER", "NALPLAT", "NDNAL", "DDNAL", "TYPNAL"}) fields[code] = "0";
-    char folder[16];
-    std::snprintf(folder, sizeof folder, "%04d-%02d", year, month);
-    const fs::path file = scale.documents / folder / ("p" + std::to_string(i) + ".kyd");
-    if (i < 36) fs::create_directories(file.parent_path());
-    std::ostringstream text;
-    WriteDocumentFile(text, "0401060", fields);
-    const std::string bytes = text.str();
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    scale.documentBytes += bytes.size();
-  }
-}
-
 Scale& TheScale() {
   static Scale scale = [] {
     Scale made;
@@ -108,7 +37,7 @@ Scale& TheScale() {
     fs::remove_all(made.root);
     made.documents = made.root / "documents";
     made.journal = made.root / "journal";
-    WriteDocuments(made);
+    made.documentBytes = WriteScaleDocuments(made.documents, kDocuments);
     return made;
   }();
   return scale;
@@ -191,7 +120,7 @@ BENCHMARK(PaneOpens)->Unit(benchmark::kMillisecond);
 void SearchOnePercent(benchmark::State& state) {
   Journal& journal = BuiltJournal(state);
   JournalFilter filter;
-  filter.search = Cp1251("зеленоград");
+  filter.search = Utf8ToCp1251("зеленоград").value_or("");
   std::size_t found = 0;
   for (auto _ : state) {
     found = journal.Totals(filter).count;
@@ -199,7 +128,7 @@ void SearchOnePercent(benchmark::State& state) {
     page.limit = JournalTableModel::kPageSize;
     benchmark::DoNotOptimize(journal.Find(page));
   }
-  if (found != kDocuments / kSearchEvery) state.SkipWithError("the search found another number of documents");
+  if (found != kDocuments / kScaleSearchEvery) state.SkipWithError("the search found another number of documents");
   state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(SearchOnePercent)->Unit(benchmark::kMillisecond);

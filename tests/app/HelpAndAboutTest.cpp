@@ -291,6 +291,48 @@ TEST_F(IconTest, TheDesktopThemeComesFirst) {
   EXPECT_TRUE(HasVisiblePixel(cut)) << "a name the theme lacks falls back to the shipped icon";
 }
 
+// The icons are looked up once per theme: wherever Qt would find the theme's picture, it is
+// shown; a theme set later is seen; a name no theme has takes the shipped picture.
+TEST_F(IconTest, TheThemesPictureIsFoundWhereverQtLooksForIt) {
+  struct Case {
+    const char* where;
+    std::filesystem::path folder;  // below the case's own search path
+    bool fromTheme;
+  };
+  const Case cases[] = {
+      {"in the theme", "themes/test-theme/16x16/actions", true},
+      {"in the theme it inherits from", "themes/parent-theme/16x16/actions", true},
+      {"in a fallback folder", "pixmaps", true},
+      {"in no theme", "elsewhere", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const auto root = folder_.Path() / std::to_string(++number);
+    for (const char* theme : {"test-theme", "parent-theme"}) {
+      const auto folder = root / "themes" / theme / "16x16" / "actions";
+      std::filesystem::create_directories(folder);
+      std::ofstream(root / "themes" / theme / "index.theme")
+          << "[Icon Theme]\nName=" << theme << "\n"
+          << (std::string(theme) == "test-theme" ? "Inherits=parent-theme\n" : "")
+          << "Directories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n";
+    }
+    std::filesystem::create_directories(root / c.folder);
+    QImage magenta(16, 16, QImage::Format_ARGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(magenta.save(FromFilePath(root / c.folder / "document-new.png")));
+    QIcon::setThemeName(QString());
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeSearchPaths({FromFilePath(root / "themes")});
+    EXPECT_NE(CommandIcon("document-new").pixmap(QSize(16, 16), 1.0).toImage().pixelColor(8, 8), QColor(Qt::magenta))
+        << c.where << ": no theme is set yet";
+    QIcon::setFallbackSearchPaths({FromFilePath(root / "pixmaps")});
+    QIcon::setThemeName(QStringLiteral("test-theme"));
+    const QImage shown = CommandIcon("document-new").pixmap(QSize(16, 16), 1.0).toImage();
+    EXPECT_EQ(shown.pixelColor(8, 8) == QColor(Qt::magenta), c.fromTheme) << c.where;
+    EXPECT_TRUE(HasVisiblePixel(shown)) << c.where;
+  }
+}
+
 TEST_F(IconTest, TheProgramIconHasItsSizesAndCanBeWrittenForTheDesktop) {
   const QIcon icon = ProgramIcon();
   for (int size : {16, 32, 48}) {

@@ -1,0 +1,16 @@
+#pragma once
+// Data at the size a user's years of work give, written once per run for the benchmarks:
+// a folder of generated payment documents and a counterparty book.
+
+#include <cstdint>
+#include <filesystem>
+
+// One document in this many names Zelenograd in its purpose: the 1 % search.
+constexpr int kScaleSearchEvery = 100;
+
+// Writes `count` payment orders over three years into `folder`, a folder per month as
+// users keep them; returns the bytes written.
+std::uintmax_t WriteScaleDocuments(const std::filesystem::path& folder, int count);
+
+// Writes a counterparty book of `count` recipients of the payment order into `folder`.
+void WriteScaleCounterparties(const std::filesystem::path& folder, int count);
