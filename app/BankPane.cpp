@@ -14,13 +14,14 @@
 #include "BankSearch.h"
 #include "CompiledBankDirectory.h"
 #include "QtText.h"
+#include "SearchLine.h"
 
 
 BankPane::BankPane(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("BankSearch"));
   search_->setPlaceholderText(QStringLiteral("БИК, название или город"));
-  search_->setClearButtonEnabled(true);
+  EnableClearButtonWhenShown(*search_);
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("BankList"));
   list_->setColumnCount(2);

@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSet>
 
 #include <algorithm>
@@ -17,6 +19,14 @@ namespace {
 QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const QString kLargestProgramIcon = QStringLiteral(":/icons/program/256.png");
+
+// A PNG picture of the program's own, read by Qt's PNG reader: a file read with its format
+// left to be found loads every image plugin there is to ask each whether it reads PNG.
+QPixmap ShippedPicture(const QString& file) {
+  QImageReader reader(file, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
 
 // The themes an icon is looked for in, in Qt's order: the desktop's, the ones it inherits
 // from, the fallback, hicolor.
@@ -77,7 +87,7 @@ QIcon ShippedCommandIcon(std::string_view name) {
   const auto& names = ShippedCommandIconNames();
   if (std::find(names.begin(), names.end(), name) != names.end()) {
     for (const char* size : {"16", "32"})
-      shipped.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), ToQt(name)));
+      shipped.addPixmap(ShippedPicture(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), ToQt(name))));
   }
   return shipped;
 }
@@ -116,7 +126,7 @@ QIcon ProgramIcon() {
   InitAppResources();
   QIcon icon;
   for (const char* size : {"16", "32", "48", "256"})
-    icon.addFile(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size)));
+    icon.addPixmap(ShippedPicture(QStringLiteral(":/icons/program/%1.png").arg(QLatin1String(size))));
   return icon;
 }
 

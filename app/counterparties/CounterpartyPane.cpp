@@ -18,6 +18,7 @@
 #include "FormIdentity.h"
 #include "FileAccess.h"
 #include "QtText.h"
+#include "SearchLine.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ CounterpartyPane::CounterpartyPane(CMainFrame& frame)
   layout->setContentsMargins(2, 2, 2, 2);
   search_ = new QLineEdit(content);
   search_->setPlaceholderText(QStringLiteral("Поиск: наименование, ИНН или счёт"));
-  search_->setClearButtonEnabled(true);
+  EnableClearButtonWhenShown(*search_);
   list_ = new QTreeWidget(content);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
@@ -56,13 +57,18 @@ CounterpartyPane::CounterpartyPane(CMainFrame& frame)
   connect(edit, &QPushButton::clicked, this, &CounterpartyPane::EditParty);
   search_->installEventFilter(this);
   list_->installEventFilter(this);
+}
 
+CounterpartyBook& CounterpartyPane::Book() {
+  if (bookLoaded_) return book_;
+  bookLoaded_ = true;
   if (const std::error_code error = CreateDataFolder(DataKind::Groups); error)
     frame_.statusBar()->showMessage(QStringLiteral("Папка справочников контрагентов недоступна: %1")
                                         .arg(ToQString(FileErrorReason(error))),
                                     kStatusTimeout);
   book_.Load(DataFolderFor(DataKind::Groups));
   for (const std::string& problem : book_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
+  return book_;
 }
 
 void CounterpartyPane::StoreFromActiveForm() {
@@ -71,7 +77,7 @@ void CounterpartyPane::StoreFromActiveForm() {
   RequisiteRecords records;
   form->CollectRequisites(records);
   std::string failure;
-  if (!book_.Store(records, failure)) frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
+  if (!Book().Store(records, failure)) frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
   if (isVisible()) Refill();
 }
 
@@ -89,7 +95,7 @@ void CounterpartyPane::Refill() {
   shown_.clear();
   if (form == nullptr) return;
   const auto typed = ToCp1251(search_->text().trimmed()).value_or(std::string());
-  shown_ = book_.Search(form->GetFormId(), std::nullopt, typed, book_.Size());
+  shown_ = Book().Search(form->GetFormId(), std::nullopt, typed, Book().Size());
   QList<QTreeWidgetItem*> items;
   for (const Counterparty& counterparty : shown_)
     items << new QTreeWidgetItem({ToQString(counterparty.name), ToQString(counterparty.inn),
@@ -150,7 +156,7 @@ void CounterpartyPane::EditParty() {
   const Party party = row >= 0 && static_cast<std::size_t>(row) < shown_.size()
                           ? shown_[static_cast<std::size_t>(row)].party
                           : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
-  CVocTable* table = book_.Table(form->GetFormId(), party);
+  CVocTable* table = Book().Table(form->GetFormId(), party);
   if (table == nullptr) {
     frame_.statusBar()->showMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
     return;
@@ -163,6 +169,6 @@ void CounterpartyPane::EditParty() {
                                           .arg(ToQString(FileErrorReason(error))),
                                       kStatusTimeout);
   }
-  book_.Reindex();
+  Book().Reindex();
   Refill();
 }

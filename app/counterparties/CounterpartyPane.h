@@ -20,7 +20,9 @@ class CounterpartyPane : public QDockWidget {
  public:
   explicit CounterpartyPane(CMainFrame& frame);
 
-  CounterpartyBook& Book() { return book_; }
+  // The book, read from the groups folder when it is first needed (a file it could not
+  // read is told in the status bar then).
+  CounterpartyBook& Book();
   // The records of the active form into the book (save and print call it); a file that
   // cannot be written is reported in the status bar, the save goes on.
   void StoreFromActiveForm();
@@ -44,6 +46,7 @@ class CounterpartyPane : public QDockWidget {
 
   CMainFrame& frame_;
   CounterpartyBook book_;
+  bool bookLoaded_ = false;
   QLineEdit* search_ = nullptr;
   QTreeWidget* list_ = nullptr;
   std::vector<Counterparty> shown_;

@@ -20,6 +20,7 @@
 #include "FormIdentity.h"
 #include "JournalTableModel.h"
 #include "QtText.h"
+#include "SearchLine.h"
 #include "Settings.h"
 
 namespace {
@@ -59,7 +60,7 @@ CJournalWnd::CJournalWnd(QWidget* parent)
       model_(new JournalTableModel(this)) {
   search_->setObjectName(QStringLiteral("JournalSearch"));
   search_->setPlaceholderText(QStringLiteral("Поиск: наименование, ИНН, счет, назначение"));
-  search_->setClearButtonEnabled(true);
+  EnableClearButtonWhenShown(*search_);
   form_->setObjectName(QStringLiteral("JournalForm"));
   form_->addItem(QStringLiteral("Все формы"));
   form_->addItem(ToQString(kPaymentOrderTitle), QString::fromLatin1(kPaymentOrderId.data(), kPaymentOrderId.size()));

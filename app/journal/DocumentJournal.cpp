@@ -6,21 +6,32 @@
 #include "QtText.h"
 
 DocumentJournal::DocumentJournal(std::filesystem::path folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {
-  std::string error;
-  journal_ = Journal::Open(folder_, &error);
-  if (!journal_) openError_ = ToQString(error);
-}
+    : QObject(parent), folder_(std::move(folder)) {}
 
 DocumentJournal::~DocumentJournal() { StopRebuild(); }
 
+Journal* DocumentJournal::Index() const {
+  if (!opened_) {
+    opened_ = true;
+    std::string error;
+    journal_ = Journal::Open(folder_, &error);
+    if (!journal_) openError_ = ToQString(error);
+  }
+  return journal_.get();
+}
+
+const QString& DocumentJournal::OpenError() const {
+  Index();
+  return openError_;
+}
+
 QString DocumentJournal::Notice() const {
-  if (!journal_) return openError_;
+  if (!Index()) return openError_;
   return ToQString(journal_->Notice());
 }
 
 bool DocumentJournal::Record(const JournalEvent& event, QString* error) {
-  if (!journal_) {
+  if (!Index()) {
     if (error) *error = openError_;
     return false;
   }
@@ -32,15 +43,15 @@ bool DocumentJournal::Record(const JournalEvent& event, QString* error) {
 }
 
 void DocumentJournal::RecordFolder(const std::filesystem::path& folder) {
-  if (journal_ && !journal_->ReadOnly()) journal_->RecordFolder(folder, nullptr);
+  if (Index() && !journal_->ReadOnly()) journal_->RecordFolder(folder, nullptr);
 }
 
 void DocumentJournal::StartPendingRebuild() {
-  if (journal_ && journal_->NeedsRebuild()) StartRebuild();
+  if (Index() && journal_->NeedsRebuild()) StartRebuild();
 }
 
 void DocumentJournal::StartRebuild(std::vector<std::filesystem::path> extraFolders) {
-  if (!journal_ || journal_->ReadOnly() || rebuilding_) return;
+  if (!Index() || journal_->ReadOnly() || rebuilding_) return;
   if (worker_.joinable()) worker_.join();
   rebuilding_ = true;
   stop_ = false;

@@ -1,5 +1,6 @@
 #pragma once
-// The window's journal of documents: the index opened at start in the journal's data place,
+// The window's journal of documents: the index in the journal's data place, opened when it
+// is first needed (after the window is up, not on its way to the screen),
 // the actions of the window recorded in it, and the rebuild run on a thread of its own with
 // its progress told, so that the window is usable meanwhile.
 
@@ -16,13 +17,14 @@
 class DocumentJournal : public QObject {
   Q_OBJECT
  public:
-  // Opens the index in `folder`; the rebuild it needs starts when StartPendingRebuild is called.
+  // The index in `folder`, opened on first use; the rebuild it needs starts when
+  // StartPendingRebuild is called.
   explicit DocumentJournal(std::filesystem::path folder, QObject* parent = nullptr);
   ~DocumentJournal() override;
 
   // The index, or none when it could not be opened at all (OpenError says why).
-  Journal* Index() const { return journal_.get(); }
-  const QString& OpenError() const { return openError_; }
+  Journal* Index() const;
+  const QString& OpenError() const;
   // What the user is told once: the damaged index moved aside, the journal read only.
   QString Notice() const;
   bool Rebuilding() const { return rebuilding_; }
@@ -48,8 +50,9 @@ class DocumentJournal : public QObject {
   void OnWorkerFinished(const RebuildOutcome& outcome);
 
   std::filesystem::path folder_;
-  std::unique_ptr<Journal> journal_;
-  QString openError_;
+  mutable std::unique_ptr<Journal> journal_;
+  mutable QString openError_;
+  mutable bool opened_ = false;
   std::thread worker_;
   std::atomic<bool> stop_{false};
   bool rebuilding_ = false;

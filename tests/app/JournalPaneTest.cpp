@@ -383,3 +383,47 @@ TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEac
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t EntriesIn(const fs::path& folder) {
+  std::error_code error;
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), fs::directory_iterator()));
+}
+
+// The index is opened once the window is up, not while the window is made: a damaged one
+// is still as it was when the window has been built, then moved aside and the user told.
+TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
+  AppTestFolders folders;
+  const fs::path place = DataFolderFor(DataKind::Journal);
+  fs::create_directories(place);
+  ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
+  auto frame = std::make_unique<CMainFrame>();
+  EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
+  QString told;
+  OnNextModal<QMessageBox>([&told](QMessageBox* box) {
+    told = box->text();
+    box->accept();
+  });
+  frame->show();
+  ASSERT_TRUE(WaitFor([&told] { return !told.isEmpty(); }));
+  EXPECT_TRUE(told.contains(QStringLiteral("поврежден"))) << qPrintable(told);
+  EXPECT_GT(EntriesIn(place), 1u) << "the damaged index was moved aside";
+  ASSERT_TRUE(WaitFor([&frame] { return !frame->JournalOfDocuments().Rebuilding(); }));
+}
+
+// The search lines of the panes hidden at start get their clear button when first shown.
+TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
+  AppTestFolders folders;
+  CMainFrame frame;
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QLineEdit* search = frame.JournalList()->SearchLine();
+  EXPECT_FALSE(search->isVisible());
+  frame.ToggleJournalPane();
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_TRUE(search->isClearButtonEnabled());
+  frame.Document().SetModifiedFlag(false);
+}
+
+}  // namespace
