@@ -8,9 +8,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AppDialog.h"
 #include "FileAccess.h"
+#include "IconThemeCache.h"
 #include "QtText.h"
 
 
@@ -54,26 +58,58 @@ QStringList ThemeChain() {
   return chain;
 }
 
-// The icon names any theme of the chain, or a fallback folder, has a picture for: one
-// listing of the folders that exist, in place of Qt's probe of every folder a theme
-// names for every name looked up, and again for each shorter name it then tries.
-QSet<QString> ThemeIconNames() {
-  QSet<QString> names;
-  const auto add = [&names](const QString& file) {
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) names.insert(file.left(dot));
-  };
-  for (const QString& theme : ThemeChain())
-    for (const QString& path : QIcon::themeSearchPaths()) {
-      QDirIterator files(path + QLatin1Char('/') + theme, QDir::Files, QDirIterator::Subdirectories);
-      while (files.hasNext()) add(files.nextFileInfo().fileName());
-    }
-  for (const QString& path : QIcon::fallbackSearchPaths()) {
-    QDirIterator files(path, QDir::Files);
-    while (files.hasNext()) add(files.nextFileInfo().fileName());
+// Where the pictures of the theme chain are: the caches of the folders that keep a current
+// one (Qt reads them too), the names in the folders that do not, and the fallback folders'
+// names. One look at each folder, in place of Qt's probe of every folder a theme names for
+// every name looked up, and again for each shorter name it then tries.
+class ThemeIconIndex {
+ public:
+  ThemeIconIndex() = default;
+  explicit ThemeIconIndex(const QStringList& chain) {
+    for (const QString& theme : chain)
+      for (const QString& path : QIcon::themeSearchPaths()) {
+        const QString folder = path + QLatin1Char('/') + theme;
+        if (!UseCache(folder)) List(folder, QDirIterator::Subdirectories);
+      }
+    for (const QString& path : QIcon::fallbackSearchPaths()) List(path, QDirIterator::NoIteratorFlags);
   }
-  return names;
-}
+
+  bool Has(const QString& name) const {
+    if (listed_.contains(name)) return true;
+    const std::string key = name.toStdString();
+    return std::any_of(caches_.begin(), caches_.end(), [&key](const IconThemeCache& cache) { return cache.Has(key); });
+  }
+
+ private:
+  // A cache older than its folder is out of date, and Qt then probes the folder.
+  bool UseCache(const QString& folder) {
+    if (folder.startsWith(QLatin1Char(':'))) return false;
+    const std::filesystem::path place = ToFilePath(folder);
+    std::error_code error;
+    const auto cacheTime = std::filesystem::last_write_time(place / "icon-theme.cache", error);
+    if (error) return false;
+    const auto folderTime = std::filesystem::last_write_time(place, error);
+    if (error || cacheTime < folderTime) return false;
+    auto bytes = ReadWholeFile(place / "icon-theme.cache", error);
+    if (!bytes) return false;
+    IconThemeCache cache(std::move(*bytes));
+    if (!cache.Valid()) return false;
+    caches_.push_back(std::move(cache));
+    return true;
+  }
+
+  void List(const QString& folder, QDirIterator::IteratorFlags flags) {
+    QDirIterator files(folder, QDir::Files, flags);
+    while (files.hasNext()) {
+      const QString file = files.nextFileInfo().fileName();
+      const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+      if (dot > 0) listed_.insert(file.left(dot));
+    }
+  }
+
+  QSet<QString> listed_;
+  std::vector<IconThemeCache> caches_;
+};
 
 // What the icons are resolved against; a change of theme or of its folders resolves them anew.
 QString ThemeKey() {
@@ -106,18 +142,18 @@ const std::vector<std::string_view>& ShippedCommandIconNames() {
 QIcon CommandIcon(std::string_view themeName) {
   InitAppResources();
   static QString resolvedFor;
-  static QSet<QString> inTheme;
+  static ThemeIconIndex inTheme;
   static QHash<QString, QIcon> icons;
   if (const QString key = ThemeKey(); key != resolvedFor) {
     resolvedFor = key;
-    inTheme = ThemeIconNames();
+    inTheme = ThemeIconIndex(ThemeChain());
     icons.clear();
   }
   const QString name = ToQt(themeName);
   if (const auto known = icons.constFind(name); known != icons.constEnd()) return *known;
   // Qt looks only for the names a theme has; the others take the shipped picture at once.
   QIcon icon = ShippedCommandIcon(themeName);
-  if (inTheme.contains(name)) icon = QIcon::fromTheme(name, icon);
+  if (inTheme.Has(name)) icon = QIcon::fromTheme(name, icon);
   icons.insert(name, icon);
   return icon;
 }

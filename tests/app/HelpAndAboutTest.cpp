@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "CAboutDlg.h"
@@ -298,12 +299,15 @@ TEST_F(IconTest, TheThemesPictureIsFoundWhereverQtLooksForIt) {
     const char* where;
     std::filesystem::path folder;  // below the case's own search path
     bool fromTheme;
+    bool cached = false;  // the theme keeps the desktop tool's cache of its pictures
   };
   const Case cases[] = {
       {"in the theme", "themes/test-theme/16x16/actions", true},
+      {"in the theme, which keeps a cache", "themes/test-theme/16x16/actions", true, true},
       {"in the theme it inherits from", "themes/parent-theme/16x16/actions", true},
       {"in a fallback folder", "pixmaps", true},
       {"in no theme", "elsewhere", false},
+      {"in no theme, the theme keeping a cache", "elsewhere", false, true},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -320,6 +324,8 @@ TEST_F(IconTest, TheThemesPictureIsFoundWhereverQtLooksForIt) {
     QImage magenta(16, 16, QImage::Format_ARGB32);
     magenta.fill(Qt::magenta);
     ASSERT_TRUE(magenta.save(FromFilePath(root / c.folder / "document-new.png")));
+    const std::string cache = "gtk-update-icon-cache -q -f '" + (root / "themes" / "test-theme").string() + "'";
+    if (c.cached) ASSERT_EQ(std::system(cache.c_str()), 0) << "gtk-update-icon-cache (package gtk-update-icon-cache)";
     QIcon::setThemeName(QString());
     QIcon::setFallbackSearchPaths({});
     QIcon::setThemeSearchPaths({FromFilePath(root / "themes")});
