@@ -189,6 +189,6 @@ void CVyrApp::RegisterWithDesktop() {
   DesktopRegistration registration;
   registration.dataHome = DesktopDataHome();
   registration.program = ToFilePath(applicationFilePath());
-  registration.writeIcon = WriteProgramIconFile;
+  registration.iconPicture = ProgramIconPicture;
   RegisterDocumentType(registration);
 }

@@ -166,10 +166,10 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-bool WriteProgramIconFile(const std::filesystem::path& file) {
+std::optional<std::string> ProgramIconPicture() {
   InitAppResources();
   QFile source(kLargestProgramIcon);
-  if (!source.open(QIODevice::ReadOnly)) return false;
+  if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray picture = source.readAll();
-  return !ReplaceFileContents(file, std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())));
+  return std::string(picture.constData(), static_cast<std::size_t>(picture.size()));
 }

@@ -5,7 +5,8 @@
 
 #include <QIcon>
 
-#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,5 @@ const std::vector<std::string_view>& ShippedCommandIconNames();
 // The program's own icon (icon 131): 16, 32, 48 and 256 pixels.
 QIcon ProgramIcon();
 
-// Writes the largest program icon (PNG) to `file`, replacing it whole; false when the
-// file cannot be written.
-bool WriteProgramIconFile(const std::filesystem::path& file);
+// The largest program icon's PNG bytes, for the desktop's icon folder.
+std::optional<std::string> ProgramIconPicture();

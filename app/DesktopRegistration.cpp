@@ -31,20 +31,6 @@ bool WriteWhenDifferent(const fs::path& file, std::string_view bytes) {
   return !ReplaceFileContents(file, bytes);
 }
 
-// The icon is drawn into a file beside the old one and replaces it only when it differs.
-bool WriteIconWhenDifferent(const fs::path& file, const std::function<bool(const fs::path&)>& writeIcon) {
-  std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  if (error) return false;
-  const fs::path drawn = file.parent_path() / ("." + file.filename().string() + ".new");
-  bool changed = false;
-  if (writeIcon(drawn)) {
-    if (const auto bytes = CurrentContents(drawn)) changed = WriteWhenDifferent(file, *bytes);
-  }
-  fs::remove(drawn, error);
-  return changed;
-}
-
 // A string value of a desktop entry: backslashes doubled, control characters as escapes.
 std::string EscapeDesktopValue(std::string_view text) {
   std::string value;
@@ -165,7 +151,9 @@ std::vector<fs::path> RegisterDocumentType(const DesktopRegistration& registrati
     if (mimeChanged) written.push_back(mime);
 
     const fs::path icon = ProgramIconFile(registration.dataHome);
-    if (registration.writeIcon && WriteIconWhenDifferent(icon, registration.writeIcon)) written.push_back(icon);
+    if (const auto picture = registration.iconPicture ? registration.iconPicture() : std::nullopt;
+        picture && WriteWhenDifferent(icon, *picture))
+      written.push_back(icon);
     std::error_code error;
     const bool haveIcon = fs::is_regular_file(icon, error);
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@ void RunDesktopToolDetached(std::string_view tool, const std::filesystem::path& 
 struct DesktopRegistration {
   std::filesystem::path dataHome;  // where mime/, applications/ and icons/ live
   std::filesystem::path program;   // absolute path of the executable the entry starts
-  // Writes the program icon as PNG to the given file; false when it could not. Empty: no icon.
-  std::function<bool(const std::filesystem::path&)> writeIcon;
+  // The program icon's PNG bytes; none (or no function): no icon.
+  std::function<std::optional<std::string>()> iconPicture;
   DesktopToolRunner runTool = RunDesktopToolDetached;
 };
 

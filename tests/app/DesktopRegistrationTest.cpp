@@ -36,10 +36,7 @@ class DesktopRegistrationTest : public ::testing::Test {
     DesktopRegistration registration;
     registration.dataHome = folder_ / "share";
     registration.program = std::move(program);
-    registration.writeIcon = [](const fs::path& file) {
-      WriteBytes(file, "\x89PNG icon");
-      return true;
-    };
+    registration.iconPicture = [] { return std::optional<std::string>("\x89PNG icon"); };
     registration.runTool = [this](std::string_view tool, const fs::path& folder) {
       tools_.emplace_back(std::string(tool), folder);
     };
@@ -86,7 +83,9 @@ TEST_F(DesktopRegistrationTest, ASecondRunRewritesNothing) {
   for (const fs::path& file : files) after.push_back(StampOf(file));
   EXPECT_EQ(after, before);
   EXPECT_TRUE(tools_.empty()) << "the databases are not rebuilt for nothing";
-  EXPECT_FALSE(fs::exists(Data("icons/hicolor/256x256/apps/.vyr.png.new")));
+  std::vector<fs::path> iconFolder;
+  for (const auto& entry : fs::directory_iterator(Data("icons/hicolor/256x256/apps"))) iconFolder.push_back(entry.path());
+  EXPECT_EQ(iconFolder, std::vector<fs::path>{Data("icons/hicolor/256x256/apps/vyr.png")}) << "nothing is left beside the icon";
 }
 
 TEST_F(DesktopRegistrationTest, AMovedProgramRewritesTheEntryOnly) {
@@ -115,7 +114,7 @@ TEST_F(DesktopRegistrationTest, AFolderThatCannotBeWrittenIsPassedOverSilently) 
 
 TEST_F(DesktopRegistrationTest, WithoutAnIconTheEntryNamesNone) {
   DesktopRegistration registration = Registration();
-  registration.writeIcon = [](const fs::path&) { return false; };
+  registration.iconPicture = [] { return std::optional<std::string>(); };
   RegisterDocumentType(registration);
   EXPECT_EQ(ReadBytes(Data("applications/vyr.desktop")).find("Icon="), std::string::npos);
   EXPECT_FALSE(fs::exists(Data("icons/hicolor/256x256/apps/vyr.png")));

@@ -339,19 +339,17 @@ TEST_F(IconTest, TheThemesPictureIsFoundWhereverQtLooksForIt) {
   }
 }
 
-TEST_F(IconTest, TheProgramIconHasItsSizesAndCanBeWrittenForTheDesktop) {
+TEST_F(IconTest, TheProgramIconHasItsSizesAndItsPictureForTheDesktop) {
   const QIcon icon = ProgramIcon();
   for (int size : {16, 32, 48}) {
     EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
     EXPECT_TRUE(HasVisiblePixel(icon.pixmap(QSize(size, size), 1.0).toImage())) << size;
   }
-  const auto file = folder_ / "vyr.png";
-  std::ofstream(file) << "old";
-  ASSERT_TRUE(WriteProgramIconFile(file));
-  const QImage written(FromFilePath(file));
+  const std::optional<std::string> picture = ProgramIconPicture();
+  ASSERT_TRUE(picture);
+  const QImage written = QImage::fromData(QByteArray::fromStdString(*picture), "PNG");
   EXPECT_GE(written.width(), 48);
   EXPECT_TRUE(HasVisiblePixel(written));
-  EXPECT_FALSE(WriteProgramIconFile(folder_ / "missing" / "vyr.png"));
 }
 
 }  // namespace
