@@ -113,12 +113,16 @@ class XServer {
 
   // Waits for a top-level window to be mapped; false when none came by `deadline`.
   bool WaitForMap(Clock::time_point deadline) {
+    mapped_ = 0;
     const int connection = ConnectionNumber(display_);
     while (Clock::now() < deadline) {
       while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect) return true;
+        if (event.type == MapNotify && !event.xmap.override_redirect) {
+          mapped_ = event.xmap.window;
+          return true;
+        }
       }
       pollfd wait{connection, POLLIN, 0};
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -127,8 +131,23 @@ class XServer {
     return false;
   }
 
+  // Asks the window last mapped to close, as a window manager's close button does.
+  void CloseMapped() {
+    if (mapped_ == 0) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = mapped_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, mapped_, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
  private:
   pid_t pid_ = 0;
+  Window mapped_ = 0;
   std::string name_;
   Display* display_ = nullptr;
 };
@@ -186,8 +205,11 @@ double PeakResidentMegabytes(pid_t pid) {
   return at == std::string::npos ? 0 : std::strtod(status->c_str() + at + 6, nullptr) / 1024.0;
 }
 
-// Runs the program until its first window is mapped, lets it settle, stops it.
-std::optional<Start> StartUntilMapped(const fs::path& program, Environment& environment) {
+// Runs the program until its first window is mapped, lets it settle, stops it: closed as
+// the user closes it (so that the window keeps its layout for the next start), or killed.
+enum class Stop { Kill, Close };
+
+std::optional<Start> StartUntilMapped(const fs::path& program, Environment& environment, Stop stop = Stop::Kill) {
   XServer& server = TheServer();
   server.Forget();
   std::string path = program.string();
@@ -205,9 +227,17 @@ std::optional<Start> StartUntilMapped(const fs::path& program, Environment& envi
   const Clock::time_point shown = Clock::now();
   if (mapped) std::this_thread::sleep_for(kSettle);
   const double peak = PeakResidentMegabytes(pid);
-  kill(pid, SIGTERM);
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (mapped && stop == Stop::Close) {
+    server.CloseMapped();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
   if (!mapped || peak <= 0) return std::nullopt;
   return Start{std::chrono::duration<double, std::milli>(shown - started).count(), peak};
 }
@@ -232,8 +262,9 @@ std::string ReadFileOrAbort(const fs::path& file) {
 }
 
 // Everything both start benchmarks run: the server, the two program folders, the hello
-// world's own user. Made once; each program started once before the rounds, so that the
-// first start's desktop registration and the disk cache are behind them.
+// world's own user. Made once; each program started and closed once before the rounds, so
+// that the first start's desktop registration and the disk cache are behind them and the
+// rounds start as a user's every day does, the window's layout kept from the last time.
 struct Fixture {
   fs::path root;
   Program shipped, realSize, hello;
@@ -255,7 +286,7 @@ struct Fixture {
     FillWithYearsOfData(realSize.executable.parent_path());
     for (const Program* program : {&hello, &shipped, &realSize}) {
       Environment environment(program->home, TheServer().Name());
-      if (!StartUntilMapped(program->executable, environment)) {
+      if (!StartUntilMapped(program->executable, environment, Stop::Close)) {
         problem = "no window of " + program->executable.string() + " was mapped";
         return;
       }
