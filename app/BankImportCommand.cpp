@@ -2,12 +2,10 @@
 
 #include <ostream>
 
-#include "BankDirectory.h"
 #include "BankDirectoryFiles.h"
 #include "CheckCommand.h"
 #include "CodePage.h"
 #include "DataPlaces.h"
-#include "SupportLibrary.h"
 
 int RunBankImportCommand(const std::filesystem::path& file, std::ostream& out, std::ostream& errors) {
   BankImportResult result = ImportBankDirectoryFile(file, DataFolderFor(DataKind::BankDirectories));
@@ -17,11 +15,4 @@ int RunBankImportCommand(const std::filesystem::path& file, std::ostream& out, s
   }
   out << Cp1251ToUtf8(result.message) << '\n';
   return kExitCorrect;
-}
-
-std::string BankDirectoryVersionLine() {
-  LoadBankDirectory(GetHomeDirectory() / "voc");
-  std::string line = "\n" + Cp1251ToUtf8(BankDirectoryInUseSummary());
-  if (const std::string error = BankDirectoryLoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
-  return line;
 }

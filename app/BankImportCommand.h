@@ -1,6 +1,5 @@
 #pragma once
-// `vyr --import-banks FILE`: a directory of banks imported without a window, and the line
-// of `vyr --version` that names the directory in use.
+// `vyr --import-banks FILE`: a directory of banks imported without a window.
 
 #include <filesystem>
 #include <iosfwd>
@@ -10,6 +9,3 @@
 // for directories. Prints what was loaded (UTF-8) on `out` and returns 0, or prints why
 // the file was refused on `errors` and returns 2; the directory in use is then unchanged.
 int RunBankImportCommand(const std::filesystem::path& file, std::ostream& out, std::ostream& errors);
-
-// "\n" and the summary of the directory in use (UTF-8), for the version text.
-std::string BankDirectoryVersionLine();

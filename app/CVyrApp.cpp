@@ -2,11 +2,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 
 #include <system_error>
@@ -19,6 +17,7 @@
 #include "CommandIcons.h"
 #include "DesktopRegistration.h"
 #include "HelpViewer.h"
+#include "ProgramCommandLine.h"
 #include "QtText.h"
 #include "RecentDocuments.h"
 #include "ShellOpenRequests.h"
@@ -98,25 +97,17 @@ CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(Version());
   setWindowIcon(ProgramIcon());
   // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
-  auto* translator = new QTranslator(this);
-  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    installTranslator(translator);
-  SetProgramDirectory(ToFilePath(applicationDirPath()));
-  // Installed, the program reads its shipped data where the package put it and keeps
-  // vocabularies, history and settings in the user's data folder.
-  if (IsInstalledLayout()) {
-    PrepareUserDataFolder();
-    SetProgramDirectory(UserDataFolder());
-  }
+  InstallQtTranslation(*this);
+  SettleProgramDirectory();
 }
 
 CVyrApp::~CVyrApp() = default;
 
 CVyrApp* CVyrApp::Instance() { return qobject_cast<CVyrApp*>(QCoreApplication::instance()); }
 
-QString CVyrApp::AppName() { return QStringLiteral("Ky Платежные документы"); }
+QString CVyrApp::AppName() { return ToQString(ProgramName()); }
 
-QString CVyrApp::Version() { return QStringLiteral(VYR_VERSION); }
+QString CVyrApp::Version() { return ProgramVersion(); }
 
 void CVyrApp::UseMessageBoxes() {
   SetMessageHook([](std::string_view text, std::string_view caption) {

@@ -11,7 +11,13 @@
 #include "DocumentFile.h"
 #include "SupportLibrary.h"
 
-int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
+namespace {
+
+// The same directory as the window's, so that both give the same verdict; loaded once per
+// run, whatever the number of documents.
+void LoadDirectoryForChecks() { LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc")); }
+
+int CheckDocument(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
   std::string error;
   const auto content = LoadDocumentFile(document, &error);
   if (!content) {
@@ -19,8 +25,6 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
     return kExitUnusableInput;
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
-  // The same directory as the window's, so that both give the same verdict.
-  LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
   const auto outcome = CheckDocumentForForm(content->formId, content->fields);
   if (!outcome) {
     errors << document.string() << ": "
@@ -36,13 +40,21 @@ int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, st
   return kExitFaults;
 }
 
+}  // namespace
+
+int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
+  LoadDirectoryForChecks();
+  return CheckDocument(document, out, errors);
+}
+
 int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors) {
   if (documents.size() == 1) return RunCheckCommand(documents.front(), out, errors);
+  LoadDirectoryForChecks();
   int worst = kExitCorrect;
   for (const std::filesystem::path& document : documents) {
     out << "== " << EscapeInvalidUtf8(document.string()) << '\n';
     out.flush();
-    worst = std::max(worst, RunCheckCommand(document, out, errors));
+    worst = std::max(worst, CheckDocument(document, out, errors));
   }
   return worst;
 }

@@ -13,6 +13,7 @@ inline constexpr int kExitUnusableInput = 2;
 // Prints every check message (UTF-8), one per line, or "Документ заполнен правильно" on
 // `out`; reasons the file cannot be checked go to `errors`. Returns an exit code above.
 // Several documents: a line "== FILE" before the messages of each; the exit is the worst of
-// them (2 over 1 over 0). One document prints its messages alone.
+// them (2 over 1 over 0). One document prints its messages alone. The directory of banks
+// is loaded once for all of them.
 int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors);
 int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors);

@@ -4,6 +4,7 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include <algorithm>
 #include <system_error>
 
 #include "CodePage.h"
@@ -18,13 +19,22 @@
 
 namespace fs = std::filesystem;
 
-int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::optional<int> copies,
-                        std::ostream& errors) {
+namespace {
+
+struct PrintedDocument {
+  fs::path file;
+  DocumentContent content;
+  std::string_view title;
+  fs::path templatePath;
+};
+
+// The document read and its form known, or the reason on `errors`.
+std::optional<PrintedDocument> ReadPrintedDocument(const fs::path& document, std::ostream& errors) {
   std::string readError;
   std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
   if (!content) {
     errors << Cp1251ToUtf8(readError) << '\n';
-    return kPdfExportUnusableInput;
+    return std::nullopt;
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
   // As the window prints it: an older acceptance term given as a date prints as its days.
@@ -35,8 +45,33 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
     errors << "Документ " << document.string() << " неизвестного вида «"
            << Cp1251ToUtf8(ShortenedForMessage(content->formId)) << "»: ожидается " << kPaymentOrderId << " или "
            << kPaymentRequestId << '\n';
-    return kPdfExportUnusableInput;
+    return std::nullopt;
   }
+  fs::path templatePath = PrintTemplatePath(PrintTemplatesFolder(), content->formId);
+  return PrintedDocument{document, std::move(*content), title, std::move(templatePath)};
+}
+
+}  // namespace
+
+int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::optional<int> copies,
+                        std::ostream& errors) {
+  return ExportDocumentsToPdf({document}, pdf, copies, errors);
+}
+
+int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path& pdf, std::optional<int> copies,
+                         std::ostream& errors) {
+  // Every document is read before anything is painted: one that cannot be used stops the
+  // whole print, and each such one is named.
+  std::vector<PrintedDocument> printed;
+  printed.reserve(documents.size());
+  bool unusable = documents.empty();
+  for (const fs::path& document : documents) {
+    if (auto read = ReadPrintedDocument(document, errors))
+      printed.push_back(std::move(*read));
+    else
+      unusable = true;
+  }
+  if (unusable) return kPdfExportUnusableInput;
 
   const int copyCount = copies.value_or(ConfiguredCopies());
   if (copyCount <= 0) {
@@ -51,25 +86,24 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
 
   // The PDF is made in memory and written through the safe writer only when complete, so a
   // failed print never touches a file that exists.
-  const fs::path templatePath = PrintTemplatePath(PrintTemplatesFolder(), content->formId);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  bool opened = false;
   bool written = false;
-  std::string templateError;
   {
     QPdfWriter writer(&buffer);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("vyr"));
     PrintTarget target(&writer);
     KymPrintingLibrary library;
-    opened = PrintFormDocument(library, templatePath, content->fields, title, copyCount, &target);
-    templateError = library.LastError();
-    written = target.Finish() && target.PageCount() == copyCount;
-  }
-  if (!opened) {
-    errors << "Шаблон печати непригоден: " << templateError << '\n';
-    return kPdfExportUnusableInput;
+    for (const PrintedDocument& document : printed) {
+      if (!PrintFormDocument(library, document.templatePath, document.content.fields, document.title, copyCount,
+                             &target)) {
+        if (printed.size() > 1) errors << document.file.string() << ": ";
+        errors << "Шаблон печати непригоден: " << library.LastError() << '\n';
+        return kPdfExportUnusableInput;
+      }
+    }
+    written = target.Finish() && target.PageCount() == copyCount * static_cast<int>(printed.size());
   }
   if (!written || buffer.data().isEmpty()) {
     errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, "PDF не сформирован"_w)) << '\n';
@@ -77,7 +111,12 @@ int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::opti
   }
   const QByteArray& bytes = buffer.data();
   ReplaceOptions options;
-  options.inputs = {document, templatePath};
+  // Neither a document nor a template may be the output.
+  for (const PrintedDocument& document : printed) {
+    options.inputs.push_back(document.file);
+    if (std::find(options.inputs.begin(), options.inputs.end(), document.templatePath) == options.inputs.end())
+      options.inputs.push_back(document.templatePath);
+  }
   if (const std::error_code failure =
           ReplaceFileContents(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options)) {
     errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, failure)) << '\n';

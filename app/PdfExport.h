@@ -1,11 +1,12 @@
 #pragma once
-// vyr --pdf OUT.pdf FILE.kyd [--copies N]: a document printed through its form's
-// template into a PDF file, one page per copy. Needs a running Qt GUI application
-// (the offscreen platform serves); no window is shown.
+// vyr --pdf OUT.pdf FILE.kyd... [--copies N]: documents printed through their forms'
+// templates into one PDF file, one page per copy of each. Needs a running Qt GUI
+// application (the offscreen platform serves); no window is shown.
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 inline constexpr int kPdfExportDone = 0;
 inline constexpr int kPdfExportUnusableInput = 2;
@@ -15,3 +16,7 @@ inline constexpr int kPdfExportUnusableInput = 2;
 // PDF appears complete or not at all. Returns kPdfExportDone or kPdfExportUnusableInput.
 int ExportDocumentToPdf(const std::filesystem::path& document, const std::filesystem::path& pdf,
                         std::optional<int> copies, std::ostream& errors);
+// The same for several documents, in their order, each with the copies: all of them or
+// nothing. Every document that cannot be read or printed is named on `errors`.
+int ExportDocumentsToPdf(const std::vector<std::filesystem::path>& documents, const std::filesystem::path& pdf,
+                         std::optional<int> copies, std::ostream& errors);

@@ -90,4 +90,14 @@ bool PrepareUserDataFolder() {
   return true;
 }
 
+void SettleProgramDirectory() {
+  SetProgramDirectory(ExecutableFolder());
+  // Installed, the program reads its shipped data where the package put it and keeps
+  // vocabularies, history and settings in the user's data folder.
+  if (IsInstalledLayout()) {
+    PrepareUserDataFolder();
+    SetProgramDirectory(UserDataFolder());
+  }
+}
+
 fs::path VocabularyFolder() { return GetProgramDirectory() / "voc"; }

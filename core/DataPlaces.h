@@ -29,6 +29,10 @@ std::filesystem::path UserDataFolder();
 // False when the folder could not be made.
 bool PrepareUserDataFolder();
 
+// The start of every run, window or command: the program directory is the executable's
+// folder; an installed program prepares the user's data folder and works in it.
+void SettleProgramDirectory();
+
 // The executable's folder the answers are given for (default: the running program's).
 void SetExecutableFolderForDataPlaces(std::filesystem::path folder);
 

@@ -13,7 +13,7 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
-for file in bin/vyr share/applications/vyr.desktop share/mime/packages/vyr.xml \
+for file in bin/vyr lib/vyr/vyr_commands.so lib/vyr/vyr_gui.so share/applications/vyr.desktop share/mime/packages/vyr.xml \
             share/icons/hicolor/256x256/apps/vyr.png share/icons/hicolor/16x16/apps/vyr.png \
             share/metainfo/ru.vyr.Vyr.metainfo.xml share/vyr/0401060.kym share/vyr/0401061.kym \
             share/vyr/voc/kbk.vc1 share/vyr/voc/bnkseek.dbf share/vyr/help/index.html \
@@ -35,6 +35,7 @@ vyr=$prefix/bin/vyr
 "$vyr" --pdf "$work/order.pdf" "$prefix/share/vyr/samples/payment-order.kyd" --copies 1 >"$work/pdf.out" 2>&1 ||
   { cat "$work/pdf.out"; fail "--pdf did not find the print template in share/vyr"; }
 [ -s "$work/order.pdf" ] || fail "no PDF written"
+"$vyr" --reindex >"$work/reindex.out" 2>&1 || { cat "$work/reindex.out"; fail "--reindex did not find the module of the commands in lib/vyr"; }
 
 # The window, started and ended: the user's folder gets the vocabularies, the desktop no entry.
 QT_QPA_PLATFORM=offscreen timeout 5 "$vyr" >"$work/window.out" 2>&1

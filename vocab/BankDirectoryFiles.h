@@ -23,6 +23,8 @@ struct ParsedBankDirectory {
   std::string original;    // the bytes to keep: the XML out of a zip, otherwise the file
 };
 std::optional<ParsedBankDirectory> ParseBankDirectoryBytes(std::string_view bytes, std::string& error);
+// The same for an ED807 message or a dBase table, never an archive: what the data folder keeps.
+std::optional<ParsedBankDirectory> ParseUnpackedBankDirectory(std::string content, std::string& error);
 
 struct BankImportResult {
   bool imported = false;
@@ -40,6 +42,18 @@ BankImportResult ImportBankDirectoryFile(const std::filesystem::path& file, cons
 // no directory or nothing in it can be read; `error` then says why (empty for none).
 std::optional<CompiledBankDirectory> LoadImportedBankDirectory(const std::filesystem::path& dataFolder,
                                                                std::string& error);
+
+// The files of the data folder for directories.
+inline constexpr std::string_view kBankDirectoryIndexName = "directory.idx";
+inline constexpr std::string_view kBankDirectoryXmlName = "directory.xml";
+inline constexpr std::string_view kBankDirectoryDbfName = "directory.dbf";
+
+// The parts the import and the loading share (Windows-1251): the bytes of a directory file
+// within the size limit, or nullopt with the whole message why not; "Справочник банков не
+// загружен из файла «...»: <reason>"; the reason of a file over the limit.
+std::optional<std::string> ReadBankDirectoryFile(const std::filesystem::path& file, std::string& message);
+std::string BankDirectoryRefusal(const std::filesystem::path& file, std::string_view reason);
+std::string BankDirectorySizeLimitText();
 
 // «Справочник БИК от 17.04.2026: 1428 записей» (Windows-1251).
 std::string BankDirectorySummary(std::string_view date, std::size_t count);

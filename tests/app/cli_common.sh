@@ -12,3 +12,6 @@ expect() {  # expect NAME WANTED-EXIT COMMAND...
     echo "ok   $name"
   fi
 }
+# copy_program BUILT-VYR FOLDER: the executable and the modules it loads, as a program folder
+# of the test's own.
+copy_program() { cp "$1" "$2/vyr" && cp "$(dirname "$1")"/vyr_*.so "$2/"; }

@@ -34,6 +34,35 @@ printf '[040106X]\r\nnCopyes=1\r\n' >"$work/config/vyr/vyr_l.ini"
 expect "pdf with nCopyes 1" 0 "$vyr" --pdf "$work/one.pdf" "$samples/payment-order.kyd"
 [ "$(pages "$work/one.pdf")" = 1 ] || { echo "FAIL nCopyes 1 gave $(pages "$work/one.pdf") pages"; failures=$((failures + 1)); }
 pdftotext "$work/one.pdf" - | grep -q 'ПЛАТЕЖНОЕ ПОРУЧЕНИЕ' || { echo "FAIL PDF text not selectable"; failures=$((failures + 1)); }
+# Several documents into one PDF: each with its copies, in the order given; all of them or nothing.
+page_text() { pdftotext -f "$2" -l "$2" "$1" - 2>/dev/null | tr -s ' \n' ' '; }
+expect "pdf of two documents" 0 "$vyr" --pdf "$work/both.pdf" "$samples/payment-order.kyd" "$samples/payment-request.kyd" --copies 2
+[ "$(pages "$work/both.pdf")" = 4 ] || fail "two documents of two copies gave $(pages "$work/both.pdf") pages"
+for page in 1 2; do page_text "$work/both.pdf" $page | grep -q 'ПЛАТЕЖНОЕ ПОРУЧЕНИЕ' || fail "page $page is not the order"; done
+for page in 3 4; do page_text "$work/both.pdf" $page | grep -q 'ПЛАТЕЖНОЕ ТРЕБОВАНИЕ' || fail "page $page is not the request"; done
+expect "pdf of three documents with the copies of the settings" 0 "$vyr" --pdf "$work/three.pdf" \
+  "$samples/payment-request.kyd" "$samples/payment-order.kyd" "$samples/payment-request.kyd"
+[ "$(pages "$work/three.pdf")" = 3 ] || fail "three documents of nCopyes 1 gave $(pages "$work/three.pdf") pages"
+page_text "$work/three.pdf" 2 | grep -q 'ПЛАТЕЖНОЕ ПОРУЧЕНИЕ' || fail "the second document is not on the second page"
+both_before=$(md5sum <"$work/both.pdf")
+for bad in "$work/none.kyd" "$work/unknown.kyd"; do
+  expect "pdf of documents one of which is unusable ($(basename "$bad"))" 2 \
+    "$vyr" --pdf "$work/both.pdf" "$samples/payment-order.kyd" "$bad" "$samples/payment-request.kyd"
+  grep -qF "$bad" "$work/err" || { fail "the unusable document is not named"; cat "$work/err"; }
+  [ "$(md5sum <"$work/both.pdf")" = "$both_before" ] || fail "the earlier PDF was changed by a print that failed"
+done
+expect "pdf of two unusable documents" 2 "$vyr" --pdf "$work/new.pdf" "$work/none.kyd" "$samples/payment-order.kyd" "$work/unknown.kyd"
+{ grep -qF "$work/none.kyd" "$work/err" && grep -qF "$work/unknown.kyd" "$work/err"; } ||
+  { fail "not every unusable document is named"; cat "$work/err"; }
+[ ! -e "$work/new.pdf" ] || fail "a PDF was made of documents one of which is unusable"
+expect "pdf without documents" 2 "$vyr" --pdf "$work/new.pdf"
+expect "pdf of a document given twice" 0 "$vyr" --pdf "$work/twice.pdf" "$samples/payment-order.kyd" "$samples/payment-order.kyd" --copies 1
+[ "$(pages "$work/twice.pdf")" = 2 ] || fail "a document given twice gave $(pages "$work/twice.pdf") pages"
+cp "$samples/payment-request.kyd" "$work/d2.kyd"
+d2_before=$(md5sum <"$work/d2.kyd")
+expect "pdf over the second of its documents" 2 timeout 20 "$vyr" --pdf "$work/d2.kyd" "$samples/payment-order.kyd" "$work/d2.kyd" --copies 1
+grep -q 'это тот же файл, что и исходный' "$work/err" || { fail "no reason for printing over a document"; cat "$work/err"; }
+[ "$(md5sum <"$work/d2.kyd")" = "$d2_before" ] || fail "the print replaced its second document"
 expect "pdf of an unknown form" 2 "$vyr" --pdf "$work/x.pdf" "$work/unknown.kyd"
 [ ! -e "$work/x.pdf" ] || { echo "FAIL a PDF was left for an unusable document"; failures=$((failures + 1)); }
 expect "pdf of a missing file" 2 "$vyr" --pdf "$work/x.pdf" "$work/none.kyd"
@@ -43,7 +72,7 @@ expect "pdf with a bad copies count" 2 "$vyr" --pdf "$work/x.pdf" "$samples/paym
 # for directories is beside the executable), refused whole when damaged, named by --version.
 program="$work/program"
 mkdir -p "$program"
-cp "$vyr" "$program/vyr"
+copy_program "$vyr" "$program"
 ed807=$(cd "$(dirname "$0")/../vocab/ed807" && pwd)
 expect "import of a real directory" 0 "$program/vyr" --import-banks "$ed807/20260417_ED807_first40.xml"
 grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL import summary"; cat "$work/out"; failures=$((failures + 1)); }

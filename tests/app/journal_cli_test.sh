@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The journal from the command line: --reindex over folders, --report into a CSV file, a
 # damaged index rebuilt, a read-only data place that reads but does not write. The program
-# runs from a program folder of the test's own (a copy of the executable), so the build's
-# folder keeps no journal of the test.
+# runs from a program folder of the test's own (a copy of the executable and its modules), so the
+# build's folder keeps no journal of the test.
 set -u
 built=$1
 work=$(mktemp -d)
@@ -10,9 +10,9 @@ trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/program/hist/20260301" "$work/docs/2026/march" "$work/home"
-cp "$built" "$work/program/vyr"
-vyr="$work/program/vyr"
 . "$(dirname "$0")/cli_common.sh"
+copy_program "$built" "$work/program"
+vyr="$work/program/vyr"
 document() {  # document FILE FORM NUMBER DATE RECIPIENT INN SUM KBK
   printf 'ID\t%s\nNDOC\t%s\nDOC_DATE\t%s\nPOLU_NAME\t%s\nPOLU_INN\t%s\nSUM_NUMB\t%s\nCODBCLAS\t%s\n' \
     "$2" "$3" "$4" "$5" "$6" "$7" "$8" | iconv -f utf-8 -t cp1251 >"$1"

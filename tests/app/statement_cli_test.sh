@@ -11,9 +11,9 @@ trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/program" "$work/docs" "$work/home"
-cp "$built" "$work/program/vyr"
-vyr="$work/program/vyr"
 . "$(dirname "$0")/cli_common.sh"
+copy_program "$built" "$work/program"
+vyr="$work/program/vyr"
 lines() { wc -l <"$1" | tr -d ' '; }
 cp1251() { iconv -f utf-8 -t cp1251 >"$1"; }
 

@@ -1,0 +1,19 @@
+// The entry of vyr_commands.so: the headless commands that use the journal (SQLite) or read
+// archives (zip), on Qt Core's application object. Everything else in the module is its own
+// (the linker keeps its libraries' symbols inside it).
+
+#include <QCoreApplication>
+
+#include "DataPlaces.h"
+#include "ProgramCommandLine.h"
+#include "ProgramModules.h"
+
+VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vyr"));
+  QCoreApplication::setApplicationVersion(ProgramVersion());
+  SettleProgramDirectory();
+  ProgramCommandLine commandLine;
+  if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;
+  return commandLine.RunHeadless(argc, argv);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The exchange with bank clients from the command line:
+//   vyr --export-1c OUT.txt FILE.kyd...   documents checked, then one exchange file written
+//   vyr --import-1c FILE.txt --to DIR     each payment section of the file a document in DIR
+// Exit 0 when done, 1 when a document has faults (export) or a section could not be read
+// (import), 2 when a file cannot be read or written or is not the format. No display needed.
+
+#include <QCommandLineOption>
+#include <QStringList>
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ExchangeFiles.h"
+
+class QCommandLineParser;
+
+// The options are in ExchangeOptions.cpp, the commands (Run) in ExchangeCommandLine.cpp: the
+// executable reads the command line and links none of the journal.
+class ExchangeCommandLine {
+ public:
+  // Adds --export-1c, --import-1c and --to to the parser.
+  explicit ExchangeCommandLine(QCommandLineParser& parser);
+  // True for an argument that asks for one of the commands (they run without a display).
+  static bool Wants(const char* argument);
+  // True when the parsed command line asks for one of them.
+  bool Asked(const QCommandLineParser& parser) const;
+  // The command's exit code when one was asked for; nullopt otherwise.
+  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, std::ostream& out,
+                         std::ostream& errors) const;
+
+ private:
+  QCommandLineOption export_;
+  QCommandLineOption import_;
+  QCommandLineOption to_;
+};
+
+// What the export and import say, and their messages, as the command line prints them (UTF-8).
+int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
+                     std::ostream& out, std::ostream& errors);
+int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
+                     std::ostream& errors);
+
+// The header of files the program writes: its name as the sender, the time now.
+ExchangeHeader ProgramExchangeHeader();
+// The VAT rate of imported documents whose purpose names none: the payment order's setting.
+std::string ImportedVatRate();

@@ -1,0 +1,41 @@
+// The entries of vyr_gui.so: the window program and the printing into PDF. Everything else
+// in the module is its own (the linker keeps its libraries' symbols inside it).
+
+#include "ProgramModules.h"
+
+#include <QGuiApplication>
+
+#include <iostream>
+
+#include "CVyrApp.h"
+#include "DataPlaces.h"
+#include "PdfExport.h"
+#include "ProgramCommandLine.h"
+
+VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
+  CVyrApp app(argc, argv);
+  ProgramCommandLine commandLine;
+  if (const auto usage = commandLine.Parse(QCoreApplication::arguments())) return *usage;
+  // The window takes no "--" options; help and version by their other spellings ("-?").
+  commandLine.ShowHelpOrVersion(app);
+
+  CVyrApp::UseMessageBoxes();
+  // A command-line document that cannot be opened ends the program (the reason was shown);
+  // one handed to the window already running ends it too, successfully.
+  // The document's name as the system gave it: Qt's argument list loses bytes that are not UTF-8.
+  if (!app.InitInstance(commandLine.Documents(argc, argv))) {
+    app.ExitInstance();
+    return app.ForwardedToRunningWindow() ? 0 : 1;
+  }
+  const int code = app.exec();
+  app.ExitInstance();
+  return code;
+}
+
+VYR_MODULE_ENTRY int VyrRunPdf(int argc, char** argv, const PdfRequest* request) {
+  SettleProgramDirectory();
+  // Painting needs fonts and a paint engine, not a window: the GUI application, offscreen.
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("vyr"));
+  return ExportDocumentsToPdf(request->documents, request->pdf, request->copies, std::cerr);
+}

@@ -1,0 +1,44 @@
+// The headless commands behind one switch: the module of the commands runs them, the tests
+// call them. Apart from ProgramCommandLine.cpp, so that the executable, which reads the
+// command line, links none of the journal and the imports.
+#include "ProgramCommandLine.h"
+
+#include <iostream>
+
+#include "BankImportCommand.h"
+#include "CheckCommand.h"
+#include "CodePage.h"
+#include "ReindexCommand.h"
+#include "ReportCommand.h"
+#include "StatementCommand.h"
+
+int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
+  const QStringList documents = parser_.positionalArguments();
+  switch (Asked()) {
+    case ProgramCommand::Reindex:
+      return RunReindexCommand(Documents(argc, argv), std::cout, std::cerr);
+    case ProgramCommand::Statement:
+      return RunStatementCommand(Documents(argc, argv), std::cout, std::cerr);
+    case ProgramCommand::Report:
+      if (documents.size() != 2) {
+        std::cerr << "vyr --report: " << Cp1251ToUtf8("укажите начало и конец периода: С ПО (ДД.ММ.ГГГГ)"_w) << '\n';
+        return kExitUnusableInput;
+      }
+      return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
+                              parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
+                              std::cout, std::cerr);
+    case ProgramCommand::Exchange:
+      return exchange_->Run(parser_, documents, std::cout, std::cerr).value_or(kExitUnusableInput);
+    case ProgramCommand::Check:
+      return RunCheck(argc, argv);
+    case ProgramCommand::ImportBanks:
+      return RunBankImportCommand(RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
+    case ProgramCommand::Window:
+      return NoCommand();
+    case ProgramCommand::Help:
+    case ProgramCommand::Version:
+    case ProgramCommand::Pdf:
+      break;
+  }
+  return kExitUnusableInput;
+}

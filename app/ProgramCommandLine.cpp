@@ -1,0 +1,196 @@
+#include "ProgramCommandLine.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstring>
+#include <iostream>
+
+#include "BankDirectory.h"
+#include "CheckCommand.h"
+#include "CodePage.h"
+#include "QtText.h"
+#include "SupportLibrary.h"
+
+namespace {
+
+// Options that run without a window; a new headless command adds its option here.
+constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
+                                            "--report", "--help", "-h",            "--version",          "-v"};
+
+}  // namespace
+
+ProgramCommandLine::ProgramCommandLine()
+    : check_(QStringLiteral("check"), QStringLiteral("Проверить документ и вывести найденные ошибки.")),
+      pdf_(QStringLiteral("pdf"), QStringLiteral("Напечатать документы в PDF-файл <файл>."), QStringLiteral("файл")),
+      copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати в PDF."), QStringLiteral("N")),
+      importBanks_(QStringLiteral("import-banks"),
+                   QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."), QStringLiteral("файл")),
+      statement_(QStringLiteral("import-statement"),
+                 QStringLiteral(
+                     "Загрузить выписки банка <файл>...: проверить остатки, отметить исполненные поручения в журнале.")),
+      reindex_(QStringLiteral("reindex"),
+               QStringLiteral("Построить журнал документов заново; указанные папки (ПАПКА...) добавляются в него.")),
+      report_(QStringLiteral("report"), QStringLiteral("Отчет по платежам за период С ПО (даты ДД.ММ.ГГГГ).")),
+      csv_(QStringLiteral("csv"), QStringLiteral("Записать отчет в CSV-файл <файл>."), QStringLiteral("файл")) {
+  parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
+  parser_.addHelpOption();
+  parser_.addVersionOption();
+  for (const QCommandLineOption* option : {&check_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
+    parser_.addOption(*option);
+  exchange_.emplace(parser_);
+  parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
+}
+
+std::optional<int> ProgramCommandLine::Parse(const QStringList& arguments, QCoreApplication* app) {
+  if (parser_.parse(arguments)) return std::nullopt;
+  if (app != nullptr) {
+    // The reason in Russian: the translation is loaded only now that there is one to give.
+    InstallQtTranslation(*app);
+    parser_.parse(arguments);
+  }
+  const QStringList unknown = parser_.unknownOptionNames();
+  if (!unknown.isEmpty())
+    return UsageError(Cp1251ToUtf8("неизвестный параметр «"_w) + (unknown.front().size() > 1 ? "--" : "-") +
+                      unknown.front().toStdString() + Cp1251ToUtf8("»"_w));
+  return UsageError(Cp1251ToUtf8("неверные параметры: "_w) + parser_.errorText().toStdString());
+}
+
+ProgramCommand ProgramCommandLine::Asked() const {
+  if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) return ProgramCommand::Help;
+  if (parser_.isSet(QStringLiteral("version"))) return ProgramCommand::Version;
+  if (parser_.isSet(reindex_)) return ProgramCommand::Reindex;
+  if (parser_.isSet(statement_)) return ProgramCommand::Statement;
+  if (parser_.isSet(report_)) return ProgramCommand::Report;
+  if (exchange_->Asked(parser_)) return ProgramCommand::Exchange;
+  if (parser_.isSet(check_)) return ProgramCommand::Check;
+  if (parser_.isSet(importBanks_)) return ProgramCommand::ImportBanks;
+  if (parser_.isSet(pdf_)) return ProgramCommand::Pdf;
+  return ProgramCommand::Window;
+}
+
+void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translated) {
+  const ProgramCommand asked = Asked();
+  if (asked == ProgramCommand::Help) {
+    if (!translated) {
+      // Qt's own lines of the help (-h, -v) are translated when the options are made.
+      InstallQtTranslation(app);
+      ProgramCommandLine inRussian;
+      inRussian.parser_.parse(QCoreApplication::arguments());
+      inRussian.parser_.showHelp(0);
+    }
+    parser_.showHelp(0);
+  }
+  if (asked == ProgramCommand::Version) {
+    QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine()));
+    parser_.showVersion();
+  }
+}
+
+std::vector<std::filesystem::path> ProgramCommandLine::Documents(int argc, char* argv[]) const {
+  // The raw bytes of each decoded argument, as RawPath finds them, looked up at once: a check
+  // of many thousands of files is not a search of the whole list per file.
+  QHash<QString, const char*> raw;
+  const auto keepFirst = [&raw](const char* bytes) {
+    const QString decoded = QString::fromLocal8Bit(bytes);
+    if (!raw.contains(decoded)) raw.insert(decoded, bytes);
+  };
+  raw.reserve(argc);
+  for (int i = 1; i < argc; ++i) {
+    keepFirst(argv[i]);
+    if (const char* equals = std::strchr(argv[i], '='); equals != nullptr && argv[i][0] == '-') keepFirst(equals + 1);
+  }
+  std::vector<std::filesystem::path> files;
+  const QStringList documents = parser_.positionalArguments();
+  files.reserve(static_cast<std::size_t>(documents.size()));
+  for (const QString& document : documents) {
+    const auto found = raw.constFind(document);
+    files.push_back(found != raw.cend() ? std::filesystem::path(*found) : ToFilePath(document));
+  }
+  return files;
+}
+
+std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, char* argv[], int* usageExit) const {
+  if (parser_.positionalArguments().isEmpty()) {
+    *usageExit = UsageError("vyr --pdf: " + Cp1251ToUtf8("укажите файлы документов"_w));
+    return std::nullopt;
+  }
+  PdfOptions options;
+  if (parser_.isSet(copies_)) {
+    bool ok = false;
+    options.copies = parser_.value(copies_).toInt(&ok);
+    if (!ok || *options.copies < 0) {
+      *usageExit = UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
+      return std::nullopt;
+    }
+  }
+  options.pdf = RawPath(parser_.value(pdf_), argc, argv);
+  return options;
+}
+
+int ProgramCommandLine::RunCheck(int argc, char* argv[]) const {
+  if (parser_.positionalArguments().isEmpty())
+    return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
+  return RunCheckCommand(Documents(argc, argv), std::cout, std::cerr);
+}
+
+int ProgramCommandLine::NoCommand() {
+  // Options that belong to a command (--copies, --csv, --to) with none of the commands.
+  return UsageError(Cp1251ToUtf8("не указана команда"_w));
+}
+
+bool WantsHeadless(int argc, char* argv[]) {
+  // The window takes only file names (and Qt's own single-dash options), so any other
+  // "--" option is a command or a usage error.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') return true;
+    for (const char* option : kHeadlessOptions) {
+      const std::size_t length = std::strlen(option);
+      if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+        return true;
+    }
+    if (ExchangeCommandLine::Wants(argv[i])) return true;
+  }
+  return false;
+}
+
+std::filesystem::path RawPath(const QString& decoded, int argc, char* argv[]) {
+  // `decoded` is matched against each raw argument (or the value of an "--option=value" one).
+  for (int i = 1; i < argc; ++i) {
+    const char* raw = argv[i];
+    if (QString::fromLocal8Bit(raw) == decoded) return std::filesystem::path(raw);
+    if (const char* equals = std::strchr(raw, '='); equals != nullptr && raw[0] == '-' &&
+                                                      QString::fromLocal8Bit(equals + 1) == decoded)
+      return std::filesystem::path(equals + 1);
+  }
+  return ToFilePath(decoded);
+}
+
+int UsageError(const std::string& reason) {
+  std::cerr << "vyr: " << reason << "; " << Cp1251ToUtf8("список параметров: vyr --help"_w) << '\n';
+  return kExitUnusableInput;
+}
+
+void InstallQtTranslation(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
+void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
+}
+
+QString ProgramVersion() { return QStringLiteral(VYR_VERSION); }
+
+std::string_view ProgramName() { return "Ky Платежные документы"_w; }
+
+std::string BankDirectoryVersionLine() {
+  LoadBankDirectory(GetHomeDirectory() / "voc");
+  std::string line = "\n" + Cp1251ToUtf8(BankDirectoryInUseSummary());
+  if (const std::string error = BankDirectoryLoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
+  return line;
+}
