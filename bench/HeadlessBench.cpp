@@ -2,7 +2,8 @@
 // process (exec to exit) against a process that only starts QCoreApplication, and ten
 // thousand documents checked by one `vyr --check` process. The program runs from a program
 // folder of the benchmark's own with a real-size ED807 directory imported, so the check
-// loads the compiled index as a user's program does.
+// loads the compiled index as a user's program does. VYR_BENCH_PROGRAM names another build's
+// vyr to measure instead (an earlier one, for a figure before a change).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -52,7 +53,12 @@ struct Fixture {
     program = folder / "program";
     fs::create_directories(program);
     vyr = program / "vyr";
-    fs::copy_file(fs::path(VYR_PROGRAM_DIR) / "vyr", vyr);
+    const char* other = std::getenv("VYR_BENCH_PROGRAM");
+    const fs::path built = other != nullptr && *other != '\0' ? fs::path(other) : fs::path(VYR_PROGRAM_DIR) / "vyr";
+    // The executable and the modules beside it.
+    for (const auto& entry : fs::directory_iterator(built.parent_path()))
+      if (entry.path() == built || entry.path().extension() == ".so")
+        fs::copy_file(entry.path(), program / entry.path().filename());
     const std::string xml = RealSizeEd807(
         ReadFile(fs::path(VYR_SOURCE_DIR) / "tests/vocab/ed807/20260417_ED807_first40.xml"), kDirectoryEntries);
     if (ReplaceFileContents(folder / "ed807.xml", xml)) std::abort();

@@ -22,6 +22,17 @@ expect "check of a missing file" 2 "$vyr" --check "$work/none.kyd"
 expect "check of an unknown form" 2 "$vyr" --check "$work/unknown.kyd"
 expect "check without a file" 2 "$vyr" --check
 
+# The headless commands start no GUI: a platform that cannot start (X without a display) does
+# not stop them, and the program itself links none of the GUI, SQLite or zip libraries (the
+# modules beside it do, for the commands that need them).
+expect "check with a platform that cannot start" 1 env QT_QPA_PLATFORM=xcb "$vyr" --check "$work/faulty.kyd"
+expect "version with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --version
+expect "help with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --help
+needed=$(readelf -d "$vyr" | awk '/NEEDED/ {print $NF}')
+for library in Qt6Gui Qt6Widgets Qt6PrintSupport libsqlite3 libzip fontconfig; do
+  case "$needed" in *"$library"*) fail "the program links $library: $needed" ;; esac
+done
+
 # PDF output: one page per copy, copies from the profile unless --copies says otherwise.
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
 pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
@@ -73,6 +84,8 @@ expect "pdf with a bad copies count" 2 "$vyr" --pdf "$work/x.pdf" "$samples/paym
 program="$work/program"
 mkdir -p "$program"
 copy_program "$vyr" "$program"
+expect "reindex with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$program/vyr" --reindex
+grep -q 'Журнал документов построен' "$work/out" || fail "reindex said: $(cat "$work/out" "$work/err")"
 ed807=$(cd "$(dirname "$0")/../vocab/ed807" && pwd)
 expect "import of a real directory" 0 "$program/vyr" --import-banks "$ed807/20260417_ED807_first40.xml"
 grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/out" || { echo "FAIL import summary"; cat "$work/out"; failures=$((failures + 1)); }

@@ -101,6 +101,29 @@ TEST_F(PdfExport, RefusesUnusableInputWithAMessageAndLeavesAnOldPdfAlone) {
   EXPECT_EQ(ReadBytes(pdf_), "old");
 }
 
+// Several documents go into one file, each with its copies; one that cannot be printed
+// stops the whole print, is named, and leaves the earlier PDF as it was.
+TEST_F(PdfExport, PrintsSeveralDocumentsIntoOneFileOrNone) {
+  const std::vector<fs::path> both = {SampleDocument("payment-order.kyd"), SampleDocument("payment-request.kyd")};
+  errors_.str({});
+  ASSERT_EQ(ExportDocumentsToPdf(both, pdf_, 3, errors_), kPdfExportDone) << errors_.str();
+  if (HavePopplerTools()) {
+    EXPECT_EQ(PdfPageCount(pdf_), 6);
+  }
+
+  WriteBytes(pdf_, "old");
+  fs::remove(program_ / "bin" / "0401061.kym");
+  errors_.str({});
+  EXPECT_EQ(ExportDocumentsToPdf(both, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_NE(errors_.str().find(both[1].string() + ": Шаблон печати непригоден"), std::string::npos) << errors_.str();
+  EXPECT_EQ(errors_.str().find(both[0].string()), std::string::npos) << errors_.str();
+  EXPECT_EQ(ReadBytes(pdf_), "old");
+
+  errors_.str({});
+  EXPECT_EQ(ExportDocumentsToPdf({}, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_EQ(ReadBytes(pdf_), "old");
+}
+
 TEST_F(PdfExport, ReportsAPdfThatCannotBeWritten) {
   pdf_ = program_ / "no-such-folder" / "out.pdf";
   EXPECT_EQ(Export(SampleDocument("payment-order.kyd"), 1), kPdfExportUnusableInput);
