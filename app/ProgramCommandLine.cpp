@@ -20,6 +20,31 @@ namespace {
 constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
                                             "--report", "--help", "-h",            "--version",          "-v"};
 
+// The bytes the system gave for each decoded argument, or for the value of an
+// "--option=value" one; of equal ones the first. Looked up at once, so that a check of many
+// thousands of files is not a search of the whole list per file.
+class RawArguments {
+ public:
+  RawArguments(int argc, char* argv[]) {
+    bytes_.reserve(argc);
+    for (int i = 1; i < argc; ++i) {
+      Keep(argv[i]);
+      if (const char* equals = std::strchr(argv[i], '='); equals != nullptr && argv[i][0] == '-') Keep(equals + 1);
+    }
+  }
+  std::filesystem::path Path(const QString& decoded) const {
+    const auto found = bytes_.constFind(decoded);
+    return found != bytes_.cend() ? std::filesystem::path(*found) : ToFilePath(decoded);
+  }
+
+ private:
+  void Keep(const char* raw) {
+    const QString decoded = QString::fromLocal8Bit(raw);
+    if (!bytes_.contains(decoded)) bytes_.insert(decoded, raw);
+  }
+  QHash<QString, const char*> bytes_;
+};
+
 }  // namespace
 
 ProgramCommandLine::ProgramCommandLine()
@@ -90,25 +115,11 @@ void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translate
 }
 
 std::vector<std::filesystem::path> ProgramCommandLine::Documents(int argc, char* argv[]) const {
-  // The raw bytes of each decoded argument, as RawPath finds them, looked up at once: a check
-  // of many thousands of files is not a search of the whole list per file.
-  QHash<QString, const char*> raw;
-  const auto keepFirst = [&raw](const char* bytes) {
-    const QString decoded = QString::fromLocal8Bit(bytes);
-    if (!raw.contains(decoded)) raw.insert(decoded, bytes);
-  };
-  raw.reserve(argc);
-  for (int i = 1; i < argc; ++i) {
-    keepFirst(argv[i]);
-    if (const char* equals = std::strchr(argv[i], '='); equals != nullptr && argv[i][0] == '-') keepFirst(equals + 1);
-  }
+  const RawArguments raw(argc, argv);
   std::vector<std::filesystem::path> files;
   const QStringList documents = parser_.positionalArguments();
   files.reserve(static_cast<std::size_t>(documents.size()));
-  for (const QString& document : documents) {
-    const auto found = raw.constFind(document);
-    files.push_back(found != raw.cend() ? std::filesystem::path(*found) : ToFilePath(document));
-  }
+  for (const QString& document : documents) files.push_back(raw.Path(document));
   return files;
 }
 
@@ -157,15 +168,7 @@ bool WantsHeadless(int argc, char* argv[]) {
 }
 
 std::filesystem::path RawPath(const QString& decoded, int argc, char* argv[]) {
-  // `decoded` is matched against each raw argument (or the value of an "--option=value" one).
-  for (int i = 1; i < argc; ++i) {
-    const char* raw = argv[i];
-    if (QString::fromLocal8Bit(raw) == decoded) return std::filesystem::path(raw);
-    if (const char* equals = std::strchr(raw, '='); equals != nullptr && raw[0] == '-' &&
-                                                      QString::fromLocal8Bit(equals + 1) == decoded)
-      return std::filesystem::path(equals + 1);
-  }
-  return ToFilePath(decoded);
+  return RawArguments(argc, argv).Path(decoded);
 }
 
 int UsageError(const std::string& reason) {
