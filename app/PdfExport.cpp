@@ -1,7 +1,5 @@
 #include "PdfExport.h"
 
-#include <QBuffer>
-#include <QPdfWriter>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "FileAccess.h"
 #include "FormIdentity.h"
 #include "KymPrintingLibrary.h"
+#include "PdfInMemory.h"
 #include "SupportLibrary.h"
 
 namespace fs = std::filesystem;
@@ -86,14 +85,10 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
 
   // The PDF is made in memory and written through the safe writer only when complete, so a
   // failed print never touches a file that exists.
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  bool written = false;
+  PdfInMemory inMemory;
+  bool painted = false;
   {
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("vyr"));
-    PrintTarget target(&writer);
+    PrintTarget target(&inMemory.Writer());
     KymPrintingLibrary library;
     for (const PrintedDocument& document : printed) {
       if (!PrintFormDocument(library, document.templatePath, document.content.fields, document.title, copyCount,
@@ -103,13 +98,12 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
         return kPdfExportUnusableInput;
       }
     }
-    written = target.Finish() && target.PageCount() == copyCount * static_cast<int>(printed.size());
+    painted = target.Finish() && target.PageCount() == copyCount * static_cast<int>(printed.size());
   }
-  if (!written || buffer.data().isEmpty()) {
+  if (!painted) {
     errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, "PDF не сформирован"_w)) << '\n';
     return kPdfExportUnusableInput;
   }
-  const QByteArray& bytes = buffer.data();
   ReplaceOptions options;
   // Neither a document nor a template may be the output.
   for (const PrintedDocument& document : printed) {
@@ -117,9 +111,8 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
     if (std::find(options.inputs.begin(), options.inputs.end(), document.templatePath) == options.inputs.end())
       options.inputs.push_back(document.templatePath);
   }
-  if (const std::error_code failure =
-          ReplaceFileContents(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options)) {
-    errors << Cp1251ToUtf8(FileErrorMessage("записать"_w, pdf, failure)) << '\n';
+  if (const std::string failure = inMemory.WriteTo(pdf, options); !failure.empty()) {
+    errors << Cp1251ToUtf8(failure) << '\n';
     return kPdfExportUnusableInput;
   }
   return kPdfExportDone;
