@@ -21,7 +21,8 @@ struct PdfRequest {
   std::optional<int> copies;
 };
 
-// The modules' entries, looked up by these names.
+// The modules' entries, looked up by these names. The modules are built with the program, so
+// the entries may pass C++ objects.
 inline constexpr const char* kCommandModuleFile = "vyr_commands.so";
 inline constexpr const char* kGuiModuleFile = "vyr_gui.so";
 inline constexpr const char* kCommandEntry = "VyrRunCommand";
