@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -19,6 +20,38 @@ namespace {
 // Options that run without a window; a new headless command adds its option here.
 constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
                                             "--report", "--help", "-h",            "--version",          "-v"};
+
+// Qt's own options, which its GUI application takes out of the arguments for itself (one dash
+// or two): the headless commands, which start none, pass over them as the window does.
+constexpr const char* kQtOptionsWithValue[] = {"platform",       "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+                                               "style",           "stylesheet"};
+constexpr const char* kQtOptionsJoined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+constexpr const char* kQtFlags[] = {"reverse", "testability", "widgetcount", "qdevel"};
+
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  QStringList kept;
+  kept.reserve(arguments.size());
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+      kept << argument;
+      continue;
+    }
+    const QStringView name = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const auto is = [&name](const char* option) { return name == QLatin1String(option); };
+    const auto starts = [&name](const char* option) { return name.startsWith(QLatin1String(option)); };
+    if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), is)) {
+      if (i + 1 < arguments.size()) ++i;  // its value goes with it
+      continue;
+    }
+    if (std::any_of(std::begin(kQtOptionsJoined), std::end(kQtOptionsJoined), starts) ||
+        std::any_of(std::begin(kQtFlags), std::end(kQtFlags), is))
+      continue;
+    kept << argument;
+  }
+  return kept;
+}
 
 // The bytes the system gave for each decoded argument, or for the value of an
 // "--option=value" one; of equal ones the first. Looked up at once, so that a check of many
@@ -69,12 +102,14 @@ ProgramCommandLine::ProgramCommandLine()
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
 }
 
+bool ProgramCommandLine::Accepts(const QStringList& arguments) { return parser_.parse(WithoutQtOptions(arguments)); }
+
 std::optional<int> ProgramCommandLine::Parse(const QStringList& arguments, QCoreApplication* app) {
-  if (parser_.parse(arguments)) return std::nullopt;
+  if (Accepts(arguments)) return std::nullopt;
   if (app != nullptr) {
     // The reason in Russian: the translation is loaded only now that there is one to give.
     InstallQtTranslation(*app);
-    parser_.parse(arguments);
+    Accepts(arguments);
   }
   const QStringList unknown = parser_.unknownOptionNames();
   if (!unknown.isEmpty())
@@ -103,7 +138,7 @@ void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translate
       // Qt's own lines of the help (-h, -v) are translated when the options are made.
       InstallQtTranslation(app);
       ProgramCommandLine inRussian;
-      inRussian.parser_.parse(QCoreApplication::arguments());
+      inRussian.Accepts(QCoreApplication::arguments());
       inRussian.parser_.showHelp(0);
     }
     parser_.showHelp(0);

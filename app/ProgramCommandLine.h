@@ -27,8 +27,11 @@ class ProgramCommandLine {
   ProgramCommandLine& operator=(const ProgramCommandLine&) = delete;
 
   // Parses the arguments (the program's name first); on failure, the exit code of the usage
-  // error, its reason printed. `app` given: Qt's own reasons are translated first.
+  // error, its reason printed. `app` given: Qt's own reasons are translated first. Qt's own
+  // options (-platform, -style...) are passed over, as the GUI application takes them.
   std::optional<int> Parse(const QStringList& arguments, QCoreApplication* app = nullptr);
+  // The same without a word: true when the arguments can be used.
+  bool Accepts(const QStringList& arguments);
   ProgramCommand Asked() const;
   // --help or --version asked: the text printed and the program ended (exit 0); otherwise
   // returns. `translated`: Qt's Russian texts are installed already.
@@ -49,7 +52,8 @@ class ProgramCommandLine {
   };
   std::optional<PdfOptions> Pdf(int argc, char* argv[], int* usageExit) const;
 
-  QCommandLineParser& Parser() { return parser_; }
+  // True when one of the program's own options was given.
+  bool AnyOptionSet() const { return !parser_.optionNames().isEmpty(); }
 
  private:
   QCommandLineParser parser_;

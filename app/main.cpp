@@ -13,27 +13,40 @@
 #include "ProgramCommandLine.h"
 #include "ProgramModules.h"
 
-int main(int argc, char* argv[]) {
-  if (!WantsHeadless(argc, argv)) return RunWindowModule(argc, argv);
+namespace {
 
-  // A command needs no display; the PDF is painted on the offscreen platform.
+// A command needs no display; the PDF is painted on the offscreen platform. Qt's note about
+// a missing runtime directory is not the command's to print.
+void StartHeadless() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietHeadlessMessages);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (!WantsHeadless(argc, argv)) return RunWindowModule(argc, argv);
 
   // The command line is read before any application object exists: a module makes its own.
   QStringList arguments;
   arguments.reserve(argc);
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   ProgramCommandLine commandLine;
-  if (!commandLine.Parser().parse(arguments)) {
+  if (!commandLine.Accepts(arguments)) {
     QCoreApplication app(argc, argv);
     return *commandLine.Parse(arguments, &app);
   }
   switch (commandLine.Asked()) {
+    case ProgramCommand::Window:
+      // Only Qt's own options ("--style fusion"): the window. An option of a command without
+      // the command is a usage error.
+      if (commandLine.AnyOptionSet()) return ProgramCommandLine::NoCommand();
+      return RunWindowModule(argc, argv);
     case ProgramCommand::Pdf: {
       int usageExit = 0;
       const auto pdf = commandLine.Pdf(argc, argv, &usageExit);
       if (!pdf) return usageExit;
+      StartHeadless();
       return RunPdfModule(argc, argv, {commandLine.Documents(argc, argv), pdf->pdf, pdf->copies});
     }
     case ProgramCommand::Reindex:
@@ -41,15 +54,15 @@ int main(int argc, char* argv[]) {
     case ProgramCommand::Report:
     case ProgramCommand::Exchange:
     case ProgramCommand::ImportBanks:
+      StartHeadless();
       return RunCommandModule(argc, argv);
-    case ProgramCommand::Window:
-      return ProgramCommandLine::NoCommand();
     case ProgramCommand::Help:
     case ProgramCommand::Version:
     case ProgramCommand::Check:
       break;
   }
 
+  StartHeadless();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());

@@ -49,6 +49,8 @@ TEST(ProgramCommandLine, TheCommandAskedForFollowsTheOptionsOrder) {
       {{"--import-1c=in.txt", "--to", "dir"}, ProgramCommand::Exchange, true},
       {{"--import-banks", "ed807.xml", "--pdf", "out.pdf", "a.kyd"}, ProgramCommand::ImportBanks, true},
       {{"--copies", "3", "a.kyd"}, ProgramCommand::Window, true},
+      {{"--style", "fusion", "a.kyd"}, ProgramCommand::Window, true},
+      {{"-platform", "offscreen", "--check", "a.kyd", "-reverse"}, ProgramCommand::Check, true},
   };
   for (const Case& c : cases) {
     Arguments arguments(c.arguments);
@@ -58,6 +60,25 @@ TEST(ProgramCommandLine, TheCommandAskedForFollowsTheOptionsOrder) {
     ASSERT_EQ(commandLine.Parse(arguments.decoded), std::nullopt) << line;
     EXPECT_EQ(commandLine.Asked(), c.asked) << line;
   }
+}
+
+// Qt's own options are the GUI application's: the command line passes over them and their
+// values, and an option of the program's own tells them apart.
+TEST(ProgramCommandLine, QtsOwnOptionsAreNeitherDocumentsNorErrors) {
+  Arguments arguments({"-platform", "offscreen", "--check", "a.kyd", "--style", "fusion", "-qmljsdebugger=port:1",
+                       "b.kyd", "--reverse"});
+  ProgramCommandLine commandLine;
+  ASSERT_EQ(commandLine.Parse(arguments.decoded), std::nullopt);
+  const std::vector<std::filesystem::path> documents = commandLine.Documents(arguments.Count(), arguments.Raw());
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], "a.kyd");
+  EXPECT_EQ(documents[1], "b.kyd");
+  EXPECT_TRUE(commandLine.AnyOptionSet());
+
+  Arguments window({"--style", "fusion", "a.kyd"});
+  ProgramCommandLine windowLine;
+  ASSERT_EQ(windowLine.Parse(window.decoded), std::nullopt);
+  EXPECT_FALSE(windowLine.AnyOptionSet());
 }
 
 // File names come with the bytes the system gave, also when they are not UTF-8 and when the
