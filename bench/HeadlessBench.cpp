@@ -6,12 +6,8 @@
 // vyr to measure instead (an earlier one, for a figure before a change).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +18,9 @@
 #include "BankDirectoryFiles.h"
 #include "CheckCommand.h"
 #include "FileAccess.h"
+#include "ProcessTiming.h"
 #include "RealSizeEd807.h"
 #include "SupportLibrary.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,7 +39,6 @@ std::string ReadFile(const fs::path& file) {
 struct Fixture {
   fs::path folder, program, vyr, sample;
   std::vector<fs::path> documents;
-  std::vector<std::string> environment;
 
   Fixture() {
     std::string pattern = (fs::temp_directory_path() / "vyr-headless-bench-XXXXXX").string();
@@ -75,13 +69,10 @@ struct Fixture {
       documents.push_back(folder / "many" / (std::to_string(i) + ".kyd"));
       if (ReplaceFileContents(documents.back(), document)) std::abort();
     }
-    // The user's own files are not touched: home and profile in the fixture's folder.
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string entry = *variable;
-      if (entry.rfind("VYR_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) environment.push_back(entry);
-    }
-    environment.push_back("VYR_HOME=" + (folder / "home").string());
-    environment.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    // The user's own files are not touched: home and profile in the fixture's folder, for the
+    // programs started and for the check in this process.
+    setenv("VYR_HOME", (folder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   }
   ~Fixture() {
     std::error_code ignored;
@@ -94,35 +85,6 @@ const Fixture& TheFixture() {
   return fixture;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// Runs the program to its end, its output to /dev/null; the milliseconds from the spawn to
-// the exit, and the exit code in `code`.
-double RunMilliseconds(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                       int& code) {
-  std::vector<char*> argv, envp;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  int status = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  if (spawned == 0) waitpid(child, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  code = spawned != 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
 // One document checked by a fresh process against the floor, a fresh process that starts
 // QCoreApplication and ends: rounds of both in turn (the machine's load moves both alike),
 // medians of the rounds.
@@ -133,20 +95,21 @@ void BM_CheckProcessAgainstQCoreApplication(benchmark::State& state) {
   std::vector<double> ourRounds, floorRounds;
   for (auto _ : state) {
     for (int round = 0; round < 41; ++round) {
-      int code = 0;
-      floorRounds.push_back(RunMilliseconds(floor, fixture.environment, code));
-      if (code != 0) {
+      const ProcessRun bare = RunProcess(floor);
+      if (!bare.ok) {
         state.SkipWithError("the QCoreApplication floor did not run");
         return;
       }
-      ourRounds.push_back(RunMilliseconds(ours, fixture.environment, code));
-      if (code != kExitCorrect && code != kExitFaults) {
+      floorRounds.push_back(bare.ms);
+      const ProcessRun check = RunProcess(ours);
+      if (check.exitCode != kExitCorrect && check.exitCode != kExitFaults) {
         state.SkipWithError("vyr --check could not check the sample");
         return;
       }
+      ourRounds.push_back(check.ms);
     }
   }
-  const double oursMs = Median(ourRounds), floorMs = Median(floorRounds);
+  const double oursMs = MedianOf(ourRounds), floorMs = MedianOf(floorRounds);
   state.counters["ours_ms"] = oursMs;
   state.counters["qcoreapplication_ms"] = floorMs;
   state.counters["ratio"] = oursMs / floorMs;
@@ -162,15 +125,15 @@ void BM_CheckTenThousandDocumentsInOneProcess(benchmark::State& state) {
   std::vector<double> rounds;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
-      int code = 0;
-      rounds.push_back(RunMilliseconds(arguments, fixture.environment, code));
-      if (code != kExitCorrect && code != kExitFaults) {
+      const ProcessRun check = RunProcess(arguments);
+      if (check.exitCode != kExitCorrect && check.exitCode != kExitFaults) {
         state.SkipWithError("vyr --check could not check the documents");
         return;
       }
+      rounds.push_back(check.ms);
     }
   }
-  const double ms = Median(rounds);
+  const double ms = MedianOf(rounds);
   state.counters["process_ms"] = ms;
   state.counters["documents_per_s"] = kManyDocuments / (ms / 1000.0);
   state.counters["goal"] = 10000;
@@ -182,7 +145,6 @@ BENCHMARK(BM_CheckTenThousandDocumentsInOneProcess)->Unit(benchmark::kSecond)->I
 void BM_CheckTenThousandDocumentsInProcess(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
   SetProgramDirectory(fixture.program);
-  setenv("VYR_HOME", (fixture.folder / "home").c_str(), 1);
   std::vector<double> rounds;
   for (auto _ : state) {
     std::ostringstream out, errors;
@@ -191,7 +153,7 @@ void BM_CheckTenThousandDocumentsInProcess(benchmark::State& state) {
     rounds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (code == kExitUnusableInput) state.SkipWithError("the documents could not be checked");
   }
-  const double ms = Median(rounds);
+  const double ms = MedianOf(rounds);
   state.counters["check_ms"] = ms;
   state.counters["documents_per_s"] = kManyDocuments / (ms / 1000.0);
   state.counters["goal"] = 10000;

@@ -14,6 +14,7 @@ extern char** environ;
 
 struct ProcessRun {
   bool ok = false;     // started and exited with 0
+  int exitCode = -1;   // its exit code; -1 when it did not start or did not exit
   double ms = 0;       // from the spawn to the exit
   std::string output;  // what it printed
 };
@@ -41,7 +42,8 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments) {
     int status = 0;
     ::waitpid(child, &status, 0);
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.ok = run.exitCode == 0;
   }
   ::close(pipeEnds[0]);
   return run;
