@@ -8,6 +8,8 @@ trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work" XDG_CONFIG_HOME="$work/config"
 . "$(dirname "$0")/cli_common.sh"
+copy_program_with_data "$vyr" "$work/built"
+vyr="$work/built/vyr"
 
 printf 'ID\t0401060\nNDOC\t15\n' | iconv -f utf-8 -t cp1251 >"$work/faulty.kyd"
 printf 'ID\t9999999\n' >"$work/unknown.kyd"

@@ -21,6 +21,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -132,13 +133,17 @@ std::string OutputOf(const QString& program, const QStringList& arguments) {
 class PaymentOrderByKeyboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The program folder: a copy of the build's (vocabularies, bank directory, print
-    // templates, history), the executable left out. It is also the home directory, as
-    // on a real start without VYR_HOME.
+    // The program folder: a copy of the build's shipped data (vocabularies, bank directory,
+    // print templates), without the executable and without what a run of the build writes
+    // there (settings, history, journal, imported directories, counterparties), so that an
+    // earlier `make run` changes nothing here. It is also the home directory, as on a real
+    // start without VYR_HOME.
     const std::filesystem::path built(VYR_PROGRAM_DIR);
     std::filesystem::create_directories(program_);
+    static const std::set<std::filesystem::path> kWrittenByRuns = {"vyr", "vyr_l.ini", "hist", "journal",
+                                                                   "banks", "groups"};
     for (const auto& entry : std::filesystem::directory_iterator(built)) {
-      if (entry.path().filename() == "vyr") continue;
+      if (kWrittenByRuns.count(entry.path().filename()) != 0) continue;
       std::filesystem::copy(entry.path(), program_ / entry.path().filename(),
                             std::filesystem::copy_options::recursive);
     }
