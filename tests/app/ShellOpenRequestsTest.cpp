@@ -339,7 +339,13 @@ TEST_F(ShellOpenRequestsTest, ASecondStartOfTheProgramHandsItsDocumentToTheFirst
   environment.insert(QStringLiteral("VYR_HOME"), FromFilePath(folders_.folder.Path()));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FromFilePath(folders_.folder / "config"));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), FromFilePath(folders_.folder / "data"));
-  const QString program = FromFilePath(fs::path(VYR_PROGRAM_DIR) / "vyr");
+  // The executable and its modules in the test's own program folder, so that what the
+  // window writes beside itself (its journal) stays out of the build.
+  const fs::path programFolder = folders_.folder / "program";
+  for (const auto& entry : fs::directory_iterator(fs::path(VYR_PROGRAM_DIR)))
+    if (entry.path().filename() == "vyr" || entry.path().extension() == ".so")
+      fs::copy_file(entry.path(), programFolder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  const QString program = FromFilePath(programFolder / "vyr");
   const auto started = [&](const QStringList& arguments) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
