@@ -400,20 +400,35 @@ int OpenRegularFileForReading(const fs::path& file, std::error_code& error) {
   return fd.Release();
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes) {
+namespace {
+
+// A regular file opened for reading, with its size, held to `maxBytes` (and to what a size_t
+// holds); -1 and the reason otherwise.
+int OpenRegularFileWithin(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes, std::size_t& size) {
   FileDescriptor fd(OpenRegularFileForReading(file, error));
-  if (!fd.IsOpen()) return std::nullopt;
+  if (!fd.IsOpen()) return -1;
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) {
     error = LastError();
-    return std::nullopt;
+    return -1;
   }
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes ||
+      static_cast<std::uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max()) {
     error = FileAccessError::TooLarge;
-    return std::nullopt;
+    return -1;
   }
+  size = static_cast<std::size_t>(info.st_size);
+  return fd.Release();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes) {
+  std::size_t size = 0;
+  FileDescriptor fd(OpenRegularFileWithin(file, error, maxBytes, size));
+  if (!fd.IsOpen()) return std::nullopt;
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  bytes.reserve(size);
   std::array<char, 65536> buffer;
   for (;;) {
     const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
@@ -464,20 +479,11 @@ std::size_t MappedFile::CurrentSize() const {
 }
 
 std::optional<MappedFile> MapWholeFile(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes) {
-  FileDescriptor fd(OpenRegularFileForReading(file, error));
+  std::size_t size = 0;
+  FileDescriptor fd(OpenRegularFileWithin(file, error, maxBytes, size));
   if (!fd.IsOpen()) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) {
-    error = LastError();
-    return std::nullopt;
-  }
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes ||
-      static_cast<std::uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max()) {
-    error = FileAccessError::TooLarge;
-    return std::nullopt;
-  }
   MappedFile mapped;
-  mapped.size_ = static_cast<std::size_t>(info.st_size);
+  mapped.size_ = size;
   // An empty file has nothing to map; its view is empty.
   if (mapped.size_ > 0) {
     // The pages are read ahead at once: the readers walk the whole file.
