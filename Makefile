@@ -16,7 +16,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             clang libclang-rt-14-dev llvm-14 \
             python3 python3-dbfread python3-lxml python3-reportlab fontconfig faketime \
             libexpat1-dev libzip-dev \
-            libsqlite3-dev qt6-charts-dev libqt6opengl6-dev \
+            libsqlite3-dev \
             libqrencode-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
             gtk-update-icon-cache
 

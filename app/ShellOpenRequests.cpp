@@ -5,18 +5,26 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "CMainFrame.h"
 #include "CVyrDoc.h"
@@ -28,6 +36,8 @@ namespace {
 
 constexpr int kHeaderSize = 4;
 constexpr char kTaken = '\x01';
+// A well-formed request is one frame; whatever is longer is refused before it is all read.
+constexpr std::size_t kLongestRequest = kHeaderSize + kMaxShellOpenPath + 1;
 
 enum class SocketFile { None, Ours, Foreign };
 
@@ -39,15 +49,85 @@ SocketFile SocketFileAt(const QString& serverName) {
   return S_ISSOCK(info.st_mode) && info.st_uid == ::getuid() ? SocketFile::Ours : SocketFile::Foreign;
 }
 
-int Remaining(const QDeadlineTimer& deadline) { return static_cast<int>(deadline.remainingTime()); }
+int Remaining(const QDeadlineTimer& deadline) { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); }
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// The address of a socket file; none when the path does not fit.
+std::optional<sockaddr_un> AddressOf(const QByteArray& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) return std::nullopt;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  return address;
+}
+
+// Waits until the socket is ready for `events` or the deadline passes.
+bool Ready(int fd, short events, const QDeadlineTimer& deadline) {
+  for (;;) {
+    pollfd watched{fd, events, 0};
+    const int result = ::poll(&watched, 1, Remaining(deadline));
+    if (result > 0) return true;  // a hang-up or an error shows in the next call on it
+    if (result == 0 || errno != EINTR) return false;
+  }
+}
+
+// A connected socket to the name, or none when nobody accepts there in time.
+Descriptor Connected(const QString& serverName, const QDeadlineTimer& deadline) {
+  const std::optional<sockaddr_un> address = AddressOf(QFile::encodeName(serverName));
+  if (!address) return Descriptor();
+  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (socket.get() < 0) return Descriptor();
+  for (;;) {
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) return socket;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN && Remaining(deadline) > 0) {
+      QThread::msleep(5);  // the window's queue of connections is full: it takes them soon
+      continue;
+    }
+    if (errno != EINPROGRESS || !Ready(socket.get(), POLLOUT, deadline)) return Descriptor();
+    int failure = 0;
+    socklen_t size = sizeof(failure);
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) return Descriptor();
+    return socket;
+  }
+}
+
+bool SendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+  qsizetype sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t written = ::send(fd, bytes.constData() + sent, static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+    if (written > 0) {
+      sent += written;
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!Ready(fd, POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Whether a window accepts connections at the name; a socket left by a crashed run refuses.
 bool Answers(const QString& serverName) {
-  QLocalSocket probe;
-  probe.connectToServer(serverName);
-  const bool connected = probe.waitForConnected(kShellOpenTimeoutMs);
-  probe.abort();
-  return connected;
+  return Connected(serverName, QDeadlineTimer(kShellOpenTimeoutMs)).get() >= 0;
 }
 
 // The file a request names: UTF-8 without NUL, an absolute path, an existing regular file.
@@ -128,76 +208,157 @@ bool SendShellOpenRequest(const QString& serverName, const fs::path& file, int t
   if (path.isEmpty() || path.size() > kMaxShellOpenPath) return false;
   if (SocketFileAt(serverName) != SocketFile::Ours) return false;
   const QDeadlineTimer deadline(timeoutMs);
-  QLocalSocket socket;
-  socket.connectToServer(serverName);
-  if (!socket.waitForConnected(Remaining(deadline))) return false;
+  const Descriptor socket = Connected(serverName, deadline);
+  if (socket.get() < 0) return false;
   QByteArray frame(kHeaderSize, '\0');
   qToBigEndian<quint32>(static_cast<quint32>(path.size()), frame.data());
   frame += path;
-  socket.write(frame);
-  while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
-  while (socket.bytesAvailable() < 1)
-    if (Remaining(deadline) <= 0 || !socket.waitForReadyRead(Remaining(deadline))) return false;
-  char answer = 0;
-  return socket.getChar(&answer) && answer == kTaken;
+  if (!SendAll(socket.get(), frame, deadline)) return false;
+  for (;;) {
+    char answer = 0;
+    const ssize_t got = ::recv(socket.get(), &answer, 1, 0);
+    if (got == 1) return answer == kTaken;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Ready(socket.get(), POLLIN, deadline)) continue;
+    return false;  // refused, dropped or no answer in time
+  }
 }
 
-ShellOpenRequests::ShellOpenRequests(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this)) {
-  connect(server_, &QLocalServer::newConnection, this, &ShellOpenRequests::AcceptConnections);
-}
+// One connection of a later start: what it has sent so far.
+struct ShellOpenRequests::Connection {
+  explicit Connection(int socket) : fd(socket) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (reading) {
+      reading->setEnabled(false);
+      reading->deleteLater();  // it may be the one whose signal is being handled
+    }
+    ::close(fd);
+  }
+  int fd;
+  QSocketNotifier* reading = nullptr;
+  QByteArray received;
+};
 
-ShellOpenRequests::~ShellOpenRequests() = default;
+ShellOpenRequests::ShellOpenRequests(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+
+ShellOpenRequests::~ShellOpenRequests() { Close(); }
+
+void ShellOpenRequests::Close() {
+  connections_.clear();
+  if (accepting_) {
+    accepting_->setEnabled(false);
+    accepting_->deleteLater();
+    accepting_ = nullptr;
+  }
+  if (listener_ < 0) return;
+  ::close(listener_);
+  listener_ = -1;
+  // The name is given up, unless it has become another window's socket meanwhile.
+  const QByteArray name = QFile::encodeName(socketPath_);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) == 0 && info.st_dev == socketDevice_ && info.st_ino == socketInode_)
+    ::unlink(name.constData());
+}
 
 bool ShellOpenRequests::Listen(const QString& serverName) {
-  server_->close();
+  Close();
+  const QByteArray name = QFile::encodeName(serverName);
   switch (SocketFileAt(serverName)) {
     case SocketFile::Foreign:
       return false;
     case SocketFile::Ours:
       if (Answers(serverName)) return false;
-      QLocalServer::removeServer(serverName);
+      ::unlink(name.constData());
       break;
     case SocketFile::None:
       break;
   }
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  return server_->listen(serverName);
+  // Bound in a folder of its own (mode 0700), made private to the user and only then put at
+  // the name, so that nobody else can connect in between; a name taken meanwhile stays taken.
+  QByteArray folder = name + ".XXXXXX";
+  if (!AddressOf(name) || ::mkdtemp(folder.data()) == nullptr) return false;
+  const QByteArray bound = folder + "/s";
+  const auto cleanUp = [&] {
+    ::unlink(bound.constData());
+    ::rmdir(folder.constData());
+  };
+  const std::optional<sockaddr_un> address = AddressOf(bound);
+  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  struct stat info {};
+  if (!address || socket.get() < 0 ||
+      ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+      ::chmod(bound.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), SOMAXCONN) != 0 ||
+      ::lstat(bound.constData(), &info) != 0 || ::link(bound.constData(), name.constData()) != 0) {
+    cleanUp();
+    return false;
+  }
+  cleanUp();
+  listener_ = socket.release();
+  socketPath_ = serverName;
+  socketDevice_ = info.st_dev;
+  socketInode_ = info.st_ino;
+  accepting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+  connect(accepting_, &QSocketNotifier::activated, this, [this] { AcceptConnections(); });
+  return true;
 }
 
-bool ShellOpenRequests::IsListening() const { return server_->isListening(); }
+bool ShellOpenRequests::IsListening() const { return listener_ >= 0; }
 
 void ShellOpenRequests::AcceptConnections() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    // A well-formed request is one frame; whatever is longer is refused before it is all read.
-    socket->setReadBufferSize(kHeaderSize + kMaxShellOpenPath + 1);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-    if (socket->bytesAvailable() > 0) ReadRequest(socket);
+  for (;;) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none waiting (or none can be taken now: the notifier comes again)
+    }
+    auto connection = std::make_unique<Connection>(fd);
+    Connection* taken = connection.get();
+    taken->reading = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(taken->reading, &QSocketNotifier::activated, this, [this, taken] { ReadRequest(*taken); });
+    connections_.push_back(std::move(connection));
+    ReadRequest(*taken);
   }
 }
 
-void ShellOpenRequests::ReadRequest(QLocalSocket* socket) {
-  if (socket->state() != QLocalSocket::ConnectedState) return;
-  const auto refuse = [socket] {
-    socket->abort();
-    socket->deleteLater();
+void ShellOpenRequests::Drop(const Connection& connection) {
+  std::erase_if(connections_, [&connection](const auto& held) { return held.get() == &connection; });
+}
+
+void ShellOpenRequests::ReadRequest(Connection& connection) {
+  bool ended = false;
+  char chunk[1024];
+  while (static_cast<std::size_t>(connection.received.size()) < kLongestRequest) {
+    const std::size_t room = kLongestRequest - static_cast<std::size_t>(connection.received.size());
+    const ssize_t got = ::recv(connection.fd, chunk, std::min(room, sizeof(chunk)), 0);
+    if (got > 0) {
+      connection.received.append(chunk, got);
+    } else if (got == 0) {
+      ended = true;
+      break;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      break;
+    } else {
+      return Drop(connection);
+    }
+  }
+  const QByteArray& bytes = connection.received;
+  // Not all of it yet: wait for the rest, unless the sender has gone.
+  const auto waitForMore = [&] {
+    if (ended) Drop(connection);
   };
-  const qint64 available = socket->bytesAvailable();
-  if (available < kHeaderSize) return;
-  char header[kHeaderSize];
-  socket->peek(header, kHeaderSize);
-  const quint32 length = qFromBigEndian<quint32>(header);
-  if (length == 0 || length > static_cast<quint32>(kMaxShellOpenPath)) return refuse();
-  if (available < kHeaderSize + static_cast<qint64>(length)) return;
-  if (available > kHeaderSize + static_cast<qint64>(length)) return refuse();
-  socket->skip(kHeaderSize);
-  const std::optional<fs::path> file = RequestedFile(socket->read(length));
-  if (!file) return refuse();
-  socket->putChar(kTaken);
-  socket->disconnectFromServer();
-  if (handler_) handler_(*file);
+  if (bytes.size() < kHeaderSize) return waitForMore();
+  const quint32 length = qFromBigEndian<quint32>(bytes.constData());
+  if (length == 0 || length > static_cast<quint32>(kMaxShellOpenPath)) return Drop(connection);
+  if (bytes.size() < kHeaderSize + static_cast<qsizetype>(length)) return waitForMore();
+  if (bytes.size() > kHeaderSize + static_cast<qsizetype>(length)) return Drop(connection);
+  const std::optional<fs::path> file = RequestedFile(bytes.mid(kHeaderSize, length));
+  if (file) ::send(connection.fd, &kTaken, 1, MSG_NOSIGNAL);
+  Drop(connection);
+  if (file && handler_) handler_(*file);
 }
 
 bool OpenDocumentFromDesktop(CMainFrame& frame, const fs::path& file) {

@@ -14,10 +14,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CMainFrame;
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Longest path a request may carry, in bytes.
 inline constexpr int kMaxShellOpenPath = 4096;
@@ -47,11 +48,22 @@ class ShellOpenRequests : public QObject {
   bool IsListening() const;
 
  private:
+  struct Connection;
+
+  void Close();
   void AcceptConnections();
-  void ReadRequest(QLocalSocket* socket);
+  void ReadRequest(Connection& connection);
+  void Drop(const Connection& connection);
 
   Handler handler_;
-  QLocalServer* server_;
+  // The listening socket (a plain AF_UNIX stream socket, no network library at start) and
+  // the file it was bound to, removed on close while it is still that file.
+  int listener_ = -1;
+  QSocketNotifier* accepting_ = nullptr;
+  QString socketPath_;
+  unsigned long long socketDevice_ = 0;
+  unsigned long long socketInode_ = 0;
+  std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 // What a document handed over by the desktop (dropped, or sent by a later start) gets: the

@@ -1,10 +1,5 @@
 #include "CPaymentReportDlg.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -19,7 +14,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "Clock.h"
@@ -59,9 +53,8 @@ CPaymentReportDlg::CPaymentReportDlg(Journal* journal, QWidget* parent) : QDialo
   table_->setWordWrap(false);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setStretchLastSection(false);
-  chart_ = new QChartView(new QChart, this);
+  chart_ = new PaymentChart(this);
   chart_->setObjectName(QStringLiteral("ReportChart"));
-  chart_->setRenderHint(QPainter::Antialiasing);
   chart_->setMinimumHeight(fontMetrics().height() * 14);
 
   auto* period = new QHBoxLayout;
@@ -153,39 +146,18 @@ void CPaymentReportDlg::FillTable() {
 }
 
 void CPaymentReportDlg::FillChart() {
-  auto* chart = new QChart;
-  chart->setTitle(Title());
-  chart->legend()->hide();
-  auto* set = new QBarSet(QStringLiteral("Сумма, руб."));
-  QStringList categories;
-  double largest = 0;
+  std::vector<PaymentChart::Bar> bars;
+  bars.reserve(months_.size());
   for (const MonthTotal& month : months_) {
-    const double rubles = static_cast<double>(month.sumKopecks) / 100.0;
-    *set << rubles;
-    largest = std::max(largest, rubles);
     // The month's short name; its year too when the period has more than one.
     const QString name =
         QLocale(QLocale::Russian, QLocale::Russia).standaloneMonthName(month.month % 100, QLocale::ShortFormat);
-    categories << (months_.front().month / 100 == months_.back().month / 100
-                       ? name
-                       : QStringLiteral("%1 %2").arg(name).arg(month.month / 100 % 100, 2, 10, QLatin1Char('0')));
+    bars.push_back({months_.front().month / 100 == months_.back().month / 100
+                        ? name
+                        : QStringLiteral("%1 %2").arg(name).arg(month.month / 100 % 100, 2, 10, QLatin1Char('0')),
+                    static_cast<double>(month.sumKopecks) / 100.0});
   }
-  auto* series = new QBarSeries;
-  series->append(set);
-  chart->addSeries(series);
-  auto* months = new QBarCategoryAxis;
-  months->append(categories);
-  chart->addAxis(months, Qt::AlignBottom);
-  series->attachAxis(months);
-  auto* sums = new QValueAxis;
-  sums->setRange(0, largest > 0 ? largest * 1.1 : 1);
-  sums->setLabelFormat(QStringLiteral("%.0f"));
-  sums->applyNiceNumbers();
-  chart->addAxis(sums, Qt::AlignLeft);
-  series->attachAxis(sums);
-  QChart* old = chart_->chart();
-  chart_->setChart(chart);
-  delete old;
+  chart_->SetChart(Title(), std::move(bars));
 }
 
 bool CPaymentReportDlg::PrintTo(QPagedPaintDevice& printer) {
@@ -205,7 +177,7 @@ bool CPaymentReportDlg::PrintTo(QPagedPaintDevice& printer) {
   painter.setFont(font);
   y += 2 * line;
   const int chartHeight = page.height() / 3;
-  chart_->render(&painter, QRectF(0, y, page.width(), chartHeight));
+  chart_->Paint(painter, QRectF(0, y, page.width(), chartHeight));
   y += chartHeight + line;
   const double fractions[] = {0.38, 0.13, 0.2, 0.08, 0.08, 0.13};
   const auto drawRow = [&](const std::vector<std::string>& cells, bool bold) {

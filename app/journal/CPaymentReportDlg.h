@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Journal.h"
+#include "PaymentChart.h"
 #include "PaymentReportTable.h"
 
-class QChartView;
 class QDateEdit;
 class QPagedPaintDevice;
 class QPrinter;
@@ -25,7 +25,7 @@ class CPaymentReportDlg : public QDialog {
   const std::vector<PaymentReportRow>& Rows() const { return rows_; }
   const std::vector<MonthTotal>& Months() const { return months_; }
   QTableWidget* Table() const { return table_; }
-  QChartView* Chart() const { return chart_; }
+  PaymentChart* Chart() const { return chart_; }
 
   // Paints the report (title, chart, table) on a printer or a PDF file; false on failure.
   bool PrintTo(QPagedPaintDevice& printer);
@@ -46,7 +46,7 @@ class CPaymentReportDlg : public QDialog {
   QDateEdit* from_ = nullptr;
   QDateEdit* to_ = nullptr;
   QTableWidget* table_ = nullptr;
-  QChartView* chart_ = nullptr;
+  PaymentChart* chart_ = nullptr;
   std::vector<PaymentReportRow> rows_;
   std::vector<MonthTotal> months_;
 };

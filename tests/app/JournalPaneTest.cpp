@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -329,6 +326,19 @@ TEST_F(JournalPaneTest, TheRebuildRunsBesideTheWindowWithItsProgressAndThePaneFo
   EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Документов: %1").arg(kCopies))) << qPrintable(summary->text());
 }
 
+TEST(PaymentChartTest, TheScaleHasRoundStepsAndReachesTheLargestSum) {
+  struct Case {
+    double largest, step, top;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{7, 2, 8}, Case{99, 20, 100}, Case{100, 20, 100}, Case{1000.5, 500, 1500},
+                        Case{123456, 50000, 150000}}) {
+    SCOPED_TRACE(c.largest);
+    const PaymentChart::Scale scale = PaymentChart::ScaleFor(c.largest);
+    EXPECT_DOUBLE_EQ(scale.step, c.step);
+    EXPECT_DOUBLE_EQ(scale.top, c.top);
+  }
+}
+
 TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   Recorded("1.kyd", OrderFields("1", "10.01.2026", "ООО «Лютик»", "1000-50"));
   Recorded("2.kyd", OrderFields("2", "11.03.2026", "ООО «Лютик»", "100-00"));
@@ -338,14 +348,20 @@ TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   EXPECT_EQ(dialog.Table()->rowCount(), 4);
   EXPECT_EQ(dialog.Table()->item(3, 0)->text(), QStringLiteral("Итого за период"));
   EXPECT_EQ(dialog.Table()->item(3, 5)->text(), ShownSum(110050));
-  auto series = dialog.Chart()->chart()->series();
-  ASSERT_EQ(series.size(), 1);
-  auto* bars = qobject_cast<QBarSeries*>(series.front());
-  ASSERT_NE(bars, nullptr);
-  ASSERT_EQ(bars->barSets().size(), 1);
-  ASSERT_EQ(bars->barSets().front()->count(), 3) << "January to March, February empty";
-  EXPECT_DOUBLE_EQ(bars->barSets().front()->at(0), 1000.5);
-  EXPECT_DOUBLE_EQ(bars->barSets().front()->at(1), 0);
+  const std::vector<PaymentChart::Bar>& bars = dialog.Chart()->Bars();
+  ASSERT_EQ(bars.size(), 3u) << "January to March, February empty";
+  EXPECT_DOUBLE_EQ(bars[0].rubles, 1000.5);
+  EXPECT_DOUBLE_EQ(bars[1].rubles, 0);
+  EXPECT_DOUBLE_EQ(bars[2].rubles, 100);
+  EXPECT_TRUE(bars[0].label.startsWith(QStringLiteral("янв"))) << qPrintable(bars[0].label);
+  EXPECT_TRUE(dialog.Chart()->Title().contains(QStringLiteral("01.01.2026"))) << qPrintable(dialog.Chart()->Title());
+  // What the window shows: a bar of the chart's colour where January's sum stands.
+  dialog.Chart()->resize(600, 300);
+  const QImage shown = dialog.Chart()->grab().toImage();
+  int barPixels = 0;
+  for (int x = 0; x < shown.width(); ++x) barPixels += shown.pixelColor(x, shown.height() * 3 / 4) == QColor(0x20, 0x9f, 0xdf);
+  EXPECT_GT(barPixels, 50) << "January's bar";
+  EXPECT_LT(barPixels, 600 / 3) << "only January's bar reaches a quarter of the height";
 
   const fs::path csv = folders_.folder / "report.csv";
   ASSERT_TRUE(dialog.WriteCsv(FromFilePath(csv)));

@@ -37,6 +37,13 @@ needed=$(readelf -d "$vyr" | awk '/NEEDED/ {print $NF}')
 for library in Qt6Gui Qt6Widgets Qt6PrintSupport libsqlite3 libzip fontconfig; do
   case "$needed" in *"$library"*) fail "the program links $library: $needed" ;; esac
 done
+# The window's module: no network library (the running window is reached over a plain local
+# socket) and no chart library (the payment report draws its own chart).
+gui_needed=$(readelf -d "$(dirname "$vyr")/vyr_gui.so" | awk '/NEEDED/ {print $NF}')
+[ -n "$gui_needed" ] || fail "the window's module was not read beside the program"
+for library in Qt6Network Qt6Charts Qt6OpenGL; do
+  case "$gui_needed" in *"$library"*) fail "the window's module links $library: $gui_needed" ;; esac
+done
 
 # PDF output: one page per copy, copies from the profile unless --copies says otherwise.
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
