@@ -8,6 +8,8 @@
 #include "CMainFrame.h"
 #include "CVyrApp.h"
 #include "DataPlaces.h"
+#include "ModuleLoader.h"
+#include "ProgramModules.h"
 #include "QtText.h"
 
 void ImportBankDirectoryFromWindow(CMainFrame& frame) {
@@ -15,7 +17,17 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
       &frame, QStringLiteral("Загрузить справочник банков"), QString(),
       QStringLiteral("Справочник БИК (*.xml *.zip *.dbf *.XML *.ZIP *.DBF);;Все файлы (*)"));
   if (file.isEmpty()) return;
-  BankImportResult result = ImportBankDirectoryFile(ToFilePath(file), DataFolderFor(DataKind::BankDirectories));
+  std::string reason;
+  const auto import = FindModuleEntry<BankImportEntry>(kCommandModuleFile, kBankImportEntry, reason);
+  if (import == nullptr) {
+    QMessageBox::warning(&frame, CVyrApp::AppName(),
+                         QStringLiteral("Загрузка справочников недоступна: %1").arg(QString::fromStdString(reason)));
+    return;
+  }
+  const std::filesystem::path source = ToFilePath(file);
+  const std::filesystem::path folder = DataFolderFor(DataKind::BankDirectories);
+  BankImportResult result;
+  import(&source, &folder, &result);
   if (!result.imported) {
     QMessageBox::warning(&frame, CVyrApp::AppName(), ToQString(result.message));
     return;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "BankDirectoryFiles.h"
 #include "DataPlaces.h"
 #include "ProgramCommandLine.h"
 #include "ProgramModules.h"
@@ -16,4 +17,9 @@ VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;
   return commandLine.RunHeadless(argc, argv);
+}
+
+VYR_MODULE_ENTRY void VyrImportBankDirectory(const std::filesystem::path* file, const std::filesystem::path* dataFolder,
+                                             BankImportResult* result) {
+  *result = ImportBankDirectoryFile(*file, *dataFolder);
 }

@@ -31,6 +31,12 @@ inline constexpr const char* kPdfEntry = "VyrRunPdf";
 using CommandEntry = int (*)(int argc, char** argv);
 using WindowEntry = int (*)(int argc, char** argv);
 using PdfEntry = int (*)(int argc, char** argv, const PdfRequest* request);
+// The window imports a bank directory through the commands module, which has the zip library,
+// so that the window's start loads neither it nor the cryptography library it brings.
+struct BankImportResult;
+inline constexpr const char* kBankImportEntry = "VyrImportBankDirectory";
+using BankImportEntry = void (*)(const std::filesystem::path* file, const std::filesystem::path* dataFolder,
+                                 BankImportResult* result);
 
 // In the program: the module loaded and its entry run with the whole command line; its exit
 // code. A module that cannot be loaded is reported on stderr with the reason; the window then

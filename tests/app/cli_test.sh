@@ -38,10 +38,11 @@ for library in Qt6Gui Qt6Widgets Qt6PrintSupport libsqlite3 libzip fontconfig; d
   case "$needed" in *"$library"*) fail "the program links $library: $needed" ;; esac
 done
 # The window's module: no network library (the running window is reached over a plain local
-# socket) and no chart library (the payment report draws its own chart).
+# socket), no chart library (the payment report draws its own chart) and no zip library (a
+# directory is imported through the commands module).
 gui_needed=$(readelf -d "$(dirname "$vyr")/vyr_gui.so" | awk '/NEEDED/ {print $NF}')
 [ -n "$gui_needed" ] || fail "the window's module was not read beside the program"
-for library in Qt6Network Qt6Charts Qt6OpenGL; do
+for library in Qt6Network Qt6Charts Qt6OpenGL libzip libcrypto; do
   case "$gui_needed" in *"$library"*) fail "the window's module links $library: $gui_needed" ;; esac
 done
 
