@@ -793,8 +793,15 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
 void CMainFrame::RestoreLayout() {
   SettingsFile gui(SettingsFilePath(), std::string(kLayoutSection));
   const std::optional<double> zoom = ParseStoredZoom(gui.Get(kFormZoomKey, "0"));
-  for (FormPage* page : FormPages()) page->SetChosenZoom(zoom);
   placementStored_ = !gui.Get("MainWndPosRight", "").empty();
+  // A stored window's size does not come from the forms: each is laid out once, at its
+  // page's size, when the page is first shown. The first window is sized from the forms.
+  for (FormPage* page : FormPages()) {
+    if (placementStored_)
+      page->SetChosenZoomWhenShown(zoom);
+    else
+      page->SetChosenZoom(zoom);
+  }
   // Taken as stored, without a check against the screen.
   const int x = ParseDecimalInt(gui.Get("MainWndPosLeft", "20"));
   const int y = ParseDecimalInt(gui.Get("MainWndPosTop", "20"));

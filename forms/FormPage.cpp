@@ -25,6 +25,11 @@ void FormPage::SetChosenZoom(std::optional<double> zoom) {
   ApplyZoom();
 }
 
+void FormPage::SetChosenZoomWhenShown(std::optional<double> zoom) {
+  chosenZoom_ = zoom;
+  if (isVisible()) ApplyZoom();
+}
+
 double FormPage::FittingZoom(const QSize& room) const {
   const CZelFormView* form = form_;
   return LargestFittingZoom([form, room](double zoom) {

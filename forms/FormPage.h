@@ -20,6 +20,9 @@ class FormPage : public QScrollArea {
   // The user's zoom, or nullopt for the one that fits the page.
   std::optional<double> ChosenZoom() const { return chosenZoom_; }
   void SetChosenZoom(std::optional<double> zoom);
+  // The same zoom kept for the page's first show, which lays the form out at the page's
+  // real size: a page not yet shown is not laid out at a size it will not have.
+  void SetChosenZoomWhenShown(std::optional<double> zoom);
   // The zoom at which the form fits `room` (the smallest zoom when it fits at none).
   double FittingZoom(const QSize& room) const;
   // Gives the form `zoom`, or the nearest zoom at which every text of it shows whole

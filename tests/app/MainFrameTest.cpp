@@ -269,6 +269,31 @@ TEST_F(MainFrameTest, ZoomKeysStepTheFormsAndTheChoiceIsKeptForTheNextStart) {
   }
 }
 
+// A stored window lays each form out when its tab is first shown: the form of the tab not
+// in front at the start is laid out at its own page's size, at the fitting and a chosen zoom.
+TEST_F(MainFrameTest, WithAStoredWindowEachFormIsLaidOutAtItsPageWhenItsTabIsShown) {
+  for (const std::string zoomText : {"0", "120"}) {
+    SettingsFile gui(SettingsFilePath(), "GUI");
+    gui.Write("MainWndPosLeft", "30");
+    gui.Write("MainWndPosTop", "40");
+    gui.Write("MainWndPosRight", "1230");
+    gui.Write("MainWndPosBottom", "940");
+    gui.Write("FormZoom", zoomText);
+    auto frame = ShowFrame();
+    QApplication::processEvents();
+    const std::optional<double> chosen = ParseStoredZoom(zoomText);
+    for (const std::string_view formId : {"0401061", "0401060"}) {
+      ASSERT_TRUE(frame->ActivateFormById(formId));
+      QApplication::processEvents();
+      SCOPED_TRACE(std::string(formId) + " at zoom " + zoomText);
+      ExpectFormWholeAndCentred(*frame);
+      if (chosen) EXPECT_DOUBLE_EQ(frame->GetActiveForm()->Zoom(), *chosen);
+    }
+    EXPECT_EQ(frame->geometry().size(), QSize(1200, 900)) << "the stored size, not one from the forms";
+    frame->close();
+  }
+}
+
 TEST_F(MainFrameTest, TheLayoutIsWrittenAtCloseAndTakenAsStoredAtTheNextStart) {
   {
     auto frame = ShowFrame();
