@@ -28,6 +28,7 @@
 
 #include "CMainFrame.h"
 #include "CVyrDoc.h"
+#include "FileDescriptor.h"
 #include "QtText.h"
 
 namespace fs = std::filesystem;
@@ -51,23 +52,6 @@ SocketFile SocketFileAt(const QString& serverName) {
 
 int Remaining(const QDeadlineTimer& deadline) { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); }
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 // The address of a socket file; none when the path does not fit.
 std::optional<sockaddr_un> AddressOf(const QByteArray& path) {
   sockaddr_un address{};
@@ -88,22 +72,22 @@ bool Ready(int fd, short events, const QDeadlineTimer& deadline) {
 }
 
 // A connected socket to the name, or none when nobody accepts there in time.
-Descriptor Connected(const QString& serverName, const QDeadlineTimer& deadline) {
+FileDescriptor Connected(const QString& serverName, const QDeadlineTimer& deadline) {
   const std::optional<sockaddr_un> address = AddressOf(QFile::encodeName(serverName));
-  if (!address) return Descriptor();
-  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (socket.get() < 0) return Descriptor();
+  if (!address) return FileDescriptor();
+  FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (socket.Get() < 0) return FileDescriptor();
   for (;;) {
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) return socket;
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) return socket;
     if (errno == EINTR) continue;
     if (errno == EAGAIN && Remaining(deadline) > 0) {
       QThread::msleep(5);  // the window's queue of connections is full: it takes them soon
       continue;
     }
-    if (errno != EINPROGRESS || !Ready(socket.get(), POLLOUT, deadline)) return Descriptor();
+    if (errno != EINPROGRESS || !Ready(socket.Get(), POLLOUT, deadline)) return FileDescriptor();
     int failure = 0;
     socklen_t size = sizeof(failure);
-    if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) return Descriptor();
+    if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) return FileDescriptor();
     return socket;
   }
 }
@@ -127,7 +111,7 @@ bool SendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline) {
 
 // Whether a window accepts connections at the name; a socket left by a crashed run refuses.
 bool Answers(const QString& serverName) {
-  return Connected(serverName, QDeadlineTimer(kShellOpenTimeoutMs)).get() >= 0;
+  return Connected(serverName, QDeadlineTimer(kShellOpenTimeoutMs)).Get() >= 0;
 }
 
 // The file a request names: UTF-8 without NUL, an absolute path, an existing regular file.
@@ -208,18 +192,18 @@ bool SendShellOpenRequest(const QString& serverName, const fs::path& file, int t
   if (path.isEmpty() || path.size() > kMaxShellOpenPath) return false;
   if (SocketFileAt(serverName) != SocketFile::Ours) return false;
   const QDeadlineTimer deadline(timeoutMs);
-  const Descriptor socket = Connected(serverName, deadline);
-  if (socket.get() < 0) return false;
+  const FileDescriptor socket = Connected(serverName, deadline);
+  if (socket.Get() < 0) return false;
   QByteArray frame(kHeaderSize, '\0');
   qToBigEndian<quint32>(static_cast<quint32>(path.size()), frame.data());
   frame += path;
-  if (!SendAll(socket.get(), frame, deadline)) return false;
+  if (!SendAll(socket.Get(), frame, deadline)) return false;
   for (;;) {
     char answer = 0;
-    const ssize_t got = ::recv(socket.get(), &answer, 1, 0);
+    const ssize_t got = ::recv(socket.Get(), &answer, 1, 0);
     if (got == 1) return answer == kTaken;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Ready(socket.get(), POLLIN, deadline)) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Ready(socket.Get(), POLLIN, deadline)) continue;
     return false;  // refused, dropped or no answer in time
   }
 }
@@ -285,17 +269,17 @@ bool ShellOpenRequests::Listen(const QString& serverName) {
     ::rmdir(folder.constData());
   };
   const std::optional<sockaddr_un> address = AddressOf(bound);
-  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   struct stat info {};
-  if (!address || socket.get() < 0 ||
-      ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
-      ::chmod(bound.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), SOMAXCONN) != 0 ||
+  if (!address || socket.Get() < 0 ||
+      ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+      ::chmod(bound.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0 ||
       ::lstat(bound.constData(), &info) != 0 || ::link(bound.constData(), name.constData()) != 0) {
     cleanUp();
     return false;
   }
   cleanUp();
-  listener_ = socket.release();
+  listener_ = socket.Release();
   socketPath_ = serverName;
   socketDevice_ = info.st_dev;
   socketInode_ = info.st_ino;

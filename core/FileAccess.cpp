@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "CodePage.h"
+#include "FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -39,36 +40,6 @@ class FileAccessCategoryImpl : public std::error_category {
     }
     return "file access error";
   }
-};
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
 };
 
 // Names of temporary files that exist right now, for the signal handler to remove.
