@@ -128,8 +128,8 @@ std::vector<Document> DistinctDocuments(const Sample& sample, int count) {
       std::string& value = document.values[f];
       const std::string number = std::to_string(i + 1);
       if (name == "NDOC") value = std::to_string(100 + i);
-      else if (name == "SUM") value = std::to_string(1000 + 37 * i) + "-" + std::to_string(10 + i % 90);
-      else if (name == "PLAT_NAME" || name == "POL_NAME") value += " " + number;
+      else if (name == "SUM_NUMB") value = std::to_string(1000 + 37 * i) + "-" + std::to_string(10 + i % 90);
+      else if (name == "PLAT_NAME" || name == "POLU_NAME") value += " " + number;
       else if (name == "NDS") value = std::to_string(i + 1) + " " + value;
     }
     documents.push_back(std::move(document));
