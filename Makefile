@@ -24,7 +24,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 PREFIX        ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz fuzz-coverage sanitize clean install deb deb-check
+.PHONY: all deps configure build run test test-dates bench fuzz fuzz-coverage sanitize clean install deb deb-check
 
 all: build
 
@@ -52,6 +52,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under a fake clock on dates that break date code (the 2nd of January,
+# the last minute of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
+test-dates: build
+	tools/test_dates.sh $(BUILD_DIR) $(JOBS)
 
 bench: build
 	cmake --build $(BUILD_DIR) --target run_benchmarks

@@ -279,3 +279,5 @@ std::string DayNumberText(long number) {
                 static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
   return buffer;
 }
+
+std::string LocalDateText(std::time_t moment, int daysAfter) { return DayNumberText(LocalDayNumber(moment) + daysAfter); }

@@ -48,3 +48,6 @@ std::optional<long> DateDayNumber(std::string_view text);
 long LocalDayNumber(std::time_t moment);
 // DD.MM.YYYY of a day.
 std::string DayNumberText(long day);
+// The local calendar date of a moment, `daysAfter` calendar days on, as documents store a
+// date: DD.MM.YYYY, the day always in two digits.
+std::string LocalDateText(std::time_t moment, int daysAfter = 0);

@@ -1,13 +1,13 @@
 #include "AutoFill.h"
 
 #include <array>
-#include <cstdio>
 #include <ctime>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Clock.h"
+#include "DatesAndPeriods.h"
 #include "PaymentRules.h"
 #include "FormIdentity.h"
 #include "PaymentFieldTables.h"
@@ -69,15 +69,8 @@ const AutoFillPlan kRequestPlan{kPaymentRequestId,
                                 {{{"SetPoluAuto", kRequestRecipient}, {"SetBankAuto", kRequestRecipientBank}}},
                                 kRequestDates};
 
-constexpr std::time_t kSecondsPerDay = 86'400;
-
-// The local date `days` days from now, as "5.3.2003" (day, month, year; no leading zeros).
-std::string DateAfterDays(int days) {
-  const std::tm local = LocalTime(CurrentTime() + static_cast<std::time_t>(days) * kSecondsPerDay);
-  char text[40];
-  std::snprintf(text, sizeof text, "%i.%i.%i", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-  return text;
-}
+// The local date `days` calendar days from today, as a document stores it (05.03.2003).
+std::string DateAfterDays(int days) { return LocalDateText(CurrentTime(), days); }
 
 void ApplyPlan(const AutoFillPlan& plan, ApplicationProfile& profile, FieldMap& values) {
   // Every setting is read before any value is put in.

@@ -70,6 +70,10 @@ std::string DateFromControls(std::string_view day, std::string_view month, std::
 std::optional<DateParts> DateToControls(std::string_view value, bool packed) {
   DateParts parts;
   if (!DateTextToParts(value, packed, parts)) return std::nullopt;
+  // The day control shows the day as it is printed and stored, in two digits, whoever
+  // wrote the date ("5.3.2003" of an older file shows 05).
+  if (parts.day.size() == 1 && !parts.month.empty() && parts.day[0] >= '1' && parts.day[0] <= '9')
+    parts.day.insert(parts.day.begin(), '0');
   return parts;
 }
 

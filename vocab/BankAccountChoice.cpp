@@ -1,9 +1,9 @@
 #include "BankAccountChoice.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "Clock.h"
+#include "DatesAndPeriods.h"
 
 namespace {
 
@@ -33,12 +33,7 @@ std::vector<const BankAccount*> Candidates(const BankRecord& record, std::string
 
 }  // namespace
 
-std::string TodayForDirectory() {
-  const std::tm now = LocalTime(CurrentTime());
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  return text;
-}
+std::string TodayForDirectory() { return LocalDateText(CurrentTime()); }
 
 int DirectoryDayNumber(std::string_view date) {
   if (date.size() != 10 || date[2] != '.' || date[5] != '.') return 0;

@@ -22,6 +22,7 @@
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
 #include "Clock.h"
+#include "FixedClock.h"
 #include "CommandTable.h"
 #include "DataPlaces.h"
 #include "DocumentFile.h"
@@ -273,6 +274,7 @@ TEST_F(JournalPaneTest, EnterOnARowOpensItsDocumentAfterTheSaveQuestion) {
 }
 
 TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFreshNumberAndDate) {
+  const FixedClock clock(5, 2, 2027);  // a one-digit day
   Profile().WriteInt("0401060", "StartNo", 500);
   Recorded("1.kyd", OrderFields("41", "10.12.2025", "ООО «Лютик»", "1234-56"));
   ShowPane();
@@ -285,8 +287,9 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
   EXPECT_EQ(form->ControlText(1000), "500");
   EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
   EXPECT_EQ(form->ControlText(1008), "1234");
-  const std::tm today = LocalTime(CurrentTime());
-  EXPECT_EQ(form->ControlText(1001), std::to_string(today.tm_mday)) << "today, as for Ctrl+N";
+  EXPECT_EQ(form->ControlText(1001), "05") << "today, as for Ctrl+N";
+  EXPECT_EQ(U(form->ControlText(1029)), "Февраля");
+  EXPECT_EQ(form->ControlText(1002), "2027");
   EXPECT_TRUE(frame_->Document().GetPathName().empty());
   EXPECT_TRUE(frame_->Document().IsModified());
   EXPECT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane);

@@ -12,6 +12,15 @@ samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
 command -v faketime >/dev/null || { echo "faketime is not installed"; exit 1; }
 failures=0
 
+# on_day DAY COMMAND...: the command on DAY at noon. An outer fake clock (the suite run on a
+# set date) is left out of it: its variables would move or mix with the day asked for here.
+on_day() {
+  local day=$1
+  shift
+  env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED -u DONT_FAKE_MONOTONIC -u FAKETIME_DONT_FAKE_MONOTONIC \
+    faketime "$day 12:00:00" "$@"
+}
+
 # variant NAME SAMPLE SED-SCRIPT: the sample with lines replaced (UTF-8 script, 1251 file).
 variant() {
   iconv -f cp1251 -t utf-8 "$samples/$2" | sed "$3" | iconv -f utf-8 -t cp1251 >"$work/$1.kyd"
@@ -19,7 +28,7 @@ variant() {
 # check NAME DAY WANTED-EXIT MESSAGE (a fixed string the output must hold; empty: none)
 check() {
   local name=$1 day=$2 wanted=$3 message=$4
-  faketime "$day 12:00:00" "$vyr" --check "$work/$name.kyd" >"$work/out" 2>"$work/err"
+  on_day "$day" "$vyr" --check "$work/$name.kyd" >"$work/out" 2>"$work/err"
   local got=$?
   if [ "$got" -ne "$wanted" ] || { [ -n "$message" ] && ! grep -qF -- "$message" "$work/out"; }; then
     echo "FAIL $name on $day: exit $got, wanted $wanted${message:+ with «$message»}"; cat "$work/out" "$work/err"
@@ -59,7 +68,7 @@ check enp 2026-02-17 0 "Документ заполнен правильно"
 check enp-old-kpp 2026-02-17 1 "поле «КПП получателя» должно быть «770701001», в документе «770801001»"
 
 # Several documents: a line "== FILE" before each one's messages, the worst exit.
-faketime "2026-02-17 12:00:00" "$vyr" --check "$work/order.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
+on_day 2026-02-17 "$vyr" --check "$work/order.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
 got=$?
 if [ "$got" -ne 1 ] || ! grep -qxF "== $work/order.kyd" "$work/out" || ! grep -qxF "== $work/order-inn.kyd" "$work/out" ||
    ! grep -qF "Документ заполнен правильно" "$work/out" || ! grep -qF "Неверное контрольное число ИНН Плательщика" "$work/out"; then
@@ -67,7 +76,7 @@ if [ "$got" -ne 1 ] || ! grep -qxF "== $work/order.kyd" "$work/out" || ! grep -q
 else
   echo "ok   several documents, the worst exit 1"
 fi
-faketime "2026-02-17 12:00:00" "$vyr" --check "$work/order.kyd" "$work/missing.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
+on_day 2026-02-17 "$vyr" --check "$work/order.kyd" "$work/missing.kyd" "$work/order-inn.kyd" >"$work/out" 2>"$work/err"
 got=$?
 if [ "$got" -ne 2 ] || ! grep -qF "missing.kyd" "$work/err"; then
   echo "FAIL several documents with one missing: exit $got"; cat "$work/out" "$work/err"; failures=$((failures + 1))

@@ -34,6 +34,7 @@
 #include "CWarningDlg.h"
 #include "CZelFormView.h"
 #include "Clock.h"
+#include "FixedClock.h"
 #include "HistoryStore.h"
 #include "ModalWatch.h"
 #include "QtText.h"
@@ -109,8 +110,6 @@ constexpr TypedField kFilledByTheProgram[] = {
 };
 
 constexpr const char* kDocumentNumber = "317";
-constexpr const char* kMonthNames[] = {"Января", "Февраля", "Марта",    "Апреля",  "Мая",    "Июня",
-                                       "Июля",   "Августа", "Сентября", "Октября", "Ноября", "Декабря"};
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -245,6 +244,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
 };
 
 TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
+  const FixedClock clock(2, 1, 2027);  // a one-digit day, in the New Year holidays
   ASSERT_NO_FATAL_FAILURE(Start());
 
   // A fresh profile starts on the payment request; Ctrl+Tab goes to the payment order.
@@ -257,10 +257,9 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   // Ctrl+N: numbered 1 and dated today from the fresh profile, the VAT rate 22 %.
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N, Qt::ControlModifier));
   EXPECT_EQ(Text(kNumber), "1");
-  const std::tm today = LocalTime(CurrentTime());
-  EXPECT_EQ(Text(kDay), std::to_string(today.tm_mday));
-  EXPECT_EQ(Text(kMonth), kMonthNames[today.tm_mon]);
-  EXPECT_EQ(Text(kYear), std::to_string(today.tm_year + 1900));
+  EXPECT_EQ(Text(kDay), "02");
+  EXPECT_EQ(Text(kMonth), "Января");
+  EXPECT_EQ(Text(kYear), "2027");
   EXPECT_EQ(Text(kVatRate), "22");
 
   // Ctrl+L on the empty document: the warning dialog lists what is missing; Escape.
@@ -339,9 +338,9 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   ASSERT_NO_FATAL_FAILURE(Start({FromFilePath(document)}));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(Text(kNumber), kDocumentNumber);
-  EXPECT_EQ(Text(kDay), std::to_string(today.tm_mday));
-  EXPECT_EQ(Text(kMonth), kMonthNames[today.tm_mon]);
-  EXPECT_EQ(Text(kYear), std::to_string(today.tm_year + 1900));
+  EXPECT_EQ(Text(kDay), "02");
+  EXPECT_EQ(Text(kMonth), "Января");
+  EXPECT_EQ(Text(kYear), "2027");
   EXPECT_EQ(Text(kRubles), "1500");
   EXPECT_EQ(Text(kKopecks), "50");
   for (const TypedField& field : kPayerAndRecipient) {

@@ -24,7 +24,7 @@ TEST_F(AutoFill, OfANewPaymentOrderWithNoSettingsGivesNumberDateAndRateOnly) {
   EXPECT_EQ(values.size(), 32u);
   FieldMap expected = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
   expected["NDOC"] = "1";
-  expected["DOC_DATE"] = "5.3.2003";
+  expected["DOC_DATE"] = "05.03.2003";
   expected["NDS_PR"] = "22";
   EXPECT_EQ(values, expected);
   EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 2);
@@ -52,8 +52,8 @@ TEST_F(AutoFill, WithEveryBlockSwitchedOnFillsThePayerTheBankAndTheTerm) {
   EXPECT_EQ(values.at("BPLT_ACC"), "30101810400000000225");
   EXPECT_EQ(values.at("BPLT_BIC"), "044525225");
   EXPECT_EQ(values.at("BPLT_NAME"), W("ПАО Банк г. Москва"));
-  EXPECT_EQ(values.at("DOC_DATE"), "7.3.2003");
-  EXPECT_EQ(values.at("SROK"), "15.3.2003");
+  EXPECT_EQ(values.at("DOC_DATE"), "07.03.2003");
+  EXPECT_EQ(values.at("SROK"), "15.03.2003");
   EXPECT_TRUE(values.at("POLU_INN").empty());
   EXPECT_TRUE(values.at("BPOL_BIC").empty());
 }
@@ -74,7 +74,7 @@ TEST_F(AutoFill, WithoutNumberingStillFillsDateAndRate) {
   Set(kPaymentOrderId, "SetNumAuto", "0");
   const FieldMap values = NewOrder();
   EXPECT_TRUE(values.at("NDOC").empty());
-  EXPECT_EQ(values.at("DOC_DATE"), "5.3.2003");
+  EXPECT_EQ(values.at("DOC_DATE"), "05.03.2003");
   EXPECT_EQ(values.at("NDS_PR"), "22");
   EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 0);
 }
@@ -83,9 +83,8 @@ TEST_F(AutoFill, AddsDaysAcrossTheYearEnd) {
   SetToday(31, 12, 2003);
   Set(kPaymentOrderId, "DaysPlus", "1");
   const FieldMap values = NewOrder();
-  EXPECT_EQ(values.at("DOC_DATE"), "1.1.2004");
-  EXPECT_EQ(DateToControls(values.at("DOC_DATE"), false), (DateParts{"1", W("Января"), "2004"}));
-  EXPECT_EQ(DateFromControls("1", W("Января"), "2004", false), "01.01.2004");
+  EXPECT_EQ(values.at("DOC_DATE"), "01.01.2004");
+  EXPECT_EQ(DateToControls(values.at("DOC_DATE"), false), (DateParts{"01", W("Января"), "2004"}));
 }
 
 TEST_F(AutoFill, GivesEachNewDocumentTheNextNumberAndWritesTheCounterAtOnce) {
@@ -129,7 +128,7 @@ TEST_F(AutoFill, OfAPaymentRequestFillsTheRecipientAndNeverATerm) {
   EXPECT_TRUE(values.at("SROC_AR").empty());
   EXPECT_TRUE(values.at("SROK_AC").empty());
   EXPECT_EQ(values.count("SROK"), 0u);
-  EXPECT_EQ(values.at("DOC_DATE"), "5.3.2003");
+  EXPECT_EQ(values.at("DOC_DATE"), "05.03.2003");
 }
 
 TEST_F(AutoFill, OfAnUnknownFormDoesNothing) {

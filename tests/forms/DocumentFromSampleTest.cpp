@@ -19,8 +19,8 @@ TEST_F(DocumentFromSampleTest, AnOrderKeepsEverythingButItsNumberDateAndTermWhic
                            {"NDS", W("Аренда за февраль")}, {"NDS_PR", "10"},     {"SSTATUS", "08"}};
   const FieldMap made = DocumentFromSample(kPaymentOrderId, sample, profile_);
   EXPECT_EQ(made.at("NDOC"), "41");
-  EXPECT_EQ(made.at("DOC_DATE"), "5.3.2026");
-  EXPECT_EQ(made.at("SROK"), "8.3.2026");
+  EXPECT_EQ(made.at("DOC_DATE"), "05.03.2026");
+  EXPECT_EQ(made.at("SROK"), "08.03.2026");
   EXPECT_EQ(U(made.at("POLU_NAME")), "ООО «Лютик»");
   EXPECT_EQ(made.at("SUM_NUMB"), "150000-00");
   EXPECT_EQ(U(made.at("NDS")), "Аренда за февраль");

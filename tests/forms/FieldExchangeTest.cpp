@@ -61,10 +61,14 @@ TEST(DateFromControls, StoresTheDottedOrPackedDateOrNothing) {
     EXPECT_EQ(DateFromControls(c.day, W(c.month), c.year, c.packed), c.stored) << c.day << ' ' << c.month;
 }
 
-TEST(DateToControls, GivesThePartsOrLeavesTheControlsAlone) {
+TEST(DateToControls, GivesThePartsWithATwoDigitDayOrLeavesTheControlsAlone) {
   EXPECT_EQ(DateToControls("05.03.2003", false), (DateParts{"05", W("Марта"), "2003"}));
-  EXPECT_EQ(DateToControls("1.1.2004", false), (DateParts{"1", W("Января"), "2004"}));
+  // An older file's one-digit day shows as the program prints and stores it.
+  EXPECT_EQ(DateToControls("1.1.2004", false), (DateParts{"01", W("Января"), "2004"}));
+  EXPECT_EQ(DateToControls("9/3/2003", false), (DateParts{"09", W("Марта"), "2003"}));
   EXPECT_EQ(DateToControls("05032003", true), (DateParts{"05", W("Марта"), "2003"}));
+  EXPECT_EQ(DateToControls("5032003", true), (DateParts{"05", W("Марта"), "2003"}));
+  EXPECT_EQ(DateToControls("0", false), (DateParts{"0", "", ""}));
   EXPECT_EQ(DateToControls("", false), (DateParts{}));
   EXPECT_FALSE(DateToControls("31.13.2003", false).has_value());
 }
