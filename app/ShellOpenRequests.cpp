@@ -340,9 +340,12 @@ void ShellOpenRequests::ReadRequest(Connection& connection) {
   if (bytes.size() < kHeaderSize + static_cast<qsizetype>(length)) return waitForMore();
   if (bytes.size() > kHeaderSize + static_cast<qsizetype>(length)) return Drop(connection);
   const std::optional<fs::path> file = RequestedFile(bytes.mid(kHeaderSize, length));
-  if (file) ::send(connection.fd, &kTaken, 1, MSG_NOSIGNAL);
+  if (!file) return Drop(connection);
+  // The file is handed on before the answer goes: a sender told "taken" may count on the
+  // window having it.
+  if (handler_) handler_(*file);
+  ::send(connection.fd, &kTaken, 1, MSG_NOSIGNAL);
   Drop(connection);
-  if (file && handler_) handler_(*file);
 }
 
 bool OpenDocumentFromDesktop(CMainFrame& frame, const fs::path& file) {

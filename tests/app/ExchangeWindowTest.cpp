@@ -21,6 +21,7 @@
 #include "CZelFormView.h"
 #include "CommandTable.h"
 #include "Clock.h"
+#include "FixedClock.h"
 #include "CurrentDocuments.h"
 #include "DocumentFile.h"
 #include "ExchangeCommands.h"
@@ -37,6 +38,8 @@ constexpr int kImportCommand = kImportFromBankCommand;
 
 class ExchangeWindowTest : public ::testing::Test {
  protected:
+  const FixedClock clock_{2, 1, 2027};  // the documents' "today" whenever the test runs
+
   void SetUp() override {
     frame_ = std::make_unique<CMainFrame>();
     frame_->show();

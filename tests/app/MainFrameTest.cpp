@@ -42,6 +42,7 @@
 #include "FormPage.h"
 #include "FormZoom.h"
 #include "Clock.h"
+#include "FixedClock.h"
 #include "LocalNoon.h"
 #include "PdfPages.h"
 #include "DataPlaces.h"
@@ -63,6 +64,8 @@ namespace {
 // (its vocabularies and print templates).
 class MainFrameTest : public ::testing::Test {
  protected:
+  // "Today" is a set day (the history folder of a save is the day's), whenever the test runs.
+  const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
     auto frame = std::make_unique<CMainFrame>();

@@ -52,7 +52,8 @@ expect "report without its period" 2 "$vyr" --report 01.01.2026
 
 # Another program's transaction: a run waits for it, and when it lasts too long says so.
 hold() {  # hold SECONDS: a write transaction on the index for that long, in the background
-  python3 - "$work/program/journal/journal.sqlite" "$1" <<'PY' &
+  # (on the real clock: under a fake one the interpreter's monotonic sleep is refused)
+  env -u LD_PRELOAD python3 - "$work/program/journal/journal.sqlite" "$1" <<'PY' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None)
 db.execute("BEGIN IMMEDIATE")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "DatesAndPeriods.h"
 
 #include "FieldMap.h"
 #include "SingleTaxPayment.h"
@@ -110,12 +111,7 @@ inline FieldMap CorrectRequest(const std::string& date) {
 
 // A payment order that today's checks pass, dated today (the exchange tests' document).
 // Today as documents store a date: DD.MM.YYYY.
-inline std::string TodayDateText() {
-  const std::tm now = LocalTime(CurrentTime());
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  return text;
-}
+inline std::string TodayDateText() { return LocalDateText(CurrentTime()); }
 
 inline FieldMap CorrectPaymentOrderFields() {
   FieldMap fields = {

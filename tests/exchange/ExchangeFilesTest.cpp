@@ -12,6 +12,7 @@
 #include "DocumentFile.h"
 #include "ExchangeFiles.h"
 #include "ExchangeTestSupport.h"
+#include "FixedClock.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,14 @@ bool AnyContains(const std::vector<std::string>& messages, std::string_view part
   return false;
 }
 
-TEST(ExchangeExport, WritesTheFileWhenEveryDocumentPasses) {
+// "Today" is a set day, so that the documents made today and the export's date agree
+// whenever the test runs, midnight included.
+class ExchangeExport : public ::testing::Test {
+  FixedClock clock_{LocalNoon(2, 1, 2027)};
+};
+class ExchangeImport : public ExchangeExport {};
+
+TEST_F(ExchangeExport, WritesTheFileWhenEveryDocumentPasses) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder)};
   const fs::path out = folder / "1c_to_kl.txt";
@@ -53,7 +61,7 @@ TEST(ExchangeExport, WritesTheFileWhenEveryDocumentPasses) {
   EXPECT_EQ(FieldValue(read.documents[0].document.fields, "NDOC"), "315");
 }
 
-TEST(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFault) {
+TEST_F(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFault) {
   TemporaryFolder folder;
   const fs::path faulty = folder / "faulty.kyd";
   WriteBytes(faulty, "ID\t0401060\nNDOC\t15\n");
@@ -74,7 +82,7 @@ TEST(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFault
   EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
 }
 
-TEST(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
+TEST_F(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
   // A request that kept its acceptance term as a date, an order with field 110 filled.
   ExchangeDocument request{"0401061", {{"DOC_DATE", "02.03.2026"}, {"SROK_AC", "05.03.2026"}, {"SROC_AR", "05.03.2026"}}};
   ExchangeDocument prepared;
@@ -86,7 +94,7 @@ TEST(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
   EXPECT_EQ(prepared.fields.count("TYPNAL"), 0u);
 }
 
-TEST(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
+TEST_F(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "none.kyd"};
   const ExportOutcome outcome = ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()});
@@ -95,7 +103,7 @@ TEST(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
   EXPECT_FALSE(outcome.messages.empty());
 }
 
-TEST(ExchangeImport, EveryPaymentSectionBecomesADocumentAndNothingIsReplaced) {
+TEST_F(ExchangeImport, EveryPaymentSectionBecomesADocumentAndNothingIsReplaced) {
   TemporaryFolder folder;
   const fs::path sample = fs::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / "dronm-clbnk_kl_to_1c.txt";
   const fs::path target = folder / "in";
@@ -118,7 +126,7 @@ TEST(ExchangeImport, EveryPaymentSectionBecomesADocumentAndNothingIsReplaced) {
   EXPECT_EQ(ReadBytes(first.written[0]), before);
 }
 
-TEST(ExchangeImport, AFileThatIsNotTheFormatIsRefused) {
+TEST_F(ExchangeImport, AFileThatIsNotTheFormatIsRefused) {
   TemporaryFolder folder;
   WriteBytes(folder / "statement.csv", "date;sum\n2026-12-01;10.00\n");
   const ImportOutcome outcome = ImportExchangeFile(folder / "statement.csv", folder / "in", "22");
@@ -128,7 +136,7 @@ TEST(ExchangeImport, AFileThatIsNotTheFormatIsRefused) {
   EXPECT_EQ(ImportExchangeFile(folder / "none.txt", folder / "in", "22").exit, kExchangeUnusable);
 }
 
-TEST(ExchangeImport, ASectionThatCannotBeReadIsNamedAndTheOthersAreImported) {
+TEST_F(ExchangeImport, ASectionThatCannotBeReadIsNamedAndTheOthersAreImported) {
   TemporaryFolder folder;
   const std::string text = std::string(kFixtureHeader) + std::string(kFixtureOrder) +
                            "СекцияДокумент=Платежное поручение\nНомер=13\nСумма=много\nКонецДокумента\nКонецФайла\n";
@@ -139,7 +147,7 @@ TEST(ExchangeImport, ASectionThatCannotBeReadIsNamedAndTheOthersAreImported) {
   EXPECT_TRUE(AnyContains(outcome.messages, "строка 32: документ не прочитан: сумма «много» не число"));
 }
 
-TEST(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
+TEST_F(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder)};
   ASSERT_EQ(ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()}).exit, kExchangeDone);
