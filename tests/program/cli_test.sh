@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work" XDG_CONFIG_HOME="$work/config"
-. "$(dirname "$0")/cli_common.sh"
+. "$(dirname "$0")/../common/cli_common.sh"
 copy_program_with_data "$vyr" "$work/built"
 vyr="$work/built/vyr"
 

@@ -23,7 +23,7 @@
 #include "ModalDialogs.h"
 #include "WaitFor.h"
 #include "QtText.h"
-#include "StatementWindow.h"
+#include "StatementView.h"
 #include "TempFolder.h"
 #include "TestText.h"
 

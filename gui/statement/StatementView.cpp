@@ -1,4 +1,4 @@
-#include "StatementWindow.h"
+#include "StatementView.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/program" "$work/docs" "$work/home"
-. "$(dirname "$0")/cli_common.sh"
+. "$(dirname "$0")/../common/cli_common.sh"
 copy_program "$built" "$work/program"
 vyr="$work/program/vyr"
 lines() { wc -l <"$1" | tr -d ' '; }

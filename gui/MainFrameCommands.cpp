@@ -30,7 +30,7 @@
 #include "CommandTable.h"
 #include "ExchangeCommands.h"
 #include "HelpViewer.h"
-#include "StatementWindow.h"
+#include "StatementView.h"
 
 namespace {
 
