@@ -13,10 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BankDirectory.h"
-#include "BankDirectoryWriter.h"
-#include "CBankIndex.h"
-#include "ProcessTiming.h"
+#include "vocab/BankDirectory.h"
+#include "tools/BankDirectoryWriter.h"
+#include "vocab/CBankIndex.h"
+#include "bench/ProcessTiming.h"
 
 namespace {
 

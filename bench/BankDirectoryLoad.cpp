@@ -2,8 +2,8 @@
 // index, as the program does at start, and prints the number of banks taken.
 #include <cstdio>
 
-#include "BankDirectory.h"
-#include "CBankIndex.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/CBankIndex.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

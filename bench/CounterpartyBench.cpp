@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CodePage.h"
-#include "CounterpartyBook.h"
-#include "FormIdentity.h"
-#include "ScaleData.h"
+#include "core/CodePage.h"
+#include "forms/CounterpartyBook.h"
+#include "core/FormIdentity.h"
+#include "bench/ScaleData.h"
 
 namespace {
 

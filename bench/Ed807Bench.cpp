@@ -15,13 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BankDirectoryFiles.h"
-#include "BankSearch.h"
-#include "CodePage.h"
-#include "CompiledBankDirectory.h"
-#include "Ed807Reader.h"
-#include "FileAccess.h"
-#include "RealSizeEd807.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "vocab/BankSearch.h"
+#include "core/CodePage.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "vocab/Ed807Reader.h"
+#include "core/FileAccess.h"
+#include "tests/common/RealSizeEd807.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BankExchange.h"
-#include "CodePage.h"
+#include "exchange/BankExchange.h"
+#include "core/CodePage.h"
 
 namespace {
 

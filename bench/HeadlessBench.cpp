@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "BankDirectoryFiles.h"
-#include "CheckCommand.h"
-#include "FileAccess.h"
-#include "ProcessTiming.h"
-#include "RealSizeEd807.h"
-#include "SupportLibrary.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "program/CheckCommand.h"
+#include "core/FileAccess.h"
+#include "bench/ProcessTiming.h"
+#include "tests/common/RealSizeEd807.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "CJournalWnd.h"
-#include "CodePage.h"
-#include "Journal.h"
-#include "JournalTableModel.h"
-#include "ScaleData.h"
-#include "SupportLibrary.h"
+#include "gui/journal/CJournalWnd.h"
+#include "core/CodePage.h"
+#include "journal/Journal.h"
+#include "gui/journal/JournalTableModel.h"
+#include "bench/ScaleData.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

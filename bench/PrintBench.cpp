@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "DocumentFile.h"
-#include "CodePage.h"
-#include "KymPrintingLibrary.h"
-#include "ProcessTiming.h"
+#include "store/DocumentFile.h"
+#include "core/CodePage.h"
+#include "gui/print/KymPrintingLibrary.h"
+#include "bench/ProcessTiming.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScaleData.h"
+#include "bench/ScaleData.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "CodePage.h"
-#include "CounterpartyBook.h"
-#include "DocumentFile.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "forms/CounterpartyBook.h"
+#include "store/DocumentFile.h"
+#include "core/FormIdentity.h"
 
 namespace fs = std::filesystem;
 

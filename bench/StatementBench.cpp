@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "BankStatement.h"
-#include "CodePage.h"
-#include "Journal.h"
-#include "StatementMatching.h"
+#include "exchange/BankStatement.h"
+#include "core/CodePage.h"
+#include "journal/Journal.h"
+#include "journal/StatementMatching.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

@@ -31,11 +31,11 @@
 #include <thread>
 #include <vector>
 
-#include "BankDirectoryFiles.h"
-#include "FileAccess.h"
-#include "Journal.h"
-#include "RealSizeEd807.h"
-#include "ScaleData.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "core/FileAccess.h"
+#include "journal/Journal.h"
+#include "tests/common/RealSizeEd807.h"
+#include "bench/ScaleData.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
-#include "BankImportCommand.h"
+#include "commands/BankImportCommand.h"
 
 #include <ostream>
 
-#include "BankDirectoryFiles.h"
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "DataPlaces.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
 
 int RunBankImportCommand(const std::filesystem::path& file, std::ostream& out, std::ostream& errors) {
   BankImportResult result = ImportBankDirectoryFile(file, DataFolderFor(DataKind::BankDirectories));

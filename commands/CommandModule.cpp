@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 
-#include "BankDirectoryFiles.h"
-#include "DataPlaces.h"
-#include "ProgramCommandLine.h"
-#include "ProgramModules.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "core/DataPlaces.h"
+#include "program/ProgramCommandLine.h"
+#include "program/ProgramModules.h"
 
 VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,20 +1,20 @@
-#include "ExchangeCommandLine.h"
+#include "program/ExchangeCommandLine.h"
 
 #include <QCommandLineParser>
 
 #include <ostream>
 #include <vector>
 
-#include "Clock.h"
-#include "AutoFill.h"
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "DocumentFile.h"
-#include "FormIdentity.h"
-#include "Journal.h"
-#include "ProgramCommandLine.h"
-#include "QtText.h"
-#include "Settings.h"
+#include "core/Clock.h"
+#include "forms/AutoFill.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "store/DocumentFile.h"
+#include "core/FormIdentity.h"
+#include "journal/Journal.h"
+#include "program/ProgramCommandLine.h"
+#include "qt/QtText.h"
+#include "core/Settings.h"
 
 namespace {
 

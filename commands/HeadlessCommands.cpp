@@ -1,16 +1,16 @@
 // The headless commands behind one switch: the module of the commands runs them, the tests
 // call them. Apart from ProgramCommandLine.cpp, so that the executable, which reads the
 // command line, links none of the journal and the imports.
-#include "ProgramCommandLine.h"
+#include "program/ProgramCommandLine.h"
 
 #include <iostream>
 
-#include "BankImportCommand.h"
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "ReindexCommand.h"
-#include "ReportCommand.h"
-#include "StatementCommand.h"
+#include "commands/BankImportCommand.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "commands/ReindexCommand.h"
+#include "commands/ReportCommand.h"
+#include "commands/StatementCommand.h"
 
 int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
   const QStringList documents = parser_.positionalArguments();

@@ -1,11 +1,11 @@
-#include "ReindexCommand.h"
+#include "commands/ReindexCommand.h"
 
 #include <ostream>
 
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "Journal.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "journal/Journal.h"
 
 int RunReindexCommand(const std::vector<std::filesystem::path>& folders, std::ostream& out, std::ostream& errors) {
   std::string error;

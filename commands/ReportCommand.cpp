@@ -1,13 +1,13 @@
-#include "ReportCommand.h"
+#include "commands/ReportCommand.h"
 
 #include <ostream>
 
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "FileAccess.h"
-#include "Journal.h"
-#include "PaymentReportTable.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "core/FileAccess.h"
+#include "journal/Journal.h"
+#include "journal/PaymentReportTable.h"
 
 int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const std::filesystem::path& csv,
                      std::ostream& out, std::ostream& errors) {

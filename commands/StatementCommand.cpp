@@ -1,15 +1,15 @@
-#include "StatementCommand.h"
+#include "commands/StatementCommand.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "CheckCommand.h"
-#include "Clock.h"
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "FileAccess.h"
-#include "Journal.h"
-#include "StatementMatching.h"
+#include "program/CheckCommand.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "core/FileAccess.h"
+#include "journal/Journal.h"
+#include "journal/StatementMatching.h"
 
 namespace {
 

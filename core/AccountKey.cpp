@@ -1,4 +1,4 @@
-#include "AccountKey.h"
+#include "core/AccountKey.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "AmountInWords.h"
+#include "core/AmountInWords.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "core/Clock.h"
 
 namespace {
 std::optional<std::time_t> g_fixedTime;

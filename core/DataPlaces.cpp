@@ -1,10 +1,10 @@
-#include "DataPlaces.h"
+#include "core/DataPlaces.h"
 
 #include <cstdlib>
 #include <optional>
 
-#include "FileAccess.h"
-#include "SupportLibrary.h"
+#include "core/FileAccess.h"
+#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 

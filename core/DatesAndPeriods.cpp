@@ -1,4 +1,4 @@
-#include "DatesAndPeriods.h"
+#include "core/DatesAndPeriods.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "Clock.h"
-#include "CodePage.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
 
 namespace {
 

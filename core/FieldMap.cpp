@@ -1,4 +1,4 @@
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 const std::string& FieldValue(const FieldMap& map, std::string_view code) {
   static const std::string kEmpty;

@@ -1,4 +1,4 @@
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +18,8 @@
 #include <mutex>
 #include <utility>
 
-#include "CodePage.h"
-#include "FileDescriptor.h"
+#include "core/CodePage.h"
+#include "core/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 

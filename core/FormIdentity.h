@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 inline constexpr std::string_view kPaymentOrderId = "0401060";
 inline constexpr std::string_view kPaymentRequestId = "0401061";

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "SupportLibrary.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 

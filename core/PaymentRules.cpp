@@ -1,9 +1,9 @@
-#include "PaymentRules.h"
+#include "core/PaymentRules.h"
 
 #include <algorithm>
 #include <array>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "RequisiteChecks.h"
+#include "core/RequisiteChecks.h"
 
 #include <algorithm>
 #include <array>
 
-#include "CodePage.h"
-#include "PaymentRules.h"
+#include "core/CodePage.h"
+#include "core/PaymentRules.h"
 
 namespace {
 

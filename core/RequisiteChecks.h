@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 // Appends one message per empty required field, in table order; returns their number.
 std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors);

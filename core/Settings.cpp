@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "core/Settings.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
-#include "IniFile.h"
-#include "SupportLibrary.h"
+#include "core/IniFile.h"
+#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "SupportLibrary.h"
+#include "core/SupportLibrary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 // One payment document: its form identifier (0401060 or 0401061) and its field map.
 struct ExchangeDocument {

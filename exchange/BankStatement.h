@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "BankExchange.h"
-#include "FieldMap.h"
+#include "exchange/BankExchange.h"
+#include "core/FieldMap.h"
 
 inline constexpr std::size_t kNoStatementAccount = static_cast<std::size_t>(-1);
 

@@ -1,8 +1,8 @@
-#include "ExchangeEncoding.h"
+#include "exchange/ExchangeEncoding.h"
 
 #include <array>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankExchange.h"
+#include "exchange/BankExchange.h"
 
 struct DecodedExchange {
   ExchangeEncoding encoding = ExchangeEncoding::Windows1251;

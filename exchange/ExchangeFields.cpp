@@ -1,10 +1,10 @@
-#include "ExchangeFields.h"
+#include "exchange/ExchangeFields.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "CodePage.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

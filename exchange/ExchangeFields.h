@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "ExchangeFormat.h"
-#include "FieldMap.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FieldMap.h"
 
 enum ExchangeForms : std::uint8_t { kOrderForm = 1, kRequestForm = 2, kBothForms = 3 };
 

@@ -1,15 +1,15 @@
-#include "ExchangeFiles.h"
+#include "exchange/ExchangeFiles.h"
 
 #include <system_error>
 
-#include "CodePage.h"
-#include "DocumentChecks.h"
-#include "DocumentFile.h"
-#include "DocumentUpgrade.h"
-#include "ExchangeFormat.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
-#include "TaxFields.h"
+#include "core/CodePage.h"
+#include "forms/DocumentChecks.h"
+#include "store/DocumentFile.h"
+#include "forms/DocumentUpgrade.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
+#include "forms/TaxFields.h"
 
 namespace {
 

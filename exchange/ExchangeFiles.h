@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankExchange.h"
+#include "exchange/BankExchange.h"
 
 inline constexpr int kExchangeDone = 0;
 inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read

@@ -1,12 +1,12 @@
-#include "ExchangeFormat.h"
+#include "exchange/ExchangeFormat.h"
 
 #include <array>
 #include <chrono>
 #include <unordered_map>
 
-#include "CodePage.h"
-#include "FormIdentity.h"
-#include "RequisiteChecks.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
+#include "core/RequisiteChecks.h"
 
 namespace {
 

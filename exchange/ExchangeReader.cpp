@@ -6,17 +6,17 @@
 #include <array>
 #include <bitset>
 
-#include "AmountInWords.h"
-#include "BankExchange.h"
-#include "CodePage.h"
-#include "ExchangeEncoding.h"
-#include "ExchangeFields.h"
-#include "ExchangeFormat.h"
-#include "FormIdentity.h"
-#include "DocumentUpgrade.h"
-#include "PaymentFieldTables.h"
-#include "PaymentRules.h"
-#include "RequisiteChecks.h"
+#include "core/AmountInWords.h"
+#include "exchange/BankExchange.h"
+#include "core/CodePage.h"
+#include "exchange/ExchangeEncoding.h"
+#include "exchange/ExchangeFields.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FormIdentity.h"
+#include "forms/DocumentUpgrade.h"
+#include "forms/PaymentFieldTables.h"
+#include "core/PaymentRules.h"
+#include "core/RequisiteChecks.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "BankExchange.h"
-#include "Clock.h"
-#include "CodePage.h"
-#include "ExchangeFields.h"
-#include "ExchangeFormat.h"
-#include "FormIdentity.h"
-#include "RequisiteChecks.h"
+#include "exchange/BankExchange.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "exchange/ExchangeFields.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FormIdentity.h"
+#include "core/RequisiteChecks.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Whether a statement adds up: each account's opening balance, what came in and what went
 // out give its closing balance, and its operations give the turnover it states.
 
-#include "BankStatement.h"
-#include "CodePage.h"
-#include "ExchangeFormat.h"
+#include "exchange/BankStatement.h"
+#include "core/CodePage.h"
+#include "exchange/ExchangeFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The counterparty of a statement's operation as a record of the counterparty book.
 
-#include "BankStatement.h"
-#include "FormIdentity.h"
-#include "RequisiteCollection.h"
+#include "exchange/BankStatement.h"
+#include "core/FormIdentity.h"
+#include "forms/RequisiteCollection.h"
 
 RequisiteRecords CounterpartyRecordOf(const StatementOperation& operation) {
   const StatementParty& party = operation.Counterparty();

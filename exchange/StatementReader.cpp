@@ -5,11 +5,11 @@
 #include <array>
 #include <bitset>
 
-#include "BankStatement.h"
-#include "CodePage.h"
-#include "ExchangeEncoding.h"
-#include "ExchangeFormat.h"
-#include "FormIdentity.h"
+#include "exchange/BankStatement.h"
+#include "core/CodePage.h"
+#include "exchange/ExchangeEncoding.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

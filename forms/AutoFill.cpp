@@ -1,4 +1,4 @@
-#include "AutoFill.h"
+#include "forms/AutoFill.h"
 
 #include <array>
 #include <ctime>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "DatesAndPeriods.h"
-#include "PaymentRules.h"
-#include "FormIdentity.h"
-#include "PaymentFieldTables.h"
+#include "core/Clock.h"
+#include "core/DatesAndPeriods.h"
+#include "core/PaymentRules.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentFieldTables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
-#include "Settings.h"
+#include "core/FieldMap.h"
+#include "core/Settings.h"
 
 // Adds the configured defaults to `values`; the document counter StartNo is advanced
 // in the profile at once when a number is given out.

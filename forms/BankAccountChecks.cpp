@@ -1,13 +1,13 @@
-#include "BankAccountChecks.h"
+#include "forms/BankAccountChecks.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "AccountKey.h"
-#include "BankRestrictions.h"
-#include "DatesAndPeriods.h"
-#include "CodePage.h"
-#include "RequisiteChecks.h"
+#include "core/AccountKey.h"
+#include "vocab/BankRestrictions.h"
+#include "core/DatesAndPeriods.h"
+#include "core/CodePage.h"
+#include "core/RequisiteChecks.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // directory: BIK form, control keys of the accounts (fields 9, 12, 15, 17), the
 // correspondent accounts the directory knows, and BIKs a complete directory lacks.
 
-#include "DocumentChecks.h"
-#include "FieldMap.h"
-#include "RuleMessages.h"
+#include "forms/DocumentChecks.h"
+#include "core/FieldMap.h"
+#include "forms/RuleMessages.h"
 
 void CheckBankRequisites(const FieldMap& fields, const CheckContext& context, RuleFaults& faults);

@@ -1,10 +1,10 @@
-#include "CounterpartyBook.h"
+#include "forms/CounterpartyBook.h"
 
 #include <algorithm>
 
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

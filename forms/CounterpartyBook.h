@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CVocTable.h"
-#include "FieldMap.h"
-#include "RequisiteCollection.h"
+#include "vocab/CVocTable.h"
+#include "core/FieldMap.h"
+#include "forms/RequisiteCollection.h"
 
 struct Counterparty {
   std::string formId;

@@ -1,25 +1,25 @@
-#include "DocumentChecks.h"
+#include "forms/DocumentChecks.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "BankAccountChecks.h"
-#include "BankDirectory.h"
-#include "Clock.h"
-#include "CodePage.h"
-#include "DatesAndPeriods.h"
-#include "DocumentUpgrade.h"
-#include "FieldExchange.h"
-#include "FormIdentity.h"
-#include "PaymentFieldTables.h"
-#include "PaymentRules.h"
-#include "RequisiteChecks.h"
-#include "RuleMessages.h"
-#include "Settings.h"
-#include "SingleTaxPayment.h"
-#include "SumAndVat.h"
-#include "TaxFields.h"
+#include "forms/BankAccountChecks.h"
+#include "vocab/BankDirectory.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "core/DatesAndPeriods.h"
+#include "forms/DocumentUpgrade.h"
+#include "forms/FieldExchange.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentFieldTables.h"
+#include "core/PaymentRules.h"
+#include "core/RequisiteChecks.h"
+#include "forms/RuleMessages.h"
+#include "core/Settings.h"
+#include "forms/SingleTaxPayment.h"
+#include "forms/SumAndVat.h"
+#include "forms/TaxFields.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "BankRecord.h"
-#include "FieldMap.h"
+#include "vocab/BankRecord.h"
+#include "core/FieldMap.h"
 
 struct SingleTaxPaymentRules;
 

@@ -1,9 +1,9 @@
-#include "DocumentFromSample.h"
+#include "forms/DocumentFromSample.h"
 
 #include <algorithm>
 #include <array>
 
-#include "AutoFill.h"
+#include "forms/AutoFill.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "FieldMap.h"
-#include "Settings.h"
+#include "core/FieldMap.h"
+#include "core/Settings.h"
 
 // Number, date, payment term and acceptance term: taken afresh, never from the sample.
 std::span<const std::string_view> FreshDocumentCodes();

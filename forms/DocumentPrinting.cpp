@@ -1,12 +1,12 @@
-#include "DocumentPrinting.h"
+#include "forms/DocumentPrinting.h"
 
 #include <vector>
 
-#include "DataPlaces.h"
-#include "FormIdentity.h"
-#include "PaymentQr.h"
-#include "SupportLibrary.h"
-#include "Settings.h"
+#include "core/DataPlaces.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentQr.h"
+#include "core/SupportLibrary.h"
+#include "core/Settings.h"
 
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
                        const FieldMap& store, std::string_view formTitle, int copies,

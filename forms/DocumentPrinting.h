@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
-#include "FormPrinting.h"
+#include "core/FieldMap.h"
+#include "core/FormPrinting.h"
 
 // Opens the template, hands over every entry of the store in map order (and, for the
 // payment request with the setting on, its payment QR code under kPrintedQrCode), prints

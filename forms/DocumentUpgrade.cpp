@@ -1,8 +1,8 @@
-#include "DocumentUpgrade.h"
+#include "forms/DocumentUpgrade.h"
 
-#include "DatesAndPeriods.h"
-#include "FieldExchange.h"
-#include "FormIdentity.h"
+#include "core/DatesAndPeriods.h"
+#include "forms/FieldExchange.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

@@ -5,6 +5,6 @@
 
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 void UpgradeDocumentFields(std::string_view formId, FieldMap& fields);

@@ -1,8 +1,8 @@
-#include "FieldExchange.h"
+#include "forms/FieldExchange.h"
 
 #include <cctype>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "DatesAndPeriods.h"
-#include "FieldMap.h"
+#include "core/DatesAndPeriods.h"
+#include "core/FieldMap.h"
 
 // Longest texts read from the controls.
 inline constexpr std::size_t kTextReadLimit = 1022;       // Text and Choice

@@ -1,4 +1,4 @@
-#include "FormZoom.h"
+#include "forms/FormZoom.h"
 
 #include <algorithm>
 #include <charconv>

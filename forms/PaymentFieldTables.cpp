@@ -1,9 +1,9 @@
-#include "PaymentFieldTables.h"
+#include "forms/PaymentFieldTables.h"
 
 #include <vector>
 
-#include "CodePage.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

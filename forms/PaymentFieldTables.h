@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 // The payment order (0401060): 32 fields.
 std::span<const FieldDescriptor> PaymentOrderFields();

@@ -1,4 +1,4 @@
-#include "PaymentQr.h"
+#include "forms/PaymentQr.h"
 
 #include <qrencode.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

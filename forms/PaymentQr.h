@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 enum class QrCodePage {
   Windows1251 = 1,  // "ST00011", the code page of the documents themselves

@@ -1,11 +1,11 @@
-#include "RequisiteCollection.h"
+#include "forms/RequisiteCollection.h"
 
 #include <array>
 #include <span>
 #include <string>
 
-#include "CodePage.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

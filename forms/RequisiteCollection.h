@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
-#include "Settings.h"
+#include "core/FieldMap.h"
+#include "core/Settings.h"
 
 // Records under "<form id>##Плательщик" / "##Получатель", each only when enabled by
 // SavePlt / SavePolu (default 1) and when one of its counted fields is non-empty.

@@ -1,4 +1,4 @@
-#include "RuleMessages.h"
+#include "forms/RuleMessages.h"
 
 #include <algorithm>
 

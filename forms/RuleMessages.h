@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 std::string Joined(std::initializer_list<std::string_view> parts);
 // A value as a message quotes it: at most 40 characters, "..." when cut.

@@ -1,11 +1,11 @@
-#include "SingleTaxPayment.h"
+#include "forms/SingleTaxPayment.h"
 
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "IniFile.h"
-#include "RuleMessages.h"
-#include "PaymentFieldTables.h"
-#include "SupportLibrary.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "core/IniFile.h"
+#include "forms/RuleMessages.h"
+#include "forms/PaymentFieldTables.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 struct SingleTaxPaymentRules {
   // Section [Check]: values the document must hold; CODBCLAS among them tells the payment.

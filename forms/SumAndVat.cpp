@@ -1,4 +1,4 @@
-#include "SumAndVat.h"
+#include "forms/SumAndVat.h"
 
 #include <array>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "AmountInWords.h"
-#include "CodePage.h"
-#include "FieldExchange.h"
-#include "PaymentRules.h"
+#include "core/AmountInWords.h"
+#include "core/CodePage.h"
+#include "forms/FieldExchange.h"
+#include "core/PaymentRules.h"
 
 namespace {
 

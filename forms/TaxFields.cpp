@@ -1,9 +1,9 @@
-#include "TaxFields.h"
+#include "forms/TaxFields.h"
 
 #include <array>
 #include <string_view>
 
-#include "DatesAndPeriods.h"
+#include "core/DatesAndPeriods.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ActionLogFuzzBody.h"
+#include "fuzz/ActionLogFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "ActionLog.h"
-#include "FileAccess.h"
+#include "journal/ActionLog.h"
+#include "core/FileAccess.h"
 
 namespace fs = std::filesystem;
 

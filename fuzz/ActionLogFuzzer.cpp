@@ -1,4 +1,4 @@
-#include "ActionLogFuzzBody.h"
+#include "fuzz/ActionLogFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ActionLogFuzzBody(data, size);

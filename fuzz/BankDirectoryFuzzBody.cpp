@@ -1,4 +1,4 @@
-#include "BankDirectoryFuzzBody.h"
+#include "fuzz/BankDirectoryFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "BankDirectoryFiles.h"
-#include "BankSearch.h"
-#include "CompiledBankDirectory.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "vocab/BankSearch.h"
+#include "vocab/CompiledBankDirectory.h"
 
 namespace {
 

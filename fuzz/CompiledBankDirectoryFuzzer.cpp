@@ -1,4 +1,4 @@
-#include "BankDirectoryFuzzBody.h"
+#include "fuzz/BankDirectoryFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CompiledBankDirectoryFuzzBody(data, size);

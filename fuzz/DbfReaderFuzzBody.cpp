@@ -1,4 +1,4 @@
-#include "DbfReaderFuzzBody.h"
+#include "fuzz/DbfReaderFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BankDirectory.h"
-#include "CBankIndex.h"
-#include "CDbfFile.h"
-#include "CompiledBankDirectory.h"
-#include "SupportLibrary.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/CBankIndex.h"
+#include "vocab/CDbfFile.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

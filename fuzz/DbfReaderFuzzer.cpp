@@ -1,4 +1,4 @@
-#include "DbfReaderFuzzBody.h"
+#include "fuzz/DbfReaderFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   DbfReaderFuzzBody(data, size);

@@ -1,4 +1,4 @@
-#include "DocumentReaderFuzzBody.h"
+#include "fuzz/DocumentReaderFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "CodePage.h"
-#include "DocumentFile.h"
+#include "core/CodePage.h"
+#include "store/DocumentFile.h"
 
 namespace {
 

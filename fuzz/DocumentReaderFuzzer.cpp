@@ -1,4 +1,4 @@
-#include "DocumentReaderFuzzBody.h"
+#include "fuzz/DocumentReaderFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   DocumentReaderFuzzBody(data, size);

@@ -1,13 +1,13 @@
-#include "ExchangeReaderFuzzBody.h"
+#include "fuzz/ExchangeReaderFuzzBody.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "AmountInWords.h"
-#include "BankExchange.h"
-#include "BankStatement.h"
+#include "core/AmountInWords.h"
+#include "exchange/BankExchange.h"
+#include "exchange/BankStatement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ExchangeReaderFuzzBody.h"
+#include "fuzz/ExchangeReaderFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ExchangeReaderFuzzBody(data, size);

@@ -1,4 +1,4 @@
-#include "FileAccessFuzzBody.h"
+#include "fuzz/FileAccessFuzzBody.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "CodePage.h"
-#include "FileAccess.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "FileAccessFuzzBody.h"
+#include "fuzz/FileAccessFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FileAccessFuzzBody(data, size);

@@ -1,4 +1,4 @@
-#include "IniFileFuzzBody.h"
+#include "fuzz/IniFileFuzzBody.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IniFileFuzzBody.h"
+#include "fuzz/IniFileFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   IniFileFuzzBody(data, size);

@@ -1,4 +1,4 @@
-#include "KymTemplateFuzzBody.h"
+#include "fuzz/KymTemplateFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "KymParser.h"
-#include "PrintedValue.h"
+#include "print/KymParser.h"
+#include "print/PrintedValue.h"
 
 namespace {
 

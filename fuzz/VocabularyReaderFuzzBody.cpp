@@ -1,4 +1,4 @@
-#include "VocabularyReaderFuzzBody.h"
+#include "fuzz/VocabularyReaderFuzzBody.h"
 
 #include <stdlib.h>
 
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <string_view>
 
-#include "CVocTable.h"
+#include "vocab/CVocTable.h"
 
 namespace {
 

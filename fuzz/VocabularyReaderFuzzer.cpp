@@ -1,4 +1,4 @@
-#include "VocabularyReaderFuzzBody.h"
+#include "fuzz/VocabularyReaderFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   VocabularyReaderFuzzBody(data, size);

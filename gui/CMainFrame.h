@@ -12,11 +12,11 @@
 #include <vector>
 #include <string_view>
 
-#include "CVocCollection.h"
-#include "FieldMap.h"
-#include "JournalRecord.h"
-#include "FormHost.h"
-#include "KymPrintingLibrary.h"
+#include "vocab/CVocCollection.h"
+#include "core/FieldMap.h"
+#include "journal/JournalRecord.h"
+#include "gui/form/FormHost.h"
+#include "gui/print/KymPrintingLibrary.h"
 
 class BankPane;
 class CVocWnd;

@@ -1,4 +1,4 @@
-#include "CVyrApp.h"
+#include "gui/CVyrApp.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,20 +9,20 @@
 
 #include <system_error>
 
-#include "BankImportDialog.h"
-#include "DataPlaces.h"
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "CodePage.h"
-#include "CommandIcons.h"
-#include "DesktopRegistration.h"
-#include "HelpViewer.h"
-#include "ProgramCommandLine.h"
-#include "QtText.h"
-#include "RecentDocuments.h"
-#include "ShellOpenRequests.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
+#include "gui/service/BankImportDialog.h"
+#include "core/DataPlaces.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "core/CodePage.h"
+#include "gui/desktop/CommandIcons.h"
+#include "gui/desktop/DesktopRegistration.h"
+#include "gui/help/HelpViewer.h"
+#include "program/ProgramCommandLine.h"
+#include "qt/QtText.h"
+#include "gui/desktop/RecentDocuments.h"
+#include "gui/desktop/ShellOpenRequests.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 

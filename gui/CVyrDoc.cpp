@@ -1,15 +1,15 @@
-#include "CVyrDoc.h"
+#include "gui/CVyrDoc.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "CZelFormView.h"
-#include "DocumentFile.h"
-#include "DocumentJournal.h"
-#include "DocumentUpgrade.h"
-#include "QtText.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "gui/form/CZelFormView.h"
+#include "store/DocumentFile.h"
+#include "gui/journal/DocumentJournal.h"
+#include "forms/DocumentUpgrade.h"
+#include "qt/QtText.h"
 
 namespace {
 

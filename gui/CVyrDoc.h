@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 class CMainFrame;
 

@@ -1,4 +1,4 @@
-#include "CommandTable.h"
+#include "gui/CommandTable.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // The entries of vyr_gui.so: the window program and the printing into PDF. Everything else
 // in the module is its own (the linker keeps its libraries' symbols inside it).
 
-#include "ProgramModules.h"
+#include "program/ProgramModules.h"
 
 #include <QGuiApplication>
 
 #include <iostream>
 
-#include "CVyrApp.h"
-#include "DataPlaces.h"
-#include "PdfExport.h"
-#include "ProgramCommandLine.h"
+#include "gui/CVyrApp.h"
+#include "core/DataPlaces.h"
+#include "gui/print/PdfExport.h"
+#include "program/ProgramCommandLine.h"
 
 VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
   CVyrApp app(argc, argv);

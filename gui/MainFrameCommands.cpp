@@ -1,8 +1,8 @@
-#include "MainFrameCommands.h"
+#include "gui/MainFrameCommands.h"
 
-#include "SingleTaxPaymentCommand.h"
-#include "CounterpartyPane.h"
-#include "TemplatePane.h"
+#include "gui/service/SingleTaxPaymentCommand.h"
+#include "gui/counterparties/CounterpartyPane.h"
+#include "gui/gallery/TemplatePane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,18 +19,18 @@
 #include <string_view>
 #include <utility>
 
-#include "BankImportDialog.h"
-#include "CAboutDlg.h"
-#include "CMainFrame.h"
-#include "CVocWnd.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "CodePage.h"
-#include "CommandIcons.h"
-#include "CommandTable.h"
-#include "ExchangeCommands.h"
-#include "HelpViewer.h"
-#include "StatementView.h"
+#include "gui/service/BankImportDialog.h"
+#include "gui/help/CAboutDlg.h"
+#include "gui/CMainFrame.h"
+#include "gui/vocab/CVocWnd.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "core/CodePage.h"
+#include "gui/desktop/CommandIcons.h"
+#include "gui/CommandTable.h"
+#include "gui/exchange/ExchangeCommands.h"
+#include "gui/help/HelpViewer.h"
+#include "gui/statement/StatementView.h"
 
 namespace {
 

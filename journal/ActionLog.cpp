@@ -1,12 +1,12 @@
-#include "ActionLog.h"
+#include "journal/ActionLog.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 
-#include "CodePage.h"
-#include "FileAccess.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "JournalRecord.h"
+#include "journal/JournalRecord.h"
 
 struct ActionLogEntry {
   std::time_t time = 0;

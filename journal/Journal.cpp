@@ -1,4 +1,4 @@
-#include "Journal.h"
+#include "journal/Journal.h"
 
 #include <unistd.h>
 
@@ -9,12 +9,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Clock.h"
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
-#include "JournalSchema.h"
-#include "SqliteConnection.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
+#include "journal/JournalSchema.h"
+#include "journal/SqliteConnection.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ActionLog.h"
-#include "DocumentFile.h"
-#include "JournalRecord.h"
+#include "journal/ActionLog.h"
+#include "store/DocumentFile.h"
+#include "journal/JournalRecord.h"
 
 inline constexpr std::string_view kJournalDatabaseName = "journal.sqlite";
 inline constexpr std::string_view kActionLogName = "actions.log";

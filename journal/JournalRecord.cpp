@@ -1,12 +1,12 @@
-#include "JournalRecord.h"
+#include "journal/JournalRecord.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 
-#include "BankStatement.h"
-#include "CodePage.h"
-#include "FormIdentity.h"
+#include "exchange/BankStatement.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

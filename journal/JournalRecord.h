@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "DocumentFile.h"
+#include "store/DocumentFile.h"
 
 // What was done with a document. The numbers are stored in the journal database.
 enum class JournalAction : int { Saved = 1, Printed = 2, Exported = 3, Imported = 4, Executed = 5 };

@@ -1,8 +1,8 @@
-#include "PaymentReportTable.h"
+#include "journal/PaymentReportTable.h"
 
 #include <cstdio>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 enum class ReportRowKind { Month, RecipientTotal, PeriodTotal };
 

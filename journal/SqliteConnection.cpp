@@ -1,4 +1,4 @@
-#include "SqliteConnection.h"
+#include "journal/SqliteConnection.h"
 
 #include <cstdio>
 

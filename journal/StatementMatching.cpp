@@ -1,10 +1,10 @@
-#include "StatementMatching.h"
+#include "journal/StatementMatching.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
-#include "ExchangeFormat.h"
-#include "FormIdentity.h"
+#include "exchange/ExchangeFormat.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

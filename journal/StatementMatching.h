@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "BankStatement.h"
-#include "Journal.h"
+#include "exchange/BankStatement.h"
+#include "journal/Journal.h"
 
 enum class OperationMatch {
   Credit,        // money that came in

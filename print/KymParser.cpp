@@ -1,4 +1,4 @@
-#include "KymParser.h"
+#include "print/KymParser.h"
 
 #include <array>
 #include <charconv>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "CodePage.h"
-#include "FileAccess.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "KymTemplate.h"
+#include "print/KymTemplate.h"
 
 struct KymParseResult {
   std::optional<KymTemplate> form;  // empty when the template was refused

@@ -1,4 +1,4 @@
-#include "KymTemplate.h"
+#include "print/KymTemplate.h"
 
 std::set<std::string, std::less<>> KymTemplate::UsedCodes() const {
   std::set<std::string, std::less<>> codes;

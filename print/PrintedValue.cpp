@@ -1,4 +1,4 @@
-#include "PrintedValue.h"
+#include "print/PrintedValue.h"
 
 #include <charconv>
 

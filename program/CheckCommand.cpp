@@ -1,15 +1,15 @@
-#include "CheckCommand.h"
+#include "program/CheckCommand.h"
 
 #include <algorithm>
 
 #include <ostream>
 #include <string>
 
-#include "BankDirectory.h"
-#include "CodePage.h"
-#include "DocumentChecks.h"
-#include "DocumentFile.h"
-#include "SupportLibrary.h"
+#include "vocab/BankDirectory.h"
+#include "core/CodePage.h"
+#include "forms/DocumentChecks.h"
+#include "store/DocumentFile.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

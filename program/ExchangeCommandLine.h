@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "ExchangeFiles.h"
+#include "exchange/ExchangeFiles.h"
 
 class QCommandLineParser;
 

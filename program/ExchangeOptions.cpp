@@ -1,6 +1,6 @@
 // The options of the exchange commands, apart from the commands themselves: the command line
 // is read by the executable, which links none of the journal.
-#include "ExchangeCommandLine.h"
+#include "program/ExchangeCommandLine.h"
 
 #include <QCommandLineParser>
 

@@ -1,11 +1,11 @@
-#include "ModuleLoader.h"
+#include "program/ModuleLoader.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "ProgramCommandLine.h"
+#include "program/ProgramCommandLine.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -9,11 +9,11 @@
 #include <cstring>
 #include <iostream>
 
-#include "BankDirectory.h"
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "QtText.h"
-#include "SupportLibrary.h"
+#include "vocab/BankDirectory.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "qt/QtText.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ExchangeCommandLine.h"
+#include "program/ExchangeCommandLine.h"
 
 class QCoreApplication;
 

@@ -1,12 +1,12 @@
-#include "ProgramModules.h"
+#include "program/ProgramModules.h"
 
 #include <iostream>
 #include <string>
 #include <system_error>
 
-#include "CheckCommand.h"
-#include "CodePage.h"
-#include "ModuleLoader.h"
+#include "program/CheckCommand.h"
+#include "core/CodePage.h"
+#include "program/ModuleLoader.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "DataPlaces.h"
-#include "ProgramCommandLine.h"
-#include "ProgramModules.h"
+#include "core/DataPlaces.h"
+#include "program/ProgramCommandLine.h"
+#include "program/ProgramModules.h"
 
 namespace {
 

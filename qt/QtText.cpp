@@ -1,8 +1,8 @@
-#include "QtText.h"
+#include "qt/QtText.h"
 
 #include <QList>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

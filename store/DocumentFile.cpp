@@ -1,12 +1,12 @@
-#include "DocumentFile.h"
+#include "store/DocumentFile.h"
 
 #include <istream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 
-#include "CodePage.h"
-#include "FileAccess.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 struct DocumentContent {
   std::string formId;

@@ -1,4 +1,4 @@
-#include "HistoryStore.h"
+#include "store/HistoryStore.h"
 
 #include <sys/stat.h>
 
@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <system_error>
 
-#include "Clock.h"
-#include "CodePage.h"
-#include "DocumentFile.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "store/DocumentFile.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
 
 namespace fs = std::filesystem;
 

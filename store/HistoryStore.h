@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 // True when `path` names an existing folder (a trailing "/" is allowed). When nothing
 // exists under that name and `create` is set, makes that one folder (its parent must

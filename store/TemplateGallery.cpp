@@ -1,12 +1,12 @@
-#include "TemplateGallery.h"
+#include "store/TemplateGallery.h"
 
 #include <algorithm>
 #include <map>
 
-#include "CodePage.h"
-#include "DocumentFile.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "store/DocumentFile.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
 
 namespace fs = std::filesystem;
 

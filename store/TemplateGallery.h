@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 struct GalleryTemplate {
   std::string rubric;

@@ -1,13 +1,13 @@
-#include "BankDirectoryWriter.h"
+#include "tools/BankDirectoryWriter.h"
 
 #include <array>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "AccountKey.h"
-#include "CodePage.h"
-#include "DbfWriter.h"
+#include "core/AccountKey.h"
+#include "core/CodePage.h"
+#include "tools/DbfWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DbfWriter.h"
+#include "tools/DbfWriter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "BankDirectoryWriter.h"
+#include "tools/BankDirectoryWriter.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <string>
 
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "PaymentRules.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "core/PaymentRules.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "BankAccountChoice.h"
+#include "vocab/BankAccountChoice.h"
 
 #include <ctime>
 
-#include "Clock.h"
-#include "DatesAndPeriods.h"
+#include "core/Clock.h"
+#include "core/DatesAndPeriods.h"
 
 namespace {
 

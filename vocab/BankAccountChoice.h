@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 // A treasury office (PtType 52) gives its single treasury account (UTRA, 40102...),
 // every other participant its correspondent account (CRSA). An account excluded from the

@@ -1,4 +1,4 @@
-#include "BankDirectory.h"
+#include "vocab/BankDirectory.h"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,15 @@
 #include <cstring>
 #include <set>
 
-#include "BankAccountChoice.h"
-#include "BankDirectoryFiles.h"
-#include "CBankIndex.h"
-#include "Clock.h"
-#include "CompiledBankDirectory.h"
-#include "DataPlaces.h"
-#include "CDbfFile.h"
-#include "CodePage.h"
-#include "SupportLibrary.h"
+#include "vocab/BankAccountChoice.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "vocab/CBankIndex.h"
+#include "core/Clock.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "core/DataPlaces.h"
+#include "vocab/CDbfFile.h"
+#include "core/CodePage.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

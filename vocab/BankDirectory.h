@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 class CBankIndex;
 class CDbfFile;

@@ -1,15 +1,15 @@
-#include "BankDirectoryFiles.h"
+#include "vocab/BankDirectoryFiles.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 
-#include "BankDirectory.h"
-#include "CDbfFile.h"
-#include "CodePage.h"
-#include "Ed807Reader.h"
-#include "FileAccess.h"
-#include "JoinedText.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/CDbfFile.h"
+#include "core/CodePage.h"
+#include "vocab/Ed807Reader.h"
+#include "core/FileAccess.h"
+#include "vocab/JoinedText.h"
 
 std::string BankDirectorySizeLimitText() {
   return JoinedText("файл больше "_w, std::to_string(kMaxBankDirectoryBytes / (1024 * 1024)),

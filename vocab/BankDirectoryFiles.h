@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
-#include "CompiledBankDirectory.h"
+#include "vocab/BankRecord.h"
+#include "vocab/CompiledBankDirectory.h"
 
 // The records and the facts of a directory file's bytes: an ED807 message, a zip archive
 // holding one, or a dBase table. nullopt with the reason (Windows-1251) when refused.

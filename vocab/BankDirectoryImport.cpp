@@ -1,17 +1,17 @@
 // The import of a directory file the user gives: an ED807 message, a zip archive holding
 // one, or a dBase table. Apart from the loading of an imported directory, so that what only
 // loads one (the check on the command line) needs no zip library.
-#include "BankDirectoryFiles.h"
+#include "vocab/BankDirectoryFiles.h"
 
 #include <zip.h>
 
 #include <memory>
 #include <system_error>
 
-#include "CodePage.h"
-#include "Ed807Reader.h"
-#include "FileAccess.h"
-#include "JoinedText.h"
+#include "core/CodePage.h"
+#include "vocab/Ed807Reader.h"
+#include "core/FileAccess.h"
+#include "vocab/JoinedText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 #include <algorithm>
 #include <array>

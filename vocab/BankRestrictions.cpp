@@ -1,11 +1,11 @@
-#include "BankRestrictions.h"
+#include "vocab/BankRestrictions.h"
 
 #include <algorithm>
 #include <array>
 
-#include "BankAccountChoice.h"
-#include "CodePage.h"
-#include "JoinedText.h"
+#include "vocab/BankAccountChoice.h"
+#include "core/CodePage.h"
+#include "vocab/JoinedText.h"
 
 namespace {
 

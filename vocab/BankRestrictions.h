@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 struct BankRestrictionReport {
   std::vector<std::string> faults;  // Windows-1251 messages, faults of the document

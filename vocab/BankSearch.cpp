@@ -1,10 +1,10 @@
-#include "BankSearch.h"
+#include "vocab/BankSearch.h"
 
 #include <array>
 #include <string>
 
-#include "CodePage.h"
-#include "CompiledBankDirectory.h"
+#include "core/CodePage.h"
+#include "vocab/CompiledBankDirectory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CBankIndex.h"
+#include "vocab/CBankIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "SupportLibrary.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

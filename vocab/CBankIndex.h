@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TrimmableArray.h"
+#include "vocab/TrimmableArray.h"
 
 class CBankIndex {
  public:

@@ -1,4 +1,4 @@
-#include "CDbfFile.h"
+#include "vocab/CDbfFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "CodePage.h"
-#include "FileAccess.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
 
 namespace {
 

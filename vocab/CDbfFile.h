@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 class CDbfFile {
  public:

@@ -1,4 +1,4 @@
-#include "CVocCollection.h"
+#include "vocab/CVocCollection.h"
 
 #include <algorithm>
 #include <filesystem>

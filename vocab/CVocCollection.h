@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CVocTable.h"
+#include "vocab/CVocTable.h"
 
 class CVocCollection {
  public:

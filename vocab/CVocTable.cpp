@@ -1,8 +1,8 @@
-#include "CVocTable.h"
+#include "vocab/CVocTable.h"
 
 #include <stdexcept>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 namespace {
 

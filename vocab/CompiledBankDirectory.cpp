@@ -1,11 +1,11 @@
-#include "CompiledBankDirectory.h"
+#include "vocab/CompiledBankDirectory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

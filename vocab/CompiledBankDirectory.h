@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 struct BankDirectoryInfo {
   std::string kind;        // "ED807" or "DBF"

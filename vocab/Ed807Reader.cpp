@@ -1,4 +1,4 @@
-#include "Ed807Reader.h"
+#include "vocab/Ed807Reader.h"
 
 #include <expat.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "CodePage.h"
-#include "JoinedText.h"
+#include "core/CodePage.h"
+#include "vocab/JoinedText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankRecord.h"
+#include "vocab/BankRecord.h"
 
 // The largest directory file taken (the real full file is under 1.5 MB).
 inline constexpr std::size_t kMaxBankDirectoryBytes = 64u * 1024u * 1024u;

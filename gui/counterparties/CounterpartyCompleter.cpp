@@ -1,4 +1,4 @@
-#include "CounterpartyCompleter.h"
+#include "gui/counterparties/CounterpartyCompleter.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 #include <QStringListModel>
 
-#include "CZelFormView.h"
-#include "CounterpartyPane.h"
-#include "FormIdentity.h"
-#include "QtText.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/counterparties/CounterpartyPane.h"
+#include "core/FormIdentity.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CounterpartyBook.h"
+#include "forms/CounterpartyBook.h"
 
 class CZelFormView;
 class CounterpartyPane;

@@ -1,4 +1,4 @@
-#include "CounterpartyPane.h"
+#include "gui/counterparties/CounterpartyPane.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -9,16 +9,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "BankDirectory.h"
-#include "CMainFrame.h"
-#include "CVocDlg.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "DataPlaces.h"
-#include "FormIdentity.h"
-#include "FileAccess.h"
-#include "QtText.h"
-#include "SearchLine.h"
+#include "vocab/BankDirectory.h"
+#include "gui/CMainFrame.h"
+#include "gui/vocab/CVocDlg.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "core/DataPlaces.h"
+#include "core/FormIdentity.h"
+#include "core/FileAccess.h"
+#include "qt/QtText.h"
+#include "gui/widgets/SearchLine.h"
 
 namespace {
 

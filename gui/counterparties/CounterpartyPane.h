@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "CounterpartyBook.h"
+#include "forms/CounterpartyBook.h"
 
 class CMainFrame;
 class CZelFormView;

@@ -1,4 +1,4 @@
-#include "CommandIcons.h"
+#include "gui/desktop/CommandIcons.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "AppDialog.h"
-#include "FileAccess.h"
-#include "IconThemeCache.h"
-#include "QtText.h"
+#include "gui/widgets/AppDialog.h"
+#include "core/FileAccess.h"
+#include "gui/desktop/IconThemeCache.h"
+#include "qt/QtText.h"
 
 
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "DesktopRegistration.h"
-#include "FileAccess.h"
+#include "gui/desktop/DesktopRegistration.h"
+#include "core/FileAccess.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "DesktopRegistration.h"
+#include "gui/desktop/DesktopRegistration.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "IconThemeCache.h"
+#include "gui/desktop/IconThemeCache.h"
 
 #include <cstdint>
 #include <cstring>

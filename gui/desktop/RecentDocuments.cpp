@@ -1,4 +1,4 @@
-#include "RecentDocuments.h"
+#include "gui/desktop/RecentDocuments.h"
 
 #include <QAction>
 #include <QMenu>
@@ -7,12 +7,12 @@
 #include <string>
 #include <system_error>
 
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "CommandTable.h"
-#include "MainFrameCommands.h"
-#include "QtText.h"
-#include "Settings.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "gui/CommandTable.h"
+#include "gui/MainFrameCommands.h"
+#include "qt/QtText.h"
+#include "core/Settings.h"
 
 namespace fs = std::filesystem;
 

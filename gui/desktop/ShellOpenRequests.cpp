@@ -1,4 +1,4 @@
-#include "ShellOpenRequests.h"
+#include "gui/desktop/ShellOpenRequests.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -26,10 +26,10 @@
 #include <system_error>
 #include <utility>
 
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "FileDescriptor.h"
-#include "QtText.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "core/FileDescriptor.h"
+#include "qt/QtText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "ExchangeCommands.h"
+#include "gui/exchange/ExchangeCommands.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -8,14 +8,14 @@
 
 #include <vector>
 
-#include "CMainFrame.h"
-#include "DocumentFile.h"
-#include "CVyrApp.h"
-#include "CVyrDoc.h"
-#include "CWarningDlg.h"
-#include "CZelFormView.h"
-#include "CodePage.h"
-#include "QtText.h"
+#include "gui/CMainFrame.h"
+#include "store/DocumentFile.h"
+#include "gui/CVyrApp.h"
+#include "gui/CVyrDoc.h"
+#include "gui/widgets/CWarningDlg.h"
+#include "gui/form/CZelFormView.h"
+#include "core/CodePage.h"
+#include "qt/QtText.h"
 
 // --- The window ---
 

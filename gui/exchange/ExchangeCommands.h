@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ExchangeCommandLine.h"
+#include "program/ExchangeCommandLine.h"
 
 class QWidget;
 

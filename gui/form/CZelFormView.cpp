@@ -1,4 +1,4 @@
-#include "CZelFormView.h"
+#include "gui/form/CZelFormView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DocumentPrinting.h"
-#include "FieldExchange.h"
-#include "FormHost.h"
-#include "FormZoom.h"
-#include "QtText.h"
+#include "forms/DocumentPrinting.h"
+#include "forms/FieldExchange.h"
+#include "gui/form/FormHost.h"
+#include "forms/FormZoom.h"
+#include "qt/QtText.h"
 
 namespace {
 

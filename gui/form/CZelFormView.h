@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
-#include "FieldMap.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/DialogTemplate.h"
+#include "core/FieldMap.h"
 
 class FormHost;
 class PrintTarget;

@@ -1,16 +1,16 @@
-#include "CZelPlnForm.h"
+#include "gui/form/CZelPlnForm.h"
 
-#include "AutoFill.h"
-#include "DocumentChecks.h"
-#include "DocumentPrinting.h"
-#include "FormIdentity.h"
-#include "PaymentControls.h"
-#include "PaymentFieldTables.h"
-#include "PaymentFormActions.h"
-#include "PaymentRules.h"
-#include "RequisiteCollection.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
+#include "forms/AutoFill.h"
+#include "forms/DocumentChecks.h"
+#include "forms/DocumentPrinting.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentControls.h"
+#include "forms/PaymentFieldTables.h"
+#include "gui/form/PaymentFormActions.h"
+#include "core/PaymentRules.h"
+#include "forms/RequisiteCollection.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
 
 using namespace payment_controls;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The payment request (form 0401061, template 137).
 
-#include "CZelFormView.h"
-#include "PaymentFormActions.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/form/PaymentFormActions.h"
 
 class CZelPlnForm : public CZelFormView {
   Q_OBJECT

@@ -1,8 +1,8 @@
 #pragma once
 // The payment order (form 0401060, template 139).
 
-#include "CZelFormView.h"
-#include "PaymentFormActions.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/form/PaymentFormActions.h"
 
 class CZelPltForm : public CZelFormView {
   Q_OBJECT

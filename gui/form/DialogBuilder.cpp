@@ -1,4 +1,4 @@
-#include "DialogBuilder.h"
+#include "gui/form/DialogBuilder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "EntryValidator.h"
-#include "FormZoom.h"
-#include "MultiLineEdit.h"
+#include "gui/form/EntryValidator.h"
+#include "forms/FormZoom.h"
+#include "gui/form/MultiLineEdit.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "DialogTemplate.h"
-#include "InputRules.h"
+#include "gui/form/DialogTemplate.h"
+#include "gui/form/InputRules.h"
 
 class QIcon;
 class QWidget;

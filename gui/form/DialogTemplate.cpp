@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "gui/form/DialogTemplate.h"
 
 #include <QFile>
 #include <QHash>

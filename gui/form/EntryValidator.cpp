@@ -1,4 +1,4 @@
-#include "EntryValidator.h"
+#include "gui/form/EntryValidator.h"
 
 #include <QLineEdit>
 

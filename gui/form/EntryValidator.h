@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QValidator>
 
-#include "InputRules.h"
+#include "gui/form/InputRules.h"
 
 class QLineEdit;
 

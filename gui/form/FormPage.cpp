@@ -1,12 +1,12 @@
-#include "FormPage.h"
+#include "gui/form/FormPage.h"
 
 #include <QEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
 
-#include "CZelFormView.h"
-#include "FormZoom.h"
+#include "gui/form/CZelFormView.h"
+#include "forms/FormZoom.h"
 
 FormPage::FormPage(CZelFormView* form, QWidget* parent)
     : QScrollArea(parent), form_(form), canvas_(new QWidget) {

@@ -1,6 +1,6 @@
-#include "InputRules.h"
+#include "gui/form/InputRules.h"
 
-#include "QtText.h"
+#include "qt/QtText.h"
 
 std::optional<QString> RefusalOfInsertion(QStringView inserted, const InputRule& rule,
                                           qsizetype resultLength) {

@@ -1,4 +1,4 @@
-#include "MultiLineEdit.h"
+#include "gui/form/MultiLineEdit.h"
 
 #include <cmath>
 

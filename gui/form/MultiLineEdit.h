@@ -5,7 +5,7 @@
 
 #include <QPlainTextEdit>
 
-#include "InputRules.h"
+#include "gui/form/InputRules.h"
 
 class MultiLineEdit : public QPlainTextEdit {
   Q_OBJECT

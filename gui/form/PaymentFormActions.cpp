@@ -1,4 +1,4 @@
-#include "PaymentFormActions.h"
+#include "gui/form/PaymentFormActions.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -6,12 +6,12 @@
 #include <string>
 #include <variant>
 
-#include "BankAccountChoice.h"
-#include "BankDirectory.h"
-#include "BankRestrictions.h"
-#include "CZelFormView.h"
-#include "QtText.h"
-#include "SumAndVat.h"
+#include "vocab/BankAccountChoice.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/BankRestrictions.h"
+#include "gui/form/CZelFormView.h"
+#include "qt/QtText.h"
+#include "forms/SumAndVat.h"
 
 using namespace payment_controls;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "PaymentControls.h"
+#include "forms/PaymentControls.h"
 
 class CZelFormView;
 

@@ -1,4 +1,4 @@
-#include "TemplatePane.h"
+#include "gui/gallery/TemplatePane.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -8,19 +8,19 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "AppDialog.h"
-#include "CMainFrame.h"
-#include "DocumentPrinting.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "DataPlaces.h"
-#include "DocumentFromSample.h"
-#include "PaymentControls.h"
-#include "PaymentFormActions.h"
-#include "FileAccess.h"
-#include "QtText.h"
-#include "SingleTaxPaymentCommand.h"
-#include "SupportLibrary.h"
+#include "gui/widgets/AppDialog.h"
+#include "gui/CMainFrame.h"
+#include "forms/DocumentPrinting.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "core/DataPlaces.h"
+#include "forms/DocumentFromSample.h"
+#include "forms/PaymentControls.h"
+#include "gui/form/PaymentFormActions.h"
+#include "core/FileAccess.h"
+#include "qt/QtText.h"
+#include "gui/service/SingleTaxPaymentCommand.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

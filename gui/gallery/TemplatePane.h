@@ -5,7 +5,7 @@
 
 #include <QDockWidget>
 
-#include "TemplateGallery.h"
+#include "store/TemplateGallery.h"
 
 class CMainFrame;
 class QTreeWidget;

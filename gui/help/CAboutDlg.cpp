@@ -1,14 +1,14 @@
-#include "CAboutDlg.h"
+#include "gui/help/CAboutDlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVersionNumber>
 
-#include "AppDialog.h"
-#include "BankDirectory.h"
-#include "CVyrApp.h"
-#include "CommandIcons.h"
-#include "QtText.h"
+#include "gui/widgets/AppDialog.h"
+#include "vocab/BankDirectory.h"
+#include "gui/CVyrApp.h"
+#include "gui/desktop/CommandIcons.h"
+#include "qt/QtText.h"
 
 namespace {
 constexpr int kTemplateId = 100;

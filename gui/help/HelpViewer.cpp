@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "gui/help/HelpViewer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,11 +16,11 @@
 
 #include <system_error>
 
-#include "AppDialog.h"
-#include "CommandIcons.h"
-#include "CommandTable.h"
-#include "CVyrApp.h"
-#include "QtText.h"
+#include "gui/widgets/AppDialog.h"
+#include "gui/desktop/CommandIcons.h"
+#include "gui/CommandTable.h"
+#include "gui/CVyrApp.h"
+#include "qt/QtText.h"
 
 
 namespace {

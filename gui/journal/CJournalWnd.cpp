@@ -1,4 +1,4 @@
-#include "CJournalWnd.h"
+#include "gui/journal/CJournalWnd.h"
 
 #include <algorithm>
 
@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <map>
 
-#include "Clock.h"
-#include "FormIdentity.h"
-#include "JournalTableModel.h"
-#include "QtText.h"
-#include "SearchLine.h"
-#include "Settings.h"
+#include "core/Clock.h"
+#include "core/FormIdentity.h"
+#include "gui/journal/JournalTableModel.h"
+#include "qt/QtText.h"
+#include "gui/widgets/SearchLine.h"
+#include "core/Settings.h"
 
 namespace {
 

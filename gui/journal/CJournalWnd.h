@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 class JournalTableModel;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "CPaymentReportDlg.h"
+#include "gui/journal/CPaymentReportDlg.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -16,12 +16,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "Clock.h"
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "JournalTableModel.h"
-#include "PdfInMemory.h"
-#include "QtText.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "gui/journal/JournalTableModel.h"
+#include "gui/print/PdfInMemory.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Journal.h"
-#include "PaymentChart.h"
-#include "PaymentReportTable.h"
+#include "journal/Journal.h"
+#include "gui/journal/PaymentChart.h"
+#include "journal/PaymentReportTable.h"
 
 class QDateEdit;
 class QPagedPaintDevice;

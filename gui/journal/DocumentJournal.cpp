@@ -1,9 +1,9 @@
-#include "DocumentJournal.h"
+#include "gui/journal/DocumentJournal.h"
 
 #include <QMetaObject>
 
-#include "DataPlaces.h"
-#include "QtText.h"
+#include "core/DataPlaces.h"
+#include "qt/QtText.h"
 
 DocumentJournal::DocumentJournal(std::filesystem::path folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {}

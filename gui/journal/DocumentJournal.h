@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 class DocumentJournal : public QObject {
   Q_OBJECT

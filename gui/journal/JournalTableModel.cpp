@@ -1,9 +1,9 @@
-#include "JournalTableModel.h"
+#include "gui/journal/JournalTableModel.h"
 
 #include <QLocale>
 
-#include "FormIdentity.h"
-#include "QtText.h"
+#include "core/FormIdentity.h"
+#include "qt/QtText.h"
 
 namespace {
 

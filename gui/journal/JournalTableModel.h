@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 class JournalTableModel : public QAbstractTableModel {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "PaymentChart.h"
+#include "gui/journal/PaymentChart.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

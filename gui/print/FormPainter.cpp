@@ -1,4 +1,4 @@
-#include "FormPainter.h"
+#include "gui/print/FormPainter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "KymParser.h"
-#include "PrintedValue.h"
+#include "print/KymParser.h"
+#include "print/PrintedValue.h"
 
 namespace {
 

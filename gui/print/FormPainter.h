@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "KymTemplate.h"
+#include "print/KymTemplate.h"
 
 class QPaintDevice;
 class QPainter;

@@ -1,12 +1,12 @@
-#include "KymPrintingLibrary.h"
+#include "gui/print/KymPrintingLibrary.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 
 #include <algorithm>
 
-#include "CodePage.h"
-#include "KymParser.h"
+#include "core/CodePage.h"
+#include "print/KymParser.h"
 
 namespace {
 

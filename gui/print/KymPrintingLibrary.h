@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "FormPainter.h"
-#include "FormPrinting.h"
-#include "KymTemplate.h"
-#include "PrintTarget.h"
+#include "gui/print/FormPainter.h"
+#include "core/FormPrinting.h"
+#include "print/KymTemplate.h"
+#include "gui/print/PrintTarget.h"
 
 class KymPrintingLibrary : public FormPrintingLibrary {
  public:

@@ -1,20 +1,20 @@
-#include "PdfExport.h"
+#include "gui/print/PdfExport.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <system_error>
 
-#include "CodePage.h"
-#include "DataPlaces.h"
-#include "DocumentFile.h"
-#include "DocumentPrinting.h"
-#include "DocumentUpgrade.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
-#include "KymPrintingLibrary.h"
-#include "PdfInMemory.h"
-#include "SupportLibrary.h"
+#include "core/CodePage.h"
+#include "core/DataPlaces.h"
+#include "store/DocumentFile.h"
+#include "forms/DocumentPrinting.h"
+#include "forms/DocumentUpgrade.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
+#include "gui/print/KymPrintingLibrary.h"
+#include "gui/print/PdfInMemory.h"
+#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 

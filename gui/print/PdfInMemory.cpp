@@ -1,8 +1,8 @@
-#include "PdfInMemory.h"
+#include "gui/print/PdfInMemory.h"
 
 #include <string_view>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 PdfInMemory::PdfInMemory(int resolution) {
   bytes_.open(QIODevice::WriteOnly);

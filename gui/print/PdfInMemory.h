@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 class PdfInMemory {
  public:

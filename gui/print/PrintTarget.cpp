@@ -1,4 +1,4 @@
-#include "PrintTarget.h"
+#include "gui/print/PrintTarget.h"
 
 #include <QPdfWriter>
 #include <QPrinter>

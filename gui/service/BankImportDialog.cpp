@@ -1,16 +1,16 @@
-#include "BankImportDialog.h"
+#include "gui/service/BankImportDialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "BankDirectory.h"
-#include "BankDirectoryFiles.h"
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "DataPlaces.h"
-#include "ModuleLoader.h"
-#include "ProgramModules.h"
-#include "QtText.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "core/DataPlaces.h"
+#include "program/ModuleLoader.h"
+#include "program/ProgramModules.h"
+#include "qt/QtText.h"
 
 void ImportBankDirectoryFromWindow(CMainFrame& frame) {
   const QString file = QFileDialog::getOpenFileName(

@@ -1,4 +1,4 @@
-#include "PaymentQrDialog.h"
+#include "gui/service/PaymentQrDialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,10 +18,10 @@
 
 #include <algorithm>
 
-#include "CVyrApp.h"
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "QtText.h"
+#include "gui/CVyrApp.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "qt/QtText.h"
 
 namespace {
 

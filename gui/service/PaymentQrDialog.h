@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "FieldMap.h"
-#include "PaymentQr.h"
+#include "core/FieldMap.h"
+#include "forms/PaymentQr.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,15 +1,15 @@
-#include "SingleTaxPaymentCommand.h"
+#include "gui/service/SingleTaxPaymentCommand.h"
 
 #include <QMessageBox>
 
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "FormIdentity.h"
-#include "PaymentControls.h"
-#include "PaymentFormActions.h"
-#include "SingleTaxPayment.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentControls.h"
+#include "gui/form/PaymentFormActions.h"
+#include "forms/SingleTaxPayment.h"
 
 void NewSingleTaxPayment(CMainFrame& frame) {
   const auto& rules = ProgramSingleTaxPaymentRules();

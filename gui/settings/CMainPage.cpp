@@ -1,8 +1,8 @@
-#include "CMainPage.h"
+#include "gui/settings/CMainPage.h"
 
-#include "CodePage.h"
-#include "DocumentPrinting.h"
-#include "FormIdentity.h"
+#include "core/CodePage.h"
+#include "forms/DocumentPrinting.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

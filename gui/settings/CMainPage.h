@@ -2,8 +2,8 @@
 // The general page of the form settings: copies to print, the history kept and the payment
 // QR code printed on the payment request, options both payment forms share (section "040106X").
 
-#include "SettingsPage.h"
-#include "Settings.h"
+#include "gui/settings/SettingsPage.h"
+#include "core/Settings.h"
 
 class CMainPage : public SettingsPage {
   Q_OBJECT

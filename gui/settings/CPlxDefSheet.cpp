@@ -1,4 +1,4 @@
-#include "CPlxDefSheet.h"
+#include "gui/settings/CPlxDefSheet.h"
 
 #include <QHBoxLayout>
 #include <QComboBox>
@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-#include "CMainPage.h"
-#include "FormIdentity.h"
-#include "FormSettingsPages.h"
-#include "QtText.h"
-#include "SettingsPage.h"
+#include "gui/settings/CMainPage.h"
+#include "core/FormIdentity.h"
+#include "gui/settings/FormSettingsPages.h"
+#include "qt/QtText.h"
+#include "gui/settings/SettingsPage.h"
 
 namespace {
 

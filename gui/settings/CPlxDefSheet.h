@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 class QPushButton;
 class QTabWidget;

@@ -1,8 +1,8 @@
-#include "FormSettingsPages.h"
+#include "gui/settings/FormSettingsPages.h"
 
-#include "AutoFill.h"
-#include "CodePage.h"
-#include "FormIdentity.h"
+#include "forms/AutoFill.h"
+#include "core/CodePage.h"
+#include "core/FormIdentity.h"
 
 namespace {
 

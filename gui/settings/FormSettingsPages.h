@@ -3,8 +3,8 @@
 // requisites kept in vocabularies or put into every new document. Each page is its
 // table of settings; SettingsPage does the rest.
 
-#include "SettingsPage.h"
-#include "Settings.h"
+#include "gui/settings/SettingsPage.h"
+#include "core/Settings.h"
 
 // Payment order (section "0401060"), template 140, "Автозаполнение".
 class CAutoPage : public SettingsPage {

@@ -1,4 +1,4 @@
-#include "SettingsPage.h"
+#include "gui/settings/SettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,10 +8,10 @@
 
 #include <charconv>
 
-#include "CodePage.h"
-#include "PaymentRules.h"
-#include "QtText.h"
-#include "Settings.h"
+#include "core/CodePage.h"
+#include "core/PaymentRules.h"
+#include "qt/QtText.h"
+#include "core/Settings.h"
 
 // The templates of the settings pages are compiled into this library.
 static void InitSettingsDialogResources() { Q_INIT_RESOURCE(vyr_settings_dialogs); }

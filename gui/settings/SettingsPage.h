@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/DialogTemplate.h"
 
 class ApplicationProfile;
 

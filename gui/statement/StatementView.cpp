@@ -1,4 +1,4 @@
-#include "StatementView.h"
+#include "gui/statement/StatementView.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,14 +10,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "CMainFrame.h"
-#include "Clock.h"
-#include "CounterpartyBook.h"
-#include "DocumentJournal.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
-#include "QtText.h"
-#include "CounterpartyPane.h"
+#include "gui/CMainFrame.h"
+#include "core/Clock.h"
+#include "forms/CounterpartyBook.h"
+#include "gui/journal/DocumentJournal.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
+#include "qt/QtText.h"
+#include "gui/counterparties/CounterpartyPane.h"
 
 namespace {
 

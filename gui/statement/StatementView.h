@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "BankStatement.h"
-#include "StatementMatching.h"
+#include "exchange/BankStatement.h"
+#include "journal/StatementMatching.h"
 
 class CMainFrame;
 class CounterpartyBook;

@@ -1,4 +1,4 @@
-#include "BankPane.h"
+#include "gui/vocab/BankPane.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -8,13 +8,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "BankAccountChoice.h"
-#include "BankDirectory.h"
-#include "BankRestrictions.h"
-#include "BankSearch.h"
-#include "CompiledBankDirectory.h"
-#include "QtText.h"
-#include "SearchLine.h"
+#include "vocab/BankAccountChoice.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/BankRestrictions.h"
+#include "vocab/BankSearch.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "qt/QtText.h"
+#include "gui/widgets/SearchLine.h"
 
 
 BankPane::BankPane(QWidget* parent) : QWidget(parent) {

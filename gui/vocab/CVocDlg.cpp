@@ -1,4 +1,4 @@
-#include "CVocDlg.h"
+#include "gui/vocab/CVocDlg.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "CVocWnd.h"
-#include "CVocEditDlg.h"
-#include "AppDialog.h"
-#include "QtText.h"
+#include "gui/vocab/CVocWnd.h"
+#include "gui/vocab/CVocEditDlg.h"
+#include "gui/widgets/AppDialog.h"
+#include "qt/QtText.h"
 
 QString VocabularyCaption(const std::string& name) {
   const QString shown = ToQString(name);

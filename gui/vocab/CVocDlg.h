@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CVocTable.h"
+#include "vocab/CVocTable.h"
 
 // A vocabulary's name as the window shows it: the file of field 105 keeps its older name
 // «Код ОКАТО», the field is ОКТМО.

@@ -1,4 +1,4 @@
-#include "CVocEditDlg.h"
+#include "gui/vocab/CVocEditDlg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "AppDialog.h"
-#include "QtText.h"
+#include "gui/widgets/AppDialog.h"
+#include "qt/QtText.h"
 
 namespace {
 constexpr int kTemplateId = 146;

@@ -1,4 +1,4 @@
-#include "CVocWnd.h"
+#include "gui/vocab/CVocWnd.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "CVocTable.h"
-#include "QtText.h"
+#include "vocab/CVocTable.h"
+#include "qt/QtText.h"
 
 CVocWnd::CVocWnd(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(2);

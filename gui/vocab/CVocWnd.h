@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 class CVocTable;
 

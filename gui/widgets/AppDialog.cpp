@@ -1,8 +1,8 @@
-#include "AppDialog.h"
+#include "gui/widgets/AppDialog.h"
 
 #include <QDialog>
 
-#include "DialogTemplate.h"
+#include "gui/form/DialogTemplate.h"
 
 void InitAppResources() {
   static const bool done = [] {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "DialogBuilder.h"
+#include "gui/form/DialogBuilder.h"
 
 class QDialog;
 

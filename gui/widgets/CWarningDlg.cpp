@@ -1,10 +1,10 @@
-#include "CWarningDlg.h"
+#include "gui/widgets/CWarningDlg.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "AppDialog.h"
-#include "QtText.h"
+#include "gui/widgets/AppDialog.h"
+#include "qt/QtText.h"
 
 namespace {
 constexpr int kTemplateId = 133;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "FieldMap.h"
+#include "core/FieldMap.h"
 
 class CWarningDlg : public QDialog {
   Q_OBJECT

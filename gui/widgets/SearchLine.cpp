@@ -1,4 +1,4 @@
-#include "SearchLine.h"
+#include "gui/widgets/SearchLine.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "StatusIndicators.h"
+#include "gui/widgets/StatusIndicators.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 namespace {
 

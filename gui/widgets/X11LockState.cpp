@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "StatusIndicators.h"
+#include "gui/widgets/StatusIndicators.h"
 
 #if QT_CONFIG(xcb)
 #include <X11/XKBlib.h>

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "BankDirectoryFiles.h"
-#include "CodePage.h"
-#include "FileAccess.h"
-#include "ProgramModules.h"
-#include "TempFolder.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "program/ProgramModules.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

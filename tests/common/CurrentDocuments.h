@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "Clock.h"
-#include "DatesAndPeriods.h"
+#include "core/Clock.h"
+#include "core/DatesAndPeriods.h"
 
-#include "FieldMap.h"
-#include "SingleTaxPayment.h"
-#include "TestText.h"
+#include "core/FieldMap.h"
+#include "forms/SingleTaxPayment.h"
+#include "tests/common/TestText.h"
 
 // A commercial payment order between two companies, dated `date` (DD.MM.YYYY).
 inline FieldMap CorrectOrder(const std::string& date) {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <optional>
 
-#include "Clock.h"
-#include "LocalNoon.h"
+#include "core/Clock.h"
+#include "tests/common/LocalNoon.h"
 
 class FixedClock {
  public:

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 inline int PdfPages(const std::filesystem::path& pdf) {
   std::error_code error;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 inline std::string W(std::string_view utf8) {
   auto text = Utf8ToCp1251(utf8);

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "AmountInWords.h"
-#include "TestText.h"
+#include "core/AmountInWords.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

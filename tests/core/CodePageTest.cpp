@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "CodePage.h"
-#include "TestText.h"
+#include "core/CodePage.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

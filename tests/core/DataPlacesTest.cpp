@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "DataPlaces.h"
-#include "FileAccess.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
+#include "core/DataPlaces.h"
+#include "core/FileAccess.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

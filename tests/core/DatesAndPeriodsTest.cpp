@@ -3,9 +3,9 @@
 #include <ctime>
 #include <string>
 
-#include "Clock.h"
-#include "DatesAndPeriods.h"
-#include "TestText.h"
+#include "core/Clock.h"
+#include "core/DatesAndPeriods.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

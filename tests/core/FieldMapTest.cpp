@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FieldMap.h"
-#include "FormIdentity.h"
-#include "TestText.h"
+#include "core/FieldMap.h"
+#include "core/FormIdentity.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <set>
 
-#include "FileAccessFuzzBody.h"
-#include "TempFolder.h"
+#include "fuzz/FileAccessFuzzBody.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

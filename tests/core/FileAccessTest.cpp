@@ -1,4 +1,4 @@
-#include "FileAccess.h"
+#include "core/FileAccess.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "TempFolder.h"
-#include "TestText.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "FileAccess.h"
-#include "PrivateMounts.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/FileAccess.h"
+#include "tests/common/PrivateMounts.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

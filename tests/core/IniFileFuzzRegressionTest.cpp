@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "IniFileFuzzBody.h"
-#include "TempFolder.h"
+#include "fuzz/IniFileFuzzBody.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

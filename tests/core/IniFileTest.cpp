@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "IniFile.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/IniFile.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

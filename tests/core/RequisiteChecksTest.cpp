@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RequisiteChecks.h"
-#include "TestText.h"
+#include "core/RequisiteChecks.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

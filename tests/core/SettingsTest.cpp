@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "IniFile.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/IniFile.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "SupportLibrary.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "CurrentDocuments.h"
-#include "DocumentChecks.h"
-#include "DocumentFile.h"
-#include "ExchangeFiles.h"
-#include "ExchangeTestSupport.h"
-#include "FixedClock.h"
-#include "TempFolder.h"
+#include "core/Clock.h"
+#include "tests/common/CurrentDocuments.h"
+#include "forms/DocumentChecks.h"
+#include "store/DocumentFile.h"
+#include "exchange/ExchangeFiles.h"
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/common/FixedClock.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ExchangeReaderFuzzBody.h"
-#include "TempFolder.h"
+#include "fuzz/ExchangeReaderFuzzBody.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "BankExchange.h"
-#include "ExchangeTestSupport.h"
+#include "exchange/BankExchange.h"
+#include "tests/exchange/ExchangeTestSupport.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "BankExchange.h"
-#include "DocumentFile.h"
-#include "DocumentUpgrade.h"
-#include "TestText.h"
+#include "exchange/BankExchange.h"
+#include "store/DocumentFile.h"
+#include "forms/DocumentUpgrade.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "BankExchange.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "exchange/BankExchange.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

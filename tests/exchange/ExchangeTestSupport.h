@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage.h"
-#include "TestText.h"
+#include "core/CodePage.h"
+#include "tests/common/TestText.h"
 
 enum class FixtureBytes { Cp1251, Cp866, Utf8, Utf8WithBom };
 enum class FixtureLineEnds { Lf, CrLf, Mixed, Cr };

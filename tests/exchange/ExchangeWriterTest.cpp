@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BankExchange.h"
-#include "ExchangeTestSupport.h"
+#include "exchange/BankExchange.h"
+#include "tests/exchange/ExchangeTestSupport.h"
 
 namespace {
 

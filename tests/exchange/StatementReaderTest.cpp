@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "BankStatement.h"
-#include "ExchangeTestSupport.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "exchange/BankStatement.h"
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "AutoFill.h"
-#include "FieldExchange.h"
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "PaymentFieldTables.h"
-#include "TestText.h"
+#include "forms/AutoFill.h"
+#include "forms/FieldExchange.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "forms/PaymentFieldTables.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "CounterpartyBook.h"
-#include "CurrentDocuments.h"
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "RequisiteCollection.h"
-#include "TestText.h"
+#include "forms/CounterpartyBook.h"
+#include "tests/common/CurrentDocuments.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "forms/RequisiteCollection.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

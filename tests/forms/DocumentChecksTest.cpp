@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "BankAccountChecks.h"
-#include "CurrentDocuments.h"
-#include "DocumentChecks.h"
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "SingleTaxPayment.h"
-#include "TestText.h"
+#include "forms/BankAccountChecks.h"
+#include "tests/common/CurrentDocuments.h"
+#include "forms/DocumentChecks.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "forms/SingleTaxPayment.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DocumentFromSample.h"
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "TestText.h"
+#include "forms/DocumentFromSample.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

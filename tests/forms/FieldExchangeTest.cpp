@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "FieldExchange.h"
-#include "TestText.h"
+#include "forms/FieldExchange.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "Clock.h"
-#include "LocalNoon.h"
-#include "Settings.h"
-#include "TempFolder.h"
+#include "core/Clock.h"
+#include "tests/common/LocalNoon.h"
+#include "core/Settings.h"
+#include "tests/common/TempFolder.h"
 
 
 class FormLogicTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "FormZoom.h"
+#include "forms/FormZoom.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "FormIdentity.h"
-#include "PaymentControls.h"
-#include "PaymentFieldTables.h"
-#include "TestText.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentControls.h"
+#include "forms/PaymentFieldTables.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

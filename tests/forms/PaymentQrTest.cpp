@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "FileAccess.h"
-#include "PaymentQr.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/FileAccess.h"
+#include "forms/PaymentQr.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

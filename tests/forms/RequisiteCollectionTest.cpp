@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "RequisiteCollection.h"
-#include "TestText.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "forms/RequisiteCollection.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

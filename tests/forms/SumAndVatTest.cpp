@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "SumAndVat.h"
-#include "TestText.h"
+#include "forms/SumAndVat.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FormLogicFixture.h"
-#include "TaxFields.h"
-#include "TestText.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "forms/TaxFields.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "WindowProgramTest.h"
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "DesktopRegistration.h"
-#include "DocumentFile.h"
-#include "HelpViewer.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "RecentDocuments.h"
-#include "TestText.h"
+#include "tests/gui/WindowProgramTest.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/desktop/DesktopRegistration.h"
+#include "store/DocumentFile.h"
+#include "gui/help/HelpViewer.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "gui/desktop/RecentDocuments.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "Settings.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
 
 struct AppTestFolders {
   AppTestFolders() {

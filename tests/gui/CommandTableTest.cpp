@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WaitFor.h"
+#include "tests/common/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,22 +24,22 @@
 #include <functional>
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CounterpartyPane.h"
-#include "TemplatePane.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/counterparties/CounterpartyPane.h"
+#include "gui/gallery/TemplatePane.h"
 #include <QTreeWidget>
-#include "CVocWnd.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "CommandTable.h"
-#include "WaitFor.h"
-#include "HelpViewer.h"
-#include "MainFrameCommands.h"
-#include "ModalDialogs.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
+#include "gui/vocab/CVocWnd.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/CommandTable.h"
+#include "tests/common/WaitFor.h"
+#include "gui/help/HelpViewer.h"
+#include "gui/MainFrameCommands.h"
+#include "tests/common/ModalDialogs.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

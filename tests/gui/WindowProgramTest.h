@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "DocumentFile.h"
-#include "SupportLibrary.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "store/DocumentFile.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TestText.h"
 
 class WindowProgramTest : public ::testing::Test {
  protected:

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "CVyrApp.h"
-#include "QtText.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
+#include "gui/CVyrApp.h"
+#include "qt/QtText.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
 
 inline constexpr int kSkippedOnX = 77;  // ctest's SKIP_RETURN_CODE for these programs
 

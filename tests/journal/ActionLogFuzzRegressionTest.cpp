@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ActionLogFuzzBody.h"
-#include "TempFolder.h"
+#include "fuzz/ActionLogFuzzBody.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ActionLog.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "journal/ActionLog.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

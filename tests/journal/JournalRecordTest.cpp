@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "JournalRecord.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "journal/JournalRecord.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

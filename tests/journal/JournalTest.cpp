@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "Clock.h"
-#include "Journal.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/Clock.h"
+#include "journal/Journal.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PaymentReportTable.h"
-#include "TestText.h"
+#include "journal/PaymentReportTable.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

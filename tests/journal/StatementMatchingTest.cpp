@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "BankExchange.h"
-#include "Journal.h"
-#include "StatementMatching.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "exchange/BankExchange.h"
+#include "journal/Journal.h"
+#include "journal/StatementMatching.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 // Inputs the template fuzzer once broke the parser with, run through the fuzzer's own body.
 #include <gtest/gtest.h>
 
-#include "KymTemplateFuzzBody.h"
-#include "TempFolder.h"
+#include "fuzz/KymTemplateFuzzBody.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "KymParser.h"
+#include "print/KymParser.h"
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "CheckCommand.h"
-#include "Clock.h"
-#include "LocalNoon.h"
-#include "TestText.h"
+#include "program/CheckCommand.h"
+#include "core/Clock.h"
+#include "tests/common/LocalNoon.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramCommandLine.h"
+#include "program/ProgramCommandLine.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "DocumentFile.h"
-#include "DocumentReaderFuzzBody.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "store/DocumentFile.h"
+#include "fuzz/DocumentReaderFuzzBody.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "DocumentFile.h"
-#include "FormIdentity.h"
-#include "HistoryStore.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "store/DocumentFile.h"
+#include "core/FormIdentity.h"
+#include "store/HistoryStore.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "DocumentFile.h"
-#include "TempFolder.h"
-#include "TemplateGallery.h"
-#include "TestText.h"
+#include "store/DocumentFile.h"
+#include "tests/common/TempFolder.h"
+#include "store/TemplateGallery.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "BankDirectory.h"
-#include "BankDirectoryFiles.h"
-#include "Ed807Fixtures.h"
-#include "Ed807Reader.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "tests/vocab/Ed807Fixtures.h"
+#include "vocab/Ed807Reader.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "BankDirectory.h"
-#include "BankDirectoryWriter.h"
-#include "CBankIndex.h"
-#include "CodePage.h"
-#include "DbfWriter.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "vocab/BankDirectory.h"
+#include "tools/BankDirectoryWriter.h"
+#include "vocab/CBankIndex.h"
+#include "core/CodePage.h"
+#include "tools/DbfWriter.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

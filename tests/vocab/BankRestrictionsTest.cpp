@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "BankAccountChoice.h"
-#include "BankRestrictions.h"
-#include "TestText.h"
+#include "vocab/BankAccountChoice.h"
+#include "vocab/BankRestrictions.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "BankSearch.h"
-#include "CompiledBankDirectory.h"
-#include "Ed807Fixtures.h"
-#include "Ed807Reader.h"
-#include "TestText.h"
+#include "vocab/BankSearch.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "tests/vocab/Ed807Fixtures.h"
+#include "vocab/Ed807Reader.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "CBankIndex.h"
-#include "SupportLibrary.h"
-#include "TestText.h"
+#include "vocab/CBankIndex.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "CDbfFile.h"
-#include "DbfWriter.h"
-#include "TempFolder.h"
+#include "vocab/CDbfFile.h"
+#include "tools/DbfWriter.h"
+#include "tests/vocab/TempFolder.h"
 
 namespace {
 

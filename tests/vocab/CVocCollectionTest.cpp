@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "CVocCollection.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "vocab/CVocCollection.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "CVocTable.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "vocab/CVocTable.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "CompiledBankDirectory.h"
-#include "Ed807Fixtures.h"
-#include "Ed807Reader.h"
-#include "TestText.h"
+#include "vocab/CompiledBankDirectory.h"
+#include "tests/vocab/Ed807Fixtures.h"
+#include "vocab/Ed807Reader.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

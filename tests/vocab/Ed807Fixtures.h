@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "TempFolder.h"
-#include "TestText.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 inline std::filesystem::path Ed807Fixture(std::string_view name) {
   return std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / name;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Ed807Reader.h"
-#include "FileAccess.h"
-#include "RealSizeEd807.h"
-#include "TestText.h"
+#include "vocab/Ed807Reader.h"
+#include "core/FileAccess.h"
+#include "tests/common/RealSizeEd807.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Ed807Fixtures.h"
-#include "Ed807Reader.h"
-#include "TestText.h"
+#include "tests/vocab/Ed807Fixtures.h"
+#include "vocab/Ed807Reader.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "BankDirectoryFuzzBody.h"
-#include "DbfReaderFuzzBody.h"
-#include "TempFolder.h"
-#include "VocabularyReaderFuzzBody.h"
+#include "fuzz/BankDirectoryFuzzBody.h"
+#include "fuzz/DbfReaderFuzzBody.h"
+#include "tests/vocab/TempFolder.h"
+#include "fuzz/VocabularyReaderFuzzBody.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <set>
 
-#include "AccountKey.h"
-#include "BankDirectory.h"
-#include "BankDirectoryWriter.h"
-#include "CBankIndex.h"
-#include "CVocCollection.h"
-#include "PaymentRules.h"
-#include "RequisiteChecks.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/AccountKey.h"
+#include "vocab/BankDirectory.h"
+#include "tools/BankDirectoryWriter.h"
+#include "vocab/CBankIndex.h"
+#include "vocab/CVocCollection.h"
+#include "core/PaymentRules.h"
+#include "core/RequisiteChecks.h"
+#include "tests/vocab/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

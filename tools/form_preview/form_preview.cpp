@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "CZelPlnForm.h"
-#include "CZelPltForm.h"
-#include "DialogBuilder.h"
-#include "FormHost.h"
-#include "FormIdentity.h"
-#include "PaymentControls.h"
-#include "QtText.h"
+#include "gui/form/CZelPlnForm.h"
+#include "gui/form/CZelPltForm.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/FormHost.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentControls.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "DesktopRegistration.h"
-#include "TempFolder.h"
+#include "gui/desktop/DesktopRegistration.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "FileAccess.h"
-#include "IconThemeCache.h"
-#include "TempFolder.h"
+#include "core/FileAccess.h"
+#include "gui/desktop/IconThemeCache.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "CommandTable.h"
-#include "CZelFormView.h"
-#include "DocumentFile.h"
-#include "MainFrameCommands.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "RecentDocuments.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "gui/CommandTable.h"
+#include "gui/form/CZelFormView.h"
+#include "store/DocumentFile.h"
+#include "gui/MainFrameCommands.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "gui/desktop/RecentDocuments.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

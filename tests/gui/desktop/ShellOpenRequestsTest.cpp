@@ -30,19 +30,19 @@
 #include <string>
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "CVyrDoc.h"
-#include "CZelFormView.h"
-#include "DocumentFile.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "RecentDocuments.h"
-#include "ShellOpenRequests.h"
-#include "TestText.h"
-#include "WaitFor.h"
-#include "WindowProgramTest.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "gui/CVyrDoc.h"
+#include "gui/form/CZelFormView.h"
+#include "store/DocumentFile.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "gui/desktop/RecentDocuments.h"
+#include "gui/desktop/ShellOpenRequests.h"
+#include "tests/common/TestText.h"
+#include "tests/common/WaitFor.h"
+#include "tests/gui/WindowProgramTest.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -3,10 +3,10 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "StatusIndicators.h"
-#include "TempFolder.h"
-#include "WaitFor.h"
-#include "XLocks.h"
+#include "gui/widgets/StatusIndicators.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WaitFor.h"
+#include "tests/gui/e2e/XLocks.h"
 
 namespace {
 

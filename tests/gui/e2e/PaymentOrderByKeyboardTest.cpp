@@ -28,20 +28,20 @@
 #include <string_view>
 #include <vector>
 
-#include "CMainFrame.h"
-#include "CVyrApp.h"
-#include "CVyrDoc.h"
-#include "CWarningDlg.h"
-#include "CZelFormView.h"
-#include "Clock.h"
-#include "FixedClock.h"
-#include "HistoryStore.h"
-#include "ModalWatch.h"
-#include "QtText.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
-#include "TestText.h"
-#include "XDisplayTestMain.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrApp.h"
+#include "gui/CVyrDoc.h"
+#include "gui/widgets/CWarningDlg.h"
+#include "gui/form/CZelFormView.h"
+#include "core/Clock.h"
+#include "tests/common/FixedClock.h"
+#include "store/HistoryStore.h"
+#include "tests/gui/e2e/ModalWatch.h"
+#include "qt/QtText.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
+#include "tests/gui/XDisplayTestMain.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // In a file of its own: the X headers define names that clash with Qt's.
 
-#include "XLocks.h"
+#include "tests/gui/e2e/XLocks.h"
 
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>

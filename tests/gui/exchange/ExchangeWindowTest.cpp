@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "DocumentJournal.h"
+#include "gui/journal/DocumentJournal.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -13,21 +13,21 @@
 
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "BankExchange.h"
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "CWarningDlg.h"
-#include "CZelFormView.h"
-#include "CommandTable.h"
-#include "Clock.h"
-#include "FixedClock.h"
-#include "CurrentDocuments.h"
-#include "DocumentFile.h"
-#include "ExchangeCommands.h"
-#include "MainFrameCommands.h"
-#include "ModalDialogs.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "exchange/BankExchange.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "gui/widgets/CWarningDlg.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/CommandTable.h"
+#include "core/Clock.h"
+#include "tests/common/FixedClock.h"
+#include "tests/common/CurrentDocuments.h"
+#include "store/DocumentFile.h"
+#include "gui/exchange/ExchangeCommands.h"
+#include "gui/MainFrameCommands.h"
+#include "tests/common/ModalDialogs.h"
+#include "tests/common/TestText.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
-#include "PaymentControls.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/DialogTemplate.h"
+#include "forms/PaymentControls.h"
 
 namespace {
 

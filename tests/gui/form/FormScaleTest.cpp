@@ -28,12 +28,12 @@
 #include <span>
 #include <vector>
 
-#include "CZelPlnForm.h"
-#include "CZelPltForm.h"
-#include "DialogBuilder.h"
-#include "FormPage.h"
-#include "FormWidgetFixture.h"
-#include "FormZoom.h"
+#include "gui/form/CZelPlnForm.h"
+#include "gui/form/CZelPltForm.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/FormPage.h"
+#include "tests/gui/form/FormWidgetFixture.h"
+#include "forms/FormZoom.h"
 
 namespace {
 

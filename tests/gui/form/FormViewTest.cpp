@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include "CZelFormView.h"
-#include "FormWidgetFixture.h"
+#include "gui/form/CZelFormView.h"
+#include "tests/gui/form/FormWidgetFixture.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "CZelFormView.h"
-#include "FormHost.h"
-#include "QtText.h"
-#include "TestText.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/form/FormHost.h"
+#include "qt/QtText.h"
+#include "tests/common/TestText.h"
 
 class FakeHost : public FormHost {
  public:

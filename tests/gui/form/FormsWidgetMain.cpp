@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "BankDirectoryWriter.h"
-#include "Settings.h"
-#include "TempFolder.h"
-#include "WidgetTestBanks.h"
+#include "tools/BankDirectoryWriter.h"
+#include "core/Settings.h"
+#include "tests/common/TempFolder.h"
+#include "tests/gui/form/WidgetTestBanks.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "DialogBuilder.h"
-#include "DialogTemplate.h"
-#include "FormWidgetFixture.h"
-#include "QtText.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/form/DialogTemplate.h"
+#include "tests/gui/form/FormWidgetFixture.h"
+#include "qt/QtText.h"
 
 namespace {
 

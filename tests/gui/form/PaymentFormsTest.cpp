@@ -12,20 +12,20 @@
 #include <random>
 #include <type_traits>
 
-#include "BankDirectory.h"
-#include "CZelPlnForm.h"
-#include "CZelPltForm.h"
-#include "Clock.h"
-#include "DocumentChecks.h"
-#include "FormIdentity.h"
-#include "FormLogicFixture.h"
-#include "FormPrinting.h"
-#include "FormWidgetFixture.h"
-#include "PaymentControls.h"
-#include "Settings.h"
-#include "SumAndVat.h"
-#include "SupportLibrary.h"
-#include "WidgetTestBanks.h"
+#include "vocab/BankDirectory.h"
+#include "gui/form/CZelPlnForm.h"
+#include "gui/form/CZelPltForm.h"
+#include "core/Clock.h"
+#include "forms/DocumentChecks.h"
+#include "core/FormIdentity.h"
+#include "tests/forms/FormLogicFixture.h"
+#include "core/FormPrinting.h"
+#include "tests/gui/form/FormWidgetFixture.h"
+#include "forms/PaymentControls.h"
+#include "core/Settings.h"
+#include "forms/SumAndVat.h"
+#include "core/SupportLibrary.h"
+#include "tests/gui/form/WidgetTestBanks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "BankDirectoryWriter.h"
+#include "tools/BankDirectoryWriter.h"
 
 inline constexpr const char* kKnownBik = "044525225";
 inline constexpr const char* kKnownBikAccount = "30101810400000000225";

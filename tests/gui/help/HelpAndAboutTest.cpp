@@ -18,13 +18,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "CAboutDlg.h"
-#include "CommandIcons.h"
-#include "DialogBuilder.h"
-#include "HelpViewer.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "TempFolder.h"
+#include "gui/help/CAboutDlg.h"
+#include "gui/desktop/CommandIcons.h"
+#include "gui/form/DialogBuilder.h"
+#include "gui/help/HelpViewer.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "DocumentPrinting.h"
+#include "forms/DocumentPrinting.h"
 
 #include <gtest/gtest.h>
 
-#include "FormIdentity.h"
-#include "Settings.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "core/FormIdentity.h"
+#include "core/Settings.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

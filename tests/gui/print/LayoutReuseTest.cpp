@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PrintTestSupport.h"
-#include "TestText.h"
+#include "tests/gui/print/PrintTestSupport.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <map>
 #include <sstream>
 
-#include "AmountInWords.h"
-#include "CodePage.h"
-#include "FormPainter.h"
-#include "KymParser.h"
-#include "PrintTestSupport.h"
-#include "TestText.h"
+#include "core/AmountInWords.h"
+#include "core/CodePage.h"
+#include "gui/print/FormPainter.h"
+#include "print/KymParser.h"
+#include "tests/gui/print/PrintTestSupport.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "DocumentPrinting.h"
-#include "DocumentUpgrade.h"
-#include "FileAccess.h"
-#include "FormIdentity.h"
-#include "KymParser.h"
-#include "PaymentQr.h"
-#include "PrintTestSupport.h"
-#include "Settings.h"
+#include "forms/DocumentPrinting.h"
+#include "forms/DocumentUpgrade.h"
+#include "core/FileAccess.h"
+#include "core/FormIdentity.h"
+#include "print/KymParser.h"
+#include "forms/PaymentQr.h"
+#include "tests/gui/print/PrintTestSupport.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PdfExport.h"
+#include "gui/print/PdfExport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <functional>
 #include <sstream>
 
-#include "DocumentPrinting.h"
-#include "FormIdentity.h"
-#include "PrintTestSupport.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
+#include "forms/DocumentPrinting.h"
+#include "core/FormIdentity.h"
+#include "tests/gui/print/PrintTestSupport.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Settings.h"
-#include "TempFolder.h"
+#include "core/Settings.h"
+#include "tests/common/TempFolder.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "DocumentFile.h"
-#include "FieldMap.h"
-#include "KymPrintingLibrary.h"
-#include "TempFolder.h"
+#include "store/DocumentFile.h"
+#include "core/FieldMap.h"
+#include "gui/print/KymPrintingLibrary.h"
+#include "tests/common/TempFolder.h"
 
 inline std::filesystem::path SourceRoot() { return std::filesystem::path(VYR_TEST_DATA_DIR).parent_path(); }
 inline std::filesystem::path OfficialTemplate(std::string_view formId) {

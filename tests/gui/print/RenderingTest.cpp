@@ -7,9 +7,9 @@
 
 #include <sstream>
 
-#include "KymParser.h"
-#include "PrintTestSupport.h"
-#include "TestText.h"
+#include "print/KymParser.h"
+#include "tests/gui/print/PrintTestSupport.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

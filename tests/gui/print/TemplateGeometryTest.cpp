@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "KymParser.h"
-#include "PrintTestSupport.h"
+#include "print/KymParser.h"
+#include "tests/gui/print/PrintTestSupport.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 
 #include <cstdlib>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CZelFormView.h"
-#include "CommandTable.h"
-#include "FileAccess.h"
-#include "MainFrameCommands.h"
-#include "ModalDialogs.h"
-#include "PaymentQrDialog.h"
-#include "QtText.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/CommandTable.h"
+#include "core/FileAccess.h"
+#include "gui/MainFrameCommands.h"
+#include "tests/common/ModalDialogs.h"
+#include "gui/service/PaymentQrDialog.h"
+#include "qt/QtText.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

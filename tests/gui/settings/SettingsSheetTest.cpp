@@ -22,22 +22,22 @@
 #include <string>
 #include <vector>
 
-#include "AppTestFolders.h"
-#include "AutoFill.h"
-#include "CMainFrame.h"
-#include "CMainPage.h"
-#include "CPlxDefSheet.h"
-#include "CZelFormView.h"
-#include "DialogTemplate.h"
-#include "DocumentPrinting.h"
-#include "FormSettingsPages.h"
-#include "IniFile.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "Settings.h"
-#include "SettingsPage.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "forms/AutoFill.h"
+#include "gui/CMainFrame.h"
+#include "gui/settings/CMainPage.h"
+#include "gui/settings/CPlxDefSheet.h"
+#include "gui/form/CZelFormView.h"
+#include "gui/form/DialogTemplate.h"
+#include "forms/DocumentPrinting.h"
+#include "gui/settings/FormSettingsPages.h"
+#include "core/IniFile.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "core/Settings.h"
+#include "gui/settings/SettingsPage.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

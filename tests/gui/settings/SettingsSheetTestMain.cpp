@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "Settings.h"
-#include "TempFolder.h"
+#include "core/Settings.h"
+#include "tests/common/TempFolder.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

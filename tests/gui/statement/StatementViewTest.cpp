@@ -12,20 +12,20 @@
 
 #include <QAction>
 
-#include "AppTestFolders.h"
-#include "CMainFrame.h"
-#include "CVyrDoc.h"
-#include "CommandTable.h"
-#include "CounterpartyBook.h"
-#include "DocumentFile.h"
-#include "DocumentJournal.h"
-#include "MainFrameCommands.h"
-#include "ModalDialogs.h"
-#include "WaitFor.h"
-#include "QtText.h"
-#include "StatementView.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "gui/CMainFrame.h"
+#include "gui/CVyrDoc.h"
+#include "gui/CommandTable.h"
+#include "forms/CounterpartyBook.h"
+#include "store/DocumentFile.h"
+#include "gui/journal/DocumentJournal.h"
+#include "gui/MainFrameCommands.h"
+#include "tests/common/ModalDialogs.h"
+#include "tests/common/WaitFor.h"
+#include "qt/QtText.h"
+#include "gui/statement/StatementView.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "AppTestFolders.h"
-#include "BankDirectory.h"
-#include "BankDirectoryFiles.h"
-#include "BankPane.h"
-#include "CMainFrame.h"
-#include "CZelFormView.h"
-#include "DataPlaces.h"
-#include "TestText.h"
+#include "tests/gui/AppTestFolders.h"
+#include "vocab/BankDirectory.h"
+#include "vocab/BankDirectoryFiles.h"
+#include "gui/vocab/BankPane.h"
+#include "gui/CMainFrame.h"
+#include "gui/form/CZelFormView.h"
+#include "core/DataPlaces.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -17,18 +17,18 @@
 
 #include <functional>
 
-#include "CMainFrame.h"
-#include "CVocDlg.h"
-#include "CVocEditDlg.h"
-#include "CVocWnd.h"
-#include "DialogBuilder.h"
-#include "KeyboardTest.h"
-#include "ModalDialogs.h"
-#include "QtText.h"
-#include "Settings.h"
-#include "SupportLibrary.h"
-#include "TempFolder.h"
-#include "TestText.h"
+#include "gui/CMainFrame.h"
+#include "gui/vocab/CVocDlg.h"
+#include "gui/vocab/CVocEditDlg.h"
+#include "gui/vocab/CVocWnd.h"
+#include "gui/form/DialogBuilder.h"
+#include "tests/common/KeyboardTest.h"
+#include "tests/common/ModalDialogs.h"
+#include "qt/QtText.h"
+#include "core/Settings.h"
+#include "core/SupportLibrary.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "CWarningDlg.h"
-#include "KeyboardTest.h"
-#include "TestText.h"
+#include "gui/widgets/CWarningDlg.h"
+#include "tests/common/KeyboardTest.h"
+#include "tests/common/TestText.h"
 
 namespace {
 
