@@ -11,7 +11,8 @@
 #include "core/DataPlaces.h"
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
-#include "journal/Journal.h"
+#include "documents/DirectJournalRecorder.h"
+#include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -52,14 +53,10 @@ namespace {
 // be written is told on stderr and the command's own answer stands.
 void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
   if (documents.empty()) return;
+  DirectJournalRecorder journal(DataFolderFor(DataKind::Journal));
+  DocumentService service({DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), {}}, journal);
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
-  for (const std::filesystem::path& document : documents) {
-    const auto content = journal ? LoadDocumentFile(document, nullptr) : std::nullopt;
-    if (!content) continue;
-    if (!journal->Record({action, CurrentTime(), std::filesystem::absolute(document), {}, *content}, &error)) break;
-  }
-  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+  if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace

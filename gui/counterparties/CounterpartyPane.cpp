@@ -71,16 +71,6 @@ CounterpartyBook& CounterpartyPane::Book() {
   return book_;
 }
 
-void CounterpartyPane::StoreFromActiveForm() {
-  CZelFormView* form = frame_.GetActiveForm();
-  if (form == nullptr) return;
-  RequisiteRecords records;
-  form->CollectRequisites(records);
-  std::string failure;
-  if (!Book().Store(records, failure)) frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
-  if (isVisible()) Refill();
-}
-
 void CounterpartyPane::ShowAndSearch() {
   show();
   raise();

@@ -4,11 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStatusBar>
 
 #include <vector>
 
-#include "gui/CMainFrame.h"
+#include "documents/DocumentService.h"
+#include "gui/ActiveDocument.h"
 #include "store/DocumentFile.h"
 #include "gui/CVyrApp.h"
 #include "gui/CVyrDoc.h"
@@ -32,8 +32,8 @@ QString& LastFolder() {
   return folder;
 }
 
-QString Ask(CMainFrame& frame, ExchangeQuestion question) {
-  QWidget* parent = &frame;
+QString Ask(ActiveDocument& frame, ExchangeQuestion question) {
+  QWidget* parent = frame.DialogParent();
   if (Chooser()) return Chooser()(parent, question);
   // First the folder of the document in the window, then the one used last.
   if (LastFolder().isEmpty() && !frame.Document().GetPathName().empty())
@@ -62,7 +62,7 @@ QString Lines(const std::vector<std::string>& messages) {
 
 void SetExchangeFileChooser(ExchangeFileChooser chooser) { Chooser() = std::move(chooser); }
 
-void ExportActiveDocumentToBank(CMainFrame& frame) {
+void ExportActiveDocumentToBank(ActiveDocument& frame) {
   CZelFormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
   form->UpdateFields(true);
@@ -70,7 +70,7 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
   form->GetFieldMap(named.document.fields);
   const ErrorList faults = ExportFaults(named.document);
   if (!faults.empty()) {
-    CWarningDlg(faults, &frame).exec();
+    CWarningDlg(faults, frame.DialogParent()).exec();
     return;
   }
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
@@ -80,16 +80,16 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
   const ExportOutcome outcome =
       ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
   if (outcome.exit != kExchangeDone) {
-    QMessageBox::warning(&frame, QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
+    QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
     return;
   }
-  frame.statusBar()->showMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
   // A document never saved is known to the journal by no file; it is recorded when it has one.
-  frame.RecordInJournal(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
-                        named.document.fields);
+  frame.Documents().RecordAction(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
+                                 named.document.fields);
 }
 
-void ImportDocumentsFromBank(CMainFrame& frame) {
+void ImportDocumentsFromBank(ActiveDocument& frame) {
   const QString file = Ask(frame, ExchangeQuestion::ImportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
@@ -97,7 +97,7 @@ void ImportDocumentsFromBank(CMainFrame& frame) {
   if (folder.isEmpty()) return;
   const ImportOutcome outcome = ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate());
   QMessageBox box(outcome.exit == kExchangeDone ? QMessageBox::Information : QMessageBox::Warning,
-                  QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, &frame);
+                  QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, frame.DialogParent());
   QString text;
   if (outcome.exit == kExchangeUnusable) {
     text = Lines(outcome.messages);
@@ -115,8 +115,8 @@ void ImportDocumentsFromBank(CMainFrame& frame) {
   }
   for (const std::filesystem::path& written : outcome.written)
     if (const auto content = LoadDocumentFile(written, nullptr))
-      frame.RecordInJournal(JournalAction::Imported, written, {}, content->formId, content->fields);
+      frame.Documents().RecordAction(JournalAction::Imported, written, {}, content->formId, content->fields);
   box.setText(text);
   box.exec();
-  frame.statusBar()->showMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
 }

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "gui/CVyrApp.h"
 #include "gui/CVyrDoc.h"
 #include "gui/form/CZelFormView.h"
@@ -11,10 +11,10 @@
 #include "gui/form/PaymentFormActions.h"
 #include "forms/SingleTaxPayment.h"
 
-void NewSingleTaxPayment(CMainFrame& frame) {
+void NewSingleTaxPayment(ActiveDocument& frame) {
   const auto& rules = ProgramSingleTaxPaymentRules();
   if (!rules) {
-    QMessageBox::warning(&frame, CVyrApp::AppName(),
+    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
                          QStringLiteral("Не найдены реквизиты единого налогового платежа (файл voc/enp.ini)."));
     return;
   }
