@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "commands/BankImportCommand.h"
+#include "vocab/BankDirectory.h"
 #include "program/CheckCommand.h"
 #include "core/CodePage.h"
 #include "commands/ReindexCommand.h"
@@ -27,8 +28,12 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
       return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
                               parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
                               std::cout, std::cerr);
-    case ProgramCommand::Exchange:
-      return exchange_->Run(parser_, documents, std::cout, std::cerr).value_or(kExitUnusableInput);
+    case ProgramCommand::Exchange: {
+      // The export checks the documents as it always has, without a bank directory: a BIK
+      // is not looked up.
+      const BankDirectory noDirectory;
+      return exchange_->Run(parser_, documents, noDirectory, std::cout, std::cerr).value_or(kExitUnusableInput);
+    }
     case ProgramCommand::Check:
       return RunCheck(argc, argv);
     case ProgramCommand::ImportBanks:

@@ -21,9 +21,10 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, const BankDirectory& directory, ExchangeDocument* prepared) {
   ErrorList faults;
-  const auto verdict = CheckDocumentForForm(document.formId, document.fields);
+  const auto verdict =
+      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, directory));
   if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
@@ -35,14 +36,15 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
   return faults;
 }
 
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs) {
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const BankDirectory& directory,
+                              const std::filesystem::path& file, const ExchangeHeader& header,
+                              std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, &written))
+    for (const std::string& fault : ExportFaults(named.document, directory, &written))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
     checked.push_back(std::move(written));
   }
@@ -66,8 +68,8 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
   return outcome;
 }
 
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
-                                  const ExchangeHeader& header) {
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const BankDirectory& directory,
+                                  const std::filesystem::path& file, const ExchangeHeader& header) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
   for (const std::filesystem::path& path : documents) {
@@ -83,7 +85,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, file, header, documents);
+  return ExportDocuments(named, directory, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

@@ -263,12 +263,12 @@ std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext&
 
 }  // namespace
 
-CheckContext ProgramCheckContext(std::string_view formId) {
+CheckContext ProgramCheckContext(std::string_view formId, const BankDirectory& directory) {
   CheckContext context;
   context.now = CurrentTime();
   context.daysAhead = Profile().ReadInt(formId, "DaysPlus", 0);
-  context.findBank = [](std::string_view bik) { return FindBankRecord(bik); };
-  context.directoryComplete = IsBankDirectoryComplete();
+  context.findBank = [&directory](std::string_view bik) { return directory.Find(bik); };
+  context.directoryComplete = directory.IsComplete();
   const auto& rules = ProgramSingleTaxPaymentRules();
   context.singleTaxPayment = rules ? &*rules : nullptr;
   return context;
@@ -290,14 +290,6 @@ bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckC
   return failed == 0;
 }
 
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors) {
-  return CheckPaymentOrder(fields, errors, ProgramCheckContext(kPaymentOrderId));
-}
-
-bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors) {
-  return CheckPaymentRequest(fields, errors, ProgramCheckContext(kPaymentRequestId));
-}
-
 std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
                                         const CheckContext& context) {
   if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, errors, context);
@@ -317,8 +309,4 @@ std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldM
   if (!passed) return std::nullopt;
   outcome.passed = *passed;
   return outcome;
-}
-
-std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields) {
-  return CheckDocumentForForm(formId, std::move(fields), ProgramCheckContext(formId));
 }

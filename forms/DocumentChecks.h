@@ -11,6 +11,7 @@
 #include "vocab/BankRecord.h"
 #include "core/FieldMap.h"
 
+class BankDirectory;
 struct SingleTaxPaymentRules;
 
 // What the checks need beyond the document itself.
@@ -26,15 +27,12 @@ struct CheckContext {
 };
 
 // The program's own context for a form: the clock, the form's DaysPlus in the profile,
-// the directory in use and the single tax payment's rules of voc/enp.ini.
-CheckContext ProgramCheckContext(std::string_view formId);
+// the directory given and the single tax payment's rules of voc/enp.ini.
+CheckContext ProgramCheckContext(std::string_view formId, const BankDirectory& directory);
 
 // True when no check failed. Messages are appended to `errors`.
 bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
-// The same with the program's context.
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors);
-bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors);
 // By form identifier; nullopt for an unknown form.
 std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
                                         const CheckContext& context);
@@ -47,6 +45,5 @@ struct CheckOutcome {
 // older fields brought up to date and the values passed through the form's controls as
 // on opening, the payment order's tax fields completed, then the form's checks. nullopt
 // for an unknown form. The document counts as correct when `passed` holds and no message came.
-std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields);
 std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,
                                                  const CheckContext& context);

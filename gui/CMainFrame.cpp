@@ -99,8 +99,8 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), tabs_(new QTabWidget(this)) {
+CMainFrame::CMainFrame(BankDirectory& directory, QWidget* parent)
+    : QMainWindow(parent), directory_(directory), tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
   journal_ = new DocumentJournal(DataFolderFor(DataKind::Journal), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
@@ -138,8 +138,8 @@ void CMainFrame::CreateForms() {
     tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
-  addTab(new CZelPltForm(this));
-  addTab(new CZelPlnForm(this));
+  addTab(new CZelPltForm(this, directory_));
+  addTab(new CZelPlnForm(this, directory_));
   // The payment request is active until the stored layout says otherwise.
   tabs_->setCurrentIndex(1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
@@ -156,7 +156,7 @@ void CMainFrame::CreateVocabularyPane() {
   vocList_ = new CVocWnd(vocTabs_);
   vocList_->setObjectName(QStringLiteral("CVocWnd"));
   vocList_->SetChooser([this](const std::string& value) { OnValueChosen(value); });
-  bankPane_ = new BankPane(vocTabs_);
+  bankPane_ = new BankPane(directory_, vocTabs_);
   bankPane_->setObjectName(QStringLiteral("BankPane"));
   bankPane_->SetChooser([this](const std::string& bik) { OnBankChosen(bik); });
   vocTabs_->addTab(vocList_, QStringLiteral("Справочник"));
@@ -342,7 +342,7 @@ void CMainFrame::OnBankChosen(const std::string& bik) {
   // The BIK goes into its field, the focus moves on, and leaving the BIK fills the bank.
   FocusPane(PaneKind::FormPane);
   form->InsertValue(bik);
-  if (const std::optional<BankRecord> record = FindBankRecord(bik)) {
+  if (const std::optional<BankRecord> record = directory_.Find(bik)) {
     const std::string today = TodayForDirectory();
     const std::string note = BankFillNote(*record, CorrespondentAccountOf(*record, today), today);
     if (!note.empty()) ShowStatusMessage(ToQString(note));
@@ -665,7 +665,8 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
       continue;
     }
     UpgradeDocumentFields(content->formId, content->fields);
-    if (const auto checked = CheckDocumentForForm(content->formId, content->fields); checked && !checked->passed)
+    if (const auto checked = CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, directory_));
+        checked && !checked->passed)
       for (const std::string& message : checked->messages)
         faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);
     documents.push_back({file, std::move(*content)});

@@ -20,6 +20,7 @@
 #include "gui/form/FormHost.h"
 #include "gui/print/KymPrintingLibrary.h"
 
+class BankDirectory;
 class BankPane;
 class BookkeepingMessages;
 class DocumentService;
@@ -43,7 +44,8 @@ enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // `directory`: the directory of banks in use, made at the program's start; it outlives the window.
+  explicit CMainFrame(BankDirectory& directory, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- Panes ---
@@ -69,6 +71,8 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   // Ctrl+B: the pane shown at its «Банки» view, the focus in its search line.
   void OpenBankPane();
   BankPane* Banks() const { return bankPane_; }
+  // The directory of banks in use; an import replaces its contents.
+  BankDirectory& BankDirectoryInUse() const { return directory_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
 
@@ -187,6 +191,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void ConnectJournal();
   void CreateJournalPane();
 
+  BankDirectory& directory_;
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;

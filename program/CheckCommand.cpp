@@ -9,15 +9,11 @@
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
 #include "store/DocumentFile.h"
-#include "core/SupportLibrary.h"
 
 namespace {
 
-// The same directory as the window's, so that both give the same verdict; loaded once per
-// run, whatever the number of documents.
-void LoadDirectoryForChecks() { LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc")); }
-
-int CheckDocument(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
+int CheckDocument(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+                  std::ostream& errors) {
   std::string error;
   const auto content = LoadDocumentFile(document, &error);
   if (!content) {
@@ -25,7 +21,8 @@ int CheckDocument(const std::filesystem::path& document, std::ostream& out, std:
     return kExitUnusableInput;
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
-  const auto outcome = CheckDocumentForForm(content->formId, content->fields);
+  const auto outcome =
+      CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, directory));
   if (!outcome) {
     errors << document.string() << ": "
            << Cp1251ToUtf8("неизвестная форма документа \""_w) << Cp1251ToUtf8(ShortenedForMessage(content->formId))
@@ -42,19 +39,19 @@ int CheckDocument(const std::filesystem::path& document, std::ostream& out, std:
 
 }  // namespace
 
-int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors) {
-  LoadDirectoryForChecks();
-  return CheckDocument(document, out, errors);
+int RunCheckCommand(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+                    std::ostream& errors) {
+  return CheckDocument(document, directory, out, errors);
 }
 
-int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors) {
-  if (documents.size() == 1) return RunCheckCommand(documents.front(), out, errors);
-  LoadDirectoryForChecks();
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const BankDirectory& directory,
+                    std::ostream& out, std::ostream& errors) {
+  if (documents.size() == 1) return RunCheckCommand(documents.front(), directory, out, errors);
   int worst = kExitCorrect;
   for (const std::filesystem::path& document : documents) {
     out << "== " << EscapeInvalidUtf8(document.string()) << '\n';
     out.flush();
-    worst = std::max(worst, CheckDocument(document, out, errors));
+    worst = std::max(worst, CheckDocument(document, directory, out, errors));
   }
   return worst;
 }

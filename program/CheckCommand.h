@@ -5,6 +5,8 @@
 #include <vector>
 #include <iosfwd>
 
+class BankDirectory;
+
 // Exit codes of the headless commands.
 inline constexpr int kExitCorrect = 0;
 inline constexpr int kExitFaults = 1;
@@ -13,7 +15,9 @@ inline constexpr int kExitUnusableInput = 2;
 // Prints every check message (UTF-8), one per line, or "Документ заполнен правильно" on
 // `out`; reasons the file cannot be checked go to `errors`. Returns an exit code above.
 // Several documents: a line "== FILE" before the messages of each; the exit is the worst of
-// them (2 over 1 over 0). One document prints its messages alone. The directory of banks
-// is loaded once for all of them.
-int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors);
-int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors);
+// them (2 over 1 over 0). One document prints its messages alone. All are checked against
+// the one directory of banks given.
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const BankDirectory& directory,
+                    std::ostream& out, std::ostream& errors);
+int RunCheckCommand(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+                    std::ostream& errors);

@@ -12,8 +12,8 @@
 #include "vocab/BankDirectoryFiles.h"
 #include "vocab/CBankIndex.h"
 #include "core/Clock.h"
-#include "vocab/CompiledBankDirectory.h"
 #include "core/DataPlaces.h"
+#include "vocab/CompiledBankDirectory.h"
 #include "vocab/CDbfFile.h"
 #include "core/CodePage.h"
 #include "core/SupportLibrary.h"
@@ -111,13 +111,6 @@ void TakeConverted(std::string_view field, std::string& out) {
   Cp866ToCp1251Into(field, out);
   out.resize(WithoutTrailingBreaksAndSpaces(out).size());
 }
-
-CBankIndex& ProgramBankIndex() {
-  static CBankIndex index;
-  return index;
-}
-
-bool gDirectoryLoaded = false;
 
 struct DirectoryFields {
   int bik, account, name, place, participant, marker, placeType;
@@ -263,47 +256,12 @@ std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
   return records;
 }
 
-namespace {
+BankDirectory::BankDirectory() = default;
 
-std::optional<CompiledBankDirectory>& ImportedDirectory() {
-  static std::optional<CompiledBankDirectory> directory;
-  return directory;
-}
-
-std::filesystem::path& ShippedFile() {
-  static std::filesystem::path file;
-  return file;
-}
-
-std::optional<CompiledBankDirectory>& ShippedForSearch() {
-  static std::optional<CompiledBankDirectory> directory;
-  return directory;
-}
-
-std::string& LoadError() {
-  static std::string error;
-  return error;
-}
-
-
-std::optional<BankRecord> ImportedRecord(std::string_view bik) {
-  const CompiledBankDirectory& directory = *ImportedDirectory();
-  const std::optional<std::size_t> position = directory.Find(bik);
-  if (!position) return std::nullopt;
-  return directory.Record(*position);
-}
-
-}  // namespace
-
-void LoadBankDirectory(const std::filesystem::path& folder) {
-  LoadBankDirectories(folder, DataFolderFor(DataKind::BankDirectories));
-}
-
-void LoadBankDirectories(const std::filesystem::path& folder, const std::filesystem::path& dataFolder) {
-  if (gDirectoryLoaded) return;
-  gDirectoryLoaded = true;
-  ImportedDirectory() = LoadImportedBankDirectory(dataFolder, LoadError());
-  if (ImportedDirectory()) return;
+BankDirectory::BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder)
+{
+  imported_ = LoadImportedBankDirectory(dataFolder, loadError_);
+  if (imported_) return;
   // A relative folder is taken from the home directory, where the directory file lives.
   const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
   std::filesystem::path file = base / kDirectoryFileName;
@@ -311,80 +269,75 @@ void LoadBankDirectories(const std::filesystem::path& folder, const std::filesys
   std::error_code ec;
   const std::filesystem::path shipped = ShippedDataFolder() / "voc" / kDirectoryFileName;
   if (IsInstalledLayout() && !std::filesystem::exists(file, ec)) file = shipped;
-  ShippedFile() = file;
-  ImportBankDirectory(ShippedFile(), ProgramBankIndex());
+  tableFile_ = file;
+  ImportBankDirectory(tableFile_, index_);
 }
 
-void FreeBankDirectory() {
-  ProgramBankIndex().Clear();
-  ImportedDirectory().reset();
-  ShippedForSearch().reset();
-  ShippedFile().clear();
-  LoadError().clear();
-  gDirectoryLoaded = false;
+BankDirectory::~BankDirectory() = default;
+BankDirectory::BankDirectory(BankDirectory&&) noexcept = default;
+BankDirectory& BankDirectory::operator=(BankDirectory&&) noexcept = default;
+
+void BankDirectory::Use(CompiledBankDirectory directory) {
+  index_.Clear();
+  imported_ = std::move(directory);
+  loadError_.clear();
 }
 
-void UseBankDirectory(CompiledBankDirectory directory) {
-  ProgramBankIndex().Clear();
-  ImportedDirectory() = std::move(directory);
-  LoadError().clear();
-  gDirectoryLoaded = true;
-}
+const CompiledBankDirectory* BankDirectory::Imported() const { return imported_ ? &*imported_ : nullptr; }
 
-const CompiledBankDirectory* ImportedBankDirectory() {
-  return ImportedDirectory() ? &*ImportedDirectory() : nullptr;
-}
-
-const CompiledBankDirectory* BankDirectoryForSearch() {
-  if (ImportedDirectory()) return &*ImportedDirectory();
-  if (!ShippedForSearch() && !ShippedFile().empty()) {
+const CompiledBankDirectory* BankDirectory::ForSearch() const {
+  if (imported_) return &*imported_;
+  if (!tableForSearch_ && !tableFile_.empty()) {
     CDbfFile table;
-    if (table.Open(ShippedFile()) != 0) return nullptr;
+    if (table.Open(tableFile_) != 0) return nullptr;
     std::string error;
-    ShippedForSearch() =
+    tableForSearch_ =
         CompiledBankDirectory::FromBytes(CompileBankDirectory(ReadDbfBankRecords(table), BankDirectoryInfo{}), error);
   }
-  return ShippedForSearch() ? &*ShippedForSearch() : nullptr;
+  return tableForSearch_ ? &*tableForSearch_ : nullptr;
 }
 
-std::string BankDirectoryInUseSummary() {
-  if (const CompiledBankDirectory* directory = ImportedBankDirectory())
-    return BankDirectorySummary(directory->Info().date, directory->Count());
-  return BankDirectorySummary({}, ProgramBankIndex().RecordCount());
+std::string BankDirectory::Summary() const {
+  if (imported_) return BankDirectorySummary(imported_->Info().date, imported_->Count());
+  return BankDirectorySummary({}, index_.RecordCount());
 }
 
-std::string BankDirectoryLoadError() { return LoadError(); }
+std::optional<BankRecord> BankDirectory::ImportedRecord(std::string_view bik) const {
+  const std::optional<std::size_t> position = imported_->Find(bik);
+  if (!position) return std::nullopt;
+  return imported_->Record(*position);
+}
 
-bool BankAccountByBik(std::string_view bik, std::string& account) {
-  if (ImportedDirectory()) {
+bool BankDirectory::AccountByBik(std::string_view bik, std::string& account) const {
+  if (imported_) {
     const std::optional<BankRecord> record = ImportedRecord(bik);
     if (!record) return false;
     account = CorrespondentAccountOf(*record, TodayForDirectory());
     return true;
   }
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || accounts.empty()) return false;
+  if (!index_.FindByBik(bik, accounts, texts) || accounts.empty()) return false;
   account = accounts.front();
   return true;
 }
 
-bool BankNameByBik(std::string_view bik, std::string& text) {
-  if (ImportedDirectory()) {
+bool BankDirectory::NameByBik(std::string_view bik, std::string& text) const {
+  if (imported_) {
     const std::optional<BankRecord> record = ImportedRecord(bik);
     if (!record) return false;
     text = record->text;
     return true;
   }
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return false;
+  if (!index_.FindByBik(bik, accounts, texts) || texts.empty()) return false;
   text = texts.front();
   return true;
 }
 
-std::optional<BankRecord> FindBankRecord(std::string_view bik) {
-  if (ImportedDirectory()) return ImportedRecord(bik);
+std::optional<BankRecord> BankDirectory::Find(std::string_view bik) const {
+  if (imported_) return ImportedRecord(bik);
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
+  if (!index_.FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
   BankRecord record;
   record.bik.assign(bik);
   record.text = texts.front();
@@ -395,4 +348,4 @@ std::optional<BankRecord> FindBankRecord(std::string_view bik) {
   return record;
 }
 
-bool IsBankDirectoryComplete() { return ImportedDirectory() && ImportedDirectory()->Info().complete; }
+bool BankDirectory::IsComplete() const { return imported_ && imported_->Info().complete; }

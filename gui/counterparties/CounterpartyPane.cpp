@@ -129,9 +129,9 @@ void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
   // The directory's name and account of the BIK win over the stored ones.
   const bool payer = counterparty.party == Party::Payer;
   std::string found;
-  if (BankNameByBik(counterparty.bik, found)) fields[payer ? "BPLT_NAME" : "BPOL_NAME"] = found;
+  if (frame_.BankDirectoryInUse().NameByBik(counterparty.bik, found)) fields[payer ? "BPLT_NAME" : "BPOL_NAME"] = found;
   found.clear();
-  if (BankAccountByBik(counterparty.bik, found)) fields[payer ? "BPLT_ACC" : "BPOL_ACC"] = found;
+  if (frame_.BankDirectoryInUse().AccountByBik(counterparty.bik, found)) fields[payer ? "BPLT_ACC" : "BPOL_ACC"] = found;
   form->UpdateFields(true);
   form->SetFieldMap(fields);
   form->UpdateFields(false);

@@ -68,7 +68,7 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
   form->GetFieldMap(named.document.fields);
-  const ErrorList faults = ExportFaults(named.document);
+  const ErrorList faults = ExportFaults(named.document, frame.BankDirectoryInUse());
   if (!faults.empty()) {
     CWarningDlg(faults, frame.DialogParent()).exec();
     return;
@@ -78,7 +78,7 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   LastFolder() = QFileInfo(file).absolutePath();
   const std::filesystem::path input = frame.Document().GetPathName();
   const ExportOutcome outcome =
-      ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
+      ExportDocuments({&named, 1}, frame.BankDirectoryInUse(), ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
   if (outcome.exit != kExchangeDone) {
     QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
     return;

@@ -4,11 +4,15 @@
 #include "gui/form/CZelFormView.h"
 #include "gui/form/PaymentFormActions.h"
 
+class BankDirectory;
+
 class CZelPlnForm : public CZelFormView {
   Q_OBJECT
 
  public:
-  explicit CZelPlnForm(FormHost* host, QWidget* parent = nullptr);
+  // `directory`: the directory of banks the form fills banks from and checks against; it
+  // outlives the form.
+  CZelPlnForm(FormHost* host, const BankDirectory& directory, QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;
@@ -24,6 +28,7 @@ class CZelPlnForm : public CZelFormView {
   void OnButtonPressed(int controlId) override;
 
  private:
+  const BankDirectory& directory_;
   BicsOnEntry bicsOnEntry_;
   int recipientToggle_ = 0;
 };

@@ -20,7 +20,8 @@ namespace {
 constexpr int kPaymentOrderTemplate = 139;
 }
 
-CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymentOrderTemplate, host, parent) {
+CZelPltForm::CZelPltForm(FormHost* host, const BankDirectory& directory, QWidget* parent)
+    : CZelFormView(kPaymentOrderTemplate, host, parent), directory_(directory) {
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
   RegisterFields(PaymentOrderFields());
@@ -28,16 +29,15 @@ CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
   SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentOrderId));
-  LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
 }
-
-CZelPltForm::~CZelPltForm() { FreeBankDirectory(); }
 
 std::string CZelPltForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }
 
 void CZelPltForm::ApplyAutoFill() { ApplyPaymentOrderAutoFill(Profile(), NewDocumentValues()); }
 
-bool CZelPltForm::CheckDocument(ErrorList& errors) { return CheckPaymentOrder(Store(), errors); }
+bool CZelPltForm::CheckDocument(ErrorList& errors) {
+  return CheckPaymentOrder(Store(), errors, ProgramCheckContext(kPaymentOrderId, directory_));
+}
 
 bool CZelPltForm::UpdateTaxFields() {
   UpdateFields(true);
@@ -68,7 +68,7 @@ void CZelPltForm::OnControlFocusLost(int controlId) {
       UpdateTaxFields();
       break;
     default:
-      FillBankOnLeave(*this, controlId, bicsOnEntry_);
+      FillBankOnLeave(*this, directory_, controlId, bicsOnEntry_);
       break;
   }
 }

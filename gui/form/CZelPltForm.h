@@ -4,12 +4,15 @@
 #include "gui/form/CZelFormView.h"
 #include "gui/form/PaymentFormActions.h"
 
+class BankDirectory;
+
 class CZelPltForm : public CZelFormView {
   Q_OBJECT
 
  public:
-  explicit CZelPltForm(FormHost* host, QWidget* parent = nullptr);
-  ~CZelPltForm() override;
+  // `directory`: the directory of banks the form fills banks from and checks against; it
+  // outlives the form.
+  CZelPltForm(FormHost* host, const BankDirectory& directory, QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;
@@ -26,6 +29,7 @@ class CZelPltForm : public CZelFormView {
   void OnButtonPressed(int controlId) override;
 
  private:
+  const BankDirectory& directory_;
   BicsOnEntry bicsOnEntry_;
   int payerToggle_ = 0;
 };

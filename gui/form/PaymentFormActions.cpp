@@ -58,25 +58,28 @@ void PressVatButton(CZelFormView& form) {
   }
 }
 
-void FillBankFromDirectory(CZelFormView& form, BankFillControls controls, std::string_view previousBic) {
+void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory, BankFillControls controls,
+                           std::string_view previousBic) {
   const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
   if (bic.empty()) return;
   // A field still holding what the directory gave for the BIK typed over follows the new
   // bank; one typed by hand stays.
   const bool bankChanged = !previousBic.empty() && previousBic != bic;
-  const auto replaceable = [&](int control, bool (*lookup)(std::string_view, std::string&)) {
+  using Lookup = bool (BankDirectory::*)(std::string_view, std::string&) const;
+  const auto replaceable = [&](int control, Lookup lookup) {
     const std::string shown = form.ControlText(control);
     if (shown.empty()) return true;
     std::string previous;
-    return bankChanged && lookup(previousBic, previous) && previous == shown;
+    return bankChanged && (directory.*lookup)(previousBic, previous) && previous == shown;
   };
   std::string found;
-  if (replaceable(controls.account, BankAccountByBik) && BankAccountByBik(bic, found))
+  if (replaceable(controls.account, &BankDirectory::AccountByBik) && directory.AccountByBik(bic, found))
     form.SetControlText(controls.account, found);
   found.clear();
-  if (replaceable(controls.name, BankNameByBik) && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+  if (replaceable(controls.name, &BankDirectory::NameByBik) && directory.NameByBik(bic, found))
+    form.SetControlText(controls.name, found);
   // A second ЕКС of a treasury office and the bank's restrictions go to the status bar.
-  if (const auto bank = FindBankRecord(bic)) {
+  if (const auto bank = directory.Find(bic)) {
     const std::string note = BankFillNote(*bank, form.ControlText(controls.account), TodayForDirectory());
     if (!note.empty()) form.ReportStatus(ToQString(note));
   }
@@ -86,11 +89,11 @@ void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics) {
   if (controlId == kPayerBank.bic || controlId == kRecipientBank.bic) bics[controlId] = form.ControlText(controlId);
 }
 
-void FillBankOnLeave(CZelFormView& form, int controlId, const BicsOnEntry& bics) {
+void FillBankOnLeave(CZelFormView& form, const BankDirectory& directory, int controlId, const BicsOnEntry& bics) {
   for (const BankFillControls& bank : {kPayerBank, kRecipientBank}) {
     if (controlId != bank.bic) continue;
     const auto entry = bics.find(controlId);
-    FillBankFromDirectory(form, bank, entry == bics.end() ? std::string_view() : std::string_view(entry->second));
+    FillBankFromDirectory(form, directory, bank, entry == bics.end() ? std::string_view() : std::string_view(entry->second));
   }
 }
 

@@ -121,8 +121,8 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
   if (!frame_.Document().DoFileNewWith(formId, SampleValues(fields))) return false;
   // The banks a template names by their BIK are named from the directory.
   if (CZelFormView* form = frame_.GetActiveForm()) {
-    FillBankFromDirectory(*form, payment_controls::kPayerBank);
-    FillBankFromDirectory(*form, payment_controls::kRecipientBank);
+    FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kPayerBank);
+    FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kRecipientBank);
   }
   frame_.FocusPane(PaneKind::FormPane);
   return true;

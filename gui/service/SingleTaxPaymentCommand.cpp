@@ -21,7 +21,7 @@ void NewSingleTaxPayment(ActiveDocument& frame) {
   if (!frame.Document().DoFileNewWith(kPaymentOrderId, SingleTaxPaymentValues(*rules))) return;
   CZelFormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
-  FillBankFromDirectory(*form, payment_controls::kRecipientBank);
+  FillBankFromDirectory(*form, frame.BankDirectoryInUse(), payment_controls::kRecipientBank);
   // What is left to type is the sum.
   if (QWidget* sum = form->Control(payment_controls::kSumRubles)) sum->setFocus(Qt::OtherFocusReason);
 }

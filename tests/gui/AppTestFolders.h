@@ -8,7 +8,9 @@
 
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
+#include "program/ProgramCommandLine.h"
 #include "tests/common/TempFolder.h"
+#include "vocab/BankDirectory.h"
 
 struct AppTestFolders {
   AppTestFolders() {
@@ -25,7 +27,14 @@ struct AppTestFolders {
 
   std::filesystem::path ProfileFile() const { return folder / "profile" / "vyr_l.ini"; }
   std::filesystem::path SettingsPath() const { return folder / "vyr_l.ini"; }
+  // The directory of banks as the window's start loads it, from these folders, for a window
+  // made now (it goes before the folders do). Loaded again at each call.
+  BankDirectory& LoadBankDirectory() {
+    directory = LoadProgramBankDirectory();
+    return directory;
+  }
 
   TemporaryFolder folder;
   ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
+  BankDirectory directory;
 };

@@ -68,7 +68,7 @@ class MainFrameTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
-    auto frame = std::make_unique<CMainFrame>();
+    auto frame = std::make_unique<CMainFrame>(folders_.LoadBankDirectory());
     frame->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
@@ -1083,7 +1083,7 @@ class TodaysRulesInTheWindowTest : public MainFrameTest {
 
 TEST_F(TodaysRulesInTheWindowTest, TheShippedRequestGetsTheSameVerdictAsOnTheCommandLine) {
   std::ostringstream out, errors;
-  EXPECT_EQ(RunCheckCommand(SampleRequest(), out, errors), kExitCorrect) << out.str() << errors.str();
+  EXPECT_EQ(RunCheckCommand(SampleRequest(), LoadProgramBankDirectory(), out, errors), kExitCorrect) << out.str() << errors.str();
 
   ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleRequest()));
   QString text;

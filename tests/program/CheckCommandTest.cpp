@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "program/CheckCommand.h"
+#include "program/ProgramCommandLine.h"
+#include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "tests/common/LocalNoon.h"
 #include "tests/common/TestText.h"
@@ -44,7 +46,10 @@ class CheckCommandTest : public ::testing::Test {
     return path;
   }
 
-  int Run(const std::filesystem::path& document) { return RunCheckCommand(document, out_, errors_); }
+  // The directory the program itself would use, made for the test.
+  int Run(const std::filesystem::path& document) {
+    return RunCheckCommand(document, LoadProgramBankDirectory(), out_, errors_);
+  }
 
   std::filesystem::path folder_;
   std::ostringstream out_;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "gui/form/FormHost.h"
 #include "qt/QtText.h"
 #include "tests/common/TestText.h"
+#include "tests/gui/form/WidgetTestBanks.h"
 
 class FakeHost : public FormHost {
  public:
@@ -59,7 +61,10 @@ template <typename Form>
 class ShownForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    form_ = std::make_unique<Form>(&host_);
+    if constexpr (std::is_constructible_v<Form, FormHost*, const BankDirectory&>)
+      form_ = std::make_unique<Form>(&host_, directory_);
+    else
+      form_ = std::make_unique<Form>(&host_);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     form_->activateWindow();
@@ -99,5 +104,7 @@ class ShownForm : public ::testing::Test {
   }
 
   FakeHost host_;
+  // The directory a payment form is given; it outlives the form.
+  const BankDirectory directory_ = WidgetTestDirectory();
   std::unique_ptr<Form> form_;
 };
