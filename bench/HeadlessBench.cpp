@@ -19,6 +19,8 @@
 #include "program/CheckCommand.h"
 #include "program/ProgramCommandLine.h"
 #include "vocab/BankDirectory.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/FileAccess.h"
 #include "bench/ProcessTiming.h"
 #include "tests/common/RealSizeEd807.h"
@@ -149,11 +151,12 @@ void BM_CheckTenThousandDocumentsInProcess(benchmark::State& state) {
   SetProgramDirectory(fixture.program);
   // Loaded once, as the command does for all its documents.
   const BankDirectory directory = LoadProgramBankDirectory();
+  const auto rules = ReadProgramSingleTaxPaymentRules();
   std::vector<double> rounds;
   for (auto _ : state) {
     std::ostringstream out, errors;
     const auto start = std::chrono::steady_clock::now();
-    const int code = RunCheckCommand(fixture.documents, directory, out, errors);
+    const int code = RunCheckCommand(fixture.documents, {directory, rules ? &*rules : nullptr}, out, errors);
     rounds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (code == kExitUnusableInput) state.SkipWithError("the documents could not be checked");
   }

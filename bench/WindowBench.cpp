@@ -11,6 +11,7 @@
 #include "gui/CMainFrame.h"
 #include "program/ProgramCommandLine.h"
 #include "vocab/BankDirectory.h"
+#include "forms/SingleTaxPayment.h"
 #include "gui/CVyrDoc.h"
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
@@ -44,7 +45,8 @@ void StartWindow(benchmark::State& state) {
   for (auto _ : state) {
     // As the window's start does: the directory of banks first, then the window.
     BankDirectory directory = LoadProgramBankDirectory();
-    auto frame = std::make_unique<CMainFrame>(directory);
+    const auto rules = ReadProgramSingleTaxPaymentRules();
+    auto frame = std::make_unique<CMainFrame>(directory, rules ? &*rules : nullptr);
     frame->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(frame.get());
@@ -56,7 +58,8 @@ BENCHMARK(StartWindow)->Unit(benchmark::kMillisecond);
 void OpenDocument(benchmark::State& state) {
   EnsureApplication();
   BankDirectory directory = LoadProgramBankDirectory();
-  CMainFrame frame(directory);
+  const auto rules = ReadProgramSingleTaxPaymentRules();
+  CMainFrame frame(directory, rules ? &*rules : nullptr);
   frame.show();
   const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
   for (auto _ : state) {

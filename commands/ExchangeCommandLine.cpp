@@ -26,7 +26,7 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 }  // namespace
 
 std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            const BankDirectory& directory, std::ostream& out,
+                                            const CheckSources& sources, std::ostream& out,
                                             std::ostream& errors) const {
   if (parser.isSet(export_)) {
     if (documents.isEmpty()) {
@@ -35,7 +35,7 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
     }
     std::vector<std::filesystem::path> files;
     for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(ToFilePath(parser.value(export_)), files, directory, out, errors);
+    return RunExportCommand(ToFilePath(parser.value(export_)), files, sources, out, errors);
   }
   if (parser.isSet(import_)) {
     if (!parser.isSet(to_) || !documents.isEmpty()) {
@@ -63,8 +63,8 @@ void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::pa
 }  // namespace
 
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     const BankDirectory& directory, std::ostream& out, std::ostream& errors) {
-  const ExportOutcome outcome = ExportDocumentFiles(documents, directory, file, ProgramExchangeHeader());
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors) {
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);

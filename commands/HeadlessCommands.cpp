@@ -7,6 +7,8 @@
 
 #include "commands/BankImportCommand.h"
 #include "vocab/BankDirectory.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "program/CheckCommand.h"
 #include "core/CodePage.h"
 #include "commands/ReindexCommand.h"
@@ -32,7 +34,9 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
       // The export checks the documents as it always has, without a bank directory: a BIK
       // is not looked up.
       const BankDirectory noDirectory;
-      return exchange_->Run(parser_, documents, noDirectory, std::cout, std::cerr).value_or(kExitUnusableInput);
+      const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+      return exchange_->Run(parser_, documents, {noDirectory, rules ? &*rules : nullptr}, std::cout, std::cerr)
+          .value_or(kExitUnusableInput);
     }
     case ProgramCommand::Check:
       return RunCheck(argc, argv);

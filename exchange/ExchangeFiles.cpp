@@ -21,10 +21,10 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, const BankDirectory& directory, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared) {
   ErrorList faults;
   const auto verdict =
-      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, directory));
+      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
   if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
@@ -36,7 +36,7 @@ ErrorList ExportFaults(const ExchangeDocument& document, const BankDirectory& di
   return faults;
 }
 
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const BankDirectory& directory,
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
@@ -44,7 +44,7 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const Ba
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, directory, &written))
+    for (const std::string& fault : ExportFaults(named.document, sources, &written))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
     checked.push_back(std::move(written));
   }
@@ -68,7 +68,7 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const Ba
   return outcome;
 }
 
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const BankDirectory& directory,
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
@@ -85,7 +85,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, directory, file, header, documents);
+  return ExportDocuments(named, sources, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

@@ -11,7 +11,7 @@
 
 #include "exchange/BankExchange.h"
 
-class BankDirectory;
+struct CheckSources;
 
 inline constexpr int kExchangeDone = 0;
 inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read
@@ -31,19 +31,19 @@ struct NamedDocument {
 
 // The faults that keep a document from the bank: the check command's flow (an older
 // document brought up to today's rules, the payment order's tax fields completed), then
-// the format's limits, against the bank directory given. `prepared`, when given,
+// the format's limits, against the directory and rules given. `prepared`, when given,
 // receives the document as it is written.
-ErrorList ExportFaults(const ExchangeDocument& document, const BankDirectory& directory,
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
                        ExchangeDocument* prepared = nullptr);
 
 // Every document is checked first (the check command's flow and the format's limits);
 // only when none has a fault is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const BankDirectory& directory,
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs = {});
 // The same over document files (*.kyd); a file that cannot be read is unusable input.
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const BankDirectory& directory,
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header);
 
 struct ImportOutcome {

@@ -263,14 +263,14 @@ std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext&
 
 }  // namespace
 
-CheckContext ProgramCheckContext(std::string_view formId, const BankDirectory& directory) {
+CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& sources) {
+  const BankDirectory& directory = sources.directory;
   CheckContext context;
   context.now = CurrentTime();
   context.daysAhead = Profile().ReadInt(formId, "DaysPlus", 0);
   context.findBank = [&directory](std::string_view bik) { return directory.Find(bik); };
   context.directoryComplete = directory.IsComplete();
-  const auto& rules = ProgramSingleTaxPaymentRules();
-  context.singleTaxPayment = rules ? &*rules : nullptr;
+  context.singleTaxPayment = sources.singleTaxPayment;
   return context;
 }
 

@@ -11,7 +11,8 @@
 #include "vocab/BankRecord.h"
 #include "core/FieldMap.h"
 
-class BankDirectory;
+#include "forms/CheckSources.h"
+
 struct SingleTaxPaymentRules;
 
 // What the checks need beyond the document itself.
@@ -27,8 +28,8 @@ struct CheckContext {
 };
 
 // The program's own context for a form: the clock, the form's DaysPlus in the profile,
-// the directory given and the single tax payment's rules of voc/enp.ini.
-CheckContext ProgramCheckContext(std::string_view formId, const BankDirectory& directory);
+// the directory and the single tax payment's rules given.
+CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& sources);
 
 // True when no check failed. Messages are appended to `errors`.
 bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context);

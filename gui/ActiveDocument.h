@@ -8,8 +8,11 @@
 
 #include "gui/DocumentWindow.h"
 
+class BankDirectory;
 class CounterpartyPane;
 class CVyrDoc;
+struct CheckSources;
+struct SingleTaxPaymentRules;
 class DocumentJournal;
 class DocumentService;
 
@@ -24,6 +27,11 @@ class ActiveDocument : public DocumentWindow {
   virtual DocumentJournal& JournalOfDocuments() = 0;
   // The «Контрагенты» pane and the counterparty book it keeps; none while it is not made.
   virtual CounterpartyPane* Counterparties() const = 0;
+  // The bank directory in use, the single tax payment's rules (none when voc/enp.ini could not
+  // be read) and the two as the checks take them.
+  virtual BankDirectory& BankDirectoryInUse() const = 0;
+  virtual const SingleTaxPaymentRules* SingleTaxPaymentRulesInUse() const = 0;
+  virtual CheckSources ChecksSources() const = 0;
   // A note in the status bar for that long.
   virtual void ShowStatusMessage(const QString& message, int milliseconds) = 0;
 };

@@ -99,8 +99,8 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 
 }  // namespace
 
-CMainFrame::CMainFrame(BankDirectory& directory, QWidget* parent)
-    : QMainWindow(parent), directory_(directory), tabs_(new QTabWidget(this)) {
+CMainFrame::CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent)
+    : QMainWindow(parent), directory_(directory), singleTaxPayment_(singleTaxPayment), tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
   journal_ = new DocumentJournal(DataFolderFor(DataKind::Journal), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
@@ -133,13 +133,15 @@ CMainFrame::~CMainFrame() {
   delete tabs_;
 }
 
+CheckSources CMainFrame::ChecksSources() const { return {directory_, singleTaxPayment_}; }
+
 void CMainFrame::CreateForms() {
   auto addTab = [this](CZelFormView* form) {
     tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
-  addTab(new CZelPltForm(this, directory_));
-  addTab(new CZelPlnForm(this, directory_));
+  addTab(new CZelPltForm(this, ChecksSources()));
+  addTab(new CZelPlnForm(this, ChecksSources()));
   // The payment request is active until the stored layout says otherwise.
   tabs_->setCurrentIndex(1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
@@ -665,7 +667,7 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
       continue;
     }
     UpgradeDocumentFields(content->formId, content->fields);
-    if (const auto checked = CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, directory_));
+    if (const auto checked = CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, ChecksSources()));
         checked && !checked->passed)
       for (const std::string& message : checked->messages)
         faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);

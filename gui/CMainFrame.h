@@ -21,6 +21,8 @@
 #include "gui/print/KymPrintingLibrary.h"
 
 class BankDirectory;
+struct CheckSources;
+struct SingleTaxPaymentRules;
 class BankPane;
 class BookkeepingMessages;
 class DocumentService;
@@ -44,8 +46,9 @@ enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   Q_OBJECT
  public:
-  // `directory`: the directory of banks in use, made at the program's start; it outlives the window.
-  explicit CMainFrame(BankDirectory& directory, QWidget* parent = nullptr);
+  // `directory`: the directory of banks in use; `singleTaxPayment`: the single tax payment's
+  // rules (none without voc/enp.ini). Both are made at the program's start and outlive the window.
+  CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- Panes ---
@@ -72,7 +75,10 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void OpenBankPane();
   BankPane* Banks() const { return bankPane_; }
   // The directory of banks in use; an import replaces its contents.
-  BankDirectory& BankDirectoryInUse() const { return directory_; }
+  BankDirectory& BankDirectoryInUse() const override { return directory_; }
+  const SingleTaxPaymentRules* SingleTaxPaymentRulesInUse() const override { return singleTaxPayment_; }
+  // What the checks of a document consult: the two above.
+  CheckSources ChecksSources() const override;
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
 
@@ -192,6 +198,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void CreateJournalPane();
 
   BankDirectory& directory_;
+  const SingleTaxPaymentRules* singleTaxPayment_;
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "vocab/BankDirectory.h"
+#include "forms/SingleTaxPayment.h"
 #include "gui/service/BankImportDialog.h"
 #include "core/DataPlaces.h"
 #include "gui/CMainFrame.h"
@@ -127,6 +128,7 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   recent_.reset();
   frame_.reset();
   directory_.reset();
+  singleTaxPayment_.reset();
   forwarded_ = false;
 
   SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
@@ -146,7 +148,9 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   RegisterWithDesktop();
 
   directory_ = std::make_unique<BankDirectory>(LoadProgramBankDirectory());
-  frame_ = std::make_unique<CMainFrame>(*directory_);
+  if (auto rules = ReadProgramSingleTaxPaymentRules())
+    singleTaxPayment_ = std::make_unique<SingleTaxPaymentRules>(std::move(*rules));
+  frame_ = std::make_unique<CMainFrame>(*directory_, singleTaxPayment_.get());
   recent_->Attach(*frame_);
   // Without a file the forms stay as they are: the first New resets them.
   if (!given.empty()) {
@@ -174,6 +178,7 @@ int CVyrApp::ExitInstance() {
   recent_.reset();
   frame_.reset();
   directory_.reset();
+  singleTaxPayment_.reset();
   StdUnload();
   return 0;
 }

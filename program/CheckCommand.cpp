@@ -5,14 +5,13 @@
 #include <ostream>
 #include <string>
 
-#include "vocab/BankDirectory.h"
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
 #include "store/DocumentFile.h"
 
 namespace {
 
-int CheckDocument(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+int CheckDocument(const std::filesystem::path& document, const CheckSources& sources, std::ostream& out,
                   std::ostream& errors) {
   std::string error;
   const auto content = LoadDocumentFile(document, &error);
@@ -22,7 +21,7 @@ int CheckDocument(const std::filesystem::path& document, const BankDirectory& di
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
   const auto outcome =
-      CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, directory));
+      CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, sources));
   if (!outcome) {
     errors << document.string() << ": "
            << Cp1251ToUtf8("неизвестная форма документа \""_w) << Cp1251ToUtf8(ShortenedForMessage(content->formId))
@@ -39,19 +38,19 @@ int CheckDocument(const std::filesystem::path& document, const BankDirectory& di
 
 }  // namespace
 
-int RunCheckCommand(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+int RunCheckCommand(const std::filesystem::path& document, const CheckSources& sources, std::ostream& out,
                     std::ostream& errors) {
-  return CheckDocument(document, directory, out, errors);
+  return CheckDocument(document, sources, out, errors);
 }
 
-int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const BankDirectory& directory,
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const CheckSources& sources,
                     std::ostream& out, std::ostream& errors) {
-  if (documents.size() == 1) return RunCheckCommand(documents.front(), directory, out, errors);
+  if (documents.size() == 1) return RunCheckCommand(documents.front(), sources, out, errors);
   int worst = kExitCorrect;
   for (const std::filesystem::path& document : documents) {
     out << "== " << EscapeInvalidUtf8(document.string()) << '\n';
     out.flush();
-    worst = std::max(worst, CheckDocument(document, directory, out, errors));
+    worst = std::max(worst, CheckDocument(document, sources, out, errors));
   }
   return worst;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 #include <iosfwd>
 
-class BankDirectory;
+struct CheckSources;
 
 // Exit codes of the headless commands.
 inline constexpr int kExitCorrect = 0;
@@ -16,8 +16,8 @@ inline constexpr int kExitUnusableInput = 2;
 // `out`; reasons the file cannot be checked go to `errors`. Returns an exit code above.
 // Several documents: a line "== FILE" before the messages of each; the exit is the worst of
 // them (2 over 1 over 0). One document prints its messages alone. All are checked against
-// the one directory of banks given.
-int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const BankDirectory& directory,
+// the one directory of banks and the rules given.
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const CheckSources& sources,
                     std::ostream& out, std::ostream& errors);
-int RunCheckCommand(const std::filesystem::path& document, const BankDirectory& directory, std::ostream& out,
+int RunCheckCommand(const std::filesystem::path& document, const CheckSources& sources, std::ostream& out,
                     std::ostream& errors);

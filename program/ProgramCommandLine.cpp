@@ -11,6 +11,8 @@
 
 #include "vocab/BankDirectory.h"
 #include "program/CheckCommand.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "qt/QtText.h"
@@ -181,9 +183,10 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
 int ProgramCommandLine::RunCheck(int argc, char* argv[]) const {
   if (parser_.positionalArguments().isEmpty())
     return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
-  // One directory for all the documents, loaded once for the run.
+  // One directory and one reading of the rules for all the documents of the run.
   const BankDirectory directory = LoadProgramBankDirectory();
-  return RunCheckCommand(Documents(argc, argv), directory, std::cout, std::cerr);
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr}, std::cout, std::cerr);
 }
 
 int ProgramCommandLine::NoCommand() {

@@ -15,6 +15,7 @@
 #include "gui/widgets/CWarningDlg.h"
 #include "gui/form/CZelFormView.h"
 #include "core/CodePage.h"
+#include "forms/CheckSources.h"
 #include "qt/QtText.h"
 
 // --- The window ---
@@ -68,7 +69,7 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
   form->GetFieldMap(named.document.fields);
-  const ErrorList faults = ExportFaults(named.document, frame.BankDirectoryInUse());
+  const ErrorList faults = ExportFaults(named.document, frame.ChecksSources());
   if (!faults.empty()) {
     CWarningDlg(faults, frame.DialogParent()).exec();
     return;
@@ -78,7 +79,7 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   LastFolder() = QFileInfo(file).absolutePath();
   const std::filesystem::path input = frame.Document().GetPathName();
   const ExportOutcome outcome =
-      ExportDocuments({&named, 1}, frame.BankDirectoryInUse(), ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
+      ExportDocuments({&named, 1}, frame.ChecksSources(), ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
   if (outcome.exit != kExchangeDone) {
     QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
     return;

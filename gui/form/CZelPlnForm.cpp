@@ -18,8 +18,8 @@ namespace {
 constexpr int kPaymentRequestTemplate = 137;
 }
 
-CZelPlnForm::CZelPlnForm(FormHost* host, const BankDirectory& directory, QWidget* parent)
-    : CZelFormView(kPaymentRequestTemplate, host, parent), directory_(directory) {
+CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+    : CZelFormView(kPaymentRequestTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentRequestTitle);
   SetFormIdText(kPaymentRequestId);
   RegisterFields(PaymentRequestFields());
@@ -34,7 +34,7 @@ std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentReque
 void CZelPlnForm::ApplyAutoFill() { ApplyPaymentRequestAutoFill(Profile(), NewDocumentValues()); }
 
 bool CZelPlnForm::CheckDocument(ErrorList& errors) {
-  return CheckPaymentRequest(Store(), errors, ProgramCheckContext(kPaymentRequestId, directory_));
+  return CheckPaymentRequest(Store(), errors, ProgramCheckContext(kPaymentRequestId, sources_));
 }
 
 bool CZelPlnForm::CollectRequisites(RequisiteRecords& records) {
@@ -47,7 +47,7 @@ void CZelPlnForm::OnControlFocusGained(int controlId) { RememberBicOnEntry(*this
 
 void CZelPlnForm::OnControlFocusLost(int controlId) {
   if (controlId == kSumRubles || controlId == kSumKopecks) WriteSumInWords(*this);
-  else FillBankOnLeave(*this, directory_, controlId, bicsOnEntry_);
+  else FillBankOnLeave(*this, sources_.directory, controlId, bicsOnEntry_);
 }
 
 void CZelPlnForm::OnButtonPressed(int controlId) {

@@ -20,8 +20,8 @@ namespace {
 constexpr int kPaymentOrderTemplate = 139;
 }
 
-CZelPltForm::CZelPltForm(FormHost* host, const BankDirectory& directory, QWidget* parent)
-    : CZelFormView(kPaymentOrderTemplate, host, parent), directory_(directory) {
+CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+    : CZelFormView(kPaymentOrderTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
   RegisterFields(PaymentOrderFields());
@@ -36,7 +36,7 @@ std::string CZelPltForm::GetFormTitle() const { return std::string(kPaymentOrder
 void CZelPltForm::ApplyAutoFill() { ApplyPaymentOrderAutoFill(Profile(), NewDocumentValues()); }
 
 bool CZelPltForm::CheckDocument(ErrorList& errors) {
-  return CheckPaymentOrder(Store(), errors, ProgramCheckContext(kPaymentOrderId, directory_));
+  return CheckPaymentOrder(Store(), errors, ProgramCheckContext(kPaymentOrderId, sources_));
 }
 
 bool CZelPltForm::UpdateTaxFields() {
@@ -68,7 +68,7 @@ void CZelPltForm::OnControlFocusLost(int controlId) {
       UpdateTaxFields();
       break;
     default:
-      FillBankOnLeave(*this, directory_, controlId, bicsOnEntry_);
+      FillBankOnLeave(*this, sources_.directory, controlId, bicsOnEntry_);
       break;
   }
 }

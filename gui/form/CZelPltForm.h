@@ -2,17 +2,16 @@
 // The payment order (form 0401060, template 139).
 
 #include "gui/form/CZelFormView.h"
+#include "forms/CheckSources.h"
 #include "gui/form/PaymentFormActions.h"
-
-class BankDirectory;
 
 class CZelPltForm : public CZelFormView {
   Q_OBJECT
 
  public:
-  // `directory`: the directory of banks the form fills banks from and checks against; it
-  // outlives the form.
-  CZelPltForm(FormHost* host, const BankDirectory& directory, QWidget* parent = nullptr);
+  // `sources`: the directory of banks the form fills banks from and checks against, and the
+  // rules its checks apply; they outlive the form.
+  CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;
@@ -29,7 +28,7 @@ class CZelPltForm : public CZelFormView {
   void OnButtonPressed(int controlId) override;
 
  private:
-  const BankDirectory& directory_;
+  const CheckSources sources_;
   BicsOnEntry bicsOnEntry_;
   int payerToggle_ = 0;
 };

@@ -12,7 +12,7 @@
 #include "forms/SingleTaxPayment.h"
 
 void NewSingleTaxPayment(ActiveDocument& frame) {
-  const auto& rules = ProgramSingleTaxPaymentRules();
+  const SingleTaxPaymentRules* rules = frame.SingleTaxPaymentRulesInUse();
   if (!rules) {
     QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
                          QStringLiteral("Не найдены реквизиты единого налогового платежа (файл voc/enp.ini)."));

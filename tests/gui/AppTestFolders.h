@@ -5,9 +5,11 @@
 // the user's files.
 
 #include <filesystem>
+#include <optional>
 
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
+#include "forms/SingleTaxPayment.h"
 #include "program/ProgramCommandLine.h"
 #include "tests/common/TempFolder.h"
 #include "vocab/BankDirectory.h"
@@ -33,8 +35,14 @@ struct AppTestFolders {
     directory = LoadProgramBankDirectory();
     return directory;
   }
+  // The single tax payment's rules of these folders, read again at each call, likewise.
+  const SingleTaxPaymentRules* ReadSingleTaxPaymentRules() {
+    singleTaxPayment = ReadProgramSingleTaxPaymentRules();
+    return singleTaxPayment ? &*singleTaxPayment : nullptr;
+  }
 
   TemporaryFolder folder;
   ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
   BankDirectory directory;
+  std::optional<SingleTaxPaymentRules> singleTaxPayment;
 };

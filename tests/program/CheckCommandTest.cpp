@@ -7,6 +7,8 @@
 #include "program/CheckCommand.h"
 #include "program/ProgramCommandLine.h"
 #include "vocab/BankDirectory.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/Clock.h"
 #include "tests/common/LocalNoon.h"
 #include "tests/common/TestText.h"
@@ -46,9 +48,11 @@ class CheckCommandTest : public ::testing::Test {
     return path;
   }
 
-  // The directory the program itself would use, made for the test.
+  // The directory and the rules the program itself would use, made for the test.
   int Run(const std::filesystem::path& document) {
-    return RunCheckCommand(document, LoadProgramBankDirectory(), out_, errors_);
+    const BankDirectory directory = LoadProgramBankDirectory();
+    const auto rules = ReadProgramSingleTaxPaymentRules();
+    return RunCheckCommand(document, {directory, rules ? &*rules : nullptr}, out_, errors_);
   }
 
   std::filesystem::path folder_;

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   const BankDirectory directory(std::filesystem::absolute(GetHomeDirectory() / "voc"),
                                 DataFolderFor(DataKind::BankDirectories));
   std::unique_ptr<CZelFormView> form;
-  if (order) form = std::make_unique<CZelPltForm>(&host, directory);
-  else form = std::make_unique<CZelPlnForm>(&host, directory);
+  if (order) form = std::make_unique<CZelPltForm>(&host, CheckSources{directory});
+  else form = std::make_unique<CZelPlnForm>(&host, CheckSources{directory});
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

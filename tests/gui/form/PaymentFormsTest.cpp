@@ -367,7 +367,7 @@ TEST_F(PaymentOrder, ChecksWhatItsStoreHolds) {
   form_->UpdateFields(true);
   ErrorList viaForm, direct;
   const bool passed = form_->CheckDocument(viaForm);
-  EXPECT_EQ(passed, CheckPaymentOrder(form_->Store(), direct, ProgramCheckContext(kPaymentOrderId, directory_)));
+  EXPECT_EQ(passed, CheckPaymentOrder(form_->Store(), direct, ProgramCheckContext(kPaymentOrderId, sources_)));
   EXPECT_FALSE(passed);
   EXPECT_EQ(viaForm, direct);
 }

@@ -63,7 +63,7 @@ FieldMap OrderFields(const char* number, const char* date, const char* recipient
 class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory());
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
@@ -460,7 +460,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
   const fs::path place = DataFolderFor(DataKind::Journal);
   fs::create_directories(place);
   ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
-  auto frame = std::make_unique<CMainFrame>(folders.LoadBankDirectory());
+  auto frame = std::make_unique<CMainFrame>(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
   QString told;
   OnNextModal<QMessageBox>([&told](QMessageBox* box) {
@@ -477,7 +477,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
 // The search lines of the panes hidden at start get their clear button when first shown.
 TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
   AppTestFolders folders;
-  CMainFrame frame(folders.LoadBankDirectory());
+  CMainFrame frame(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QLineEdit* search = frame.JournalList()->SearchLine();

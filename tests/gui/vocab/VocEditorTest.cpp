@@ -427,7 +427,7 @@ class VocabularyCommandsTest : public ::testing::Test {
     SetProgramDirectory(folder_ / "program");
     SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
     directory_ = LoadProgramBankDirectory();
-    frame_ = std::make_unique<CMainFrame>(directory_);
+    frame_ = std::make_unique<CMainFrame>(directory_, nullptr);  // no single tax payment here
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
   }
