@@ -24,7 +24,7 @@
 #include "core/FileAccess.h"
 #include "bench/ProcessTiming.h"
 #include "tests/common/RealSizeEd807.h"
-#include "core/SupportLibrary.h"
+#include "core/DataPlaces.h"
 
 namespace {
 
@@ -148,10 +148,10 @@ BENCHMARK(BM_CheckTenThousandDocumentsInOneProcess)->Unit(benchmark::kSecond)->I
 // adds is the difference.
 void BM_CheckTenThousandDocumentsInProcess(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
-  SetProgramDirectory(fixture.program);
+  const DataPlaces places(fixture.program);
   // Loaded once, as the command does for all its documents.
-  const BankDirectory directory = LoadProgramBankDirectory();
-  const auto rules = ReadProgramSingleTaxPaymentRules();
+  const BankDirectory directory = LoadProgramBankDirectory(places);
+  const auto rules = ReadProgramSingleTaxPaymentRules(places);
   std::vector<double> rounds;
   for (auto _ : state) {
     std::ostringstream out, errors;

@@ -14,7 +14,7 @@
 #include "forms/SingleTaxPayment.h"
 #include "gui/CVyrDoc.h"
 #include "core/Settings.h"
-#include "core/SupportLibrary.h"
+#include "core/DataPlaces.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ void EnsureApplication() {
     fs::create_directories(home);
     qputenv("VYR_HOME", QByteArray::fromStdString(home.string()));
     SetApplicationProfilePath(home / "profile" / "vyr_l.ini");
-    SetProgramDirectory(VYR_PROGRAM_DIR);
     static int argc = 1;
     static char name[] = "window_bench";
     static char* argv[] = {name, nullptr};
@@ -40,13 +39,20 @@ void EnsureApplication() {
   (void)application;
 }
 
+// The build's program folder, with the home folder the application's set-up gave.
+const DataPlaces& Places() {
+  EnsureApplication();
+  static const DataPlaces places(VYR_PROGRAM_DIR);
+  return places;
+}
+
 void StartWindow(benchmark::State& state) {
   EnsureApplication();
   for (auto _ : state) {
     // As the window's start does: the directory of banks first, then the window.
-    BankDirectory directory = LoadProgramBankDirectory();
-    const auto rules = ReadProgramSingleTaxPaymentRules();
-    auto frame = std::make_unique<CMainFrame>(directory, rules ? &*rules : nullptr);
+    BankDirectory directory = LoadProgramBankDirectory(Places());
+    const auto rules = ReadProgramSingleTaxPaymentRules(Places());
+    auto frame = std::make_unique<CMainFrame>(Places(), directory, rules ? &*rules : nullptr);
     frame->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(frame.get());
@@ -57,9 +63,9 @@ BENCHMARK(StartWindow)->Unit(benchmark::kMillisecond);
 
 void OpenDocument(benchmark::State& state) {
   EnsureApplication();
-  BankDirectory directory = LoadProgramBankDirectory();
-  const auto rules = ReadProgramSingleTaxPaymentRules();
-  CMainFrame frame(directory, rules ? &*rules : nullptr);
+  BankDirectory directory = LoadProgramBankDirectory(Places());
+  const auto rules = ReadProgramSingleTaxPaymentRules(Places());
+  CMainFrame frame(Places(), directory, rules ? &*rules : nullptr);
   frame.show();
   const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
   for (auto _ : state) {

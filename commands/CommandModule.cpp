@@ -13,10 +13,10 @@ VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
-  SettleProgramDirectory();
+  const DataPlaces places = DataPlaces::OfRunningProgram();
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;
-  return commandLine.RunHeadless(argc, argv);
+  return commandLine.RunHeadless(argc, argv, places);
 }
 
 VYR_MODULE_ENTRY void VyrImportBankDirectory(const std::filesystem::path* file, const std::filesystem::path* dataFolder,

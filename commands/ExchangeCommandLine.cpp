@@ -26,7 +26,7 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 }  // namespace
 
 std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            const CheckSources& sources, std::ostream& out,
+                                            const DataPlaces& places, const CheckSources& sources, std::ostream& out,
                                             std::ostream& errors) const {
   if (parser.isSet(export_)) {
     if (documents.isEmpty()) {
@@ -35,7 +35,7 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
     }
     std::vector<std::filesystem::path> files;
     for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(ToFilePath(parser.value(export_)), files, sources, out, errors);
+    return RunExportCommand(places, ToFilePath(parser.value(export_)), files, sources, out, errors);
   }
   if (parser.isSet(import_)) {
     if (!parser.isSet(to_) || !documents.isEmpty()) {
@@ -43,7 +43,7 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
              << '\n';
       return kExchangeUnusable;
     }
-    return RunImportCommand(ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out, errors);
+    return RunImportCommand(places, ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out, errors);
   }
   return std::nullopt;
 }
@@ -52,18 +52,20 @@ namespace {
 
 // The documents a command exported or imported, into the journal; a journal that cannot
 // be written is told on stderr and the command's own answer stands.
-void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
+void RecordInJournalOf(const DataPlaces& places, JournalAction action, std::span<const std::filesystem::path> documents,
+                       std::ostream& errors) {
   if (documents.empty()) return;
-  DirectJournalRecorder journal(DataFolderFor(DataKind::Journal));
-  DocumentService service({DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), {}}, journal);
+  DirectJournalRecorder journal(places.FolderFor(DataKind::Journal));
+  DocumentService service({places.FolderFor(DataKind::History), places.FolderFor(DataKind::Gallery), {}}, journal);
   std::string error;
   if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace
 
-int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     const CheckSources& sources, std::ostream& out, std::ostream& errors) {
+int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
+                     std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
+                     std::ostream& errors) {
   const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
@@ -71,13 +73,13 @@ int RunExportCommand(const std::filesystem::path& file, std::span<const std::fil
   if (outcome.exit == kExchangeDone) {
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
-    RecordInJournalOf(JournalAction::Exported, documents, errors);
+    RecordInJournalOf(places, JournalAction::Exported, documents, errors);
   }
   return outcome.exit;
 }
 
-int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
-                     std::ostream& errors) {
+int RunImportCommand(const DataPlaces& places, const std::filesystem::path& file, const std::filesystem::path& folder,
+                     std::ostream& out, std::ostream& errors) {
   const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate());
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);
@@ -86,7 +88,7 @@ int RunImportCommand(const std::filesystem::path& file, const std::filesystem::p
   for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
   out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
-  RecordInJournalOf(JournalAction::Imported, outcome.written, errors);
+  RecordInJournalOf(places, JournalAction::Imported, outcome.written, errors);
   return outcome.exit;
 }
 

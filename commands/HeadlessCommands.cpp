@@ -15,33 +15,33 @@
 #include "commands/ReportCommand.h"
 #include "commands/StatementCommand.h"
 
-int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
+int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& places) const {
   const QStringList documents = parser_.positionalArguments();
   switch (Asked()) {
     case ProgramCommand::Reindex:
-      return RunReindexCommand(Documents(argc, argv), std::cout, std::cerr);
+      return RunReindexCommand(places, Documents(argc, argv), std::cout, std::cerr);
     case ProgramCommand::Statement:
-      return RunStatementCommand(Documents(argc, argv), std::cout, std::cerr);
+      return RunStatementCommand(places, Documents(argc, argv), std::cout, std::cerr);
     case ProgramCommand::Report:
       if (documents.size() != 2) {
         std::cerr << "vyr --report: " << Cp1251ToUtf8("укажите начало и конец периода: С ПО (ДД.ММ.ГГГГ)"_w) << '\n';
         return kExitUnusableInput;
       }
-      return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
+      return RunReportCommand(places, documents[0].toStdString(), documents[1].toStdString(),
                               parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
                               std::cout, std::cerr);
     case ProgramCommand::Exchange: {
       // The export checks the documents as it always has, without a bank directory: a BIK
       // is not looked up.
       const BankDirectory noDirectory;
-      const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
-      return exchange_->Run(parser_, documents, {noDirectory, rules ? &*rules : nullptr}, std::cout, std::cerr)
+      const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
+      return exchange_->Run(parser_, documents, places, {noDirectory, rules ? &*rules : nullptr}, std::cout, std::cerr)
           .value_or(kExitUnusableInput);
     }
     case ProgramCommand::Check:
-      return RunCheck(argc, argv);
+      return RunCheck(argc, argv, places);
     case ProgramCommand::ImportBanks:
-      return RunBankImportCommand(RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
+      return RunBankImportCommand(places, RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
     case ProgramCommand::Window:
       return NoCommand();
     case ProgramCommand::Help:

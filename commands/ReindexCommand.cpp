@@ -7,15 +7,16 @@
 #include "core/DataPlaces.h"
 #include "journal/Journal.h"
 
-int RunReindexCommand(const std::vector<std::filesystem::path>& folders, std::ostream& out, std::ostream& errors) {
+int RunReindexCommand(const DataPlaces& places, const std::vector<std::filesystem::path>& folders, std::ostream& out,
+                      std::ostream& errors) {
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
+  const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &error);
   if (!journal) {
     errors << "vyr --reindex: " << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;
   }
   if (!journal->Notice().empty()) errors << "vyr --reindex: " << Cp1251ToUtf8(journal->Notice()) << '\n';
-  const RebuildOutcome outcome = journal->Rebuild({DataFolderFor(DataKind::History), folders});
+  const RebuildOutcome outcome = journal->Rebuild({places.FolderFor(DataKind::History), folders});
   if (!outcome.completed) {
     errors << "vyr --reindex: " << Cp1251ToUtf8(outcome.error) << '\n';
     return kExitUnusableInput;

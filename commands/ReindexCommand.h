@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <vector>
 
+class DataPlaces;
+
 // Reports the counts on `out` (UTF-8), the reason of a failure on `errors`; an exit code of
 // CheckCommand.h.
-int RunReindexCommand(const std::vector<std::filesystem::path>& folders, std::ostream& out, std::ostream& errors);
+int RunReindexCommand(const DataPlaces& places, const std::vector<std::filesystem::path>& folders, std::ostream& out,
+                      std::ostream& errors);

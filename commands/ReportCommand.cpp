@@ -9,8 +9,8 @@
 #include "journal/Journal.h"
 #include "journal/PaymentReportTable.h"
 
-int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const std::filesystem::path& csv,
-                     std::ostream& out, std::ostream& errors) {
+int RunReportCommand(const DataPlaces& places, std::string_view fromUtf8, std::string_view toUtf8,
+                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors) {
   const int from = DayFromDocumentDate(fromUtf8);
   const int to = DayFromDocumentDate(toUtf8);
   if (from == 0 || to == 0) {
@@ -22,7 +22,7 @@ int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const s
     return kExitUnusableInput;
   }
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
+  const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &error);
   if (!journal) {
     errors << "vyr --report: " << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;
@@ -30,7 +30,7 @@ int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const s
   if (!journal->Notice().empty()) errors << "vyr --report: " << Cp1251ToUtf8(journal->Notice()) << '\n';
   // A journal never built is built first: the report is of every document the program knows.
   if (journal->NeedsRebuild()) {
-    const RebuildOutcome outcome = journal->Rebuild({DataFolderFor(DataKind::History), {}});
+    const RebuildOutcome outcome = journal->Rebuild({places.FolderFor(DataKind::History), {}});
     if (!outcome.completed) {
       errors << "vyr --report: " << Cp1251ToUtf8(outcome.error) << '\n';
       return kExitUnusableInput;

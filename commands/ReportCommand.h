@@ -6,5 +6,7 @@
 #include <iosfwd>
 #include <string_view>
 
-int RunReportCommand(std::string_view fromUtf8, std::string_view toUtf8, const std::filesystem::path& csv,
-                     std::ostream& out, std::ostream& errors);
+class DataPlaces;
+
+int RunReportCommand(const DataPlaces& places, std::string_view fromUtf8, std::string_view toUtf8,
+                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors);

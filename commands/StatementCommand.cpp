@@ -17,20 +17,21 @@ constexpr const char* kCommand = "vyr --import-statement: ";
 
 }  // namespace
 
-int RunStatementCommand(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& errors) {
+int RunStatementCommand(const DataPlaces& places, const std::vector<std::filesystem::path>& files, std::ostream& out,
+                        std::ostream& errors) {
   if (files.empty()) {
     errors << kCommand << Cp1251ToUtf8("укажите файлы выписок"_w) << '\n';
     return kExitUnusableInput;
   }
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
+  const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &error);
   if (!journal) {
     errors << kCommand << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;
   }
   if (!journal->Notice().empty()) errors << kCommand << Cp1251ToUtf8(journal->Notice()) << '\n';
   if (journal->NeedsRebuild()) {
-    const RebuildOutcome outcome = journal->Rebuild({DataFolderFor(DataKind::History), {}});
+    const RebuildOutcome outcome = journal->Rebuild({places.FolderFor(DataKind::History), {}});
     if (!outcome.completed) {
       errors << kCommand << Cp1251ToUtf8(outcome.error) << '\n';
       return kExitUnusableInput;

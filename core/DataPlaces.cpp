@@ -1,31 +1,33 @@
 #include "core/DataPlaces.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "core/FileAccess.h"
-#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<fs::path>& ExecutableFolderStorage() {
-  static std::optional<fs::path> folder;
-  return folder;
+fs::path RunningExecutableFolder() {
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : executable.parent_path();
 }
 
-fs::path ExecutableFolder() {
-  auto& folder = ExecutableFolderStorage();
-  if (!folder) {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    folder = error ? fs::path() : executable.parent_path();
-  }
-  return *folder;
+fs::path InstalledShareFolder(const fs::path& executableFolder) {
+  return executableFolder.parent_path() / "share" / "vyr";
 }
 
-fs::path InstalledShareFolder() { return ExecutableFolder().parent_path() / "share" / "vyr"; }
+bool IsInstalledExecutableFolder(const fs::path& executableFolder) {
+  std::error_code error;
+  return executableFolder.filename() == "bin" && fs::is_directory(InstalledShareFolder(executableFolder), error);
+}
+
+fs::path HomeFolderOf(const fs::path& programFolder) {
+  const char* home = std::getenv("VYR_HOME");
+  if (home != nullptr && *home != '\0') return fs::path(home);
+  return programFolder;
+}
 
 const char* FolderName(DataKind kind) {
   switch (kind) {
@@ -40,46 +42,53 @@ const char* FolderName(DataKind kind) {
 
 }  // namespace
 
-std::filesystem::path DataFolderFor(DataKind kind) { return GetProgramDirectory() / FolderName(kind); }
+DataPlaces::DataPlaces(fs::path programFolder) : DataPlaces(programFolder, HomeFolderOf(programFolder)) {}
 
-std::error_code CreateDataFolder(DataKind kind) {
+DataPlaces::DataPlaces(fs::path programFolder, fs::path homeFolder)
+    : DataPlaces(programFolder, std::move(homeFolder), programFolder, false) {}
+
+DataPlaces::DataPlaces(fs::path programFolder, fs::path homeFolder, fs::path shippedFolder, bool installed)
+    : programFolder_(std::move(programFolder)),
+      homeFolder_(std::move(homeFolder)),
+      shippedFolder_(std::move(shippedFolder)),
+      installed_(installed) {}
+
+DataPlaces DataPlaces::AtStart(const fs::path& executableFolder) {
+  if (!IsInstalledExecutableFolder(executableFolder)) return DataPlaces(executableFolder);
+  // Installed, the program reads its shipped data where the package put it and keeps
+  // vocabularies, history and settings in the user's data folder.
+  const fs::path userData = UserDataFolder();
+  DataPlaces places(userData, HomeFolderOf(userData), InstalledShareFolder(executableFolder), true);
+  places.PrepareUserDataFolder();
+  return places;
+}
+
+DataPlaces DataPlaces::OfRunningProgram() { return AtStart(RunningExecutableFolder()); }
+
+bool DataPlaces::GoToHomeFolder() const {
+  if (homeFolder_.empty()) return false;
+  std::error_code ec;
+  fs::current_path(homeFolder_, ec);
+  return !ec;
+}
+
+fs::path DataPlaces::FolderFor(DataKind kind) const { return programFolder_ / FolderName(kind); }
+
+std::error_code DataPlaces::CreateFolder(DataKind kind) const {
   std::error_code error;
-  const std::filesystem::path folder = DataFolderFor(kind);
-  std::filesystem::create_directories(folder, error);
-  if (!error && !std::filesystem::is_directory(folder, error) && !error)
-    error = std::make_error_code(std::errc::not_a_directory);
+  const fs::path folder = FolderFor(kind);
+  fs::create_directories(folder, error);
+  if (!error && !fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
   return error;
 }
 
-void SetExecutableFolderForDataPlaces(fs::path folder) {
-  if (folder.empty())
-    ExecutableFolderStorage().reset();
-  else
-    ExecutableFolderStorage() = std::move(folder);
-}
-
-bool IsInstalledLayout() {
-  std::error_code error;
-  return ExecutableFolder().filename() == "bin" && fs::is_directory(InstalledShareFolder(), error);
-}
-
-fs::path ShippedDataFolder() { return IsInstalledLayout() ? InstalledShareFolder() : ExecutableFolder(); }
-
-fs::path UserDataFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute())
-    return fs::path(data) / "vyr";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return fs::path(home) / ".local" / "share" / "vyr";
-}
-
-bool PrepareUserDataFolder() {
-  if (!IsInstalledLayout()) return true;
-  const fs::path folder = UserDataFolder();
+bool DataPlaces::PrepareUserDataFolder() const {
+  if (!installed_) return true;
+  const fs::path& folder = programFolder_;
   std::error_code error;
   if (folder.empty() || (fs::create_directories(folder / "voc", error), error)) return false;
   fs::create_directories(folder / "hist", error);
-  for (const auto& entry : fs::directory_iterator(ShippedDataFolder() / "voc", error)) {
+  for (const auto& entry : fs::directory_iterator(shippedFolder_ / "voc", error)) {
     if (!entry.is_regular_file()) continue;
     const fs::path copy = folder / "voc" / entry.path().filename();
     std::error_code exists;
@@ -90,14 +99,10 @@ bool PrepareUserDataFolder() {
   return true;
 }
 
-void SettleProgramDirectory() {
-  SetProgramDirectory(ExecutableFolder());
-  // Installed, the program reads its shipped data where the package put it and keeps
-  // vocabularies, history and settings in the user's data folder.
-  if (IsInstalledLayout()) {
-    PrepareUserDataFolder();
-    SetProgramDirectory(UserDataFolder());
-  }
+fs::path UserDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute())
+    return fs::path(data) / "vyr";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return fs::path(home) / ".local" / "share" / "vyr";
 }
-
-fs::path VocabularyFolder() { return GetProgramDirectory() / "voc"; }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/DataPlaces.h"
 #include "core/IniFile.h"
-#include "core/SupportLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +130,7 @@ std::filesystem::path SettingsFilePathIn(const std::filesystem::path& home) {
   return home / kSettingsFileName;
 }
 
-std::filesystem::path SettingsFilePath() { return SettingsFilePathIn(GetHomeDirectory()); }
+std::filesystem::path SettingsFilePath(const DataPlaces& places) { return SettingsFilePathIn(places.HomeFolder()); }
 
 ApplicationProfile::ApplicationProfile(std::filesystem::path path) : path_(std::move(path)) {}
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class DataPlaces;
 class SettingsEntry;
 
 class SettingsStore {
@@ -53,8 +54,8 @@ std::int32_t ParseSettingInt(std::string_view text);
 std::int32_t ParseDecimalInt(std::string_view text);
 
 inline constexpr std::string_view kSettingsFileName = "vyr_l.ini";
-// The settings file: <home directory>/vyr_l.ini.
-std::filesystem::path SettingsFilePath();
+// The settings file: <home folder>/vyr_l.ini.
+std::filesystem::path SettingsFilePath(const DataPlaces& places);
 // The same for a given home directory; an empty one gives the bare "vyr_l.ini",
 // which SettingsFile resolves to the application profile, so both stores share it.
 std::filesystem::path SettingsFilePathIn(const std::filesystem::path& home);

@@ -5,7 +5,6 @@
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentQr.h"
-#include "core/SupportLibrary.h"
 #include "core/Settings.h"
 
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
@@ -44,8 +43,8 @@ std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& sto
 
 int ConfiguredCopies() { return Profile().ReadInt(kCommonFormsSection, kCopiesKey, kDefaultCopies); }
 
-std::filesystem::path PrintTemplatesFolder() {
-  return IsInstalledLayout() ? ShippedDataFolder() : GetProgramDirectory();
+std::filesystem::path PrintTemplatesFolder(const DataPlaces& places) {
+  return places.IsInstalledLayout() ? places.ShippedDataFolder() : places.ProgramFolder();
 }
 
 bool PaymentQrPrinted() { return Profile().ReadInt(kCommonFormsSection, kPrintQrKey, 0) != 0; }

@@ -9,6 +9,8 @@
 #include "core/FieldMap.h"
 #include "core/FormPrinting.h"
 
+class DataPlaces;
+
 // Opens the template, hands over every entry of the store in map order (and, for the
 // payment request with the setting on, its payment QR code under kPrintedQrCode), prints
 // `copies` copies titled with the form title immediately followed by NDOC
@@ -30,7 +32,7 @@ inline constexpr int kMaxCopies = 1000;
 int ConfiguredCopies();
 // The folder of the print templates: the shipped data of an installed program, otherwise
 // the program folder.
-std::filesystem::path PrintTemplatesFolder();
+std::filesystem::path PrintTemplatesFolder(const DataPlaces& places);
 // The number of copies chosen in the print dialog becomes the settings' number.
 bool StoreConfiguredCopies(int copies);
 

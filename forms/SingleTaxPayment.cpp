@@ -5,7 +5,6 @@
 #include "core/IniFile.h"
 #include "forms/RuleMessages.h"
 #include "forms/PaymentFieldTables.h"
-#include "core/SupportLibrary.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesy
   return rules;
 }
 
-std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules() {
-  return ReadSingleTaxPaymentRules(VocabularyFolder() / "enp.ini");
+std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules(const DataPlaces& places) {
+  return ReadSingleTaxPaymentRules(places.VocabularyFolder() / "enp.ini");
 }
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules) {

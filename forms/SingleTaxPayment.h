@@ -9,6 +9,8 @@
 
 #include "core/FieldMap.h"
 
+class DataPlaces;
+
 struct SingleTaxPaymentRules {
   // Section [Check]: values the document must hold; CODBCLAS among them tells the payment.
   FieldMap required;
@@ -18,9 +20,9 @@ struct SingleTaxPaymentRules {
 
 // Read from the file; nullopt when it is missing or names no CODBCLAS.
 std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesystem::path& file);
-// The program's rules: enp.ini of the vocabulary folder in use, read now (the program reads
-// them once at its start and hands them on).
-std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules();
+// The program's rules: enp.ini of the vocabulary folder of `places`, read now (the program
+// reads them once at its start and hands them on).
+std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules(const DataPlaces& places);
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules);
 

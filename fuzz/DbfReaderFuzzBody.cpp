@@ -16,6 +16,7 @@
 #include "vocab/CBankIndex.h"
 #include "vocab/CDbfFile.h"
 #include "vocab/CompiledBankDirectory.h"
+#include "core/DataPlaces.h"
 #include "core/SupportLibrary.h"
 
 namespace {
@@ -87,7 +88,7 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   CBankIndex fromFile;
   Require(ImportBankDirectory(folder / "bnkseek.dbf", fromFile) == imported);
   // Nothing imported: the table serves.
-  BankDirectory directory(folder, folder / "banks");
+  BankDirectory directory(folder, folder / "banks", DataPlaces(folder, folder));
   if (lookup.GoToRecord(1) == 0 && lookup.GetField(lookup.FieldNumber("NEWNUM"), value) == 0) {
     std::string account, text;
     accounts.clear();

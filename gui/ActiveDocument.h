@@ -11,6 +11,7 @@
 class BankDirectory;
 class CounterpartyPane;
 class CVyrDoc;
+class DataPlaces;
 struct CheckSources;
 struct SingleTaxPaymentRules;
 class DocumentJournal;
@@ -32,6 +33,8 @@ class ActiveDocument : public DocumentWindow {
   virtual BankDirectory& BankDirectoryInUse() const = 0;
   virtual const SingleTaxPaymentRules* SingleTaxPaymentRulesInUse() const = 0;
   virtual CheckSources ChecksSources() const = 0;
+  // Where the program's files are: the history, the journal, the vocabularies, the templates.
+  virtual const DataPlaces& Places() const = 0;
   // A note in the status bar for that long.
   virtual void ShowStatusMessage(const QString& message, int milliseconds) = 0;
 };

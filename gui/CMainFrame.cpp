@@ -99,14 +99,20 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 
 }  // namespace
 
-CMainFrame::CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent)
-    : QMainWindow(parent), directory_(directory), singleTaxPayment_(singleTaxPayment), tabs_(new QTabWidget(this)) {
+CMainFrame::CMainFrame(const DataPlaces& places, BankDirectory& directory,
+                       const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent)
+    : QMainWindow(parent),
+      places_(places),
+      directory_(directory),
+      singleTaxPayment_(singleTaxPayment),
+      tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
-  journal_ = new DocumentJournal(DataFolderFor(DataKind::Journal), this);
+  journal_ = new DocumentJournal(places_.FolderFor(DataKind::Journal), places_.FolderFor(DataKind::History), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
   documents_ = std::make_unique<DocumentService>(
-      DocumentPlaces{DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), PrintTemplatesFolder()}, *journal_,
-      bookkeepingMessages_.get());
+      DocumentPlaces{places_.FolderFor(DataKind::History), places_.FolderFor(DataKind::Gallery),
+                     PrintTemplatesFolder(places_)},
+      *journal_, bookkeepingMessages_.get());
   documents_->SetCounterpartyBook([this] { return counterparties_ ? &counterparties_->Book() : nullptr; });
   document_ = std::make_unique<CVyrDoc>(*this, *documents_);
   CreateForms();
@@ -118,7 +124,7 @@ CMainFrame::CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* si
   CreateJournalPane();
   if (!placementStored_) SizeForFirstStart();
   commands_->UpdateStates();
-  vocabularies_.LoadAll((VocabularyFolder() / "*.vc1").string());
+  vocabularies_.LoadAll((places_.VocabularyFolder() / "*.vc1").string());
   connect(document_.get(), &CVyrDoc::titleChanged, this, &CMainFrame::UpdateTitle);
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
@@ -140,8 +146,8 @@ void CMainFrame::CreateForms() {
     tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
-  addTab(new CZelPltForm(this, ChecksSources()));
-  addTab(new CZelPlnForm(this, ChecksSources()));
+  addTab(new CZelPltForm(this, ChecksSources(), PrintTemplatesFolder(places_)));
+  addTab(new CZelPlnForm(this, ChecksSources(), PrintTemplatesFolder(places_)));
   // The payment request is active until the stored layout says otherwise.
   tabs_->setCurrentIndex(1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
@@ -173,7 +179,7 @@ void CMainFrame::CreateVocabularyPane() {
   connect(vocList_, &CVocWnd::vocabularyChanged, this, [this] { commands_->UpdateStates(); });
   RestoreDockingSizes();
   VocWndColumns columns(*vocList_);
-  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath()).LoadWidths();
+  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_)).LoadWidths();
   vocList_->KeepValueColumnWideEnough();
 }
 
@@ -765,7 +771,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
 // --- Layout ---
 
 void CMainFrame::RestoreLayout() {
-  SettingsFile gui(SettingsFilePath(), std::string(kLayoutSection));
+  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection));
   const std::optional<double> zoom = ParseStoredZoom(gui.Get(kFormZoomKey, "0"));
   placementStored_ = !gui.Get("MainWndPosRight", "").empty();
   // A stored window's size does not come from the forms: each is laid out once, at its
@@ -802,7 +808,7 @@ void CMainFrame::RestoreDockingSizes() {
 }
 
 void CMainFrame::SaveLayout() {
-  SettingsFile gui(SettingsFilePath(), std::string(kLayoutSection));
+  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection));
   const QRect rect = normalGeometry();
   gui.Write("MainWndPosLeft", std::to_string(rect.left()));
   gui.Write("MainWndPosRight", std::to_string(rect.right() + 1));
@@ -812,7 +818,7 @@ void CMainFrame::SaveLayout() {
   gui.Write("MainFrameMaximized", isMaximized() && !isMinimized() ? "1" : "0");
   gui.Write("VocabularyBarVisible", vocBar_->isVisible() ? "1" : "0");
   VocWndColumns columns(*vocList_);
-  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath()).SaveWidths();
+  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_)).SaveWidths();
   if (CZelFormView* form = GetActiveForm()) gui.Write("ActiveFormPane", form->GetFormId());
 }
 
@@ -868,7 +874,7 @@ void CMainFrame::ResetFormZoom() { KeepFormZoom(std::nullopt); }
 
 void CMainFrame::KeepFormZoom(std::optional<double> zoom) {
   for (FormPage* page : FormPages()) page->SetChosenZoom(zoom);
-  SettingsFile(SettingsFilePath(), std::string(kLayoutSection)).Write(kFormZoomKey, StoredZoomText(zoom));
+  SettingsFile(SettingsFilePath(places_), std::string(kLayoutSection)).Write(kFormZoomKey, StoredZoomText(zoom));
   if (const CZelFormView* form = GetActiveForm())
     ShowStatusMessage(QStringLiteral("Масштаб формы: %1%%2")
                           .arg(qRound(form->Zoom() * 100))

@@ -12,6 +12,7 @@
 #include <vector>
 #include <string_view>
 
+#include "core/DataPlaces.h"
 #include "vocab/CVocCollection.h"
 #include "core/FieldMap.h"
 #include "journal/JournalRecord.h"
@@ -46,9 +47,11 @@ enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   Q_OBJECT
  public:
-  // `directory`: the directory of banks in use; `singleTaxPayment`: the single tax payment's
-  // rules (none without voc/enp.ini). Both are made at the program's start and outlive the window.
-  CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent = nullptr);
+  // `places`: where the program's files are; `directory`: the directory of banks in use;
+  // `singleTaxPayment`: the single tax payment's rules (none without voc/enp.ini). All are
+  // made at the program's start; the directory and the rules outlive the window.
+  CMainFrame(const DataPlaces& places, BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment,
+             QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- Panes ---
@@ -79,6 +82,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   const SingleTaxPaymentRules* SingleTaxPaymentRulesInUse() const override { return singleTaxPayment_; }
   // What the checks of a document consult: the two above.
   CheckSources ChecksSources() const override;
+  const DataPlaces& Places() const override { return places_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
 
@@ -197,6 +201,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void ConnectJournal();
   void CreateJournalPane();
 
+  const DataPlaces places_;
   BankDirectory& directory_;
   const SingleTaxPaymentRules* singleTaxPayment_;
   QTabWidget* tabs_ = nullptr;

@@ -94,13 +94,12 @@ class FileDropFilter : public QObject {
 
 }  // namespace
 
-CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv) {
+CVyrApp::CVyrApp(int& argc, char** argv) : QApplication(argc, argv), places_(DataPlaces::OfRunningProgram()) {
   setApplicationName(QStringLiteral("vyr"));
   setApplicationVersion(Version());
   setWindowIcon(ProgramIcon());
   // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
   InstallQtTranslation(*this);
-  SettleProgramDirectory();
 }
 
 CVyrApp::~CVyrApp() = default;
@@ -132,8 +131,7 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   forwarded_ = false;
 
   SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
-  StdLoad();
-  settingsPath_ = SettingsFilePath();
+  settingsPath_ = SettingsFilePath(places_);
   std::error_code error;
   const fs::path given = documents.empty() ? fs::path() : documents.front();
   const fs::path document = given.empty() ? given : fs::absolute(given, error);
@@ -147,10 +145,10 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
   RegisterWithDesktop();
 
-  directory_ = std::make_unique<BankDirectory>(LoadProgramBankDirectory());
-  if (auto rules = ReadProgramSingleTaxPaymentRules())
+  directory_ = std::make_unique<BankDirectory>(LoadProgramBankDirectory(places_));
+  if (auto rules = ReadProgramSingleTaxPaymentRules(places_))
     singleTaxPayment_ = std::make_unique<SingleTaxPaymentRules>(std::move(*rules));
-  frame_ = std::make_unique<CMainFrame>(*directory_, singleTaxPayment_.get());
+  frame_ = std::make_unique<CMainFrame>(places_, *directory_, singleTaxPayment_.get());
   recent_->Attach(*frame_);
   // Without a file the forms stay as they are: the first New resets them.
   if (!given.empty()) {
@@ -179,13 +177,12 @@ int CVyrApp::ExitInstance() {
   frame_.reset();
   directory_.reset();
   singleTaxPayment_.reset();
-  StdUnload();
   return 0;
 }
 
 void CVyrApp::RegisterWithDesktop() {
   // The package registers the program system-wide.
-  if (IsInstalledLayout()) return;
+  if (places_.IsInstalledLayout()) return;
   DesktopRegistration registration;
   registration.dataHome = DesktopDataHome();
   registration.program = ToFilePath(applicationFilePath());

@@ -10,6 +10,8 @@
 #include <vector>
 #include <optional>
 
+#include "core/DataPlaces.h"
+
 class BankDirectory;
 struct SingleTaxPaymentRules;
 class CMainFrame;
@@ -18,7 +20,8 @@ class RecentDocuments;
 class CVyrApp : public QApplication {
   Q_OBJECT
  public:
-  // The program directory comes from the executable, as the headless commands need it too.
+  // The places of the program's files come from the executable, as the headless commands'
+  // do.
   CVyrApp(int& argc, char** argv);
   ~CVyrApp() override;
 
@@ -31,7 +34,7 @@ class CVyrApp : public QApplication {
   // The support library's messages as message boxes over the active window.
   static void UseMessageBoxes();
 
-  // Starts the window program: profile, support library, settings path, recent
+  // Starts the window program: profile, settings path, recent
   // list, desktop registration, the directory of banks and the single tax payment's rules,
   // then the main window, with the first of `documents` opened
   // in it. False when the window or that document could not be had (the reason has been
@@ -48,6 +51,11 @@ class CVyrApp : public QApplication {
   RecentDocuments* RecentFiles() const { return recent_.get(); }
   const std::filesystem::path& SettingsPath() const { return settingsPath_; }
 
+  // The places of the program's files the next start uses: the executable's unless this was
+  // called (tests keep theirs in a temporary folder).
+  const DataPlaces& Places() const { return places_; }
+  void UseDataPlaces(DataPlaces places) { places_ = std::move(places); }
+
   // Where the application profile lives; its standard place under $XDG_CONFIG_HOME
   // unless this was called (tests keep theirs in a temporary folder).
   void UseApplicationProfile(std::filesystem::path file) { profilePath_ = std::move(file); }
@@ -55,6 +63,7 @@ class CVyrApp : public QApplication {
  private:
   void RegisterWithDesktop();
 
+  DataPlaces places_;
   std::optional<std::filesystem::path> profilePath_;
   std::filesystem::path settingsPath_;
   std::unique_ptr<RecentDocuments> recent_;

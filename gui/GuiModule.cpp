@@ -17,7 +17,7 @@ VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments())) return *usage;
   // The window takes no "--" options; help and version by their other spellings ("-?").
-  commandLine.ShowHelpOrVersion(app);
+  commandLine.ShowHelpOrVersion(app, app.Places());
 
   CVyrApp::UseMessageBoxes();
   // A command-line document that cannot be opened ends the program (the reason was shown);
@@ -33,9 +33,9 @@ VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
 }
 
 VYR_MODULE_ENTRY int VyrRunPdf(int argc, char** argv, const PdfRequest* request) {
-  SettleProgramDirectory();
+  const DataPlaces places = DataPlaces::OfRunningProgram();
   // Painting needs fonts and a paint engine, not a window: the GUI application, offscreen.
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vyr"));
-  return ExportDocumentsToPdf(request->documents, request->pdf, request->copies, std::cerr);
+  return ExportDocumentsToPdf(places, request->documents, request->pdf, request->copies, std::cerr);
 }

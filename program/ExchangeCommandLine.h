@@ -17,6 +17,7 @@
 #include "exchange/ExchangeFiles.h"
 
 struct CheckSources;
+class DataPlaces;
 class QCommandLineParser;
 
 // The options are in ExchangeOptions.cpp, the commands (Run) in ExchangeCommandLine.cpp: the
@@ -30,8 +31,8 @@ class ExchangeCommandLine {
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
   // The command's exit code when one was asked for; nullopt otherwise. The export checks
-  // the documents against `sources`.
-  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents,
+  // the documents against `sources`; both record what they did in the journal of `places`.
+  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, const DataPlaces& places,
                          const CheckSources& sources, std::ostream& out, std::ostream& errors) const;
 
  private:
@@ -41,10 +42,11 @@ class ExchangeCommandLine {
 };
 
 // What the export and import say, and their messages, as the command line prints them (UTF-8).
-int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     const CheckSources& sources, std::ostream& out, std::ostream& errors);
-int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
+int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
+                     std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
                      std::ostream& errors);
+int RunImportCommand(const DataPlaces& places, const std::filesystem::path& file, const std::filesystem::path& folder,
+                     std::ostream& out, std::ostream& errors);
 
 // The header of files the program writes: its name as the sender, the time now.
 ExchangeHeader ProgramExchangeHeader();

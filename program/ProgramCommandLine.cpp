@@ -134,7 +134,7 @@ ProgramCommand ProgramCommandLine::Asked() const {
   return ProgramCommand::Window;
 }
 
-void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translated) {
+void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, const DataPlaces& places, bool translated) {
   const ProgramCommand asked = Asked();
   if (asked == ProgramCommand::Help) {
     if (!translated) {
@@ -147,7 +147,7 @@ void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translate
     parser_.showHelp(0);
   }
   if (asked == ProgramCommand::Version) {
-    const BankDirectory directory = LoadProgramBankDirectory();
+    const BankDirectory directory = LoadProgramBankDirectory(places);
     QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine(directory)));
     parser_.showVersion();
   }
@@ -180,12 +180,12 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
   return options;
 }
 
-int ProgramCommandLine::RunCheck(int argc, char* argv[]) const {
+int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& places) const {
   if (parser_.positionalArguments().isEmpty())
     return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
   // One directory and one reading of the rules for all the documents of the run.
-  const BankDirectory directory = LoadProgramBankDirectory();
-  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  const BankDirectory directory = LoadProgramBankDirectory(places);
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
   return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr}, std::cout, std::cerr);
 }
 
@@ -233,8 +233,9 @@ QString ProgramVersion() { return QStringLiteral(VYR_VERSION); }
 
 std::string_view ProgramName() { return "Ky Платежные документы"_w; }
 
-BankDirectory LoadProgramBankDirectory() {
-  return BankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"), DataFolderFor(DataKind::BankDirectories));
+BankDirectory LoadProgramBankDirectory(const DataPlaces& places) {
+  return BankDirectory(std::filesystem::absolute(places.HomeFolder() / "voc"),
+                       places.FolderFor(DataKind::BankDirectories), places);
 }
 
 std::string BankDirectoryVersionLine(const BankDirectory& directory) {

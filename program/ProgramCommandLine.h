@@ -16,6 +16,7 @@
 #include "program/ExchangeCommandLine.h"
 
 class BankDirectory;
+class DataPlaces;
 
 class QCoreApplication;
 
@@ -36,13 +37,15 @@ class ProgramCommandLine {
   bool Accepts(const QStringList& arguments);
   ProgramCommand Asked() const;
   // --help or --version asked: the text printed and the program ended (exit 0); otherwise
-  // returns. `translated`: Qt's Russian texts are installed already.
-  void ShowHelpOrVersion(QCoreApplication& app, bool translated = true);
+  // returns. `translated`: Qt's Russian texts are installed already. The version names the
+  // directory of banks of `places`.
+  void ShowHelpOrVersion(QCoreApplication& app, const DataPlaces& places, bool translated = true);
   // The exit code of a headless command run with this command line (not the window nor the
-  // PDF, which need the GUI). `argc`/`argv` give the raw file names. In HeadlessCommands.cpp.
-  int RunHeadless(int argc, char* argv[]) const;
+  // PDF, which need the GUI) on the files of `places`. `argc`/`argv` give the raw file
+  // names. In HeadlessCommands.cpp.
+  int RunHeadless(int argc, char* argv[], const DataPlaces& places) const;
   // --check of the documents given; options of a command without the command (exit 2).
-  int RunCheck(int argc, char* argv[]) const;
+  int RunCheck(int argc, char* argv[], const DataPlaces& places) const;
   static int NoCommand();
 
   // The positional arguments as file names with the bytes the system gave them.
@@ -93,8 +96,8 @@ QString ProgramVersion();
 // The program's name as messages and the files it writes give it (Windows-1251).
 std::string_view ProgramName();
 // The directory of banks the program uses: the one imported into the data folder for
-// directories, or voc/bnkseek.dbf of the home directory. The window and the check command
+// directories, or voc/bnkseek.dbf of the home folder. The window and the check command
 // each load it once at their start, so that both give the same verdict.
-BankDirectory LoadProgramBankDirectory();
+BankDirectory LoadProgramBankDirectory(const DataPlaces& places);
 // "\n" and the summary of the directory (UTF-8), for the version text.
 std::string BankDirectoryVersionLine(const BankDirectory& directory);

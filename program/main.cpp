@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
-  SettleProgramDirectory();
-  commandLine.ShowHelpOrVersion(app, false);
-  return commandLine.RunCheck(argc, argv);
+  const DataPlaces places = DataPlaces::OfRunningProgram();
+  commandLine.ShowHelpOrVersion(app, places, false);
+  return commandLine.RunCheck(argc, argv, places);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The history of printed and saved documents: one document file per document and
 // day, <history folder>/<YYYYMMDD>/<form title> <number>.kyd, the history folder being
-// DataFolderFor(DataKind::History). The folders and files are the whole store; nothing
+// DataPlaces::FolderFor(DataKind::History). The folders and files are the whole store; nothing
 // here removes a copy.
 
 #include <ctime>

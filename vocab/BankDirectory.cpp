@@ -16,7 +16,6 @@
 #include "vocab/CompiledBankDirectory.h"
 #include "vocab/CDbfFile.h"
 #include "core/CodePage.h"
-#include "core/SupportLibrary.h"
 
 namespace {
 
@@ -258,17 +257,18 @@ std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
 
 BankDirectory::BankDirectory() = default;
 
-BankDirectory::BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder)
+BankDirectory::BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder,
+                             const DataPlaces& places)
 {
   imported_ = LoadImportedBankDirectory(dataFolder, loadError_);
   if (imported_) return;
-  // A relative folder is taken from the home directory, where the directory file lives.
-  const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
+  // A relative folder is taken from the home folder, where the directory file lives.
+  const std::filesystem::path base = folder.is_relative() ? places.HomeFolder() / folder : folder;
   std::filesystem::path file = base / kDirectoryFileName;
   // An installed program that has not laid out its own copy yet reads the shipped one.
   std::error_code ec;
-  const std::filesystem::path shipped = ShippedDataFolder() / "voc" / kDirectoryFileName;
-  if (IsInstalledLayout() && !std::filesystem::exists(file, ec)) file = shipped;
+  const std::filesystem::path shipped = places.ShippedDataFolder() / "voc" / kDirectoryFileName;
+  if (places.IsInstalledLayout() && !std::filesystem::exists(file, ec)) file = shipped;
   tableFile_ = file;
   ImportBankDirectory(tableFile_, index_);
 }

@@ -15,6 +15,7 @@
 #include "vocab/CompiledBankDirectory.h"
 
 class CDbfFile;
+class DataPlaces;
 
 // A directory of banks as the payment forms ask it: an imported one (compiled, in the data
 // folder for directories) or a dBase table (indexed in memory). The program makes one at
@@ -24,9 +25,10 @@ class BankDirectory {
   // No directory: every BIK is unknown.
   BankDirectory();
   // The directory in use: the one imported into `dataFolder`, or else <folder>/bnkseek.dbf
-  // (a relative folder is taken from the home directory; an installed program without its
-  // own copy reads the shipped one). A missing or unreadable file leaves it empty, silently.
-  BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder);
+  // (a relative folder is taken from the home folder of `places`; an installed program
+  // without its own copy reads the shipped one). A missing or unreadable file leaves it
+  // empty, silently.
+  BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder, const DataPlaces& places);
   ~BankDirectory();
   BankDirectory(BankDirectory&&) noexcept;
   BankDirectory& operator=(BankDirectory&&) noexcept;

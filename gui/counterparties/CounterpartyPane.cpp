@@ -62,11 +62,11 @@ CounterpartyPane::CounterpartyPane(CMainFrame& frame)
 CounterpartyBook& CounterpartyPane::Book() {
   if (bookLoaded_) return book_;
   bookLoaded_ = true;
-  if (const std::error_code error = CreateDataFolder(DataKind::Groups); error)
+  if (const std::error_code error = frame_.Places().CreateFolder(DataKind::Groups); error)
     frame_.statusBar()->showMessage(QStringLiteral("Папка справочников контрагентов недоступна: %1")
                                         .arg(ToQString(FileErrorReason(error))),
                                     kStatusTimeout);
-  book_.Load(DataFolderFor(DataKind::Groups));
+  book_.Load(frame_.Places().FolderFor(DataKind::Groups));
   for (const std::string& problem : book_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
   return book_;
 }

@@ -18,7 +18,8 @@ namespace {
 constexpr int kPaymentRequestTemplate = 137;
 }
 
-CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+                         QWidget* parent)
     : CZelFormView(kPaymentRequestTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentRequestTitle);
   SetFormIdText(kPaymentRequestId);
@@ -26,7 +27,7 @@ CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* p
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentRequestId));
-  SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentRequestId));
+  SetPrintTemplatePath(::PrintTemplatePath(printTemplatesFolder, kPaymentRequestId));
 }
 
 std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentRequestTitle); }

@@ -1,6 +1,8 @@
 #pragma once
 // The payment request (form 0401061, template 137).
 
+#include <filesystem>
+
 #include "gui/form/CZelFormView.h"
 #include "forms/CheckSources.h"
 #include "gui/form/PaymentFormActions.h"
@@ -10,8 +12,10 @@ class CZelPlnForm : public CZelFormView {
 
  public:
   // `sources`: the directory of banks the form fills banks from and checks against, and the
-  // rules its checks apply; they outlive the form.
-  CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* parent = nullptr);
+  // rules its checks apply; they outlive the form. It prints with the template of its form
+  // in `printTemplatesFolder`.
+  CZelPlnForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+              QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;

@@ -20,7 +20,8 @@ namespace {
 constexpr int kPaymentOrderTemplate = 139;
 }
 
-CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+                         QWidget* parent)
     : CZelFormView(kPaymentOrderTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
@@ -28,7 +29,7 @@ CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* p
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
-  SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentOrderId));
+  SetPrintTemplatePath(::PrintTemplatePath(printTemplatesFolder, kPaymentOrderId));
 }
 
 std::string CZelPltForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }

@@ -1,6 +1,8 @@
 #pragma once
 // The payment order (form 0401060, template 139).
 
+#include <filesystem>
+
 #include "gui/form/CZelFormView.h"
 #include "forms/CheckSources.h"
 #include "gui/form/PaymentFormActions.h"
@@ -10,8 +12,10 @@ class CZelPltForm : public CZelFormView {
 
  public:
   // `sources`: the directory of banks the form fills banks from and checks against, and the
-  // rules its checks apply; they outlive the form.
-  CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent = nullptr);
+  // rules its checks apply; they outlive the form. It prints with the template of its form
+  // in `printTemplatesFolder`.
+  CZelPltForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+              QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;

@@ -75,7 +75,7 @@ TemplatePane::TemplatePane(CMainFrame& frame) : QDockWidget(QStringLiteral("Ша
 }
 
 void TemplatePane::Refill() {
-  gallery_.Load(PrintTemplatesFolder() / "templates", DataFolderFor(DataKind::Gallery));
+  gallery_.Load(PrintTemplatesFolder(frame_.Places()) / "templates", frame_.Places().FolderFor(DataKind::Gallery));
   tree_->clear();
   QMap<QString, QTreeWidgetItem*> rubrics;
   const auto rubricItem = [&](const QString& rubric) {

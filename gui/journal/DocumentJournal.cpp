@@ -2,11 +2,10 @@
 
 #include <QMetaObject>
 
-#include "core/DataPlaces.h"
 #include "qt/QtText.h"
 
-DocumentJournal::DocumentJournal(std::filesystem::path folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {}
+DocumentJournal::DocumentJournal(std::filesystem::path folder, std::filesystem::path historyFolder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), historyFolder_(std::move(historyFolder)) {}
 
 DocumentJournal::~DocumentJournal() { StopRebuild(); }
 
@@ -56,12 +55,12 @@ void DocumentJournal::StartRebuild(std::vector<std::filesystem::path> extraFolde
   rebuilding_ = true;
   stop_ = false;
   // The worker has a connection of its own; SQLite connections stay on their thread.
-  worker_ = std::thread([this, folder = folder_, extra = std::move(extraFolders)] {
+  worker_ = std::thread([this, folder = folder_, history = historyFolder_, extra = std::move(extraFolders)] {
     RebuildOutcome outcome;
     std::string error;
     if (auto own = Journal::Open(folder, &error)) {
       outcome = own->Rebuild(
-          {DataFolderFor(DataKind::History), extra},
+          {history, extra},
           [this](std::size_t done, std::size_t total) {
             emit rebuildProgress(static_cast<qulonglong>(done), static_cast<qulonglong>(total));
           },

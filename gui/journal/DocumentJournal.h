@@ -19,8 +19,8 @@ class DocumentJournal : public QObject, public JournalRecorder {
   Q_OBJECT
  public:
   // The index in `folder`, opened on first use; the rebuild it needs starts when
-  // StartPendingRebuild is called.
-  explicit DocumentJournal(std::filesystem::path folder, QObject* parent = nullptr);
+  // StartPendingRebuild is called and reads the history copies of `historyFolder`.
+  DocumentJournal(std::filesystem::path folder, std::filesystem::path historyFolder, QObject* parent = nullptr);
   ~DocumentJournal() override;
 
   // The index, or none when it could not be opened at all (OpenError says why).
@@ -51,6 +51,7 @@ class DocumentJournal : public QObject, public JournalRecorder {
   void OnWorkerFinished(const RebuildOutcome& outcome);
 
   std::filesystem::path folder_;
+  std::filesystem::path historyFolder_;
   mutable std::unique_ptr<Journal> journal_;
   mutable QString openError_;
   mutable bool opened_ = false;

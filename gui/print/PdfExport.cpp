@@ -45,13 +45,13 @@ std::optional<DocumentToPrint> ReadPrintedDocument(const fs::path& document, std
 
 }  // namespace
 
-int ExportDocumentToPdf(const fs::path& document, const fs::path& pdf, std::optional<int> copies,
-                        std::ostream& errors) {
-  return ExportDocumentsToPdf({document}, pdf, copies, errors);
+int ExportDocumentToPdf(const DataPlaces& places, const fs::path& document, const fs::path& pdf,
+                        std::optional<int> copies, std::ostream& errors) {
+  return ExportDocumentsToPdf(places, {document}, pdf, copies, errors);
 }
 
-int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path& pdf, std::optional<int> copies,
-                         std::ostream& errors) {
+int ExportDocumentsToPdf(const DataPlaces& places, const std::vector<fs::path>& documents, const fs::path& pdf,
+                         std::optional<int> copies, std::ostream& errors) {
   // Every document is read before anything is painted: one that cannot be used stops the
   // whole print, and each such one is named.
   std::vector<DocumentToPrint> printed;
@@ -78,7 +78,7 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
 
   // The PDF is made in memory and written through the safe writer only when complete, so a
   // failed print never touches a file that exists.
-  const fs::path templatesFolder = PrintTemplatesFolder();
+  const fs::path templatesFolder = PrintTemplatesFolder(places);
   PdfInMemory inMemory;
   bool painted = false;
   {

@@ -25,7 +25,7 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
     return;
   }
   const std::filesystem::path source = ToFilePath(file);
-  const std::filesystem::path folder = DataFolderFor(DataKind::BankDirectories);
+  const std::filesystem::path folder = frame.Places().FolderFor(DataKind::BankDirectories);
   BankImportResult result;
   import(&source, &folder, &result);
   if (!result.imported) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataPlaces.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
@@ -117,7 +118,7 @@ TEST_F(SettingsTest, TheSettingsFileLivesInTheHomeDirectory) {
       {"", "vyr_l.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsFilePathIn(c.home), c.expected) << c.home;
-  EXPECT_EQ(SettingsFilePath(), SettingsPath());
+  EXPECT_EQ(SettingsFilePath(DataPlaces("/opt/vyr")), SettingsPath()) << "VYR_HOME names the home folder";
 }
 
 TEST_F(SettingsTest, TheBareFileNameIsTheApplicationProfile) {

@@ -8,10 +8,12 @@
 
 #include "vocab/BankDirectory.h"
 #include "core/Clock.h"
+#include "core/DataPlaces.h"
 #include "tests/common/CurrentDocuments.h"
 #include "forms/DocumentChecks.h"
 #include "forms/SingleTaxPayment.h"
 #include "store/DocumentFile.h"
+#include "core/DataPlaces.h"
 #include "exchange/ExchangeFiles.h"
 #include "tests/exchange/ExchangeTestSupport.h"
 #include "tests/common/FixedClock.h"
@@ -50,7 +52,7 @@ class ExchangeExport : public ::testing::Test {
 
  protected:
   const BankDirectory directory;
-  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(DataPlaces::OfRunningProgram());
   const CheckSources sources{directory, rules ? &*rules : nullptr};
 };
 class ExchangeImport : public ExchangeExport {};

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/DataPlaces.h"
 #include "core/Settings.h"
-#include "core/SupportLibrary.h"
 #include "forms/SingleTaxPayment.h"
 #include "program/ProgramCommandLine.h"
 #include "tests/common/TempFolder.h"
@@ -23,7 +23,6 @@ struct AppTestFolders {
                           std::filesystem::copy_options::recursive);
     for (const char* form : {"0401060.kym", "0401061.kym"})
       std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder / "program" / form);
-    SetProgramDirectory(folder / "program");
     SetApplicationProfilePath(ProfileFile());
   }
 
@@ -32,17 +31,19 @@ struct AppTestFolders {
   // The directory of banks as the window's start loads it, from these folders, for a window
   // made now (it goes before the folders do). Loaded again at each call.
   BankDirectory& LoadBankDirectory() {
-    directory = LoadProgramBankDirectory();
+    directory = LoadProgramBankDirectory(places);
     return directory;
   }
   // The single tax payment's rules of these folders, read again at each call, likewise.
   const SingleTaxPaymentRules* ReadSingleTaxPaymentRules() {
-    singleTaxPayment = ReadProgramSingleTaxPaymentRules();
+    singleTaxPayment = ReadProgramSingleTaxPaymentRules(places);
     return singleTaxPayment ? &*singleTaxPayment : nullptr;
   }
 
   TemporaryFolder folder;
   ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
+  // The places of the program's files: the program folder above, the home folder `folder`.
+  DataPlaces places{folder / "program"};
   BankDirectory directory;
   std::optional<SingleTaxPaymentRules> singleTaxPayment;
 };

@@ -69,12 +69,18 @@ class MainFrameTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
-    auto frame = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
+    auto frame = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+                                              folders_.ReadSingleTaxPaymentRules());
     frame->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     return frame;
+  }
+
+  // A value the window wrote to the settings file's section "GUI".
+  std::string GuiValue(std::string_view key) const {
+    return SettingsFile(SettingsFilePath(folders_.places), "GUI").Get(key, "<none>");
   }
 
   // A program folder of our own: the build's vocabularies, a history of the test's.
@@ -122,7 +128,7 @@ TEST_F(MainFrameTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   EXPECT_EQ(FieldValue(saved->fields, "VID_OPER"), "02");
 
   // Every save leaves a dated copy in the history folder of the program.
-  const auto day = GetProgramDirectory() / "hist" / HistoryDayName(CurrentTime());
+  const auto day = folders_.places.ProgramFolder() / "hist" / HistoryDayName(CurrentTime());
   const auto historyCopy = LoadDocumentFile(day / "Платежное требование 49.kyd", nullptr);
   ASSERT_TRUE(historyCopy.has_value());
   EXPECT_EQ(historyCopy->fields, saved->fields);
@@ -161,8 +167,6 @@ TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
 
 
 // --- Layout: placement, active form, pane ---
-
-std::string GuiValue(std::string_view key) { return SettingsFile(SettingsFilePath(), "GUI").Get(key, "<none>"); }
 
 // The form's page shows it whole: not clipped, no scroll bar, centred.
 void ExpectFormWholeAndCentred(const CMainFrame& frame) {
@@ -277,7 +281,7 @@ TEST_F(MainFrameTest, ZoomKeysStepTheFormsAndTheChoiceIsKeptForTheNextStart) {
 // in front at the start is laid out at its own page's size, at the fitting and a chosen zoom.
 TEST_F(MainFrameTest, WithAStoredWindowEachFormIsLaidOutAtItsPageWhenItsTabIsShown) {
   for (const std::string zoomText : {"0", "120"}) {
-    SettingsFile gui(SettingsFilePath(), "GUI");
+    SettingsFile gui(SettingsFilePath(folders_.places), "GUI");
     gui.Write("MainWndPosLeft", "30");
     gui.Write("MainWndPosTop", "40");
     gui.Write("MainWndPosRight", "1230");
@@ -312,7 +316,8 @@ TEST_F(MainFrameTest, TheLayoutIsWrittenAtCloseAndTakenAsStoredAtTheNextStart) {
   EXPECT_EQ(GuiValue("MainFrameMaximized"), "0");
   EXPECT_EQ(GuiValue("VocabularyBarVisible"), "1");
   EXPECT_EQ(GuiValue("ActiveFormPane"), "0401060");
-  EXPECT_NE(SettingsFile(SettingsFilePath(), "Voc_Wnd").Get("Width_Значение"_w, "<none>"), "<none>");
+  EXPECT_NE(SettingsFile(SettingsFilePath(folders_.places), "Voc_Wnd").Get("Width_Значение"_w, "<none>"),
+            "<none>");
 
   auto frame = ShowFrame();
   EXPECT_EQ(frame->normalGeometry(), QRect(70, 60, 900, 700));
@@ -346,7 +351,7 @@ TEST_F(MainFrameTest, OnlyAnExactFormIdentifierChoosesTheActiveForm) {
   const std::pair<const char*, const char*> cases[] = {
       {"0401060", "0401060"}, {"0401060 ", "0401061"}, {"0401099", "0401061"}, {"", "0401061"}};
   for (const auto& [stored, active] : cases) {
-    SettingsFile(SettingsFilePath(), "GUI").Write("ActiveFormPane", stored);
+    SettingsFile(SettingsFilePath(folders_.places), "GUI").Write("ActiveFormPane", stored);
     auto frame = ShowFrame();
     EXPECT_EQ(frame->GetActiveForm()->GetFormId(), active) << "stored \"" << stored << "\"";
     frame->setWindowModified(false);
@@ -494,7 +499,8 @@ class PrintAndCheckTest : public MainFrameTest {
   }
 
   std::filesystem::path HistoryCopy() const {
-    return GetProgramDirectory() / "hist" / HistoryDayName(CurrentTime()) / "Платежное поручение 315.kyd";
+    return folders_.places.ProgramFolder() / "hist" / HistoryDayName(CurrentTime()) /
+           "Платежное поручение 315.kyd";
   }
 
   std::unique_ptr<CMainFrame> frame_;
@@ -825,18 +831,16 @@ TEST_F(MainFrameTest, AnInstalledProgramKeepsItsHistoryAndVocabulariesUnderTheUs
   const fs::path prefix = folder_ / "prefix";
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "share" / "vyr");
-  fs::copy(GetProgramDirectory() / "voc", prefix / "share" / "vyr" / "voc", fs::copy_options::recursive);
+  fs::copy(folders_.places.ProgramFolder() / "voc", prefix / "share" / "vyr" / "voc", fs::copy_options::recursive);
   for (const char* form : {"0401060.kym", "0401061.kym"})
-    fs::copy_file(GetProgramDirectory() / form, prefix / "share" / "vyr" / form);
-  const fs::path program = GetProgramDirectory();
+    fs::copy_file(folders_.places.ProgramFolder() / form, prefix / "share" / "vyr" / form);
   const ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "data").string());
   const ScopedEnvironment home("VYR_HOME", std::nullopt);
   // The program's start for an installed layout: the user's data folder laid out and made
   // the program folder.
-  SetExecutableFolderForDataPlaces(prefix / "bin");
-  ASSERT_TRUE(IsInstalledLayout());
-  ASSERT_TRUE(PrepareUserDataFolder());
-  SetProgramDirectory(UserDataFolder());
+  folders_.places = DataPlaces::AtStart(prefix / "bin");
+  ASSERT_TRUE(folders_.places.IsInstalledLayout());
+  ASSERT_EQ(folders_.places.ProgramFolder(), folder_ / "data" / "vyr");
   const auto listing = [&prefix] {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) names.push_back(entry.path().string());
@@ -855,14 +859,12 @@ TEST_F(MainFrameTest, AnInstalledProgramKeepsItsHistoryAndVocabulariesUnderTheUs
   EXPECT_FALSE(fs::is_empty(day));
   EXPECT_TRUE(fs::is_directory(folder_ / "data" / "vyr" / "voc"));
   EXPECT_EQ(listing(), before);
-  SetExecutableFolderForDataPlaces({});
-  SetProgramDirectory(program);
 }
 
 TEST_F(MainFrameTest, AHistoryCopyThatFailsIsReportedAndTheSaveGoesOn) {
   auto frame = ShowFrame();
   // A file where the history folder should be.
-  ASSERT_FALSE(ReplaceFileContents(GetProgramDirectory() / "hist", "not a folder"));
+  ASSERT_FALSE(ReplaceFileContents(folders_.places.ProgramFolder() / "hist", "not a folder"));
   int reports = 0;
   OnNextModal<QMessageBox>([&](QMessageBox* box) {
     ++reports;
@@ -973,7 +975,8 @@ TEST_F(MainFrameTest, TheHistoryCopyOfASaveHoldsWhatTheFileHolds) {
   ASSERT_TRUE(frame->Document().OnSaveDocument(file));
   const auto saved = LoadDocumentFile(file, nullptr);
   const auto copy =
-      LoadDocumentFile(GetProgramDirectory() / "hist" / HistoryDayName(CurrentTime()) / "Платежное поручение 315.kyd",
+      LoadDocumentFile(folders_.places.ProgramFolder() / "hist" / HistoryDayName(CurrentTime()) /
+                           "Платежное поручение 315.kyd",
                        nullptr);
   ASSERT_TRUE(saved.has_value());
   ASSERT_TRUE(copy.has_value());
@@ -1084,8 +1087,8 @@ class TodaysRulesInTheWindowTest : public MainFrameTest {
 
 TEST_F(TodaysRulesInTheWindowTest, TheShippedRequestGetsTheSameVerdictAsOnTheCommandLine) {
   std::ostringstream out, errors;
-  const BankDirectory directory = LoadProgramBankDirectory();
-  const auto rules = ReadProgramSingleTaxPaymentRules();
+  const BankDirectory directory = LoadProgramBankDirectory(folders_.places);
+  const auto rules = ReadProgramSingleTaxPaymentRules(folders_.places);
   EXPECT_EQ(RunCheckCommand(SampleRequest(), {directory, rules ? &*rules : nullptr}, out, errors), kExitCorrect) << out.str() << errors.str();
 
   ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleRequest()));

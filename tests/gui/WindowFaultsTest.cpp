@@ -195,12 +195,13 @@ class WindowFaultsTest : public ::testing::Test {
   void TearDown() override {
     CloseFrame();
     Unmount(disk_);
-    SetProgramDirectory(folders_.folder / "program");
+    folders_.places = DataPlaces(folders_.folder / "program");
     SetCurrentTimeForTesting(std::nullopt);
   }
 
   void ShowFrame() {
-    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+                                          folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     frame_->activateWindow();
@@ -370,7 +371,7 @@ TEST_F(WindowFaultsTest, WithTheProgramsOwnFilesOnTheFullDiskTooEveryWriterLoses
   CloseFrame();
   ASSERT_FALSE(MountTmpfs(disk_, "size=1m"));
   fs::copy(folders_.folder / "program", disk_ / "program", fs::copy_options::recursive);
-  SetProgramDirectory(disk_ / "program");
+  folders_.places = DataPlaces(disk_ / "program");
   ShowFrame();
   CheckEveryOperation(Fault::FullDisk, true);
 }

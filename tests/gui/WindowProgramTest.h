@@ -21,6 +21,7 @@
 class WindowProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    App().UseDataPlaces(folders_.places);
     App().UseApplicationProfile(folders_.ProfileFile());
     SetMessageHook([this](std::string_view text, std::string_view) { messages_.push_back(U(text)); });
   }

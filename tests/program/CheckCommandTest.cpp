@@ -10,6 +10,7 @@
 #include "forms/CheckSources.h"
 #include "forms/SingleTaxPayment.h"
 #include "core/Clock.h"
+#include "core/DataPlaces.h"
 #include "tests/common/LocalNoon.h"
 #include "tests/common/TestText.h"
 
@@ -50,8 +51,9 @@ class CheckCommandTest : public ::testing::Test {
 
   // The directory and the rules the program itself would use, made for the test.
   int Run(const std::filesystem::path& document) {
-    const BankDirectory directory = LoadProgramBankDirectory();
-    const auto rules = ReadProgramSingleTaxPaymentRules();
+    const DataPlaces places = DataPlaces::OfRunningProgram();
+    const BankDirectory directory = LoadProgramBankDirectory(places);
+    const auto rules = ReadProgramSingleTaxPaymentRules(places);
     return RunCheckCommand(document, {directory, rules ? &*rules : nullptr}, out_, errors_);
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vocab/BankDirectory.h"
+#include "core/DataPlaces.h"
 #include "vocab/BankDirectoryFiles.h"
 #include "tests/vocab/Ed807Fixtures.h"
 #include "vocab/Ed807Reader.h"
@@ -226,7 +227,7 @@ TEST_F(DirectoryInUse, FillsTheBankOfEachParticipantType) {
 TEST_F(DirectoryInUse, TheImportedDirectoryServesBeforeTheShippedTable) {
   TempFolder voc;
   voc.Write("bnkseek.dbf", ShippedDbf());
-  directory = BankDirectory(voc.Path(), data.Path());
+  directory = BankDirectory(voc.Path(), data.Path(), DataPlaces(voc.Path(), voc.Path()));
   EXPECT_FALSE(directory.IsComplete()) << "the shipped sample is not complete";
   EXPECT_EQ(directory.Imported(), nullptr);
   EXPECT_EQ(U(directory.Summary()), "Справочник БИК: 22 записи");
@@ -234,14 +235,14 @@ TEST_F(DirectoryInUse, TheImportedDirectoryServesBeforeTheShippedTable) {
   EXPECT_FALSE(directory.NameByBik("049205931", text));
 
   ASSERT_TRUE(ImportBankDirectoryFile(source.Write("a.xml", Directory2026()), data.Path()).imported);
-  directory = BankDirectory(voc.Path(), data.Path());
+  directory = BankDirectory(voc.Path(), data.Path(), DataPlaces(voc.Path(), voc.Path()));
   ASSERT_NE(directory.Imported(), nullptr);
   EXPECT_TRUE(directory.IsComplete());
   EXPECT_TRUE(directory.NameByBik("049205931", text));
 
   // An imported dBase table is in use but not complete.
   ASSERT_TRUE(ImportBankDirectoryFile(source.Write("b.dbf", ShippedDbf()), data.Path()).imported);
-  directory = BankDirectory(voc.Path(), data.Path());
+  directory = BankDirectory(voc.Path(), data.Path(), DataPlaces(voc.Path(), voc.Path()));
   ASSERT_NE(directory.Imported(), nullptr);
   EXPECT_FALSE(directory.IsComplete());
   EXPECT_FALSE(directory.NameByBik("049205931", text));

@@ -8,6 +8,7 @@
 #include "tools/BankDirectoryWriter.h"
 #include "vocab/CBankIndex.h"
 #include "core/CodePage.h"
+#include "core/DataPlaces.h"
 #include "tools/DbfWriter.h"
 #include "tests/vocab/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -70,11 +71,10 @@ std::string DirectoryFile(const std::vector<std::vector<std::string>>& utf8Rows,
 
 class BankDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("VYR_HOME", folder.Path().c_str(), 1); }
-
-  // The directory of a folder, with nothing imported.
-  static BankDirectory From(const std::filesystem::path& voc, const TempFolder& data) {
-    return BankDirectory(voc, data.Path() / "banks");
+  // The directory of a folder, with nothing imported; a relative folder is taken from the
+  // test's home folder.
+  BankDirectory From(const std::filesystem::path& voc, const TempFolder& data) const {
+    return BankDirectory(voc, data.Path() / "banks", places);
   }
   void Load(const std::string& bytes) {
     folder.Write("bnkseek.dbf", bytes);
@@ -94,6 +94,7 @@ class BankDirectoryTest : public ::testing::Test {
 
   TempFolder folder;
   TempFolder noImport;
+  const DataPlaces places{folder.Path(), folder.Path()};
   BankDirectory directory;
 };
 

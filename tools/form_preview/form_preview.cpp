@@ -15,8 +15,8 @@
 #include "gui/form/FormHost.h"
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
-#include "core/SupportLibrary.h"
 #include "vocab/BankDirectory.h"
+#include "forms/DocumentPrinting.h"
 #include "forms/PaymentControls.h"
 #include "qt/QtText.h"
 
@@ -78,11 +78,12 @@ int main(int argc, char** argv) {
   }
   const bool order = args[1] == QLatin1String(kPaymentOrderId.data(), kPaymentOrderId.size());
   PreviewHost host;
-  const BankDirectory directory(std::filesystem::absolute(GetHomeDirectory() / "voc"),
-                                DataFolderFor(DataKind::BankDirectories));
+  const DataPlaces places = DataPlaces::OfRunningProgram();
+  const BankDirectory directory(std::filesystem::absolute(places.HomeFolder() / "voc"),
+                                places.FolderFor(DataKind::BankDirectories), places);
   std::unique_ptr<CZelFormView> form;
-  if (order) form = std::make_unique<CZelPltForm>(&host, CheckSources{directory});
-  else form = std::make_unique<CZelPlnForm>(&host, CheckSources{directory});
+  if (order) form = std::make_unique<CZelPltForm>(&host, CheckSources{directory}, PrintTemplatesFolder(places));
+  else form = std::make_unique<CZelPlnForm>(&host, CheckSources{directory}, PrintTemplatesFolder(places));
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

@@ -146,7 +146,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
       std::filesystem::copy(entry.path(), program_ / entry.path().filename(),
                             std::filesystem::copy_options::recursive);
     }
-    SetProgramDirectory(program_);
+    App().UseDataPlaces(DataPlaces(program_));
   }
 
   void TearDown() override {

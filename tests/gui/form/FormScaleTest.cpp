@@ -93,7 +93,7 @@ void CheckAtEverySize(std::span<const WholeValue> values) {
   FakeHost host;
   const BankDirectory directory = WidgetTestDirectory();
   QMainWindow window;
-  auto* page = new FormPage(new Form(&host, CheckSources{directory}), &window);
+  auto* page = new FormPage(new Form(&host, CheckSources{directory}, WidgetTestPlaces().ProgramFolder()), &window);
   window.setCentralWidget(page);
   const double ratio = window.devicePixelRatioF();
   const WindowSize sizes[] = {{420, 340}, {700, 560}, {900, 760}, {1300, 1000}};
@@ -230,7 +230,7 @@ template <typename Form>
 void CheckValuesAtEveryZoom(std::span<const WidestCode> codes) {
   FakeHost host;
   const BankDirectory directory = WidgetTestDirectory();
-  Form form(&host, CheckSources{directory});
+  Form form(&host, CheckSources{directory}, WidgetTestPlaces().ProgramFolder());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const std::vector<double> zooms = EveryFontZoom(form);

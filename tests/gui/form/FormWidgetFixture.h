@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -23,6 +24,7 @@
 #include "tests/common/TestText.h"
 #include "tests/gui/form/WidgetTestBanks.h"
 #include "forms/CheckSources.h"
+#include "forms/DocumentPrinting.h"
 #include "forms/SingleTaxPayment.h"
 
 class FakeHost : public FormHost {
@@ -64,8 +66,8 @@ template <typename Form>
 class ShownForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    if constexpr (std::is_constructible_v<Form, FormHost*, const CheckSources&>)
-      form_ = std::make_unique<Form>(&host_, sources_);
+    if constexpr (std::is_constructible_v<Form, FormHost*, const CheckSources&, const std::filesystem::path&>)
+      form_ = std::make_unique<Form>(&host_, sources_, PrintTemplatesFolder(places_));
     else
       form_ = std::make_unique<Form>(&host_);
     form_->show();
@@ -107,10 +109,11 @@ class ShownForm : public ::testing::Test {
   }
 
   FakeHost host_;
-  // What a payment form is given: the test's directory and the rules of the program's
-  // folder; they outlive the form.
+  // What a payment form is given: the test's directory, the rules and the print templates
+  // of the test's program folder; they outlive the form.
+  const DataPlaces places_ = WidgetTestPlaces();
   const BankDirectory directory_ = WidgetTestDirectory();
-  const std::optional<SingleTaxPaymentRules> rules_ = ReadProgramSingleTaxPaymentRules();
+  const std::optional<SingleTaxPaymentRules> rules_ = ReadProgramSingleTaxPaymentRules(places_);
   const CheckSources sources_{directory_, rules_ ? &*rules_ : nullptr};
   std::unique_ptr<Form> form_;
 };

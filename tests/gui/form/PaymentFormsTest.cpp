@@ -208,7 +208,7 @@ TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
   FieldMap map;
   form_->GetFieldMap(map);
   EXPECT_EQ(FieldValue(map, "VID_OPER"), "01");
-  EXPECT_EQ(form_->PrintTemplatePath(), GetProgramDirectory() / "0401060.kym");
+  EXPECT_EQ(form_->PrintTemplatePath(), places_.ProgramFolder() / "0401060.kym");
 }
 
 TEST_F(PaymentOrder, StartsANewDocumentEmptyWhenNothingIsFilledAutomatically) {
@@ -411,7 +411,7 @@ TEST_F(PaymentOrder, PrintsTheConfiguredCopiesOfWhatTheControlsShow) {
     Profile().WriteInt(kCommonFormsSection, "nCopyes", c.copies);
     SetText(1000, "15");
     EXPECT_TRUE(form_->PrintDocument(nullptr));
-    EXPECT_EQ(printing.opened, (GetProgramDirectory() / "0401060.kym").string());
+    EXPECT_EQ(printing.opened, (places_.ProgramFolder() / "0401060.kym").string());
     ASSERT_EQ(printing.titles.size(), c.printed);
     for (const std::string& title : printing.titles) EXPECT_EQ(U(title), "Платежное поручение15");
     const auto vid = std::find(printing.names.begin(), printing.names.end(), "VID_OPER");
@@ -429,7 +429,7 @@ TEST_F(PaymentRequest, IsTheFormOfRequestsWithOperationKind02) {
   EXPECT_EQ(U(form_->GetFormTitle()), "Платежное требование");
   EXPECT_EQ(form_->GetFieldCount(), 27);
   EXPECT_EQ(Stored("VID_OPER"), "02");
-  EXPECT_EQ(form_->PrintTemplatePath(), GetProgramDirectory() / "0401061.kym");
+  EXPECT_EQ(form_->PrintTemplatePath(), places_.ProgramFolder() / "0401061.kym");
 }
 
 TEST_F(PaymentRequest, ShowsTheLaterOfTheTwoAcceptanceTermsInDaysAndStoresBoth) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/SupportLibrary.h"
+#include "core/DataPlaces.h"
 #include "tools/BankDirectoryWriter.h"
 #include "vocab/BankDirectory.h"
 
@@ -19,8 +19,14 @@ inline std::vector<BankRow> WidgetTestBanks() {
   };
 }
 
+// The places of the widget tests: the test's own folder as the program folder (the print
+// templates and the single tax payment's rules are looked for there), the home folder main
+// names in VYR_HOME.
+inline DataPlaces WidgetTestPlaces() { return DataPlaces::OfRunningProgram(); }
+
 // A directory of its own for a test: the table of the home folder (main writes it), with
 // no imported directory beside it.
 inline BankDirectory WidgetTestDirectory() {
-  return BankDirectory(GetHomeDirectory() / "voc", GetHomeDirectory() / "no-imported-banks");
+  const DataPlaces places = WidgetTestPlaces();
+  return BankDirectory(places.HomeFolder() / "voc", places.HomeFolder() / "no-imported-banks", places);
 }

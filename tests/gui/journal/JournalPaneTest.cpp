@@ -63,7 +63,8 @@ FieldMap OrderFields(const char* number, const char* date, const char* recipient
 class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+                                          folders_.ReadSingleTaxPaymentRules());
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
@@ -158,7 +159,7 @@ TEST_F(JournalPaneTest, ADocumentNeverSavedIsKnownByItsHistoryCopyWhenPrinted) {
   Print();
   ASSERT_EQ(Model().rowCount(), 1);
   EXPECT_TRUE(Model().Document(0)->historyCopy);
-  EXPECT_EQ(Model().Document(0)->path.parent_path().parent_path(), DataFolderFor(DataKind::History));
+  EXPECT_EQ(Model().Document(0)->path.parent_path().parent_path(), folders_.places.FolderFor(DataKind::History));
 }
 
 TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums) {
@@ -312,7 +313,7 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
 }
 
 TEST_F(JournalPaneTest, TheRebuildRunsBesideTheWindowWithItsProgressAndThePaneFollows) {
-  const fs::path day = DataFolderFor(DataKind::History) / "20261219";
+  const fs::path day = folders_.places.FolderFor(DataKind::History) / "20261219";
   fs::create_directories(day);
   constexpr int kCopies = 4500;  // more than one batch of the rebuild
   for (int i = 0; i < kCopies; ++i)
@@ -425,7 +426,7 @@ TEST_F(JournalPaneTest, CtrlPInThePaneLeavesEachHistoryCopyInTheHistoryFolder) {
   frame_->Commands().Action(57607)->trigger();
   if (watch) delete watch;
 
-  const fs::path history = DataFolderFor(DataKind::History);
+  const fs::path history = folders_.places.FolderFor(DataKind::History);
   std::map<fs::path, fs::path> copies;  // document -> its history copy
   for (const JournalActionRow& action : Index().Actions())
     if (action.action == JournalAction::Printed) copies[action.document] = action.historyCopy;
@@ -439,7 +440,7 @@ TEST_F(JournalPaneTest, CtrlPInThePaneLeavesEachHistoryCopyInTheHistoryFolder) {
     const auto kept = LoadDocumentFile(copy, nullptr);
     ASSERT_TRUE(kept.has_value()) << "the copy is on disk: " << copy;
     EXPECT_EQ(FieldValue(kept->fields, "NDOC"), FieldValue(fields, "NDOC"));
-    EXPECT_FALSE(fs::exists(GetProgramDirectory() / copy.parent_path().filename()))
+    EXPECT_FALSE(fs::exists(folders_.places.ProgramFolder() / copy.parent_path().filename()))
         << "a day folder beside the program's files";
   }
 }
@@ -457,10 +458,11 @@ std::size_t EntriesIn(const fs::path& folder) {
 // is still as it was when the window has been built, then moved aside and the user told.
 TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
   AppTestFolders folders;
-  const fs::path place = DataFolderFor(DataKind::Journal);
+  const fs::path place = folders.places.FolderFor(DataKind::Journal);
   fs::create_directories(place);
   ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
-  auto frame = std::make_unique<CMainFrame>(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  auto frame = std::make_unique<CMainFrame>(folders.places, folders.LoadBankDirectory(),
+                                            folders.ReadSingleTaxPaymentRules());
   EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
   QString told;
   OnNextModal<QMessageBox>([&told](QMessageBox* box) {
@@ -477,7 +479,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
 // The search lines of the panes hidden at start get their clear button when first shown.
 TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
   AppTestFolders folders;
-  CMainFrame frame(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  CMainFrame frame(folders.places, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QLineEdit* search = frame.JournalList()->SearchLine();

@@ -11,7 +11,7 @@
 #include "core/FormIdentity.h"
 #include "tests/gui/print/PrintTestSupport.h"
 #include "core/Settings.h"
-#include "core/SupportLibrary.h"
+#include "core/DataPlaces.h"
 
 namespace {
 
@@ -24,17 +24,16 @@ class PdfExport : public ::testing::Test {
     fs::create_directories(program_ / "bin");
     for (const char* id : {"0401060", "0401061"})
       fs::copy_file(OfficialTemplate(id), program_ / "bin" / (std::string(id) + ".kym"));
-    SetProgramDirectory(program_ / "bin");
     SetApplicationProfilePath(program_ / "profile" / "vyr_l.ini");
   }
-  void TearDown() override { SetProgramDirectory(VYR_PROGRAM_DIR); }
 
   int Export(const fs::path& document, std::optional<int> copies) {
     errors_.str({});
-    return ExportDocumentToPdf(document, pdf_, copies, errors_);
+    return ExportDocumentToPdf(places_, document, pdf_, copies, errors_);
   }
 
   TemporaryFolder program_;
+  const DataPlaces places_{program_ / "bin"};
   fs::path pdf_ = program_ / "out.pdf";
   std::ostringstream errors_;
 };
@@ -106,7 +105,7 @@ TEST_F(PdfExport, RefusesUnusableInputWithAMessageAndLeavesAnOldPdfAlone) {
 TEST_F(PdfExport, PrintsSeveralDocumentsIntoOneFileOrNone) {
   const std::vector<fs::path> both = {SampleDocument("payment-order.kyd"), SampleDocument("payment-request.kyd")};
   errors_.str({});
-  ASSERT_EQ(ExportDocumentsToPdf(both, pdf_, 3, errors_), kPdfExportDone) << errors_.str();
+  ASSERT_EQ(ExportDocumentsToPdf(places_, both, pdf_, 3, errors_), kPdfExportDone) << errors_.str();
   if (HavePopplerTools()) {
     EXPECT_EQ(PdfPageCount(pdf_), 6);
   }
@@ -114,13 +113,13 @@ TEST_F(PdfExport, PrintsSeveralDocumentsIntoOneFileOrNone) {
   WriteBytes(pdf_, "old");
   fs::remove(program_ / "bin" / "0401061.kym");
   errors_.str({});
-  EXPECT_EQ(ExportDocumentsToPdf(both, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_EQ(ExportDocumentsToPdf(places_, both, pdf_, 1, errors_), kPdfExportUnusableInput);
   EXPECT_NE(errors_.str().find(both[1].string() + ": Шаблон печати непригоден"), std::string::npos) << errors_.str();
   EXPECT_EQ(errors_.str().find(both[0].string()), std::string::npos) << errors_.str();
   EXPECT_EQ(ReadBytes(pdf_), "old");
 
   errors_.str({});
-  EXPECT_EQ(ExportDocumentsToPdf({}, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_EQ(ExportDocumentsToPdf(places_, {}, pdf_, 1, errors_), kPdfExportUnusableInput);
   EXPECT_EQ(ReadBytes(pdf_), "old");
 }
 
@@ -186,7 +185,7 @@ TEST_F(PdfExport, RefusesHostileOutputsAndSourcesAndChangesNothing) {
     const bool existed = fs::exists(fs::symlink_status(out));
     const std::string before = fs::is_regular_file(out) ? ReadBytes(out) : "";
     errors_.str({});
-    EXPECT_EQ(ExportDocumentToPdf(document, out, c.copies, errors_), kPdfExportUnusableInput);
+    EXPECT_EQ(ExportDocumentToPdf(places_, document, out, c.copies, errors_), kPdfExportUnusableInput);
     const std::string said = errors_.str();
     EXPECT_TRUE(said.size() >= c.message.size() && said.compare(said.size() - c.message.size(), c.message.size(),
                                                                  c.message) == 0)
