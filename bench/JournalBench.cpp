@@ -12,6 +12,7 @@
 #include "gui/journal/CJournalWnd.h"
 #include "core/CodePage.h"
 #include "journal/Journal.h"
+#include "core/Settings.h"
 #include "gui/journal/JournalTableModel.h"
 #include "bench/ScaleData.h"
 #include "core/SupportLibrary.h"
@@ -105,8 +106,9 @@ void PaneOpens(benchmark::State& state) {
   static QApplication* application = new QApplication(argc, argv);
   (void)application;
   Journal& journal = BuiltJournal(state);
+  const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   for (auto _ : state) {
-    CJournalWnd pane;
+    CJournalWnd pane(profile);
     pane.resize(1000, 500);
     pane.SetJournal(&journal);
     pane.show();

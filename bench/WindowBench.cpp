@@ -30,7 +30,6 @@ void EnsureApplication() {
     static const fs::path home = fs::temp_directory_path() / "vyr_window_bench";
     fs::create_directories(home);
     qputenv("VYR_HOME", QByteArray::fromStdString(home.string()));
-    SetApplicationProfilePath(home / "profile" / "vyr_l.ini");
     static int argc = 1;
     static char name[] = "window_bench";
     static char* argv[] = {name, nullptr};
@@ -46,13 +45,19 @@ const DataPlaces& Places() {
   return places;
 }
 
+// A profile of the benchmark's own, beside its home folder.
+ApplicationProfile& BenchProfile() {
+  static ApplicationProfile profile(fs::temp_directory_path() / "vyr_window_bench" / "profile" / "vyr_l.ini");
+  return profile;
+}
+
 void StartWindow(benchmark::State& state) {
   EnsureApplication();
   for (auto _ : state) {
     // As the window's start does: the directory of banks first, then the window.
     BankDirectory directory = LoadProgramBankDirectory(Places());
     const auto rules = ReadProgramSingleTaxPaymentRules(Places());
-    auto frame = std::make_unique<CMainFrame>(Places(), directory, rules ? &*rules : nullptr);
+    auto frame = std::make_unique<CMainFrame>(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
     frame->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(frame.get());
@@ -65,7 +70,7 @@ void OpenDocument(benchmark::State& state) {
   EnsureApplication();
   BankDirectory directory = LoadProgramBankDirectory(Places());
   const auto rules = ReadProgramSingleTaxPaymentRules(Places());
-  CMainFrame frame(Places(), directory, rules ? &*rules : nullptr);
+  CMainFrame frame(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
   frame.show();
   const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
   for (auto _ : state) {

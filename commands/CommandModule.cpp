@@ -6,6 +6,7 @@
 
 #include "vocab/BankDirectoryFiles.h"
 #include "core/DataPlaces.h"
+#include "core/Settings.h"
 #include "program/ProgramCommandLine.h"
 #include "program/ProgramModules.h"
 
@@ -14,9 +15,10 @@ VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
   const DataPlaces places = DataPlaces::OfRunningProgram();
+  const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;
-  return commandLine.RunHeadless(argc, argv, places);
+  return commandLine.RunHeadless(argc, argv, places, profile);
 }
 
 VYR_MODULE_ENTRY void VyrImportBankDirectory(const std::filesystem::path* file, const std::filesystem::path* dataFolder,

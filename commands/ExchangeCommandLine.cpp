@@ -26,7 +26,8 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 }  // namespace
 
 std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            const DataPlaces& places, const CheckSources& sources, std::ostream& out,
+                                            const DataPlaces& places, const ApplicationProfile& profile,
+                                            const CheckSources& sources, std::ostream& out,
                                             std::ostream& errors) const {
   if (parser.isSet(export_)) {
     if (documents.isEmpty()) {
@@ -43,7 +44,8 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
              << '\n';
       return kExchangeUnusable;
     }
-    return RunImportCommand(places, ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out, errors);
+    return RunImportCommand(places, profile, ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out,
+                            errors);
   }
   return std::nullopt;
 }
@@ -78,9 +80,9 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
   return outcome.exit;
 }
 
-int RunImportCommand(const DataPlaces& places, const std::filesystem::path& file, const std::filesystem::path& folder,
-                     std::ostream& out, std::ostream& errors) {
-  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate());
+int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
+  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile));
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
@@ -94,6 +96,6 @@ int RunImportCommand(const DataPlaces& places, const std::filesystem::path& file
 
 ExchangeHeader ProgramExchangeHeader() { return {std::string(ProgramName()), CurrentTime()}; }
 
-std::string ImportedVatRate() {
-  return VatRateSetting(Profile(), kPaymentOrderId);
+std::string ImportedVatRate(const ApplicationProfile& profile) {
+  return VatRateSetting(profile, kPaymentOrderId);
 }

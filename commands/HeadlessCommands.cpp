@@ -15,7 +15,8 @@
 #include "commands/ReportCommand.h"
 #include "commands/StatementCommand.h"
 
-int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& places) const {
+int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& places,
+                                    const ApplicationProfile& profile) const {
   const QStringList documents = parser_.positionalArguments();
   switch (Asked()) {
     case ProgramCommand::Reindex:
@@ -35,11 +36,13 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       // is not looked up.
       const BankDirectory noDirectory;
       const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
-      return exchange_->Run(parser_, documents, places, {noDirectory, rules ? &*rules : nullptr}, std::cout, std::cerr)
+      return exchange_
+          ->Run(parser_, documents, places, profile, {noDirectory, rules ? &*rules : nullptr, &profile}, std::cout,
+                std::cerr)
           .value_or(kExitUnusableInput);
     }
     case ProgramCommand::Check:
-      return RunCheck(argc, argv, places);
+      return RunCheck(argc, argv, places, profile);
     case ProgramCommand::ImportBanks:
       return RunBankImportCommand(places, RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
     case ProgramCommand::Window:

@@ -30,11 +30,9 @@ void CreateParentFolder(const fs::path& file) {
   fs::create_directories(file.parent_path(), ec);
 }
 
-// A bare file name, with no folder, is resolved the way the Windows profile functions
-// resolve one: in the folder of the application profile. So "vyr_l.ini" alone (an
-// empty home directory, or a column-width list without a path) is the profile itself.
-fs::path ResolveSettingsPath(const fs::path& path) {
-  if (IsBareName(path)) return Profile().Path().parent_path() / path;
+// A bare file name is taken from the folder of the application profile, when there is one.
+fs::path ResolveSettingsPath(const fs::path& path, const ApplicationProfile* profile) {
+  if (profile != nullptr && IsBareName(path)) return profile->Path().parent_path() / path;
   return path;
 }
 
@@ -56,11 +54,6 @@ fs::path UserHomeFolder() {
   return {};
 }
 
-std::optional<ApplicationProfile>& ProfileStorage() {
-  static std::optional<ApplicationProfile> profile;
-  return profile;
-}
-
 }  // namespace
 
 std::string SettingsStore::Get(std::string_view key, std::string_view def) {
@@ -73,18 +66,18 @@ SettingsEntry SettingsStore::Entry(std::string_view key) {
   return SettingsEntry(std::string(key), Get(key, {}), *this);
 }
 
-SettingsFile::SettingsFile(std::filesystem::path path, std::string section)
-    : path_(std::move(path)), section_(std::move(section)) {}
+SettingsFile::SettingsFile(std::filesystem::path path, std::string section, const ApplicationProfile* profile)
+    : path_(std::move(path)), section_(std::move(section)), profile_(profile) {}
 
 void SettingsFile::Read(std::string_view key, std::string& value, std::string_view def) {
-  const std::optional<std::string> stored = ReadIniValue(ResolveSettingsPath(path_), section_, key);
+  const std::optional<std::string> stored = ReadIniValue(ResolveSettingsPath(path_, profile_), section_, key);
   value = stored ? *stored : std::string(def);
   if (value.size() > kMaxSettingLength) value.resize(kMaxSettingLength);
 }
 
 bool SettingsFile::Write(std::string_view key, std::string_view value) {
-  if (IsBareName(path_)) CreateParentFolder(Profile().Path());
-  return WriteIniValue(ResolveSettingsPath(path_), section_, key, value);
+  if (profile_ != nullptr && IsBareName(path_)) CreateParentFolder(profile_->Path());
+  return WriteIniValue(ResolveSettingsPath(path_, profile_), section_, key, value);
 }
 
 SettingsEntry::SettingsEntry(std::string key, std::string value, SettingsStore& owner)
@@ -167,16 +160,9 @@ bool ApplicationProfile::WriteString(std::string_view section, std::string_view 
   return WriteIniValue(path_, section, key, value);
 }
 
-ApplicationProfile& Profile() {
-  auto& profile = ProfileStorage();
-  if (!profile) profile.emplace(ApplicationProfile::DefaultPath());
-  return *profile;
-}
-
-void SetApplicationProfilePath(std::filesystem::path path) { ProfileStorage().emplace(std::move(path)); }
-
-ListColumnWidths::ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path)
-    : list_(list), section_(std::move(section)), path_(std::move(path)) {}
+ListColumnWidths::ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path,
+                                   const ApplicationProfile* profile)
+    : list_(list), section_(std::move(section)), path_(std::move(path)), profile_(profile) {}
 
 namespace {
 
@@ -192,7 +178,8 @@ bool ListColumnWidths::LoadWidths() {
   const int count = list_->ColumnCount();
   for (int column = 0; column < count; ++column) {
     const std::string key = WidthKey(list_->ColumnCaption(column));
-    list_->SetColumnWidth(column, ParseSettingInt(SettingsFile(path, section_).Get(key, kDefaultColumnWidth)));
+    list_->SetColumnWidth(column,
+                          ParseSettingInt(SettingsFile(path, section_, profile_).Get(key, kDefaultColumnWidth)));
   }
   return true;
 }
@@ -204,7 +191,7 @@ bool ListColumnWidths::SaveWidths() {
   bool allWritten = true;
   for (int column = 0; column < count; ++column) {
     const std::string key = WidthKey(list_->ColumnCaption(column));
-    SettingsFile file(path, section_);
+    SettingsFile file(path, section_, profile_);
     allWritten = file.Write(key, std::to_string(list_->ColumnWidth(column))) && allWritten;
   }
   return allWritten;

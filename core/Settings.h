@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class ApplicationProfile;
 class DataPlaces;
 class SettingsEntry;
 
@@ -27,13 +28,17 @@ class SettingsStore {
 
 class SettingsFile : public SettingsStore {
  public:
-  SettingsFile(std::filesystem::path path, std::string section);
+  // A bare file name, with no folder, is resolved the way the Windows profile functions
+  // resolve one: in the folder of `profile` (made on the first write), so "vyr_l.ini" alone
+  // (an empty home folder) is the profile itself. Without a profile, as any relative path.
+  SettingsFile(std::filesystem::path path, std::string section, const ApplicationProfile* profile = nullptr);
   void Read(std::string_view key, std::string& value, std::string_view def) override;
   bool Write(std::string_view key, std::string_view value) override;
 
  private:
   std::filesystem::path path_;
   std::string section_;
+  const ApplicationProfile* profile_;
 };
 
 class SettingsEntry {
@@ -61,6 +66,7 @@ std::filesystem::path SettingsFilePath(const DataPlaces& places);
 std::filesystem::path SettingsFilePathIn(const std::filesystem::path& home);
 
 // The application profile: a second vyr_l.ini, $XDG_CONFIG_HOME/vyr/ (default ~/.config/vyr/).
+// The program makes one at its start and hands it to what reads or writes its settings.
 class ApplicationProfile {
  public:
   explicit ApplicationProfile(std::filesystem::path path);
@@ -76,10 +82,6 @@ class ApplicationProfile {
   std::filesystem::path path_;
 };
 
-// The profile the program uses; DefaultPath() until SetApplicationProfilePath is called.
-ApplicationProfile& Profile();
-void SetApplicationProfilePath(std::filesystem::path path);
-
 // What ListColumnWidths needs of a list control: the Qt list plugs in behind it.
 class ColumnList {
  public:
@@ -93,8 +95,10 @@ class ColumnList {
 // Column widths of a list in one section: keys "Width_" + caption, default 120.
 class ListColumnWidths {
  public:
-  // An empty path means the bare "vyr_l.ini", resolved like the application profile.
-  ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path);
+  // An empty path means the bare "vyr_l.ini"; a bare name is resolved as SettingsFile
+  // resolves it, in the folder of `profile`.
+  ListColumnWidths(ColumnList* list, std::string section, std::filesystem::path path,
+                   const ApplicationProfile* profile = nullptr);
   bool LoadWidths();  // true
   bool SaveWidths();  // false when a width could not be written
 
@@ -102,4 +106,5 @@ class ListColumnWidths {
   ColumnList* list_;
   std::string section_;
   std::filesystem::path path_;
+  const ApplicationProfile* profile_;
 };

@@ -57,11 +57,11 @@ bool DocumentService::PrintFiles(const std::vector<DocumentToPrint>& documents, 
 
 std::optional<std::size_t> DocumentService::PaintDocuments(FormPrintingLibrary& library, const fs::path& templatesFolder,
                                                            const std::vector<DocumentToPrint>& documents, int copies,
-                                                           PrintTarget* target) {
+                                                           bool paymentQr, PrintTarget* target) {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const std::string_view formId = documents[i].content.formId;
     if (!PrintFormDocument(library, PrintTemplatePath(templatesFolder, formId), documents[i].content.fields,
-                           FormTitleById(formId), copies, target))
+                           FormTitleById(formId), copies, paymentQr, target))
       return i;
   }
   return std::nullopt;

@@ -61,13 +61,14 @@ class DocumentService {
   bool PrintFiles(const std::vector<DocumentToPrint>& documents, const std::function<bool()>& print);
 
   // Paints each document through its form's print template (in `templatesFolder`), `copies`
-  // copies each, in order, on one target. The index of the first document whose template
+  // copies each (the payment request with its payment QR code when `paymentQr`), in order,
+  // on one target. The index of the first document whose template
   // could not be opened (the library's LastError says why; nothing after it is painted), or
   // nullopt when every one was painted.
   static std::optional<std::size_t> PaintDocuments(FormPrintingLibrary& library,
                                                    const std::filesystem::path& templatesFolder,
                                                    const std::vector<DocumentToPrint>& documents, int copies,
-                                                   PrintTarget* target);
+                                                   bool paymentQr, PrintTarget* target);
 
   // The action done with a document outside a save or a print (exported, imported) into the
   // journal; nothing for a document with neither a file nor a history copy. A journal that

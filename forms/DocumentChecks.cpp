@@ -267,7 +267,7 @@ CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& so
   const BankDirectory& directory = sources.directory;
   CheckContext context;
   context.now = CurrentTime();
-  context.daysAhead = Profile().ReadInt(formId, "DaysPlus", 0);
+  context.daysAhead = sources.profile ? sources.profile->ReadInt(formId, "DaysPlus", 0) : 0;
   context.findBank = [&directory](std::string_view bik) { return directory.Find(bik); };
   context.directoryComplete = directory.IsComplete();
   context.singleTaxPayment = sources.singleTaxPayment;

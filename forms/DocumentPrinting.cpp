@@ -8,7 +8,7 @@
 #include "core/Settings.h"
 
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
-                       const FieldMap& store, std::string_view formTitle, int copies,
+                       const FieldMap& store, std::string_view formTitle, int copies, bool paymentQr,
                        PrintTarget* target) {
   if (templatePath.empty()) return false;
   const FormPrintingLibrary::FormHandle form = library.OpenForm(templatePath.string());
@@ -22,7 +22,7 @@ bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path
     names.push_back(code);
     values.push_back(value);
   }
-  if (formTitle == kPaymentRequestTitle && PaymentQrPrinted())
+  if (formTitle == kPaymentRequestTitle && paymentQr)
     if (std::string modules = PrintedPaymentQr(store); !modules.empty()) {
       names.emplace_back(kPrintedQrCode);
       values.push_back(std::move(modules));
@@ -41,13 +41,17 @@ std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& sto
   return title;
 }
 
-int ConfiguredCopies() { return Profile().ReadInt(kCommonFormsSection, kCopiesKey, kDefaultCopies); }
+int ConfiguredCopies(const ApplicationProfile& profile) {
+  return profile.ReadInt(kCommonFormsSection, kCopiesKey, kDefaultCopies);
+}
 
 std::filesystem::path PrintTemplatesFolder(const DataPlaces& places) {
   return places.IsInstalledLayout() ? places.ShippedDataFolder() : places.ProgramFolder();
 }
 
-bool PaymentQrPrinted() { return Profile().ReadInt(kCommonFormsSection, kPrintQrKey, 0) != 0; }
+bool PaymentQrPrinted(const ApplicationProfile& profile) {
+  return profile.ReadInt(kCommonFormsSection, kPrintQrKey, 0) != 0;
+}
 
 std::string PrintedPaymentQr(const FieldMap& store) {
   const PaymentQrString payment = BuildPaymentQrString(store);
@@ -56,7 +60,9 @@ std::string PrintedPaymentQr(const FieldMap& store) {
   return symbol ? QrSymbolRows(*symbol) : std::string();
 }
 
-bool StoreConfiguredCopies(int copies) { return Profile().WriteInt(kCommonFormsSection, kCopiesKey, copies); }
+bool StoreConfiguredCopies(ApplicationProfile& profile, int copies) {
+  return profile.WriteInt(kCommonFormsSection, kCopiesKey, copies);
+}
 
 std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,
                                         std::string_view formId) {

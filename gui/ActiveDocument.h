@@ -8,6 +8,7 @@
 
 #include "gui/DocumentWindow.h"
 
+class ApplicationProfile;
 class BankDirectory;
 class CounterpartyPane;
 class CVyrDoc;
@@ -35,6 +36,8 @@ class ActiveDocument : public DocumentWindow {
   virtual CheckSources ChecksSources() const = 0;
   // Where the program's files are: the history, the journal, the vocabularies, the templates.
   virtual const DataPlaces& Places() const = 0;
+  // The application profile: the settings of the forms, the print and the exchange.
+  virtual ApplicationProfile& Profile() = 0;
   // A note in the status bar for that long.
   virtual void ShowStatusMessage(const QString& message, int milliseconds) = 0;
 };

@@ -89,8 +89,7 @@ void ActivateWindowOf(QWidget* widget) {
 }
 
 // A floating pane takes the size it had when it last floated.
-void RestoreFloatingSize(QDockWidget* bar) {
-  const ApplicationProfile& profile = Profile();
+void RestoreFloatingSize(QDockWidget* bar, const ApplicationProfile& profile) {
   bar->resize(profile.ReadInt(kDockingSizesSection, "sizeFloatCX", bar->width()),
               profile.ReadInt(kDockingSizesSection, "sizeFloatCY", bar->height()));
 }
@@ -99,10 +98,11 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 
 }  // namespace
 
-CMainFrame::CMainFrame(const DataPlaces& places, BankDirectory& directory,
+CMainFrame::CMainFrame(const DataPlaces& places, ApplicationProfile& profile, BankDirectory& directory,
                        const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent)
     : QMainWindow(parent),
       places_(places),
+      profile_(profile),
       directory_(directory),
       singleTaxPayment_(singleTaxPayment),
       tabs_(new QTabWidget(this)) {
@@ -139,7 +139,7 @@ CMainFrame::~CMainFrame() {
   delete tabs_;
 }
 
-CheckSources CMainFrame::ChecksSources() const { return {directory_, singleTaxPayment_}; }
+CheckSources CMainFrame::ChecksSources() const { return {directory_, singleTaxPayment_, &profile_}; }
 
 void CMainFrame::CreateForms() {
   auto addTab = [this](CZelFormView* form) {
@@ -173,13 +173,14 @@ void CMainFrame::CreateVocabularyPane() {
   addDockWidget(Qt::LeftDockWidgetArea, vocBar_);
   // A floating pane keeps its size when it is hidden and shown again.
   connect(vocBar_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-    if (floating) RestoreFloatingSize(vocBar_);
+    if (floating) RestoreFloatingSize(vocBar_, profile_);
   });
   connect(vocBar_, &QDockWidget::visibilityChanged, this, [this] { commands_->UpdateStates(); });
   connect(vocList_, &CVocWnd::vocabularyChanged, this, [this] { commands_->UpdateStates(); });
   RestoreDockingSizes();
   VocWndColumns columns(*vocList_);
-  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_)).LoadWidths();
+  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_), &profile_)
+      .LoadWidths();
   vocList_->KeepValueColumnWideEnough();
 }
 
@@ -307,7 +308,7 @@ void CMainFrame::SwitchPane() { NextPane(); }
 void CMainFrame::ShowDockingPane(QDockWidget* bar, bool show) {
   if (bar == nullptr) return;
   if (show) {
-    if (bar->isFloating()) RestoreFloatingSize(bar);
+    if (bar->isFloating()) RestoreFloatingSize(bar, profile_);
     bar->show();
   } else {
     if (bar->isFloating()) SaveDockingState();
@@ -384,7 +385,7 @@ void CMainFrame::CreateJournalPane() {
   journalBar_ = new QDockWidget(QStringLiteral("Журнал"), this);
   journalBar_->setObjectName(QStringLiteral("CJournalBar"));
   journalBar_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  journalList_ = new CJournalWnd(journalBar_);
+  journalList_ = new CJournalWnd(profile_, journalBar_);
   journalList_->setObjectName(QStringLiteral("CJournalWnd"));
   journalBar_->setWidget(journalList_);
   addDockWidget(Qt::BottomDockWidgetArea, journalBar_);
@@ -533,12 +534,12 @@ bool CMainFrame::ChoosePrinter() {
     printer->setPrinterName(printer_->printerName());
     printer->setPageLayout(printer_->pageLayout());
   }
-  printer->setCopyCount(std::max(1, ConfiguredCopies()));
+  printer->setCopyCount(std::max(1, ConfiguredCopies(profile_)));
   bool preview = false;
   const bool chosen =
       printerChooser_ ? printerChooser_(*printer, this, preview) : ShowPrintDialog(*printer, this, preview);
   if (!chosen) return false;  // cancelled: the printer kept so far stays
-  StoreConfiguredCopies(printer->copyCount());
+  StoreConfiguredCopies(profile_, printer->copyCount());
   printer->setCopyCount(1);
   printer_ = std::move(printer);
   outputFileChosen_ = true;
@@ -621,7 +622,7 @@ void CMainFrame::PrintActiveDocument() {
 bool CMainFrame::PrintOnKeptPrinter(CZelFormView& form) {
   if (!printer_ && !ChoosePrinter()) return false;
   KeepEarlierPrintFile();
-  if (const int copies = ConfiguredCopies(); copies > kMaxCopies) {
+  if (const int copies = ConfiguredCopies(profile_); copies > kMaxCopies) {
     QMessageBox::warning(this, CVyrApp::AppName(),
                          QStringLiteral("Число экземпляров %1 в настройках больше наибольшего допустимого (%2): "
                                         "документ не напечатан.")
@@ -699,7 +700,7 @@ bool CMainFrame::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   ReplaceOptions options;
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
   if (DocumentService::PaintDocuments(printing_, documents_->Places().printTemplatesFolder, documents,
-                                      ConfiguredCopies(), &target)) {
+                                      ConfiguredCopies(profile_), PaymentQrPrinted(profile_), &target)) {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
     return false;
   }
@@ -726,7 +727,7 @@ void CMainFrame::PrintJournalSelection() {
 
 // --- Settings and vocabularies ---
 
-void CMainFrame::EditFormSettings(CZelFormView& form) { ShowFormSettingsSheet(this, form.GetFormTitle()); }
+void CMainFrame::EditFormSettings(CZelFormView& form) { ShowFormSettingsSheet(this, form.GetFormTitle(), profile_); }
 
 bool CMainFrame::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }
 
@@ -771,7 +772,7 @@ bool CMainFrame::StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& e
 // --- Layout ---
 
 void CMainFrame::RestoreLayout() {
-  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection));
+  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection), &profile_);
   const std::optional<double> zoom = ParseStoredZoom(gui.Get(kFormZoomKey, "0"));
   placementStored_ = !gui.Get("MainWndPosRight", "").empty();
   // A stored window's size does not come from the forms: each is laid out once, at its
@@ -792,7 +793,7 @@ void CMainFrame::RestoreLayout() {
 }
 
 void CMainFrame::RestoreDockingSizes() {
-  const ApplicationProfile& profile = Profile();
+  const ApplicationProfile& profile = profile_;
   const Qt::DockWidgetArea area = dockWidgetArea(vocBar_);
   if (IsVertical(area)) {
     // The share of the window when it is kept; a width alone is not let take more than the
@@ -808,7 +809,7 @@ void CMainFrame::RestoreDockingSizes() {
 }
 
 void CMainFrame::SaveLayout() {
-  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection));
+  SettingsFile gui(SettingsFilePath(places_), std::string(kLayoutSection), &profile_);
   const QRect rect = normalGeometry();
   gui.Write("MainWndPosLeft", std::to_string(rect.left()));
   gui.Write("MainWndPosRight", std::to_string(rect.right() + 1));
@@ -818,12 +819,13 @@ void CMainFrame::SaveLayout() {
   gui.Write("MainFrameMaximized", isMaximized() && !isMinimized() ? "1" : "0");
   gui.Write("VocabularyBarVisible", vocBar_->isVisible() ? "1" : "0");
   VocWndColumns columns(*vocList_);
-  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_)).SaveWidths();
+  ListColumnWidths(&columns, std::string(kVocabularyColumnsSection), SettingsFilePath(places_), &profile_)
+      .SaveWidths();
   if (CZelFormView* form = GetActiveForm()) gui.Write("ActiveFormPane", form->GetFormId());
 }
 
 void CMainFrame::SaveDockingState() {
-  ApplicationProfile& profile = Profile();
+  ApplicationProfile& profile = profile_;
   const QSize size = vocBar_->size();
   if (vocBar_->isFloating()) {
     profile.WriteInt(kDockingSizesSection, "sizeFloatCX", size.width());
@@ -874,7 +876,8 @@ void CMainFrame::ResetFormZoom() { KeepFormZoom(std::nullopt); }
 
 void CMainFrame::KeepFormZoom(std::optional<double> zoom) {
   for (FormPage* page : FormPages()) page->SetChosenZoom(zoom);
-  SettingsFile(SettingsFilePath(places_), std::string(kLayoutSection)).Write(kFormZoomKey, StoredZoomText(zoom));
+  SettingsFile(SettingsFilePath(places_), std::string(kLayoutSection), &profile_)
+      .Write(kFormZoomKey, StoredZoomText(zoom));
   if (const CZelFormView* form = GetActiveForm())
     ShowStatusMessage(QStringLiteral("Масштаб формы: %1%%2")
                           .arg(qRound(form->Zoom() * 100))

@@ -21,6 +21,7 @@
 #include "gui/form/FormHost.h"
 #include "gui/print/KymPrintingLibrary.h"
 
+class ApplicationProfile;
 class BankDirectory;
 struct CheckSources;
 struct SingleTaxPaymentRules;
@@ -47,11 +48,12 @@ enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   Q_OBJECT
  public:
-  // `places`: where the program's files are; `directory`: the directory of banks in use;
-  // `singleTaxPayment`: the single tax payment's rules (none without voc/enp.ini). All are
-  // made at the program's start; the directory and the rules outlive the window.
-  CMainFrame(const DataPlaces& places, BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment,
-             QWidget* parent = nullptr);
+  // `places`: where the program's files are; `profile`: the application profile;
+  // `directory`: the directory of banks in use; `singleTaxPayment`: the single tax payment's
+  // rules (none without voc/enp.ini). All are made at the program's start; the profile, the
+  // directory and the rules outlive the window.
+  CMainFrame(const DataPlaces& places, ApplicationProfile& profile, BankDirectory& directory,
+             const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- Panes ---
@@ -83,6 +85,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   // What the checks of a document consult: the two above.
   CheckSources ChecksSources() const override;
   const DataPlaces& Places() const override { return places_; }
+  ApplicationProfile& Profile() override { return profile_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
 
@@ -202,6 +205,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void CreateJournalPane();
 
   const DataPlaces places_;
+  ApplicationProfile& profile_;
   BankDirectory& directory_;
   const SingleTaxPaymentRules* singleTaxPayment_;
   QTabWidget* tabs_ = nullptr;

@@ -130,7 +130,7 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   singleTaxPayment_.reset();
   forwarded_ = false;
 
-  SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
+  profile_.emplace(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
   settingsPath_ = SettingsFilePath(places_);
   std::error_code error;
   const fs::path given = documents.empty() ? fs::path() : documents.front();
@@ -142,13 +142,13 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
     forwarded_ = true;
     return false;
   }
-  recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
+  recent_ = std::make_unique<RecentDocuments>(*profile_, kRecentFileCount);
   RegisterWithDesktop();
 
   directory_ = std::make_unique<BankDirectory>(LoadProgramBankDirectory(places_));
   if (auto rules = ReadProgramSingleTaxPaymentRules(places_))
     singleTaxPayment_ = std::make_unique<SingleTaxPaymentRules>(std::move(*rules));
-  frame_ = std::make_unique<CMainFrame>(places_, *directory_, singleTaxPayment_.get());
+  frame_ = std::make_unique<CMainFrame>(places_, *profile_, *directory_, singleTaxPayment_.get());
   recent_->Attach(*frame_);
   // Without a file the forms stay as they are: the first New resets them.
   if (!given.empty()) {
@@ -159,7 +159,7 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
     }
   }
 
-  SettingsFile gui(settingsPath_, "GUI");
+  SettingsFile gui(settingsPath_, "GUI", &*profile_);
   if (ParseSettingInt(gui.Get("MainFrameMaximized", "0")) != 0)
     frame_->showMaximized();
   else

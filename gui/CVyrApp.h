@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/DataPlaces.h"
+#include "core/Settings.h"
 
 class BankDirectory;
 struct SingleTaxPaymentRules;
@@ -65,6 +66,8 @@ class CVyrApp : public QApplication {
 
   DataPlaces places_;
   std::optional<std::filesystem::path> profilePath_;
+  // Made at each start from profilePath_, before what reads it.
+  std::optional<ApplicationProfile> profile_;
   std::filesystem::path settingsPath_;
   std::unique_ptr<RecentDocuments> recent_;
   // Made at each start, before the window that uses it.

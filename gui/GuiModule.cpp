@@ -9,6 +9,7 @@
 
 #include "gui/CVyrApp.h"
 #include "core/DataPlaces.h"
+#include "core/Settings.h"
 #include "gui/print/PdfExport.h"
 #include "program/ProgramCommandLine.h"
 
@@ -37,5 +38,6 @@ VYR_MODULE_ENTRY int VyrRunPdf(int argc, char** argv, const PdfRequest* request)
   // Painting needs fonts and a paint engine, not a window: the GUI application, offscreen.
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vyr"));
-  return ExportDocumentsToPdf(places, request->documents, request->pdf, request->copies, std::cerr);
+  const ApplicationProfile profile(ApplicationProfile::DefaultPath());
+  return ExportDocumentsToPdf(places, profile, request->documents, request->pdf, request->copies, std::cerr);
 }

@@ -17,6 +17,7 @@
 #include "exchange/ExchangeFiles.h"
 
 struct CheckSources;
+class ApplicationProfile;
 class DataPlaces;
 class QCommandLineParser;
 
@@ -31,9 +32,11 @@ class ExchangeCommandLine {
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
   // The command's exit code when one was asked for; nullopt otherwise. The export checks
-  // the documents against `sources`; both record what they did in the journal of `places`.
+  // the documents against `sources`, the import takes its VAT rate from `profile`; both
+  // record what they did in the journal of `places`.
   std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, const DataPlaces& places,
-                         const CheckSources& sources, std::ostream& out, std::ostream& errors) const;
+                         const ApplicationProfile& profile, const CheckSources& sources, std::ostream& out,
+                         std::ostream& errors) const;
 
  private:
   QCommandLineOption export_;
@@ -45,10 +48,10 @@ class ExchangeCommandLine {
 int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
                      std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
                      std::ostream& errors);
-int RunImportCommand(const DataPlaces& places, const std::filesystem::path& file, const std::filesystem::path& folder,
-                     std::ostream& out, std::ostream& errors);
+int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
 
 // The header of files the program writes: its name as the sender, the time now.
 ExchangeHeader ProgramExchangeHeader();
 // The VAT rate of imported documents whose purpose names none: the payment order's setting.
-std::string ImportedVatRate();
+std::string ImportedVatRate(const ApplicationProfile& profile);

@@ -180,13 +180,14 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
   return options;
 }
 
-int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& places) const {
+int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& places,
+                                 const ApplicationProfile& profile) const {
   if (parser_.positionalArguments().isEmpty())
     return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
   // One directory and one reading of the rules for all the documents of the run.
   const BankDirectory directory = LoadProgramBankDirectory(places);
   const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
-  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr}, std::cout, std::cerr);
+  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr);
 }
 
 int ProgramCommandLine::NoCommand() {

@@ -15,6 +15,7 @@
 
 #include "program/ExchangeCommandLine.h"
 
+class ApplicationProfile;
 class BankDirectory;
 class DataPlaces;
 
@@ -41,11 +42,11 @@ class ProgramCommandLine {
   // directory of banks of `places`.
   void ShowHelpOrVersion(QCoreApplication& app, const DataPlaces& places, bool translated = true);
   // The exit code of a headless command run with this command line (not the window nor the
-  // PDF, which need the GUI) on the files of `places`. `argc`/`argv` give the raw file
-  // names. In HeadlessCommands.cpp.
-  int RunHeadless(int argc, char* argv[], const DataPlaces& places) const;
+  // PDF, which need the GUI) on the files of `places` with the settings of `profile`.
+  // `argc`/`argv` give the raw file names. In HeadlessCommands.cpp.
+  int RunHeadless(int argc, char* argv[], const DataPlaces& places, const ApplicationProfile& profile) const;
   // --check of the documents given; options of a command without the command (exit 2).
-  int RunCheck(int argc, char* argv[], const DataPlaces& places) const;
+  int RunCheck(int argc, char* argv[], const DataPlaces& places, const ApplicationProfile& profile) const;
   static int NoCommand();
 
   // The positional arguments as file names with the bytes the system gave them.

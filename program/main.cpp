@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "core/DataPlaces.h"
+#include "core/Settings.h"
 #include "program/ProgramCommandLine.h"
 #include "program/ProgramModules.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
   const DataPlaces places = DataPlaces::OfRunningProgram();
+  const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   commandLine.ShowHelpOrVersion(app, places, false);
-  return commandLine.RunCheck(argc, argv, places);
+  return commandLine.RunCheck(argc, argv, places, profile);
 }

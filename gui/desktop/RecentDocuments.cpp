@@ -38,13 +38,15 @@ QMenu* MenuOf(QAction* action) {
 
 }  // namespace
 
-RecentDocuments::RecentDocuments(int size, QObject* parent) : QObject(parent), size_(std::max(size, 0)) { Load(); }
+RecentDocuments::RecentDocuments(ApplicationProfile& profile, int size, QObject* parent)
+    : QObject(parent), size_(std::max(size, 0)), profile_(profile) {
+  Load();
+}
 
 void RecentDocuments::Load() {
   files_.clear();
-  const ApplicationProfile& profile = Profile();
   for (int i = 0; i < size_; ++i) {
-    const std::string stored = profile.ReadString(kSection, KeyOf(i));
+    const std::string stored = profile_.ReadString(kSection, KeyOf(i));
     if (stored.empty()) continue;
     const fs::path file = Normalized(fs::path(stored));
     if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
@@ -52,10 +54,9 @@ void RecentDocuments::Load() {
 }
 
 void RecentDocuments::Store() const {
-  ApplicationProfile& profile = Profile();
   // A vacant place is written empty, which reads as absent.
   for (int i = 0; i < size_; ++i)
-    profile.WriteString(kSection, KeyOf(i), i < static_cast<int>(files_.size()) ? files_[i].string() : std::string());
+    profile_.WriteString(kSection, KeyOf(i), i < static_cast<int>(files_.size()) ? files_[i].string() : std::string());
 }
 
 void RecentDocuments::Add(const fs::path& file) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+class ApplicationProfile;
 class CMainFrame;
 class QAction;
 class QMenu;
@@ -16,8 +17,8 @@ class QMenu;
 class RecentDocuments : public QObject {
   Q_OBJECT
  public:
-  // Reads the list from the profile.
-  explicit RecentDocuments(int size = 4, QObject* parent = nullptr);
+  // Reads the list from `profile`, which keeps it and outlives the list.
+  explicit RecentDocuments(ApplicationProfile& profile, int size = 4, QObject* parent = nullptr);
 
   const std::vector<std::filesystem::path>& Files() const { return files_; }
   // The file goes to the top (once); the oldest falls off a full list. Written when it changed.
@@ -42,6 +43,8 @@ class RecentDocuments : public QObject {
   void UpdateMenu();
 
   int size_;
+
+  ApplicationProfile& profile_;
   std::vector<std::filesystem::path> files_;
   QPointer<CMainFrame> frame_;
   std::vector<QPointer<QAction>> entries_;

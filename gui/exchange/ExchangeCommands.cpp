@@ -96,7 +96,8 @@ void ImportDocumentsFromBank(ActiveDocument& frame) {
   LastFolder() = QFileInfo(file).absolutePath();
   const QString folder = Ask(frame, ExchangeQuestion::ImportFolder);
   if (folder.isEmpty()) return;
-  const ImportOutcome outcome = ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate());
+  const ImportOutcome outcome =
+      ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate(frame.Profile()));
   QMessageBox box(outcome.exit == kExchangeDone ? QMessageBox::Information : QMessageBox::Warning,
                   QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, frame.DialogParent());
   QString text;

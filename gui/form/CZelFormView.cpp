@@ -306,7 +306,9 @@ bool CZelFormView::PrintDocument(PrintTarget* printer) {
   FormPrintingLibrary* library = host_ ? host_->PrintingLibrary() : nullptr;
   if (!library) return false;
   UpdateFields(true);
-  return PrintFormDocument(*library, printTemplatePath_, store_, GetFormTitle(), ConfiguredCopies(), printer);
+  const ApplicationProfile& profile = host_->Profile();
+  return PrintFormDocument(*library, printTemplatePath_, store_, GetFormTitle(), ConfiguredCopies(profile),
+                           PaymentQrPrinted(profile), printer);
 }
 
 // --- controls ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/FormIdentity.h"
 #include "forms/PaymentControls.h"
 #include "forms/PaymentFieldTables.h"
+#include "gui/form/FormHost.h"
 #include "gui/form/PaymentFormActions.h"
 #include "core/PaymentRules.h"
 #include "forms/RequisiteCollection.h"
@@ -32,7 +33,9 @@ CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, const std:
 
 std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentRequestTitle); }
 
-void CZelPlnForm::ApplyAutoFill() { ApplyPaymentRequestAutoFill(Profile(), NewDocumentValues()); }
+void CZelPlnForm::ApplyAutoFill() {
+  if (Host()) ApplyPaymentRequestAutoFill(Host()->Profile(), NewDocumentValues());
+}
 
 bool CZelPlnForm::CheckDocument(ErrorList& errors) {
   return CheckPaymentRequest(Store(), errors, ProgramCheckContext(kPaymentRequestId, sources_));
@@ -40,7 +43,8 @@ bool CZelPlnForm::CheckDocument(ErrorList& errors) {
 
 bool CZelPlnForm::CollectRequisites(RequisiteRecords& records) {
   UpdateFields(true);
-  records = CollectRequisitesOfForm(kPaymentRequestId, Store(), Profile());
+  if (!Host()) return false;
+  records = CollectRequisitesOfForm(kPaymentRequestId, Store(), Host()->Profile());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/FormIdentity.h"
 #include "forms/PaymentControls.h"
 #include "forms/PaymentFieldTables.h"
+#include "gui/form/FormHost.h"
 #include "gui/form/PaymentFormActions.h"
 #include "core/PaymentRules.h"
 #include "forms/RequisiteCollection.h"
@@ -34,7 +35,9 @@ CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, const std:
 
 std::string CZelPltForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }
 
-void CZelPltForm::ApplyAutoFill() { ApplyPaymentOrderAutoFill(Profile(), NewDocumentValues()); }
+void CZelPltForm::ApplyAutoFill() {
+  if (Host()) ApplyPaymentOrderAutoFill(Host()->Profile(), NewDocumentValues());
+}
 
 bool CZelPltForm::CheckDocument(ErrorList& errors) {
   return CheckPaymentOrder(Store(), errors, ProgramCheckContext(kPaymentOrderId, sources_));
@@ -51,7 +54,8 @@ bool CZelPltForm::UpdateTaxFields() {
 
 bool CZelPltForm::CollectRequisites(RequisiteRecords& records) {
   UpdateFields(true);
-  records = CollectRequisitesOfForm(kPaymentOrderId, Store(), Profile());
+  if (!Host()) return false;
+  records = CollectRequisitesOfForm(kPaymentOrderId, Store(), Host()->Profile());
   UpdateTaxFields();
   return true;
 }

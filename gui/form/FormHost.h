@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+class ApplicationProfile;
 class CZelFormView;
 class FormPrintingLibrary;
 
@@ -18,6 +19,9 @@ class FormHost {
   virtual void ShowVocabulary(std::string_view name) = 0;
   // A short note for the status bar (a refused character, for instance).
   virtual void ShowStatusMessage(const QString& message) = 0;
+  // The application profile: the form's defaults for a new document, its requisites, the
+  // number of copies printed.
+  virtual ApplicationProfile& Profile() = 0;
 
   // The form-printing library PrintDocument uses; none means the form cannot print.
   virtual FormPrintingLibrary* PrintingLibrary() { return nullptr; }

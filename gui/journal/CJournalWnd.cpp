@@ -28,8 +28,8 @@ namespace {
 // The last-action list's item for the orders no statement has executed yet.
 constexpr int kNotExecutedItem = -1;
 
-int NotExecutedDays() {
-  return std::max(0, Profile().ReadInt(kNotExecutedSection, kNotExecutedDaysKey, kNotExecutedDaysDefault));
+int NotExecutedDays(const ApplicationProfile& profile) {
+  return std::max(0, profile.ReadInt(kNotExecutedSection, kNotExecutedDaysKey, kNotExecutedDaysDefault));
 }
 
 constexpr int kFromRole = Qt::UserRole;
@@ -50,8 +50,9 @@ QTreeWidgetItem* PeriodItem(const QString& title, std::size_t count, int from, i
 
 }  // namespace
 
-CJournalWnd::CJournalWnd(QWidget* parent)
+CJournalWnd::CJournalWnd(const ApplicationProfile& profile, QWidget* parent)
     : QWidget(parent),
+      profile_(profile),
       search_(new QLineEdit(this)),
       form_(new QComboBox(this)),
       action_(new QComboBox(this)),
@@ -70,7 +71,7 @@ CJournalWnd::CJournalWnd(QWidget* parent)
   action_->addItem(QStringLiteral("Все действия"));
   for (const JournalAction action : kJournalActions)
     action_->addItem(ToQString(ActionCaption(action)), static_cast<int>(action));
-  action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays()), kNotExecutedItem);
+  action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays(profile_)), kNotExecutedItem);
 
   periods_->setObjectName(QStringLiteral("JournalPeriods"));
   periods_->setHeaderHidden(true);
@@ -145,7 +146,7 @@ JournalFilter CJournalWnd::ListsFilter() const {
   JournalFilter filter;
   if (const QVariant form = form_->currentData(); form.isValid()) filter.formId = form.toString().toStdString();
   if (const QVariant action = action_->currentData(); action.isValid() && action.toInt() == kNotExecutedItem)
-    filter.notExecutedUpToDay = DayBefore(CurrentTime(), NotExecutedDays());
+    filter.notExecutedUpToDay = DayBefore(CurrentTime(), NotExecutedDays(profile_));
   else if (action.isValid())
     filter.lastAction = static_cast<JournalAction>(action.toInt());
   return filter;

@@ -17,11 +17,14 @@ class QLineEdit;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ApplicationProfile;
 
 class CJournalWnd : public QWidget {
   Q_OBJECT
  public:
-  explicit CJournalWnd(QWidget* parent = nullptr);
+  // `profile`: the settings of the journal (how many days an order may wait for its
+  // statement); it outlives the pane.
+  explicit CJournalWnd(const ApplicationProfile& profile, QWidget* parent = nullptr);
 
   // The index shown (none: empty); read again at once.
   void SetJournal(Journal* journal);
@@ -56,6 +59,7 @@ class CJournalWnd : public QWidget {
   void FillPeriods();
   void OpenCurrent();
 
+  const ApplicationProfile& profile_;
   Journal* journal_ = nullptr;
   QLineEdit* search_ = nullptr;
   QComboBox* form_ = nullptr;

@@ -12,6 +12,7 @@
 #include "forms/DocumentUpgrade.h"
 #include "core/FileAccess.h"
 #include "core/FormIdentity.h"
+#include "core/Settings.h"
 #include "gui/print/KymPrintingLibrary.h"
 #include "gui/print/PdfInMemory.h"
 #include "core/SupportLibrary.h"
@@ -45,13 +46,14 @@ std::optional<DocumentToPrint> ReadPrintedDocument(const fs::path& document, std
 
 }  // namespace
 
-int ExportDocumentToPdf(const DataPlaces& places, const fs::path& document, const fs::path& pdf,
-                        std::optional<int> copies, std::ostream& errors) {
-  return ExportDocumentsToPdf(places, {document}, pdf, copies, errors);
+int ExportDocumentToPdf(const DataPlaces& places, const ApplicationProfile& profile, const fs::path& document,
+                        const fs::path& pdf, std::optional<int> copies, std::ostream& errors) {
+  return ExportDocumentsToPdf(places, profile, {document}, pdf, copies, errors);
 }
 
-int ExportDocumentsToPdf(const DataPlaces& places, const std::vector<fs::path>& documents, const fs::path& pdf,
-                         std::optional<int> copies, std::ostream& errors) {
+int ExportDocumentsToPdf(const DataPlaces& places, const ApplicationProfile& profile,
+                         const std::vector<fs::path>& documents, const fs::path& pdf, std::optional<int> copies,
+                         std::ostream& errors) {
   // Every document is read before anything is painted: one that cannot be used stops the
   // whole print, and each such one is named.
   std::vector<DocumentToPrint> printed;
@@ -65,7 +67,7 @@ int ExportDocumentsToPdf(const DataPlaces& places, const std::vector<fs::path>& 
   }
   if (unusable) return kPdfExportUnusableInput;
 
-  const int copyCount = copies.value_or(ConfiguredCopies());
+  const int copyCount = copies.value_or(ConfiguredCopies(profile));
   if (copyCount <= 0) {
     errors << "Число копий " << copyCount << ": печатать нечего, PDF не создан\n";
     return kPdfExportUnusableInput;
@@ -84,7 +86,8 @@ int ExportDocumentsToPdf(const DataPlaces& places, const std::vector<fs::path>& 
   {
     PrintTarget target(&inMemory.Writer());
     KymPrintingLibrary library;
-    if (const auto failed = DocumentService::PaintDocuments(library, templatesFolder, printed, copyCount, &target)) {
+    if (const auto failed = DocumentService::PaintDocuments(library, templatesFolder, printed, copyCount,
+                                                            PaymentQrPrinted(profile), &target)) {
       if (printed.size() > 1) errors << printed[*failed].file.string() << ": ";
       errors << "Шаблон печати непригоден: " << library.LastError() << '\n';
       return kPdfExportUnusableInput;

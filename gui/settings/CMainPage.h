@@ -9,5 +9,5 @@ class CMainPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CMainPage(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+  explicit CMainPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };

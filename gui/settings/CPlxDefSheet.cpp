@@ -117,7 +117,7 @@ QString FormSettingsCaption(std::string_view formTitle) {
   return QStringLiteral("Настройки Формы - ") + ToQString(formTitle);
 }
 
-bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251) {
-  CPlxDefSheet sheet(FormSettingsCaption(formTitleCp1251), formTitleCp1251, parent);
+bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile) {
+  CPlxDefSheet sheet(FormSettingsCaption(formTitleCp1251), formTitleCp1251, parent, 0, profile);
   return sheet.exec() == QDialog::Accepted;
 }

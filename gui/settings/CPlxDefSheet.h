@@ -24,9 +24,10 @@ class CPlxDefSheet : public QDialog {
   // Shows the reason a value was refused, or that the settings could not be written.
   using Notice = std::function<void(QWidget* sheet, const QString& message)>;
 
-  // `formTitle` (Windows-1251) chooses the pages; `firstPage` is the page on top.
-  CPlxDefSheet(const QString& caption, std::string_view formTitle, QWidget* parent = nullptr, int firstPage = 0,
-               ApplicationProfile& profile = Profile());
+  // `formTitle` (Windows-1251) chooses the pages; `firstPage` is the page on top; the pages
+  // edit `profile`.
+  CPlxDefSheet(const QString& caption, std::string_view formTitle, QWidget* parent, int firstPage,
+               ApplicationProfile& profile);
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
   SettingsPage* Page(int index) const;
@@ -61,6 +62,6 @@ class CPlxDefSheet : public QDialog {
 // The caption of the sheet for a form title (Windows-1251): "Настройки Формы - " + title.
 QString FormSettingsCaption(std::string_view formTitle);
 
-// Shows the settings sheet of the form titled `formTitleCp1251` modally over `parent`;
+// Shows the settings sheet of the form titled `formTitleCp1251`, on `profile`, modally over `parent`;
 // true when it was closed with OK.
-bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251);
+bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile);

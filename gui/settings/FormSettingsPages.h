@@ -11,7 +11,7 @@ class CAutoPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CAutoPage(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+  explicit CAutoPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment order (section "0401060"), template 141, "Справочники": the payer and its bank.
@@ -19,7 +19,7 @@ class CVocsPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CVocsPage(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+  explicit CVocsPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment request (section "0401061"), template 142, "Автозаполнение": no payment term.
@@ -27,7 +27,7 @@ class CPlnAutoProp : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CPlnAutoProp(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+  explicit CPlnAutoProp(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment request (section "0401061"), template 143, "Справочники": the recipient and its bank.
@@ -35,5 +35,5 @@ class CPlnVocsProp : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CPlnVocsProp(ApplicationProfile& profile = Profile(), QWidget* parent = nullptr);
+  explicit CPlnVocsProp(ApplicationProfile& profile, QWidget* parent = nullptr);
 };

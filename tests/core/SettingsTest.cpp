@@ -44,20 +44,12 @@ TEST(ParseDecimalInt, KnowsNoHexForm) {
 // Every test gets its own home directory and application profile in a temporary folder.
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    oldProfile_ = Profile().Path();
-    SetApplicationProfilePath(ProfilePath());
-  }
-  void TearDown() override { SetApplicationProfilePath(oldProfile_); }
-
   fs::path ProfilePath() const { return folder_ / "config" / "vyr" / "vyr_l.ini"; }
   fs::path SettingsPath() const { return folder_ / "vyr_l.ini"; }
 
   TemporaryFolder folder_;
   ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
-
- private:
-  fs::path oldProfile_;
+  ApplicationProfile profile_{ProfilePath()};
 };
 
 TEST_F(SettingsTest, WhatOneRunWritesTheNextReadsBack) {
@@ -122,8 +114,8 @@ TEST_F(SettingsTest, TheSettingsFileLivesInTheHomeDirectory) {
 }
 
 TEST_F(SettingsTest, TheBareFileNameIsTheApplicationProfile) {
-  SettingsFile(fs::path(kSettingsFileName), "GUI").Write("MainFrameMaximized", "1");
-  EXPECT_EQ(Profile().ReadString("GUI", "MainFrameMaximized"), "1");
+  SettingsFile(fs::path(kSettingsFileName), "GUI", &profile_).Write("MainFrameMaximized", "1");
+  EXPECT_EQ(profile_.ReadString("GUI", "MainFrameMaximized"), "1");
   EXPECT_FALSE(fs::exists(SettingsPath()));
   EXPECT_FALSE(fs::exists(kSettingsFileName)) << "written to the current directory";
 }
@@ -148,9 +140,9 @@ TEST(ApplicationProfilePath, FollowsTheXdgConfigurationFolder) {
 
 TEST_F(SettingsTest, TheProfileCreatesItsFolderAndReadsPlainDecimals) {
   ASSERT_FALSE(fs::exists(ProfilePath().parent_path()));
-  ASSERT_TRUE(Profile().WriteInt("0401060", "StartNo", -5));
+  ASSERT_TRUE(profile_.WriteInt("0401060", "StartNo", -5));
   EXPECT_EQ(ReadIniValue(ProfilePath(), "0401060", "StartNo"), "-5");
-  EXPECT_EQ(Profile().ReadInt("0401060", "startno", 7), -5);
+  EXPECT_EQ(profile_.ReadInt("0401060", "startno", 7), -5);
 
   struct Case {
     const char* stored;  // nullptr: key absent
@@ -159,13 +151,13 @@ TEST_F(SettingsTest, TheProfileCreatesItsFolderAndReadsPlainDecimals) {
   const Case cases[] = {{nullptr, 7}, {"", 7}, {"0x10", 0}, {" 42", 42}, {"abc", 0}, {"3 days", 3}};
   for (const Case& c : cases) {
     if (c.stored) {
-      ASSERT_TRUE(Profile().WriteString("0401061", "Days", c.stored));
+      ASSERT_TRUE(profile_.WriteString("0401061", "Days", c.stored));
     }
-    const int value = Profile().ReadInt(c.stored ? "0401061" : "040106X", "Days", 7);
+    const int value = profile_.ReadInt(c.stored ? "0401061" : "040106X", "Days", 7);
     EXPECT_EQ(value, c.expected) << (c.stored ? c.stored : "(absent)");
   }
-  EXPECT_EQ(Profile().ReadString("0401061", "Missing"), "");
-  EXPECT_EQ(Profile().ReadString("0401061", "Missing", W("по умолчанию")), W("по умолчанию"));
+  EXPECT_EQ(profile_.ReadString("0401061", "Missing"), "");
+  EXPECT_EQ(profile_.ReadString("0401061", "Missing", W("по умолчанию")), W("по умолчанию"));
 }
 
 class FakeColumnList : public ColumnList {
@@ -213,8 +205,8 @@ TEST_F(SettingsTest, ColumnWidthsAreReadWithTheHexRule) {
 
 TEST_F(SettingsTest, ColumnWidthsWithoutAPathLiveInTheApplicationProfile) {
   FakeColumnList list({{"A", 42}});
-  EXPECT_TRUE(ListColumnWidths(&list, "Voc_Wnd", {}).SaveWidths());
-  EXPECT_EQ(Profile().ReadInt("Voc_Wnd", "Width_A", 0), 42);
+  EXPECT_TRUE(ListColumnWidths(&list, "Voc_Wnd", {}, &profile_).SaveWidths());
+  EXPECT_EQ(profile_.ReadInt("Voc_Wnd", "Width_A", 0), 42);
   EXPECT_FALSE(fs::exists(SettingsPath()));
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "forms/BankAccountChecks.h"
+#include "forms/CheckSources.h"
 #include "tests/common/CurrentDocuments.h"
 #include "forms/DocumentChecks.h"
 #include "core/FormIdentity.h"
 #include "tests/forms/FormLogicFixture.h"
 #include "forms/SingleTaxPayment.h"
 #include "tests/common/TestText.h"
+#include "vocab/BankDirectory.h"
 
 namespace {
 
@@ -188,6 +190,21 @@ TEST_F(DocumentChecks, DateADocumentUpToTheDaysTheProgramItselfDatesAhead) {
   EXPECT_EQ(OrderMessages(fields), Messages{});
   fields["DOC_DATE"] = "20.12.2026";
   EXPECT_EQ(OrderMessages(fields), Messages{"Дата документа 20.12.2026 позже 19.12.2026"});
+}
+
+// The program's checks date ahead by DaysPlus of the form's own section of the profile they
+// are given, and by nothing without one.
+TEST_F(DocumentChecks, TheProgramsContextTakesTheDaysAheadFromTheProfileItIsGiven) {
+  const BankDirectory noDirectory;
+  ASSERT_TRUE(profile_.WriteInt(kPaymentOrderId, "DaysPlus", 5));
+  ASSERT_TRUE(profile_.WriteInt(kPaymentRequestId, "DaysPlus", 2));
+  EXPECT_EQ(ProgramCheckContext(kPaymentOrderId, {noDirectory, nullptr, &profile_}).daysAhead, 5);
+  EXPECT_EQ(ProgramCheckContext(kPaymentRequestId, {noDirectory, nullptr, &profile_}).daysAhead, 2);
+  EXPECT_EQ(ProgramCheckContext(kPaymentOrderId, {noDirectory}).daysAhead, 0);
+  ErrorList errors;
+  EXPECT_TRUE(CheckPaymentOrder(CorrectOrder("22.12.2026"), errors,
+                                ProgramCheckContext(kPaymentOrderId, {noDirectory, nullptr, &profile_})))
+      << U(errors.empty() ? std::string() : errors.front());
 }
 
 TEST_F(DocumentChecks, WantAUinWhereThePaymentNeedsOne) {

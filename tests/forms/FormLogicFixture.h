@@ -18,7 +18,6 @@ class FormLogicTest : public ::testing::Test {
  protected:
   FormLogicTest()
       : home_("VYR_HOME", folder_.Path().string()), profile_(folder_ / "config" / "vyr_l.ini") {
-    SetApplicationProfilePath(profile_.Path());
     SetToday(15, 8, 2003);
   }
   ~FormLogicTest() override { SetCurrentTimeForTesting(std::nullopt); }

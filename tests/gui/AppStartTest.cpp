@@ -83,14 +83,14 @@ TEST_F(AppStartTest, ADocumentWhoseNameIsNotUtf8OpensByTheNameTheSystemGave) {
 
 TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneAndResetsNothing) {
   WriteLayout({{"ActiveFormPane", "0401060"}});
-  Profile().WriteInt("0401060", "StartNo", 7);
+  folders_.profile.WriteInt("0401060", "StartNo", 7);
   CMainFrame& frame = Start();
   frame.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
   ASSERT_NE(frame.GetActiveForm(), nullptr);
   EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "") << "no number is given before the first New";
-  EXPECT_EQ(Profile().ReadInt("0401060", "StartNo", 0), 7);
+  EXPECT_EQ(folders_.profile.ReadInt("0401060", "StartNo", 0), 7);
   EXPECT_TRUE(frame.Document().GetPathName().empty());
   EXPECT_FALSE(frame.Document().IsModified());
   EXPECT_EQ(frame.GetFocusedPane(), PaneKind::FormPane);

@@ -23,7 +23,6 @@ struct AppTestFolders {
                           std::filesystem::copy_options::recursive);
     for (const char* form : {"0401060.kym", "0401061.kym"})
       std::filesystem::copy_file(std::filesystem::path(VYR_PROGRAM_DIR) / form, folder / "program" / form);
-    SetApplicationProfilePath(ProfileFile());
   }
 
   std::filesystem::path ProfileFile() const { return folder / "profile" / "vyr_l.ini"; }
@@ -44,6 +43,8 @@ struct AppTestFolders {
   ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
   // The places of the program's files: the program folder above, the home folder `folder`.
   DataPlaces places{folder / "program"};
+  // The application profile, in `folder` too.
+  ApplicationProfile profile{ProfileFile()};
   BankDirectory directory;
   std::optional<SingleTaxPaymentRules> singleTaxPayment;
 };

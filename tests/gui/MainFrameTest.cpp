@@ -69,7 +69,7 @@ class MainFrameTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
-    auto frame = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+    auto frame = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                               folders_.ReadSingleTaxPaymentRules());
     frame->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
@@ -378,7 +378,7 @@ TEST_F(MainFrameTest, ThePaneKeepsItsWidthInTheProfile) {
     EXPECT_TRUE(WaitFor([&] { return frame->VocabularyBar()->width() == 300; }));
     frame->close();
   }
-  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeVertCX", 0), 300);
+  EXPECT_EQ(folders_.profile.ReadInt("vyr_l.ini-SCBar-136", "sizeVertCX", 0), 300);
   auto frame = ShowFrame();
   EXPECT_TRUE(WaitFor([&] { return frame->VocabularyBar()->width() == 300; }));
 }
@@ -391,8 +391,8 @@ TEST_F(MainFrameTest, AFloatingPaneKeepsItsSizeWhileHiddenAndAfterDockingAgain) 
   ASSERT_TRUE(WaitFor([&] { return pane->size() == QSize(310, 420); }));
   frame->ToggleVocabularyPane();  // hidden: the floating size goes into the profile
   EXPECT_FALSE(pane->isVisible());
-  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCX", 0), 310);
-  EXPECT_EQ(Profile().ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCY", 0), 420);
+  EXPECT_EQ(folders_.profile.ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCX", 0), 310);
+  EXPECT_EQ(folders_.profile.ReadInt("vyr_l.ini-SCBar-136", "sizeFloatCY", 0), 420);
 
   pane->resize(150, 150);
   frame->ToggleVocabularyPane();  // shown again at the size it had
@@ -545,7 +545,7 @@ TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
   EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "four copies unless the settings say otherwise";
   EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
 
-  Profile().WriteInt("040106X", "nCopyes", 2);
+  folders_.profile.WriteInt("040106X", "nCopyes", 2);
   frame_->PrintActiveDocument();
   EXPECT_EQ(printerRequests_, 1) << "the kept printer is used without asking";
   EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4) << "the earlier printout is kept";
@@ -557,12 +557,12 @@ TEST_F(PrintAndCheckTest, ThePrinterDialogsCopiesAreTheSettingsCopies) {
   chosenCopies_ = 2;
   frame_->PrintActiveDocument();
   EXPECT_EQ(shownCopies_, 4) << "the dialog opens with the settings' number";
-  EXPECT_EQ(Profile().ReadInt("040106X", "nCopyes", 0), 2) << "the number chosen there is the settings' number";
+  EXPECT_EQ(folders_.profile.ReadInt("040106X", "nCopyes", 0), 2) << "the number chosen there is the settings' number";
   EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 2);
   ASSERT_NE(frame_->KeptPrinter(), nullptr);
   EXPECT_EQ(frame_->KeptPrinter()->copyCount(), 1) << "the copies are pages, not the printer's repeats";
 
-  Profile().WriteInt("040106X", "nCopyes", 3);
+  folders_.profile.WriteInt("040106X", "nCopyes", 3);
   chosenCopies_ = 0;
   ASSERT_TRUE(frame_->ChoosePrinter());
   EXPECT_EQ(shownCopies_, 3) << "a number changed in the settings is shown the next time";
@@ -595,7 +595,7 @@ TEST_F(PrintAndCheckTest, ThePreviewShowsEveryCopyAndPrintsNothingByItself) {
 
 TEST_F(PrintAndCheckTest, ThePreviewsPrintButtonPrintsAsThePrintCommand) {
   Open({});
-  Profile().WriteInt("040106X", "nCopyes", 1);
+  folders_.profile.WriteInt("040106X", "nCopyes", 1);
   OnNextModal<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) {
     for (QAction* action : dialog->findChildren<QAction*>())
       if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) {
@@ -611,7 +611,7 @@ TEST_F(PrintAndCheckTest, ThePreviewsPrintButtonPrintsAsThePrintCommand) {
 }
 
 TEST_F(MainFrameTest, ThePrintDialogOffersThePreviewAndShowsTheSettingsCopies) {
-  Profile().WriteInt("040106X", "nCopyes", 3);
+  folders_.profile.WriteInt("040106X", "nCopyes", 3);
   auto frame = ShowFrame();
   int copies = -1;
   bool previewButton = false;

@@ -15,6 +15,7 @@
 #include "gui/form/FormHost.h"
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
+#include "core/Settings.h"
 #include "vocab/BankDirectory.h"
 #include "forms/DocumentPrinting.h"
 #include "forms/PaymentControls.h"
@@ -26,6 +27,9 @@ class PreviewHost : public FormHost {
  public:
   void ShowVocabulary(std::string_view) override {}
   void ShowStatusMessage(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
+  ApplicationProfile& Profile() override { return profile; }
+
+  ApplicationProfile profile{ApplicationProfile::DefaultPath()};
 };
 
 std::string Cp1251(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)).value_or(std::string()); }
@@ -81,9 +85,10 @@ int main(int argc, char** argv) {
   const DataPlaces places = DataPlaces::OfRunningProgram();
   const BankDirectory directory(std::filesystem::absolute(places.HomeFolder() / "voc"),
                                 places.FolderFor(DataKind::BankDirectories), places);
+  const CheckSources sources{directory, nullptr, &host.profile};
   std::unique_ptr<CZelFormView> form;
-  if (order) form = std::make_unique<CZelPltForm>(&host, CheckSources{directory}, PrintTemplatesFolder(places));
-  else form = std::make_unique<CZelPlnForm>(&host, CheckSources{directory}, PrintTemplatesFolder(places));
+  if (order) form = std::make_unique<CZelPltForm>(&host, sources, PrintTemplatesFolder(places));
+  else form = std::make_unique<CZelPlnForm>(&host, sources, PrintTemplatesFolder(places));
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

@@ -37,7 +37,7 @@ class RecentDocumentsTest : public ::testing::Test {
     return file;
   }
 
-  std::string Stored(const char* key) const { return Profile().ReadString("Recent File List", key, "<none>"); }
+  std::string Stored(const char* key) const { return folders_.profile.ReadString("Recent File List", key, "<none>"); }
 
   static std::vector<QString> Texts(const std::vector<QAction*>& entries) {
     std::vector<QString> texts;
@@ -64,17 +64,17 @@ TEST_F(RecentDocumentsTest, TheNewestComesFirstOnceAndTheOldestFallsOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(folders_.ProfileFile());
-    RecentDocuments recent;
+    RecentDocuments recent(folders_.profile);
     for (const std::string& name : c.added) recent.Add(File(name));
     std::vector<fs::path> expected;
     for (const std::string& name : c.listed) expected.push_back(File(name));
     EXPECT_EQ(recent.Files(), expected);
-    EXPECT_EQ(RecentDocuments().Files(), expected) << "read back from the profile";
+    EXPECT_EQ(RecentDocuments(folders_.profile).Files(), expected) << "read back from the profile";
   }
 }
 
 TEST_F(RecentDocumentsTest, TheProfileKeepsFullUtf8PathsAndEmptiesVacantPlaces) {
-  RecentDocuments recent;
+  RecentDocuments recent(folders_.profile);
   recent.Add(File("первый.kyd"));
   recent.Add(File("second.kyd"));
   recent.Add(File("third.kyd"));
@@ -84,13 +84,14 @@ TEST_F(RecentDocumentsTest, TheProfileKeepsFullUtf8PathsAndEmptiesVacantPlaces) 
   recent.Remove(File("second.kyd"));
   EXPECT_EQ(Stored("File2"), File("первый.kyd").string());
   EXPECT_EQ(Stored("File3"), "");
-  EXPECT_EQ(RecentDocuments().Files(), (std::vector<fs::path>{File("third.kyd"), File("первый.kyd")}));
+  EXPECT_EQ(RecentDocuments(folders_.profile).Files(),
+            (std::vector<fs::path>{File("third.kyd"), File("первый.kyd")}));
 }
 
 class RecentDocumentsMenuTest : public RecentDocumentsTest {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -100,7 +101,7 @@ class RecentDocumentsMenuTest : public RecentDocumentsTest {
   }
 
   std::unique_ptr<CMainFrame> frame_;
-  RecentDocuments recent_;
+  RecentDocuments recent_{folders_.profile};
   QAction* placeholder_ = nullptr;
 };
 
@@ -141,7 +142,7 @@ TEST_F(RecentDocumentsMenuTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheLis
   EXPECT_TRUE(shown.contains(QStringLiteral("gone.kyd"))) << shown.toStdString();
   EXPECT_EQ(recent_.Files(), std::vector<fs::path>{kept});
   EXPECT_EQ(Texts(recent_.MenuEntries()), std::vector<QString>{QStringLiteral("1 kept.kyd")});
-  EXPECT_EQ(RecentDocuments().Files(), std::vector<fs::path>{kept});
+  EXPECT_EQ(RecentDocuments(folders_.profile).Files(), std::vector<fs::path>{kept});
 }
 
 TEST_F(RecentDocumentsMenuTest, AModifiedDocumentIsOfferedForSavingFirst) {

@@ -41,7 +41,7 @@ class ExchangeWindowTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};  // the documents' "today" whenever the test runs
 
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));

@@ -26,16 +26,20 @@
 #include "forms/CheckSources.h"
 #include "forms/DocumentPrinting.h"
 #include "forms/SingleTaxPayment.h"
+#include "core/Settings.h"
 
 class FakeHost : public FormHost {
  public:
   void ShowVocabulary(std::string_view name) override { vocabularies.emplace_back(name); }
   void ShowStatusMessage(const QString& message) override { messages << message; }
   FormPrintingLibrary* PrintingLibrary() override { return library; }
+  ApplicationProfile& Profile() override { return profile; }
 
   std::vector<std::string> vocabularies;  // 1251 names, in the order asked
   QStringList messages;
   FormPrintingLibrary* library = nullptr;
+  // The profile of $XDG_CONFIG_HOME, which main points into its temporary folder.
+  ApplicationProfile profile{ApplicationProfile::DefaultPath()};
 };
 
 // Waits up to two seconds for a condition, handling events meanwhile.

@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home / "voc");
   ScopedEnvironment homeVariable("VYR_HOME", home.string());
   ScopedEnvironment configVariable("XDG_CONFIG_HOME", (folder / "config").string());
-  SetApplicationProfilePath(folder / "profile" / "vyr_l.ini");
   const auto directory = BuildBankDirectory(WidgetTestBanks());
   if (!directory || !WriteBytes(home / "voc" / "bnkseek.dbf", *directory)) return 2;
 

@@ -44,16 +44,17 @@ void Press(QWidget* button) {
 }
 
 // Settings of a form section for one test: every key the new document reads.
-void SetAutoFill(std::string_view section, int number, int date, int vat, int vatRate = 22) {
-  Profile().WriteInt(section, "SetNumAuto", number);
-  Profile().WriteInt(section, "StartNo", 15);
-  Profile().WriteInt(section, "SetDateAuto", date);
-  Profile().WriteInt(section, "SetSrokAuto", 0);
-  Profile().WriteInt(section, "SetNds", vat);
-  Profile().WriteInt(section, "Nds", vatRate);
-  Profile().WriteInt(section, "SetPltAuto", 0);
-  Profile().WriteInt(section, "SetPoluAuto", 0);
-  Profile().WriteInt(section, "SetBankAuto", 0);
+void SetAutoFill(ApplicationProfile& profile, std::string_view section, int number, int date, int vat,
+                 int vatRate = 22) {
+  profile.WriteInt(section, "SetNumAuto", number);
+  profile.WriteInt(section, "StartNo", 15);
+  profile.WriteInt(section, "SetDateAuto", date);
+  profile.WriteInt(section, "SetSrokAuto", 0);
+  profile.WriteInt(section, "SetNds", vat);
+  profile.WriteInt(section, "Nds", vatRate);
+  profile.WriteInt(section, "SetPltAuto", 0);
+  profile.WriteInt(section, "SetPoluAuto", 0);
+  profile.WriteInt(section, "SetBankAuto", 0);
 }
 
 // Behaviour the payment order and the payment request share.
@@ -212,7 +213,7 @@ TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
 }
 
 TEST_F(PaymentOrder, StartsANewDocumentEmptyWhenNothingIsFilledAutomatically) {
-  SetAutoFill(kPaymentOrderId, 0, 0, 0);
+  SetAutoFill(host_.profile, kPaymentOrderId, 0, 0, 0);
   Load({{"PLAT_NAME", W("прежний")}, {"NDOC", "7"}});
   form_->NewDocument();
   form_->UpdateFields(true);
@@ -224,12 +225,12 @@ TEST_F(PaymentOrder, StartsANewDocumentEmptyWhenNothingIsFilledAutomatically) {
 }
 
 TEST_F(PaymentOrder, ShowsTheConfiguredVatRateAndNumberInANewDocument) {
-  SetAutoFill(kPaymentOrderId, 1, 0, 1, 18);
+  SetAutoFill(host_.profile, kPaymentOrderId, 1, 0, 1, 18);
   form_->NewDocument();
   EXPECT_EQ(Text(kVatRate), "18");
   EXPECT_EQ(Text(1000), "15");
   EXPECT_EQ(Read("NDS_PR"), "18");
-  EXPECT_EQ(Profile().ReadInt(kPaymentOrderId, "StartNo", 0), 16);
+  EXPECT_EQ(host_.profile.ReadInt(kPaymentOrderId, "StartNo", 0), 16);
 }
 
 TEST_F(PaymentOrder, PayerToggleUnlocksAndLocksThePayersRequisites) {
@@ -408,7 +409,7 @@ TEST_F(PaymentOrder, PrintsTheConfiguredCopiesOfWhatTheControlsShow) {
   };
   for (const Case c : {Case{2, 2}, Case{0, 0}}) {
     printing = FakePrinting();
-    Profile().WriteInt(kCommonFormsSection, "nCopyes", c.copies);
+    host_.profile.WriteInt(kCommonFormsSection, "nCopyes", c.copies);
     SetText(1000, "15");
     EXPECT_TRUE(form_->PrintDocument(nullptr));
     EXPECT_EQ(printing.opened, (places_.ProgramFolder() / "0401060.kym").string());

@@ -63,7 +63,7 @@ FieldMap OrderFields(const char* number, const char* date, const char* recipient
 class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
@@ -281,7 +281,7 @@ TEST_F(JournalPaneTest, EnterOnARowOpensItsDocumentAfterTheSaveQuestion) {
 
 TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFreshNumberAndDate) {
   const FixedClock clock(5, 2, 2027);  // a one-digit day
-  Profile().WriteInt("0401060", "StartNo", 500);
+  folders_.profile.WriteInt("0401060", "StartNo", 500);
   Recorded("1.kyd", OrderFields("41", "10.12.2025", "ООО «Лютик»", "1234-56"));
   ShowPane();
   Pane().Table()->setFocus();
@@ -401,7 +401,8 @@ TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEac
   QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
   frame_->Commands().Action(57607)->trigger();
   if (watch) delete watch;
-  EXPECT_EQ(PdfPages(folders_.folder / "print.pdf"), 2 * ConfiguredCopies()) << "both documents, every copy";
+  EXPECT_EQ(PdfPages(folders_.folder / "print.pdf"), 2 * ConfiguredCopies(folders_.profile))
+      << "both documents, every copy";
   std::size_t printed = 0;
   for (const JournalActionRow& action : Index().Actions()) printed += action.action == JournalAction::Printed;
   EXPECT_EQ(printed, 2u);
@@ -461,7 +462,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
   const fs::path place = folders.places.FolderFor(DataKind::Journal);
   fs::create_directories(place);
   ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
-  auto frame = std::make_unique<CMainFrame>(folders.places, folders.LoadBankDirectory(),
+  auto frame = std::make_unique<CMainFrame>(folders.places, folders.profile, folders.LoadBankDirectory(),
                                             folders.ReadSingleTaxPaymentRules());
   EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
   QString told;
@@ -479,7 +480,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
 // The search lines of the panes hidden at start get their clear button when first shown.
 TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
   AppTestFolders folders;
-  CMainFrame frame(folders.places, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  CMainFrame frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QLineEdit* search = frame.JournalList()->SearchLine();

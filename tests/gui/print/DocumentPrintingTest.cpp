@@ -57,7 +57,7 @@ PrintTarget* const kTarget = reinterpret_cast<PrintTarget*>(0x1000);
 
 TEST(PrintFormDocument, PrintsTheConfiguredNumberOfCopiesUnderOneTitle) {
   RecordingLibrary library;
-  ASSERT_TRUE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 2, kTarget));
+  ASSERT_TRUE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 2, false, kTarget));
   EXPECT_EQ(library.calls,
             (std::vector<std::string>{"OpenForm", "SetFormData", "PrintForm", "PrintForm", "CloseForm"}));
   EXPECT_EQ(library.openedPath, "/p/0401060.kym");
@@ -75,7 +75,8 @@ TEST(PrintFormDocument, PrintsTheConfiguredNumberOfCopiesUnderOneTitle) {
 TEST(PrintFormDocument, HandsTheDataOverButPrintsNothingForNoCopies) {
   for (int copies : {0, -3}) {
     RecordingLibrary library;
-    EXPECT_TRUE(PrintFormDocument(library, "/p/0401061.kym", OrderStore(), kPaymentRequestTitle, copies, kTarget));
+    EXPECT_TRUE(
+        PrintFormDocument(library, "/p/0401061.kym", OrderStore(), kPaymentRequestTitle, copies, false, kTarget));
     EXPECT_EQ(library.calls, (std::vector<std::string>{"OpenForm", "SetFormData", "CloseForm"})) << copies;
     EXPECT_EQ(library.names.size(), OrderStore().size());
   }
@@ -85,27 +86,27 @@ TEST(PrintFormDocument, HandsNamesAndValuesOverInMapOrder) {
   RecordingLibrary library;
   FieldMap store = OrderStore();
   store["NDS"] = "";  // empty values travel too
-  PrintFormDocument(library, "/p/t.kym", store, kPaymentOrderTitle, 1, kTarget);
+  PrintFormDocument(library, "/p/t.kym", store, kPaymentOrderTitle, 1, false, kTarget);
   EXPECT_EQ(library.names, (std::vector<std::string>{"NDOC", "NDS", "NDS_PR", "PLAT_INN", "VID_OPER"}));
   EXPECT_EQ(library.values, (std::vector<std::string>{"15", "", "22", "7701234567", "01"}));
 }
 
 TEST(PrintFormDocument, DoesNothingWithoutATemplatePath) {
   RecordingLibrary library;
-  EXPECT_FALSE(PrintFormDocument(library, {}, OrderStore(), kPaymentOrderTitle, 4, kTarget));
+  EXPECT_FALSE(PrintFormDocument(library, {}, OrderStore(), kPaymentOrderTitle, 4, false, kTarget));
   EXPECT_TRUE(library.calls.empty());
 }
 
 TEST(PrintFormDocument, StopsAndReportsFailureWhenTheTemplateCannotBeOpened) {
   RecordingLibrary library;
   library.handle = 0;
-  EXPECT_FALSE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 4, kTarget));
+  EXPECT_FALSE(PrintFormDocument(library, "/p/0401060.kym", OrderStore(), kPaymentOrderTitle, 4, false, kTarget));
   EXPECT_EQ(library.calls, (std::vector<std::string>{"OpenForm"}));
 }
 
 TEST(PrintFormDocument, HandsThePaymentQrCodeOverOnlyForTheRequestWithTheSettingOn) {
   TemporaryFolder folder;
-  SetApplicationProfilePath(folder / "vyr_l.ini");
+  ApplicationProfile profile(folder / "vyr_l.ini");
   const FieldMap request = {{"POLU_NAME", W("ООО «Лютик»")}, {"POLU_ACC", "40702810900000001234"},
                             {"BPOL_NAME", W("ПАО СБЕРБАНК")}, {"BPOL_BIC", "044525225"},
                             {"BPOL_ACC", "30101810400000000225"}, {"SUM_NUMB", "100-00"}};
@@ -118,9 +119,10 @@ TEST(PrintFormDocument, HandsThePaymentQrCodeOverOnlyForTheRequestWithTheSetting
   };
   for (const Case& c : {Case{0, kPaymentRequestTitle, false}, Case{1, kPaymentRequestTitle, true},
                         Case{1, kPaymentOrderTitle, false}}) {
-    ASSERT_TRUE(Profile().WriteInt(kCommonFormsSection, kPrintQrKey, c.setting));
+    ASSERT_TRUE(profile.WriteInt(kCommonFormsSection, kPrintQrKey, c.setting));
     RecordingLibrary library;
-    ASSERT_TRUE(PrintFormDocument(library, "/p/t.kym", request, c.title, 1, kTarget));
+    ASSERT_TRUE(
+        PrintFormDocument(library, "/p/t.kym", request, c.title, 1, PaymentQrPrinted(profile), kTarget));
     const auto at = std::find(library.names.begin(), library.names.end(), kPrintedQrCode);
     EXPECT_EQ(at != library.names.end(), c.handed) << "setting " << c.setting << ", " << U(c.title);
     if (at != library.names.end()) EXPECT_EQ(library.values[static_cast<std::size_t>(at - library.names.begin())], modules);
@@ -129,7 +131,8 @@ TEST(PrintFormDocument, HandsThePaymentQrCodeOverOnlyForTheRequestWithTheSetting
   FieldMap withoutPayee = request;
   withoutPayee.erase("POLU_ACC");
   RecordingLibrary library;
-  ASSERT_TRUE(PrintFormDocument(library, "/p/t.kym", withoutPayee, kPaymentRequestTitle, 1, kTarget));
+  ASSERT_TRUE(PrintFormDocument(library, "/p/t.kym", withoutPayee, kPaymentRequestTitle, 1, PaymentQrPrinted(profile),
+                                kTarget));
   EXPECT_EQ(std::find(library.names.begin(), library.names.end(), kPrintedQrCode), library.names.end())
       << "no code for a payee without an account";
 }
@@ -141,14 +144,14 @@ TEST(PrintedDocumentTitle, IsTheFormTitleDirectlyFollowedByTheNumber) {
 
 TEST(ConfiguredCopies, ReadsNCopyesOfTheSharedSectionWithFourByDefault) {
   TemporaryFolder folder;
-  SetApplicationProfilePath(folder / "vyr_l.ini");
-  EXPECT_EQ(ConfiguredCopies(), 4);
-  Profile().WriteInt(kCommonFormsSection, "nCopyes", 2);
-  EXPECT_EQ(ConfiguredCopies(), 2);
-  Profile().WriteInt("0401060", "nCopyes", 9);  // the forms' own sections do not count
-  EXPECT_EQ(ConfiguredCopies(), 2);
-  Profile().WriteInt(kCommonFormsSection, "nCopyes", 0);
-  EXPECT_EQ(ConfiguredCopies(), 0);
+  ApplicationProfile profile(folder / "vyr_l.ini");
+  EXPECT_EQ(ConfiguredCopies(profile), 4);
+  profile.WriteInt(kCommonFormsSection, "nCopyes", 2);
+  EXPECT_EQ(ConfiguredCopies(profile), 2);
+  profile.WriteInt("0401060", "nCopyes", 9);  // the forms' own sections do not count
+  EXPECT_EQ(ConfiguredCopies(profile), 2);
+  profile.WriteInt(kCommonFormsSection, "nCopyes", 0);
+  EXPECT_EQ(ConfiguredCopies(profile), 0);
 }
 
 TEST(PrintTemplatePath, IsTheFormIdWithTheTemplateExtensionInTheProgramFolder) {

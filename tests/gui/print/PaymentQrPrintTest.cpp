@@ -28,11 +28,6 @@ class PaymentQrOnPaper : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveScanTools()) GTEST_SKIP() << "poppler-utils and zbar-tools are not installed";
-    programProfile_ = Profile().Path();
-    SetApplicationProfilePath(folder_ / "vyr_l.ini");
-  }
-  void TearDown() override {
-    if (!programProfile_.empty()) SetApplicationProfilePath(programProfile_);
   }
 
   // The first page of the document printed through the printing run, as a 300 dpi picture.
@@ -46,7 +41,8 @@ class PaymentQrOnPaper : public ::testing::Test {
       writer.setResolution(1200);
       PrintTarget target(&writer);
       KymPrintingLibrary library;
-      EXPECT_TRUE(PrintFormDocument(library, OfficialTemplate(formId), fields_, FormTitleById(formId), 1, &target))
+      EXPECT_TRUE(PrintFormDocument(library, OfficialTemplate(formId), fields_, FormTitleById(formId), 1,
+                                  PaymentQrPrinted(profile_), &target))
           << library.LastError();
       EXPECT_TRUE(target.Finish());
     }
@@ -76,12 +72,12 @@ class PaymentQrOnPaper : public ::testing::Test {
   }
 
   TemporaryFolder folder_;
-  std::filesystem::path programProfile_;
+  ApplicationProfile profile_{folder_ / "vyr_l.ini"};
   FieldMap fields_;
 };
 
 TEST_F(PaymentQrOnPaper, CarriesThePaymentStringInTheFreeCornerOfTheRequestWhenTheSettingIsOn) {
-  ASSERT_TRUE(Profile().WriteInt(kCommonFormsSection, kPrintQrKey, 1));
+  ASSERT_TRUE(profile_.WriteInt(kCommonFormsSection, kPrintQrKey, 1));
   const QImage page = PrintedPage("payment-request.kyd", kPaymentRequestId);
   const PaymentQrString expected = BuildPaymentQrString(fields_);
   ASSERT_TRUE(expected.missing.empty()) << "the sample has every requisite of the payee";
@@ -109,9 +105,9 @@ TEST_F(PaymentQrOnPaper, CarriesThePaymentStringInTheFreeCornerOfTheRequestWhenT
 
 TEST_F(PaymentQrOnPaper, IsLeftOutWithTheSettingOffAndOnThePaymentOrder) {
   EXPECT_TRUE(Scanned(PrintedPage("payment-request.kyd", kPaymentRequestId)).empty()) << "off by default";
-  ASSERT_TRUE(Profile().WriteInt(kCommonFormsSection, kPrintQrKey, 0));
+  ASSERT_TRUE(profile_.WriteInt(kCommonFormsSection, kPrintQrKey, 0));
   EXPECT_TRUE(Scanned(PrintedPage("payment-request.kyd", kPaymentRequestId)).empty());
-  ASSERT_TRUE(Profile().WriteInt(kCommonFormsSection, kPrintQrKey, 1));
+  ASSERT_TRUE(profile_.WriteInt(kCommonFormsSection, kPrintQrKey, 1));
   EXPECT_TRUE(Scanned(PrintedPage("payment-order.kyd", kPaymentOrderId)).empty());
 }
 

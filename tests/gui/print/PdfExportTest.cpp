@@ -24,16 +24,16 @@ class PdfExport : public ::testing::Test {
     fs::create_directories(program_ / "bin");
     for (const char* id : {"0401060", "0401061"})
       fs::copy_file(OfficialTemplate(id), program_ / "bin" / (std::string(id) + ".kym"));
-    SetApplicationProfilePath(program_ / "profile" / "vyr_l.ini");
   }
 
   int Export(const fs::path& document, std::optional<int> copies) {
     errors_.str({});
-    return ExportDocumentToPdf(places_, document, pdf_, copies, errors_);
+    return ExportDocumentToPdf(places_, profile_, document, pdf_, copies, errors_);
   }
 
   TemporaryFolder program_;
   const DataPlaces places_{program_ / "bin"};
+  ApplicationProfile profile_{program_ / "profile" / "vyr_l.ini"};
   fs::path pdf_ = program_ / "out.pdf";
   std::ostringstream errors_;
 };
@@ -63,7 +63,7 @@ TEST_F(PdfExport, TakesTheCopiesFromTheProfileWithFourByDefault) {
   if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
   ASSERT_EQ(Export(SampleDocument("payment-order.kyd"), std::nullopt), kPdfExportDone) << errors_.str();
   EXPECT_EQ(PdfPageCount(pdf_), 4);
-  Profile().WriteInt(kCommonFormsSection, "nCopyes", 1);
+  profile_.WriteInt(kCommonFormsSection, "nCopyes", 1);
   ASSERT_EQ(Export(SampleDocument("payment-order.kyd"), std::nullopt), kPdfExportDone) << errors_.str();
   EXPECT_EQ(PdfPageCount(pdf_), 1);
   ASSERT_EQ(Export(SampleDocument("payment-order.kyd"), 3), kPdfExportDone) << errors_.str();
@@ -105,7 +105,7 @@ TEST_F(PdfExport, RefusesUnusableInputWithAMessageAndLeavesAnOldPdfAlone) {
 TEST_F(PdfExport, PrintsSeveralDocumentsIntoOneFileOrNone) {
   const std::vector<fs::path> both = {SampleDocument("payment-order.kyd"), SampleDocument("payment-request.kyd")};
   errors_.str({});
-  ASSERT_EQ(ExportDocumentsToPdf(places_, both, pdf_, 3, errors_), kPdfExportDone) << errors_.str();
+  ASSERT_EQ(ExportDocumentsToPdf(places_, profile_, both, pdf_, 3, errors_), kPdfExportDone) << errors_.str();
   if (HavePopplerTools()) {
     EXPECT_EQ(PdfPageCount(pdf_), 6);
   }
@@ -113,13 +113,13 @@ TEST_F(PdfExport, PrintsSeveralDocumentsIntoOneFileOrNone) {
   WriteBytes(pdf_, "old");
   fs::remove(program_ / "bin" / "0401061.kym");
   errors_.str({});
-  EXPECT_EQ(ExportDocumentsToPdf(places_, both, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_EQ(ExportDocumentsToPdf(places_, profile_, both, pdf_, 1, errors_), kPdfExportUnusableInput);
   EXPECT_NE(errors_.str().find(both[1].string() + ": Шаблон печати непригоден"), std::string::npos) << errors_.str();
   EXPECT_EQ(errors_.str().find(both[0].string()), std::string::npos) << errors_.str();
   EXPECT_EQ(ReadBytes(pdf_), "old");
 
   errors_.str({});
-  EXPECT_EQ(ExportDocumentsToPdf(places_, {}, pdf_, 1, errors_), kPdfExportUnusableInput);
+  EXPECT_EQ(ExportDocumentsToPdf(places_, profile_, {}, pdf_, 1, errors_), kPdfExportUnusableInput);
   EXPECT_EQ(ReadBytes(pdf_), "old");
 }
 
@@ -185,7 +185,7 @@ TEST_F(PdfExport, RefusesHostileOutputsAndSourcesAndChangesNothing) {
     const bool existed = fs::exists(fs::symlink_status(out));
     const std::string before = fs::is_regular_file(out) ? ReadBytes(out) : "";
     errors_.str({});
-    EXPECT_EQ(ExportDocumentToPdf(places_, document, out, c.copies, errors_), kPdfExportUnusableInput);
+    EXPECT_EQ(ExportDocumentToPdf(places_, profile_, document, out, c.copies, errors_), kPdfExportUnusableInput);
     const std::string said = errors_.str();
     EXPECT_TRUE(said.size() >= c.message.size() && said.compare(said.size() - c.message.size(), c.message.size(),
                                                                  c.message) == 0)

@@ -11,7 +11,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TemporaryFolder home;
   ::setenv("VYR_HOME", home.Path().c_str(), 1);
-  SetApplicationProfilePath(home / "profile" / "vyr_l.ini");
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -455,14 +455,8 @@ TEST_F(SettingsSheetTest, TickingRecipientAutoFillMakesTheNextRequestFillTheReci
 }
 
 TEST_F(SettingsSheetTest, TickingTheQrCodeBoxTurnsThePrintedPaymentQrCodeOn) {
-  // The printing run reads the program's profile: this one while the test runs.
-  const std::filesystem::path programProfile = Profile().Path();
-  SetApplicationProfilePath(file_);
-  struct Restore {
-    std::filesystem::path path;
-    ~Restore() { SetApplicationProfilePath(path); }
-  } restore{programProfile};
-  EXPECT_FALSE(PaymentQrPrinted());
+  // The printing run reads the setting from the profile the sheet edits.
+  EXPECT_FALSE(PaymentQrPrinted(profile_));
   auto sheet = OpenSheet(Request);
   auto* box = qobject_cast<QCheckBox*>(sheet->Page(0)->Control(1028));
   ASSERT_NE(box, nullptr);
@@ -472,7 +466,7 @@ TEST_F(SettingsSheetTest, TickingTheQrCodeBoxTurnsThePrintedPaymentQrCodeOn) {
   sheet->OkButton()->click();
   ASSERT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_EQ(Stored("040106X", "bPrintQr"), "1");
-  EXPECT_TRUE(PaymentQrPrinted());
+  EXPECT_TRUE(PaymentQrPrinted(profile_));
 }
 
 TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) {
@@ -515,7 +509,7 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
 class SettingsFromTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));

@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TemporaryFolder folder;
   ScopedEnvironment configVariable("XDG_CONFIG_HOME", (folder / "config").string());
-  SetApplicationProfilePath(folder / "profile" / "vyr_l.ini");
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

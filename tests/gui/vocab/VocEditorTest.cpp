@@ -424,9 +424,8 @@ class VocabularyCommandsTest : public ::testing::Test {
     std::filesystem::create_directories(voc_);
     WriteBytes(kbkFile_, kbkBytes_);
     WriteBytes(voc_ / "status.vc1", VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
-    SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
     directory_ = LoadProgramBankDirectory(places_);
-    frame_ = std::make_unique<CMainFrame>(places_, directory_, nullptr);  // no single tax payment here
+    frame_ = std::make_unique<CMainFrame>(places_, profile_, directory_, nullptr);  // no single tax payment here
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
   }
@@ -454,6 +453,7 @@ class VocabularyCommandsTest : public ::testing::Test {
   TemporaryFolder folder_;
   ScopedEnvironment home_{"VYR_HOME", folder_.Path().string()};
   const DataPlaces places_{folder_ / "program"};
+  ApplicationProfile profile_{folder_ / "profile" / "vyr_l.ini"};
   std::filesystem::path voc_ = folder_ / "program" / "voc";
   std::filesystem::path kbkFile_ = voc_ / "kbk.vc1";
   std::string kbkBytes_ =
