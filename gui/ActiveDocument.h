@@ -1,8 +1,8 @@
 #pragma once
 // What a command of the window's features needs: the document in front and its form, the
 // document service, the journal, the counterparty book and the status bar. The main window
-// implements it; the statement, the exchange with the bank and the single tax payment see
-// only this.
+// implements it; the statement, the exchange with the bank, the single tax payment, the
+// gallery and counterparty panes and the bank directory import see only this.
 
 #include <QString>
 
@@ -40,4 +40,8 @@ class ActiveDocument : public DocumentWindow {
   virtual ApplicationProfile& Profile() = 0;
   // A note in the status bar for that long.
   virtual void ShowStatusMessage(const QString& message, int milliseconds) = 0;
+  // The focus back on the form in front, once a pane has filled it.
+  virtual void FocusActiveForm() = 0;
+  // The bank pane shows the directory in use again (after an import).
+  virtual void RefreshBankPane() = 0;
 };

@@ -87,7 +87,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   const DataPlaces& Places() const override { return places_; }
   ApplicationProfile& Profile() override { return profile_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
-  void RefreshBankPane();
+  void RefreshBankPane() override;
 
   // --- Zoom of the forms ---
   // Ctrl+= / Ctrl+-: one step larger or smaller than the active form is now; Ctrl+0: back
@@ -100,6 +100,7 @@ class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   void ShowVocabulary(std::string_view name) override;
   void ShowStatusMessage(const QString& message) override;
   void ShowStatusMessage(const QString& message, int milliseconds) override;
+  void FocusActiveForm() override { FocusPane(PaneKind::FormPane); }
   FormPrintingLibrary* PrintingLibrary() override { return &printing_; }
   void EditFormSettings(CZelFormView& form) override;
 

@@ -5,12 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "vocab/BankDirectory.h"
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "gui/vocab/CVocDlg.h"
 #include "gui/CVyrDoc.h"
 #include "gui/form/CZelFormView.h"
@@ -28,8 +27,8 @@ QString PartyName(Party party) { return party == Party::Payer ? QStringLiteral("
 
 }  // namespace
 
-CounterpartyPane::CounterpartyPane(CMainFrame& frame)
-    : QDockWidget(QStringLiteral("Контрагенты"), &frame), frame_(frame) {
+CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
+    : QDockWidget(QStringLiteral("Контрагенты"), frame.DialogParent()), frame_(frame) {
   setObjectName(QStringLiteral("CounterpartyBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   auto* content = new QWidget(this);
@@ -63,11 +62,11 @@ CounterpartyBook& CounterpartyPane::Book() {
   if (bookLoaded_) return book_;
   bookLoaded_ = true;
   if (const std::error_code error = frame_.Places().CreateFolder(DataKind::Groups); error)
-    frame_.statusBar()->showMessage(QStringLiteral("Папка справочников контрагентов недоступна: %1")
-                                        .arg(ToQString(FileErrorReason(error))),
-                                    kStatusTimeout);
+    frame_.ShowStatusMessage(
+        QStringLiteral("Папка справочников контрагентов недоступна: %1").arg(ToQString(FileErrorReason(error))),
+        kStatusTimeout);
   book_.Load(frame_.Places().FolderFor(DataKind::Groups));
-  for (const std::string& problem : book_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
+  for (const std::string& problem : book_.Problems()) frame_.ShowStatusMessage(ToQString(problem), kStatusTimeout);
   return book_;
 }
 
@@ -108,7 +107,7 @@ bool CounterpartyPane::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Escape) {
-      frame_.FocusPane(PaneKind::FormPane);
+      frame_.FocusActiveForm();
       return true;
     }
   }
@@ -119,7 +118,7 @@ void CounterpartyPane::ChooseCurrent() {
   const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
   if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return;
   PutIntoForm(shown_[static_cast<std::size_t>(row)]);
-  frame_.FocusPane(PaneKind::FormPane);
+  frame_.FocusActiveForm();
 }
 
 void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
@@ -148,16 +147,16 @@ void CounterpartyPane::EditParty() {
                           : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
   CVocTable* table = Book().Table(form->GetFormId(), party);
   if (table == nullptr) {
-    frame_.statusBar()->showMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
+    frame_.ShowStatusMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
     return;
   }
-  CVocDlg dialog(table, &frame_);
+  CVocDlg dialog(table, frame_.DialogParent());
   if (dialog.exec() == QDialog::Accepted && dialog.Edited() != nullptr) {
     std::error_code error;
     if (!table->Save({}, error))
-      frame_.statusBar()->showMessage(QStringLiteral("Не удалось записать справочник контрагентов: %1")
-                                          .arg(ToQString(FileErrorReason(error))),
-                                      kStatusTimeout);
+      frame_.ShowStatusMessage(
+          QStringLiteral("Не удалось записать справочник контрагентов: %1").arg(ToQString(FileErrorReason(error))),
+          kStatusTimeout);
   }
   Book().Reindex();
   Refill();

@@ -10,7 +10,7 @@
 
 #include "forms/CounterpartyBook.h"
 
-class CMainFrame;
+class ActiveDocument;
 class CZelFormView;
 class QLineEdit;
 class QTreeWidget;
@@ -18,7 +18,7 @@ class QTreeWidget;
 class CounterpartyPane : public QDockWidget {
   Q_OBJECT
  public:
-  explicit CounterpartyPane(CMainFrame& frame);
+  explicit CounterpartyPane(ActiveDocument& frame);
 
   // The book, read from the groups folder when it is first needed (a file it could not
   // read is told in the status bar then).
@@ -41,7 +41,7 @@ class CounterpartyPane : public QDockWidget {
   void ChooseCurrent();
   void EditParty();
 
-  CMainFrame& frame_;
+  ActiveDocument& frame_;
   CounterpartyBook book_;
   bool bookLoaded_ = false;
   QLineEdit* search_ = nullptr;

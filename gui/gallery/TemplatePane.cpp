@@ -5,11 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 #include "gui/widgets/AppDialog.h"
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "documents/DocumentService.h"
 #include "forms/DocumentPrinting.h"
 #include "gui/CVyrDoc.h"
@@ -61,7 +60,8 @@ bool AskRubricAndName(QWidget* parent, const QStringList& rubrics, QString& rubr
 
 }  // namespace
 
-TemplatePane::TemplatePane(CMainFrame& frame) : QDockWidget(QStringLiteral("Шаблоны"), &frame), frame_(frame) {
+TemplatePane::TemplatePane(ActiveDocument& frame)
+    : QDockWidget(QStringLiteral("Шаблоны"), frame.DialogParent()), frame_(frame) {
   setObjectName(QStringLiteral("TemplateBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   tree_ = new QTreeWidget(this);
@@ -71,7 +71,7 @@ TemplatePane::TemplatePane(CMainFrame& frame) : QDockWidget(QStringLiteral("Ша
   tree_->installEventFilter(this);
   namer_ = AskRubricAndName;
   Refill();
-  for (const std::string& problem : gallery_.Problems()) frame_.statusBar()->showMessage(ToQString(problem), kStatusTimeout);
+  for (const std::string& problem : gallery_.Problems()) frame_.ShowStatusMessage(ToQString(problem), kStatusTimeout);
 }
 
 void TemplatePane::Refill() {
@@ -115,7 +115,7 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
   std::string formId, failure;
   FieldMap fields;
   if (!gallery_.Read(gallery_.Templates()[static_cast<std::size_t>(index)], formId, fields, failure)) {
-    frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
+    frame_.ShowStatusMessage(ToQString(failure), kStatusTimeout);
     return false;
   }
   if (!frame_.Document().DoFileNewWith(formId, SampleValues(fields))) return false;
@@ -124,7 +124,7 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
     FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kPayerBank);
     FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kRecipientBank);
   }
-  frame_.FocusPane(PaneKind::FormPane);
+  frame_.FocusActiveForm();
   return true;
 }
 
@@ -135,11 +135,11 @@ void TemplatePane::SaveActiveAsTemplate() {
   for (const std::string& rubric : gallery_.Rubrics()) rubrics << ToQString(rubric);
   if (!rubrics.contains(kTaxRubric)) rubrics.prepend(kTaxRubric);
   QString rubric = rubrics.value(0), name;
-  if (!namer_(&frame_, rubrics, rubric, name)) return;
+  if (!namer_(frame_.DialogParent(), rubrics, rubric, name)) return;
   const auto rubric1251 = ToCp1251(rubric), name1251 = ToCp1251(name);
   if (!rubric1251 || !name1251) {
-    frame_.statusBar()->showMessage(QStringLiteral("Знак, которого нет в кодировке Windows-1251, нельзя сохранить в шаблоне"),
-                                    kStatusTimeout);
+    frame_.ShowStatusMessage(QStringLiteral("Знак, которого нет в кодировке Windows-1251, нельзя сохранить в шаблоне"),
+                             kStatusTimeout);
     return;
   }
   form->UpdateFields(true);
@@ -147,11 +147,11 @@ void TemplatePane::SaveActiveAsTemplate() {
   form->GetFieldMap(fields);
   std::string failure;
   if (!frame_.Documents().SaveAsTemplate(gallery_, *rubric1251, *name1251, form->GetFormId(), fields, failure)) {
-    frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
+    frame_.ShowStatusMessage(ToQString(failure), kStatusTimeout);
     return;
   }
   Refill();
-  frame_.statusBar()->showMessage(QStringLiteral("Шаблон «%1» сохранен в рубрике «%2»").arg(name, rubric), kStatusTimeout);
+  frame_.ShowStatusMessage(QStringLiteral("Шаблон «%1» сохранен в рубрике «%2»").arg(name, rubric), kStatusTimeout);
 }
 
 bool TemplatePane::eventFilter(QObject* watched, QEvent* event) {
@@ -162,7 +162,7 @@ bool TemplatePane::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Escape) {
-      frame_.FocusPane(PaneKind::FormPane);
+      frame_.FocusActiveForm();
       return true;
     }
   }

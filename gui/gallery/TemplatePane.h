@@ -7,14 +7,14 @@
 
 #include "store/TemplateGallery.h"
 
-class CMainFrame;
+class ActiveDocument;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 class TemplatePane : public QDockWidget {
   Q_OBJECT
  public:
-  explicit TemplatePane(CMainFrame& frame);
+  explicit TemplatePane(ActiveDocument& frame);
 
   TemplateGallery& Gallery() { return gallery_; }
   QTreeWidget* Tree() const { return tree_; }
@@ -34,7 +34,7 @@ class TemplatePane : public QDockWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CMainFrame& frame_;
+  ActiveDocument& frame_;
   TemplateGallery gallery_;
   QTreeWidget* tree_ = nullptr;
   TemplateNamer namer_;

@@ -5,22 +5,22 @@
 
 #include "vocab/BankDirectory.h"
 #include "vocab/BankDirectoryFiles.h"
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "gui/CVyrApp.h"
 #include "core/DataPlaces.h"
 #include "program/ModuleLoader.h"
 #include "program/ProgramModules.h"
 #include "qt/QtText.h"
 
-void ImportBankDirectoryFromWindow(CMainFrame& frame) {
+void ImportBankDirectoryFromWindow(ActiveDocument& frame) {
   const QString file = QFileDialog::getOpenFileName(
-      &frame, QStringLiteral("Загрузить справочник банков"), QString(),
+      frame.DialogParent(), QStringLiteral("Загрузить справочник банков"), QString(),
       QStringLiteral("Справочник БИК (*.xml *.zip *.dbf *.XML *.ZIP *.DBF);;Все файлы (*)"));
   if (file.isEmpty()) return;
   std::string reason;
   const auto import = FindModuleEntry<BankImportEntry>(kCommandModuleFile, kBankImportEntry, reason);
   if (import == nullptr) {
-    QMessageBox::warning(&frame, CVyrApp::AppName(),
+    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
                          QStringLiteral("Загрузка справочников недоступна: %1").arg(QString::fromStdString(reason)));
     return;
   }
@@ -29,7 +29,7 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
   BankImportResult result;
   import(&source, &folder, &result);
   if (!result.imported) {
-    QMessageBox::warning(&frame, CVyrApp::AppName(), ToQString(result.message));
+    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(), ToQString(result.message));
     return;
   }
   frame.BankDirectoryInUse().Use(std::move(*result.directory));
@@ -37,7 +37,7 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
   frame.ShowStatusMessage(ToQString(result.message));
 }
 
-void ShowBankDirectoryInStatusBar(CMainFrame& frame) {
+void ShowBankDirectoryInStatusBar(ActiveDocument& frame) {
   const BankDirectory& directory = frame.BankDirectoryInUse();
   const std::string& error = directory.LoadError();
   frame.ShowStatusMessage(ToQString(error.empty() ? directory.Summary() : error));

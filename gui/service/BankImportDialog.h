@@ -2,9 +2,9 @@
 // «Файл → Загрузить справочник банков...»: the user picks a directory file, it is imported
 // into the data folder for directories and becomes the directory in use.
 
-class CMainFrame;
+class ActiveDocument;
 
-void ImportBankDirectoryFromWindow(CMainFrame& frame);
+void ImportBankDirectoryFromWindow(ActiveDocument& frame);
 
 // What the status bar says of the directory in use when the window starts.
-void ShowBankDirectoryInStatusBar(CMainFrame& frame);
+void ShowBankDirectoryInStatusBar(ActiveDocument& frame);
