@@ -80,10 +80,18 @@ void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 
-std::string DatabaseMessage(std::string_view what, const SqliteConnection& db) {
+// The reason of a failed step: the library's message of the connection's last error, or of
+// `result` when a later call (a rollback) has cleared it; damage in the user's words.
+std::string DatabaseMessage(std::string_view what, const SqliteConnection& db, int result = SQLITE_ERROR) {
   std::string message(what);
   message += ": ";
-  message += Utf8ToCp1251(db.LastMessage()).value_or("ошибка базы данных"_w.data());
+  const int last = db.Handle() ? sqlite3_extended_errcode(db.Handle()) : SQLITE_MISUSE;
+  if (IsDamageResult(result) || IsDamageResult(last))
+    message += "файл журнала поврежден; он будет построен заново по документам и журналу действий"_w;
+  else if (last != SQLITE_OK)
+    message += Utf8ToCp1251(db.LastMessage()).value_or("ошибка базы данных"_w.data());
+  else
+    message += Utf8ToCp1251(sqlite3_errstr(result)).value_or("ошибка базы данных"_w.data());
   return message;
 }
 
@@ -196,10 +204,12 @@ JournalDocument DocumentFromRow(const SqliteStatement& row) {
   return document;
 }
 
-constexpr std::string_view kUpsertDocument = R"sql(
-INSERT INTO documents (path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account,
-                       recipient_name, recipient_inn, recipient_account, sum, purpose, payer_status, kbk,
-                       last_action, last_time)
+// The statements that write a document, an action and a folder, into the index's tables or
+// into those a rebuild fills beside them.
+std::string UpsertDocumentSql(std::string_view table) {
+  return "INSERT INTO " + std::string(table) + R"sql( (path, history_copy, readable, form, number, day, payer_name,
+  payer_inn, payer_account, recipient_name, recipient_inn, recipient_account, sum, purpose, payer_status, kbk,
+  last_action, last_time)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)
 ON CONFLICT (path) DO UPDATE SET
   history_copy = excluded.history_copy, readable = excluded.readable, form = excluded.form,
@@ -208,10 +218,49 @@ ON CONFLICT (path) DO UPDATE SET
   recipient_name = excluded.recipient_name, recipient_inn = excluded.recipient_inn,
   recipient_account = excluded.recipient_account, sum = excluded.sum, purpose = excluded.purpose,
   payer_status = excluded.payer_status, kbk = excluded.kbk,
-  last_action = CASE WHEN excluded.last_time >= documents.last_time THEN excluded.last_action
-                     ELSE documents.last_action END,
-  last_time = max(excluded.last_time, documents.last_time)
+  last_action = CASE WHEN excluded.last_time >= last_time THEN excluded.last_action ELSE last_action END,
+  last_time = max(excluded.last_time, last_time)
 )sql";
+}
+
+std::string InsertActionSql(std::string_view table) {
+  return "INSERT OR IGNORE INTO " + std::string(table) +
+         " (id, time, action, path, history, form, number, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+}
+
+std::string InsertFolderSql(std::string_view table) {
+  return "INSERT INTO " + std::string(table) +
+         " (path, subfolders) VALUES (?1, ?2) ON CONFLICT (path) DO UPDATE SET subfolders = "
+         "max(subfolders, excluded.subfolders)";
+}
+
+// The tables a rebuild fills, private to its connection, before they take the place of the
+// index's own in one transaction.
+constexpr std::string_view kRebuildTables = R"sql(
+DROP TABLE IF EXISTS temp.rebuilt_documents;
+DROP TABLE IF EXISTS temp.rebuilt_actions;
+DROP TABLE IF EXISTS temp.rebuilt_folders;
+CREATE TEMP TABLE rebuilt_documents (
+  path TEXT PRIMARY KEY, history_copy INTEGER NOT NULL, readable INTEGER NOT NULL, form TEXT NOT NULL,
+  number TEXT NOT NULL, day INTEGER NOT NULL, payer_name TEXT NOT NULL, payer_inn TEXT NOT NULL,
+  payer_account TEXT NOT NULL, recipient_name TEXT NOT NULL, recipient_inn TEXT NOT NULL,
+  recipient_account TEXT NOT NULL, sum INTEGER NOT NULL, purpose TEXT NOT NULL, payer_status TEXT NOT NULL,
+  kbk TEXT NOT NULL, last_action INTEGER, last_time INTEGER NOT NULL
+);
+CREATE TEMP TABLE rebuilt_actions (
+  id INTEGER PRIMARY KEY, time INTEGER NOT NULL, action INTEGER NOT NULL, path TEXT NOT NULL,
+  history TEXT NOT NULL, form TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL
+);
+CREATE TEMP TABLE rebuilt_folders (path TEXT PRIMARY KEY, subfolders INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+)sql";
+
+constexpr std::string_view kDropRebuildTables =
+    "DROP TABLE IF EXISTS temp.rebuilt_documents; DROP TABLE IF EXISTS temp.rebuilt_actions; "
+    "DROP TABLE IF EXISTS temp.rebuilt_folders";
+
+constexpr std::string_view kDocumentFields =
+    "path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account, recipient_name, "
+    "recipient_inn, recipient_account, sum, purpose, payer_status, kbk, last_action, last_time";
 
 int WriteDocument(SqliteStatement& statement, const JournalDocument& document) {
   statement.Reset();
@@ -239,10 +288,6 @@ int WriteDocument(SqliteStatement& statement, const JournalDocument& document) {
   return statement.Step();
 }
 
-constexpr std::string_view kInsertAction =
-    "INSERT OR IGNORE INTO actions (id, time, action, path, history, form, number, date) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-
 int WriteAction(SqliteStatement& statement, const ActionLogEntry& entry) {
   statement.Reset();
   statement.Bind(1, static_cast<std::int64_t>(entry.offset))
@@ -256,12 +301,15 @@ int WriteAction(SqliteStatement& statement, const ActionLogEntry& entry) {
   return statement.Step();
 }
 
-int WriteFolder(SqliteConnection& db, const fs::path& folder, bool withSubfolders = false) {
-  SqliteStatement statement(db.Handle(),
-                            "INSERT INTO folders (path, subfolders) VALUES (?1, ?2) ON CONFLICT (path) DO UPDATE "
-                            "SET subfolders = max(subfolders, excluded.subfolders)");
+int WriteFolder(SqliteStatement& statement, const fs::path& folder, bool withSubfolders) {
+  statement.Reset();
   statement.Bind(1, folder.string()).Bind(2, std::int64_t{withSubfolders});
   return statement.Step();
+}
+
+int WriteFolder(SqliteConnection& db, const fs::path& folder, bool withSubfolders = false) {
+  SqliteStatement statement(db.Handle(), InsertFolderSql("folders"));
+  return WriteFolder(statement, folder, withSubfolders);
 }
 
 int SetRebuilt(SqliteConnection& db, bool rebuilt) {
@@ -297,7 +345,7 @@ std::string BusyOrFailure(int result, const SqliteConnection& db) {
     return std::string(
         "Журнал документов занят другой программой: запись не дождалась своей очереди. Действие сохранено "
         "в журнале действий и появится в журнале документов после перестроения (vyr --reindex)."_w);
-  return DatabaseMessage("Не удалось записать в журнал документов"_w, db);
+  return DatabaseMessage("Не удалось записать в журнал документов"_w, db, result);
 }
 
 enum class OpenOutcome { Ready, Damaged, NotWritable, Newer };
@@ -389,6 +437,14 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
   }
   // Reads through the tables' roots: a damaged page there shows now rather than later.
   if (!db.QueryInteger("SELECT count(*) FROM documents", &result) && IsDamageResult(result)) return OpenOutcome::Damaged;
+  // Every page of every table and index, so that damage in the middle of the file shows now
+  // too and not as a failed query later.
+  {
+    SqliteStatement check(db.Handle(), "PRAGMA quick_check(1)");
+    result = check.Step();
+    if (IsDamageResult(result) || IsDamageResult(check.PrepareResult())) return OpenOutcome::Damaged;
+    if (result == SQLITE_ROW && check.Text(0) != "ok") return OpenOutcome::Damaged;
+  }
   const auto rebuilt = db.QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'", &result);
   if (IsDamageResult(result)) return OpenOutcome::Damaged;
   needsRebuild = !rebuilt || *rebuilt == 0;
@@ -434,23 +490,8 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
   if (writable) {
     OpenOutcome outcome = OpenWritable(db, file, journal->needsRebuild_);
     if (outcome == OpenOutcome::Damaged) {
-      db.Close();
-      const std::string aside = file.string() + ".damaged-" + DateStamp(CurrentTime());
-      std::error_code moveError;
-      fs::rename(file, aside, moveError);
-      for (const char* suffix : {"-wal", "-shm"}) {
-        std::error_code sideError;
-        fs::rename(file.string() + suffix, aside + suffix, sideError);
-      }
-      if (moveError) {
-        SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
-        return nullptr;
-      }
-      journal->notice_ = std::string("Файл журнала документов был поврежден и переименован в «"_w) +
-                         Utf8ToCp1251(fs::path(aside).filename().string()).value_or(aside) +
-                         std::string("». Журнал будет построен заново по документам и журналу действий."_w);
-      outcome = OpenWritable(db, file, journal->needsRebuild_);
-      journal->needsRebuild_ = true;
+      if (!journal->SetDamagedIndexAside(error)) return nullptr;
+      outcome = OpenOutcome::Ready;
     }
     if (outcome == OpenOutcome::Ready) return journal;
     db.Close();
@@ -474,6 +515,34 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
   if (OpenEmptyInMemory(db)) return journal;
   SetError(error, DatabaseMessage("Не удалось открыть журнал документов"_w, db));
   return nullptr;
+}
+
+bool Journal::SetDamagedIndexAside(std::string* error) {
+  SqliteConnection& db = *db_;
+  db.Close();
+  const fs::path file = DatabasePath();
+  const std::string aside = file.string() + ".damaged-" + DateStamp(CurrentTime());
+  std::error_code moveError;
+  fs::rename(file, aside, moveError);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code sideError;
+    fs::rename(file.string() + suffix, aside + suffix, sideError);
+  }
+  if (moveError) {
+    SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
+    return false;
+  }
+  notice_ = std::string("Файл журнала документов был поврежден и переименован в «"_w) +
+            Utf8ToCp1251(fs::path(aside).filename().string()).value_or(aside) +
+            std::string("». Журнал будет построен заново по документам и журналу действий."_w);
+  if (OpenWritable(db, file, needsRebuild_) != OpenOutcome::Ready) {
+    db.Close();
+    SetError(error, std::string("Не удалось создать журнал документов в папке «"_w) +
+                        Utf8ToCp1251(folder_.string()).value_or(folder_.string()) + "»."_w.data());
+    return false;
+  }
+  needsRebuild_ = true;
+  return true;
 }
 
 bool Journal::Record(JournalEvent event, std::string* error) {
@@ -511,6 +580,20 @@ bool Journal::WriteEvent(const JournalEvent& event, const ActionLogEntry& entry,
   return WriteDocumentAction(document, entry, error);
 }
 
+namespace {
+
+// The document's row, its action and its folder, inside a transaction of the caller's.
+int WriteDocumentRows(SqliteConnection& db, const JournalDocument& document, const ActionLogEntry& entry) {
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("documents"));
+  SqliteStatement action(db.Handle(), InsertActionSql("actions"));
+  int result = WriteDocument(upsert, document);
+  if (StepSucceeded(result)) result = WriteAction(action, entry);
+  if (StepSucceeded(result) && !document.historyCopy) result = WriteFolder(db, document.path.parent_path());
+  return result;
+}
+
+}  // namespace
+
 bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error) {
   SqliteConnection& db = *db_;
   Transaction transaction(db);
@@ -518,12 +601,7 @@ bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionL
     SetError(error, BusyOrFailure(transaction.Result(), db));
     return false;
   }
-  const bool original = !document.historyCopy;
-  SqliteStatement upsert(db.Handle(), kUpsertDocument);
-  SqliteStatement action(db.Handle(), kInsertAction);
-  int result = WriteDocument(upsert, document);
-  if (StepSucceeded(result)) result = WriteAction(action, entry);
-  if (StepSucceeded(result) && original) result = WriteFolder(db, document.path.parent_path());
+  int result = Checked(WriteDocumentRows(db, document, entry));
   if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
   if (!StepSucceeded(result)) {
     SetError(error, BusyOrFailure(result, db));
@@ -583,7 +661,7 @@ bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool with
   {
     SqliteStatement known(db_->Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
     known.Bind(1, path.string()).Bind(2, std::int64_t{withSubfolders});
-    if (known.Step() == SQLITE_ROW) return true;
+    if (Checked(known.Step()) == SQLITE_ROW) return true;
   }
   if (readOnly_) {
     SetError(error, notice_);
@@ -597,12 +675,17 @@ bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool with
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
-  const int result = WriteFolder(*db_, path, withSubfolders);
+  const int result = Checked(WriteFolder(*db_, path, withSubfolders));
   if (!StepSucceeded(result)) {
     SetError(error, BusyOrFailure(result, *db_));
     return false;
   }
   return true;
+}
+
+int Journal::Checked(int result) {
+  if (IsDamageResult(result)) damageMet_ = true;
+  return result;
 }
 
 RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
@@ -613,6 +696,45 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     outcome.error = notice_;
     return outcome;
   }
+  damageMet_ = false;
+  outcome = RebuildOnce(sources, progress, stop);
+  if (!outcome.completed && damageMet_) {
+    std::string error;
+    if (!SetDamagedIndexAside(&error)) {
+      outcome = {};
+      outcome.error = error;
+      return outcome;
+    }
+    damageMet_ = false;
+    outcome = RebuildOnce(sources, progress, stop);
+  }
+  if (outcome.completed) needsRebuild_ = false;
+  return outcome;
+}
+
+namespace {
+
+// Drops the rebuild's own tables however it ends.
+class RebuildTables {
+ public:
+  explicit RebuildTables(SqliteConnection& db) : db_(db) { result_ = db_.Execute(kRebuildTables); }
+  ~RebuildTables() {
+    if (db_.Handle() && !sqlite3_get_autocommit(db_.Handle())) db_.Execute("ROLLBACK");
+    db_.Execute(kDropRebuildTables);
+  }
+  int Result() const { return result_; }
+
+ private:
+  SqliteConnection& db_;
+  int result_;
+};
+
+}  // namespace
+
+RebuildOutcome Journal::RebuildOnce(const RebuildSources& sources,
+                                    const std::function<void(std::size_t, std::size_t)>& progress,
+                                    const std::atomic<bool>* stop) {
+  RebuildOutcome outcome;
   for (const fs::path& folder : sources.extraFolders) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -623,47 +745,21 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     if (!RecordFolder(folder, &outcome.error, true)) return outcome;
   }
   SqliteConnection& db = *db_;
-  ActionLogContents log;
-  {
-    // The log is read under the write lock: an action logged after this point reaches the
-    // index through its own writer, one logged before it is in what is read here.
-    Transaction transaction(db);
-    if (transaction.Result() != SQLITE_OK) {
-      outcome.error = BusyOrFailure(transaction.Result(), db);
-      return outcome;
-    }
-    std::error_code readError;
-    auto contents = ReadActionLog(LogPath(), readError);
-    if (!contents) {
-      outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
-      return outcome;
-    }
-    log = std::move(*contents);
-    std::string trigger;
-    {
-      SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-      sql.Bind(1, kFullTextDeleteTrigger);
-      if (sql.Step() == SQLITE_ROW) trigger = sql.Text(0);
-    }
-    int result = trigger.empty() ? SQLITE_ERROR : SetRebuilt(db, false);
-    if (StepSucceeded(result)) result = db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger));
-    if (result == SQLITE_OK) result = db.Execute("DELETE FROM documents");
-    if (result == SQLITE_OK) result = db.Execute("INSERT INTO documents_text (documents_text) VALUES ('delete-all')");
-    if (result == SQLITE_OK) result = db.Execute(trigger);
-    if (result == SQLITE_OK) result = db.Execute("DELETE FROM actions; DELETE FROM folders");
-    SqliteStatement action(db.Handle(), kInsertAction);
-    for (const ActionLogEntry& entry : log.entries) {
-      if (result != SQLITE_OK && result != SQLITE_DONE) break;
-      result = entry.action ? WriteAction(action, entry) : WriteFolder(db, entry.path, entry.withSubfolders);
-      if (entry.action) ++outcome.actions;
-    }
-    if (StepSucceeded(result) || result == SQLITE_OK) result = transaction.Commit();
-    if (result != SQLITE_OK) {
-      outcome.error = BusyOrFailure(result, db);
-      return outcome;
-    }
+  RebuildTables tables(db);
+  if (tables.Result() != SQLITE_OK) {
+    outcome.error = DatabaseMessage("Не удалось перестроить журнал документов"_w, db, tables.Result());
+    return outcome;
   }
-  outcome.skippedLogLines = log.skippedLines;
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("temp.rebuilt_documents"));
+  SqliteStatement insertAction(db.Handle(), InsertActionSql("temp.rebuilt_actions"));
+  SqliteStatement insertFolder(db.Handle(), InsertFolderSql("temp.rebuilt_folders"));
+  // The rebuild's own tables are written in transactions of their own, which take no lock of
+  // the index: other programs write to the index in the meantime.
+  const auto failed = [&outcome, &db](int result) {
+    if (StepSucceeded(result) || result == SQLITE_OK) return false;
+    if (outcome.error.empty()) outcome.error = DatabaseMessage("Не удалось перестроить журнал документов"_w, db, result);
+    return true;
+  };
 
   // Which files are documents of the journal, and the last action of each.
   struct LastAction {
@@ -678,23 +774,35 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
   std::map<fs::path, bool> recordedFolders;  // folder -> with its subfolders
   std::unordered_set<std::string> copiesOfKeptOriginals;
   std::vector<fs::path> originals;
-  for (const ActionLogEntry& entry : log.entries) {
+  int result = db.Execute("BEGIN");
+  std::error_code readError;
+  const auto log = ForEachActionLogEntry(LogPath(), readError, 0, [&](ActionLogEntry&& entry) {
+    if (failed(result)) return;
+    result = entry.action ? WriteAction(insertAction, entry) : WriteFolder(insertFolder, entry.path, entry.withSubfolders);
     if (!entry.action) {
       recordedFolders[entry.path] |= entry.withSubfolders;
-      continue;
+      return;
     }
+    ++outcome.actions;
     if (!entry.path.empty()) {
       noteAction(entry.path, entry);
       recordedFolders.try_emplace(entry.path.parent_path(), false);
       if (IsRegularFile(entry.path)) {
         originals.push_back(entry.path);
         if (!entry.historyCopy.empty()) copiesOfKeptOriginals.insert(entry.historyCopy.string());
-        continue;
+        return;
       }
     }
     // A copy whose original is gone (or never was) stands for the document.
     if (!entry.historyCopy.empty()) noteAction(entry.historyCopy, entry);
+  });
+  if (!log) {
+    outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
+    return outcome;
   }
+  if (failed(result) || failed(db.Execute("COMMIT"))) return outcome;
+  outcome.skippedLogLines = log->skippedLines;
+
   // The folders given are in the log now, with their subfolders.
   for (const auto& [folder, withSubfolders] : recordedFolders) AddDocumentsOfFolder(folder, withSubfolders, originals);
   std::vector<fs::path> copies;
@@ -713,18 +821,13 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     if (!copiesOfKeptOriginals.contains(path.string())) candidates.push_back({path, true});
 
   const std::size_t total = candidates.size();
-  SqliteStatement upsert(db.Handle(), kUpsertDocument);
   std::size_t done = 0;
   while (done < total) {
     if (stop && stop->load()) {
       outcome.stopped = true;
       return outcome;
     }
-    Transaction transaction(db);
-    if (transaction.Result() != SQLITE_OK) {
-      outcome.error = BusyOrFailure(transaction.Result(), db);
-      return outcome;
-    }
+    if (failed(db.Execute("BEGIN"))) return outcome;
     const std::size_t end = std::min(total, done + kRebuildBatch);
     for (; done < end; ++done) {
       JournalDocument document = ReadJournalDocument(candidates[done].path);
@@ -734,28 +837,81 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
         document.lastTime = last->second.time;
       }
       if (!document.readable) ++outcome.unreadable;
-      const int result = WriteDocument(upsert, document);
-      if (!StepSucceeded(result)) {
-        outcome.error = BusyOrFailure(result, db);
-        return outcome;
-      }
-      ++outcome.documents;
+      if (failed(WriteDocument(upsert, document))) return outcome;
     }
-    if (done == total && !StepSucceeded(SetRebuilt(db, true))) {
-      outcome.error = BusyOrFailure(SQLITE_ERROR, db);
-      return outcome;
-    }
-    if (const int result = transaction.Commit(); result != SQLITE_OK) {
-      outcome.error = BusyOrFailure(result, db);
-      return outcome;
-    }
+    if (failed(db.Execute("COMMIT"))) return outcome;
     if (progress) progress(done, total);
   }
-  if (total == 0 && !StepSucceeded(SetRebuilt(db, true))) {
-    outcome.error = BusyOrFailure(SQLITE_ERROR, db);
+  if (stop && stop->load()) {
+    outcome.stopped = true;
     return outcome;
   }
-  needsRebuild_ = false;
+
+  // The swap, under the write lock. What was logged since the log was read went into the index
+  // being replaced; it is brought into the new one here.
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    outcome.error = BusyOrFailure(Checked(transaction.Result()), db);
+    return outcome;
+  }
+  SqliteStatement dropCopy(db.Handle(), "DELETE FROM temp.rebuilt_documents WHERE path = ?1");
+  const auto tail = ForEachActionLogEntry(LogPath(), readError, log->size, [&](ActionLogEntry&& entry) {
+    if (failed(result)) return;
+    if (!entry.action) {
+      result = WriteFolder(insertFolder, entry.path, entry.withSubfolders);
+      return;
+    }
+    ++outcome.actions;
+    result = WriteAction(insertAction, entry);
+    const bool original = !entry.path.empty() && IsRegularFile(entry.path);
+    if (!original && entry.historyCopy.empty()) return;
+    JournalDocument document = ReadJournalDocument(original ? entry.path : entry.historyCopy);
+    document.historyCopy = !original;
+    document.lastAction = entry.action;
+    document.lastTime = entry.time;
+    if (!failed(result)) result = WriteDocument(upsert, document);
+    if (!failed(result) && original && !entry.historyCopy.empty()) {
+      dropCopy.Reset();
+      dropCopy.Bind(1, entry.historyCopy.string());
+      result = dropCopy.Step();
+    }
+  });
+  if (!tail) {
+    outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
+    return outcome;
+  }
+  if (failed(result)) return outcome;
+  std::string trigger;
+  {
+    SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+    sql.Bind(1, kFullTextDeleteTrigger);
+    result = Checked(sql.Step());
+    if (result == SQLITE_ROW) trigger = sql.Text(0);
+  }
+  // The full-text index is emptied at once rather than row by row.
+  if (trigger.empty()) result = Checked(result == SQLITE_ROW || result == SQLITE_DONE ? SQLITE_CORRUPT : result);
+  else result = Checked(db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger)));
+  if (result == SQLITE_OK) result = Checked(db.Execute("DELETE FROM main.documents"));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute("INSERT INTO main.documents_text (documents_text) VALUES ('delete-all')"));
+  if (result == SQLITE_OK) result = Checked(db.Execute(trigger));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute("INSERT INTO main.documents (" + std::string(kDocumentFields) + ") SELECT " +
+                                std::string(kDocumentFields) + " FROM temp.rebuilt_documents ORDER BY rowid"));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute(
+        "DELETE FROM main.actions; INSERT INTO main.actions SELECT * FROM temp.rebuilt_actions; "
+        "DELETE FROM main.folders; INSERT INTO main.folders SELECT * FROM temp.rebuilt_folders"));
+  if (result == SQLITE_OK) result = Checked(SetRebuilt(db, true));
+  if (StepSucceeded(result)) {
+    const auto count = db.QueryInteger("SELECT count(*) FROM temp.rebuilt_documents", &result);
+    outcome.documents = count ? static_cast<std::size_t>(*count) : 0;
+  }
+  if (result == SQLITE_OK) result = Checked(transaction.Commit());
+  if (result != SQLITE_OK) {
+    outcome.error = BusyOrFailure(result, db);
+    return outcome;
+  }
   outcome.completed = true;
   return outcome;
 }

@@ -136,7 +136,10 @@ class Journal {
   std::unordered_set<std::string> PathsWithAction(JournalAction action, std::string* error = nullptr);
 
   // The index made anew from the action log, the history folder, the recorded folders and the
-  // extra folders. `progress` hears (done, total) documents; `stop` ends it early.
+  // extra folders, beside the index in use, which it replaces whole in one transaction at the
+  // end: other connections read the old index or the new one, never a part. An index found
+  // damaged on the way is set aside (as at opening) and the rebuild runs again on a new one.
+  // `progress` hears (done, total) documents; `stop` ends it early, the index as it was.
   RebuildOutcome Rebuild(const RebuildSources& sources,
                          const std::function<void(std::size_t done, std::size_t total)>& progress = {},
                          const std::atomic<bool>* stop = nullptr);
@@ -156,11 +159,19 @@ class Journal {
   Journal(std::filesystem::path folder, std::unique_ptr<Connection> connection);
   bool WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error);
   bool WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error);
+  // Moves a damaged index aside (named with the date), says so in Notice() and opens a new one.
+  bool SetDamagedIndexAside(std::string* error);
+  RebuildOutcome RebuildOnce(const RebuildSources& sources,
+                             const std::function<void(std::size_t done, std::size_t total)>& progress,
+                             const std::atomic<bool>* stop);
+  // Notes a result that means damage of the index file.
+  int Checked(int result);
 
   std::filesystem::path folder_;
   std::unique_ptr<Connection> db_;
   bool readOnly_ = false;
   bool needsRebuild_ = false;
+  bool damageMet_ = false;
   std::string notice_;
 };
 
