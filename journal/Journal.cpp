@@ -620,7 +620,8 @@ int DayBefore(std::time_t now, int days) {
 }
 
 bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
-                             std::string* error) {
+                             std::string* error, bool* marked) {
+  if (marked) *marked = false;
   if (readOnly_) {
     SetError(error, notice_);
     return false;
@@ -633,14 +634,40 @@ bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, 
   entry.date = DocumentDateFromDay(document.day);
   (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
   entry.executedOn = executedOn;
+  SqliteConnection& db = *db_;
+  // Whether it was executed before is asked under the write lock that the mark then takes.
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    SetError(error, BusyOrFailure(Checked(transaction.Result()), db));
+    return false;
+  }
+  static_assert(static_cast<int>(JournalAction::Executed) == 5, "the partial indexes of the schema name it");
+  SqliteStatement before(db.Handle(), document.historyCopy
+                                          ? "SELECT 1 FROM actions WHERE action = 5 AND history = ?1 LIMIT 1"
+                                          : "SELECT 1 FROM actions WHERE action = 5 AND path = ?1 LIMIT 1");
+  before.Bind(1, document.path.string());
+  int result = Checked(before.Step());
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) {
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
   if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
+  if (marked) *marked = true;
   JournalDocument executed = document;
   executed.lastAction = JournalAction::Executed;
   executed.lastTime = time;
-  return WriteDocumentAction(executed, entry, error);
+  result = Checked(WriteDocumentRows(db, executed, entry));
+  if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+  if (!StepSucceeded(result)) {
+    // The log holds the mark: the next rebuild brings it in.
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
+  return true;
 }
 
 std::unordered_set<std::string> Journal::PathsWithAction(JournalAction action, std::string* error) {

@@ -129,9 +129,12 @@ class Journal {
   // the rebuild); logged once.
   bool RecordFolder(const std::filesystem::path& folder, std::string* error, bool withSubfolders = false);
   // The bank executed a document of the journal (a row Find gave) on `executedOn` (DD.MM.YYYY):
-  // the action goes into the log with that day, then into the index. The file is not touched.
+  // unless it was marked executed before, the action goes into the log with that day, then into
+  // the index, the test and the mark one step under the index's write lock, so that two programs
+  // marking at once mark it once. `marked` tells whether this call marked it. The file is not
+  // touched.
   bool RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
-                      std::string* error);
+                      std::string* error, bool* marked = nullptr);
   // The documents (their paths, originals and history copies) that have had the action.
   std::unordered_set<std::string> PathsWithAction(JournalAction action, std::string* error = nullptr);
 

@@ -79,9 +79,8 @@ StatementMatch MatchStatement(Journal& journal, const StatementReadResult& state
     const JournalDocument& order = match.orders[result.order];
     if (!mark || !added || executed.contains(order.path.string())) continue;
     std::string error;
-    if (journal.RecordExecuted(order, now, operation.bookedOn, &error)) {
-      result.marked = true;
-      ++match.marked;
+    if (journal.RecordExecuted(order, now, operation.bookedOn, &error, &result.marked)) {
+      if (result.marked) ++match.marked;
     } else if (match.error.empty()) {
       match.error = error;
     }
