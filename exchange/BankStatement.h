@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,20 @@ struct StatementOperation {
   const StatementParty& Counterparty() const { return debit ? payee : payer; }
 };
 
+// A document section with neither "ДатаСписано" nor "ДатаПоступило": not an operation of the
+// account, left out of the statement's sums.
+struct StatementLeftOut {
+  std::size_t line = 0;
+  std::string kind, number;
+};
+
 struct StatementReadResult {
   bool isExchangeFile = false;  // false: not the format at all (`notes` says why)
   ExchangeEncoding encoding = ExchangeEncoding::Windows1251;
   std::vector<StatementAccount> accounts;
   std::vector<StatementOperation> operations;
   std::vector<std::string> unread;  // "строка N: ..." of sections not taken as operations
+  std::vector<StatementLeftOut> leftOut;
   std::vector<std::string> notes;   // what was read leniently
 };
 
@@ -67,7 +76,13 @@ struct AccountTurnover {
   std::size_t operations = 0;
   std::int64_t credited = 0, debited = 0;
   bool balanced = false;  // opening + credited − debited == closing, every value present
+  bool overflowed = false;  // the operations add up past the largest sum (kLargestKopecksTotal)
 };
+
+// The largest total the check adds operations up to: 64-bit kopecks, 92 233 720 368 547 758.07.
+inline constexpr std::int64_t kLargestKopecksTotal = INT64_MAX;
+// `total` + `value` unless that leaves the 64-bit kopecks: false, `total` unchanged, then.
+bool AddKopecks(std::int64_t& total, std::int64_t value);
 
 struct StatementCheck {
   bool usable = false;              // false: not a statement at all (`faults` says why)

@@ -19,7 +19,31 @@ std::string TurnoverWarning(const StatementAccount& account, std::string_view wh
                   "): выписка выгружена не полностью"_w);
 }
 
+// The differences between two sections of one account and period: "остаток на начало 1000.00 и
+// 5000000.00, ..."; empty when they agree.
+std::string SectionDifferences(const StatementAccount& first, const StatementAccount& second) {
+  const std::pair<std::string_view, std::int64_t StatementAccount::*> values[] = {
+      {"остаток на начало"_w, &StatementAccount::opening},
+      {"поступило"_w, &StatementAccount::credited},
+      {"списано"_w, &StatementAccount::debited},
+      {"остаток на конец"_w, &StatementAccount::closing}};
+  std::string differences;
+  for (const auto& [name, value] : values) {
+    if (first.*value == second.*value) continue;
+    differences += JoinText(differences.empty() ? "" : ", ", name, " ", KopecksText(first.*value), " и "_w,
+                            KopecksText(second.*value));
+  }
+  return differences;
+}
+
 }  // namespace
+
+bool AddKopecks(std::int64_t& total, std::int64_t value) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(total, value, &sum)) return false;
+  total = sum;
+  return true;
+}
 
 std::string KopecksText(std::int64_t kopecks) {
   const bool negative = kopecks < 0;
@@ -73,17 +97,52 @@ StatementCheck CheckStatement(const StatementReadResult& statement) {
     }
     AccountTurnover& turnover = check.accounts[operation.account];
     ++turnover.operations;
-    (operation.debit ? turnover.debited : turnover.credited) += operation.sumKopecks;
+    std::int64_t& total = operation.debit ? turnover.debited : turnover.credited;
+    if (!turnover.overflowed && !AddKopecks(total, operation.sumKopecks)) {
+      turnover.overflowed = true;
+      check.faults.push_back(JoinText(AccountName(statement.accounts[operation.account]), ": "_w,
+                                      operation.debit ? "списано"_w : "поступило"_w, " по операциям больше "_w,
+                                      KopecksText(kLargestKopecksTotal),
+                                      ", наибольшей суммы, которую программа складывает: выписку нельзя сверить"_w));
+    }
+  }
+  if (!statement.leftOut.empty()) {
+    std::string which;
+    for (const StatementLeftOut& document : statement.leftOut)
+      which += JoinText(which.empty() ? "" : "; ", "строка "_w, std::to_string(document.line), ": "_w, document.kind,
+                        " № "_w, document.number);
+    check.warnings.push_back(JoinText("пропущены документы без «ДатаСписано» и «ДатаПоступило», не операции по счёту: "_w,
+                                      std::to_string(statement.leftOut.size()), " ("_w, which, ")"));
   }
   for (std::size_t i = 0; i < statement.accounts.size(); ++i) {
     const StatementAccount& account = statement.accounts[i];
     AccountTurnover& turnover = check.accounts[i];
+    // A second section of the account for the same period: its operations went to the first,
+    // and both must say the same.
+    std::size_t first = 0;
+    while (first < i && (statement.accounts[first].account != account.account ||
+                         statement.accounts[first].fromDate != account.fromDate ||
+                         statement.accounts[first].toDate != account.toDate))
+      ++first;
+    if (first < i) {
+      const StatementAccount& earlier = statement.accounts[first];
+      const std::string differences = SectionDifferences(earlier, account);
+      if (!differences.empty() || earlier.missing != account.missing)
+        check.faults.push_back(JoinText(AccountName(account), ": два раздела за "_w, account.fromDate, "–"_w,
+                                        account.toDate, " не сходятся (строки "_w, std::to_string(earlier.line),
+                                        " и "_w, std::to_string(account.line), "): "_w,
+                                        differences.empty() ? std::string("в одном нет сумм"_w) : differences));
+      turnover.balanced = check.accounts[first].balanced && differences.empty();
+      continue;
+    }
+    if (turnover.overflowed) continue;
     if (!account.missing.empty()) {
       std::string keys;
       for (const std::string& key : account.missing) keys += JoinText(keys.empty() ? "«"_w : ", «"_w, key, "»"_w);
       check.faults.push_back(JoinText(AccountName(account), ": нет суммы в строках "_w, keys));
       continue;
     }
+    // Each value is at most 17 digits of kopecks (ParseStatementSum): this cannot overflow.
     const std::int64_t computed = account.opening + account.credited - account.debited;
     turnover.balanced = computed == account.closing;
     if (!turnover.balanced)

@@ -161,6 +161,8 @@ void StatementReader::CloseDocument() {
   const std::string_view debited = raw[DateDebited], credited = raw[DateCredited];
   if (debited.empty() && credited.empty()) {
     result_.unread.push_back(LineText(raw.line, "нет ни «ДатаСписано», ни «ДатаПоступило»: это не операция по счёту"_w));
+    std::string kind(raw.kind.empty() ? OperationKindOfCode(raw[OperationKind]) : raw.kind);
+    result_.leftOut.push_back({raw.line, kind.empty() ? std::string("документ"_w) : kind, std::string(raw[Number])});
     return;
   }
   StatementOperation operation;
