@@ -4,8 +4,8 @@
 
 #include "core/FileAccess.h"
 
-LineReader::LineReader(std::size_t lineLimit, bool lastWithoutFeed)
-    : lineLimit_(lineLimit), lastWithoutFeed_(lastWithoutFeed) {}
+LineReader::LineReader(std::size_t lineLimit, bool lastWithoutFeed, Ends ends)
+    : lineLimit_(lineLimit), lastWithoutFeed_(lastWithoutFeed), ends_(ends) {}
 
 bool LineReader::Open(const std::filesystem::path& file, std::error_code& error, std::uint64_t from) {
   fd_.Reset(OpenRegularFileForReading(file, error));
@@ -17,7 +17,7 @@ bool LineReader::Open(const std::filesystem::path& file, std::error_code& error,
   }
   position_ = base_ = from;
   buffer_.clear();
-  pending_ = 0;
+  head_ = pending_ = 0;
   atEnd_ = false;
   error_.clear();
   return true;
@@ -25,6 +25,9 @@ bool LineReader::Open(const std::filesystem::path& file, std::error_code& error,
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
+  // What was consumed is dropped once per block read, not once per line.
+  buffer_.erase(0, head_);
+  head_ = 0;
   const std::size_t had = buffer_.size();
   buffer_.resize(had + kBlockSize);
   ssize_t got;
@@ -43,46 +46,53 @@ bool LineReader::Fill() {
 
 LineReader::Step LineReader::Next(std::string_view& line, std::uint64_t& start) {
   if (!fd_.IsOpen()) return Step::End;
-  // The line returned last is dropped now.
-  buffer_.erase(0, pending_);
+  // The line given last is consumed now.
+  head_ += pending_;
   base_ += pending_;
   pending_ = 0;
   start = base_;
   bool tooLong = false;
-  std::size_t scanned = 0;
+  std::size_t scanned = 0;  // bytes after head_ searched for a line end
   while (true) {
-    const std::size_t feed = buffer_.find('\n', scanned);
-    if (feed != std::string::npos) {
-      if (tooLong || feed > lineLimit_) {
-        buffer_.erase(0, feed + 1);
-        base_ += feed + 1;
+    const std::size_t feed = ends_ == Ends::Feed ? buffer_.find('\n', head_ + scanned)
+                                                 : buffer_.find_first_of("\r\n", head_ + scanned);
+    // A carriage return last in what was read may be the start of CR LF: the next byte decides.
+    const bool undecided = feed != std::string::npos && buffer_[feed] == '\r' && feed + 1 == buffer_.size() && !atEnd_;
+    if (feed != std::string::npos && !undecided) {
+      const std::size_t length = feed - head_;
+      const std::size_t next = length + (buffer_.compare(feed, 2, "\r\n") == 0 ? 2 : 1);
+      if (tooLong || length > lineLimit_) {
+        head_ += next;
+        base_ += next;
         position_ = base_;
         return Step::TooLong;
       }
-      line = std::string_view(buffer_).substr(0, feed);
-      pending_ = feed + 1;
+      line = std::string_view(buffer_).substr(head_, length);
+      pending_ = next;
       position_ = base_ + pending_;
       return Step::Line;
     }
-    scanned = buffer_.size();
-    if (buffer_.size() > lineLimit_) {
+    scanned = (undecided ? feed : buffer_.size()) - head_;
+    if (scanned > lineLimit_) {
       // Too long to keep: what was read of it is dropped, the rest is passed over.
       tooLong = true;
-      base_ += buffer_.size();
-      buffer_.clear();
+      head_ += scanned;
+      base_ += scanned;
       scanned = 0;
     }
     if (!Fill()) {
+      if (!error_ && undecided) continue;
       if (error_) return Step::Failed;
-      if (!lastWithoutFeed_ || (buffer_.empty() && !tooLong)) return Step::End;
-      if (tooLong || buffer_.size() > lineLimit_) {
-        base_ += buffer_.size();
-        buffer_.clear();
+      const std::size_t rest = buffer_.size() - head_;
+      if (!lastWithoutFeed_ || (rest == 0 && !tooLong)) return Step::End;
+      if (tooLong || rest > lineLimit_) {
+        head_ += rest;
+        base_ += rest;
         position_ = base_;
         return Step::TooLong;
       }
-      line = buffer_;
-      pending_ = buffer_.size();
+      line = std::string_view(buffer_).substr(head_, rest);
+      pending_ = rest;
       position_ = base_ + pending_;
       return Step::Line;
     }

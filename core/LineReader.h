@@ -15,10 +15,12 @@
 class LineReader {
  public:
   enum class Step { Line, TooLong, End, Failed };
+  // What ends a line: a line feed, or also a carriage return alone (CR LF is one end).
+  enum class Ends { Feed, FeedOrReturn };
 
   // `lastWithoutFeed`: a last line without its line feed is a line too (otherwise it is being
   // written and is left for a later read).
-  LineReader(std::size_t lineLimit, bool lastWithoutFeed);
+  LineReader(std::size_t lineLimit, bool lastWithoutFeed, Ends ends = Ends::Feed);
   // Opens a regular file (the refusals of ReadWholeFile) at byte `from`; false with `error`.
   bool Open(const std::filesystem::path& file, std::error_code& error, std::uint64_t from = 0);
 
@@ -37,10 +39,12 @@ class LineReader {
 
   std::size_t lineLimit_;
   bool lastWithoutFeed_;
+  Ends ends_;
   FileDescriptor fd_;
-  std::string buffer_;       // bytes read from the file, from base_ on
+  std::string buffer_;       // bytes read from the file
+  std::size_t head_ = 0;     // of buffer_, where the bytes not yet consumed begin (at base_ in the file)
   std::uint64_t base_ = 0;
-  std::size_t pending_ = 0;  // of buffer_, the line given last
+  std::size_t pending_ = 0;  // from head_, the line given last
   bool atEnd_ = false;
   std::uint64_t position_ = 0;
   std::error_code error_;

@@ -10,10 +10,11 @@ namespace {
 
 // What a reader gives for a file: each line as "start:text", a too long one as "start:TOO LONG".
 std::vector<std::string> ReadAll(const std::string& bytes, std::size_t limit, bool lastWithoutFeed,
-                                 std::uint64_t from = 0, std::uint64_t* position = nullptr) {
+                                 std::uint64_t from = 0, std::uint64_t* position = nullptr,
+                                 LineReader::Ends ends = LineReader::Ends::Feed) {
   TemporaryFolder folder;
   WriteBytes(folder / "file.txt", bytes);
-  LineReader reader(limit, lastWithoutFeed);
+  LineReader reader(limit, lastWithoutFeed, ends);
   std::error_code error;
   EXPECT_TRUE(reader.Open(folder / "file.txt", error, from)) << error.message();
   std::vector<std::string> lines;
@@ -34,6 +35,7 @@ struct LineCase {
   bool lastWithoutFeed;
   std::vector<std::string> lines;
   std::uint64_t position;
+  LineReader::Ends ends = LineReader::Ends::Feed;
 };
 
 TEST(LineReaderTest, LinesTheirStartsAndTheEndOfTheLastWholeLine) {
@@ -51,11 +53,19 @@ TEST(LineReaderTest, LinesTheirStartsAndTheEndOfTheLastWholeLine) {
        {"0:a", "2:TOO LONG", std::to_string(longer.size() + 3) + ":z"}, longer.size() + 5},
       {"a too long last line without its feed", "a\n" + longer, true, {"0:a", "2:TOO LONG"}, longer.size() + 2},
       {"a too long last line being written", "a\n" + longer, false, {"0:a"}, 2},
+      {"a return alone ends a line where returns do", "a\rb\r\nc\n\rd", true, {"0:a", "2:b", "5:c", "7:", "8:d"}, 9,
+       LineReader::Ends::FeedOrReturn},
+      {"a return only, where feeds end lines", "a\rb\n", true, {"0:a\rb"}, 4},
+      {"CR LF across the blocks' boundary", std::string(LineReader::kBlockSize - 1, 'x') + "\r\nnext", true,
+       {"0:" + std::string(LineReader::kBlockSize - 1, 'x'), std::to_string(LineReader::kBlockSize + 1) + ":next"},
+       LineReader::kBlockSize + 5, LineReader::Ends::FeedOrReturn},
+      {"a too long line ended by a return", "a\r" + longer + "\rz", true,
+       {"0:a", "2:TOO LONG", std::to_string(longer.size() + 3) + ":z"}, longer.size() + 4, LineReader::Ends::FeedOrReturn},
   };
   for (const LineCase& c : cases) {
     const std::size_t limit = c.bytes.size() > 1000 ? LineReader::kBlockSize : 10;
     std::uint64_t position = 0;
-    EXPECT_EQ(ReadAll(c.bytes, limit, c.lastWithoutFeed, 0, &position), c.lines) << c.name;
+    EXPECT_EQ(ReadAll(c.bytes, limit, c.lastWithoutFeed, 0, &position, c.ends), c.lines) << c.name;
     EXPECT_EQ(position, c.position) << c.name;
   }
 }

@@ -327,6 +327,71 @@ TEST(StatementReader, DocumentsWithoutEitherDateAreSaidToBeLeftOutWithTheirNumbe
             "Платежное поручение № 8; строка 26: Платежное требование № 9)");
 }
 
+// A statement file read line by line gives what its bytes read at once give.
+StatementReadResult ReadStatementFileWhole(const std::string& bytes) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "statement.txt", bytes);
+  StatementReadResult statement;
+  std::vector<StatementOperation> operations;
+  bool accountsFirst = false;
+  std::error_code error;
+  EXPECT_TRUE(ReadStatementFile(
+      folder / "statement.txt", statement, [&] { accountsFirst = operations.empty(); },
+      [&operations](StatementOperation&& operation) { operations.push_back(std::move(operation)); }, error))
+      << error.message();
+  EXPECT_TRUE(accountsFirst);
+  statement.operations = std::move(operations);
+  return statement;
+}
+
+void ExpectTheSameReading(const std::string& bytes, const std::string& name) {
+  const StatementReadResult whole = ReadStatementText(bytes);
+  const StatementReadResult lines = ReadStatementFileWhole(bytes);
+  EXPECT_EQ(lines.isExchangeFile, whole.isExchangeFile) << name;
+  EXPECT_EQ(lines.encoding, whole.encoding) << name;
+  EXPECT_EQ(lines.accounts, whole.accounts) << name;
+  EXPECT_EQ(lines.operations, whole.operations) << name;
+  EXPECT_EQ(lines.unread, whole.unread) << name;
+  EXPECT_EQ(lines.leftOut, whole.leftOut) << name;
+  EXPECT_EQ(lines.notes.size(), whole.notes.size()) << name;
+}
+
+TEST(StatementFile, ReadLineByLineGivesWhatTheWholeBytesGive) {
+  for (const char* sample : {"dronm-clbnk_kl_to_1c.txt", "kilylabs_one_day.txt", "kilylabs_one_day_utf8.txt",
+                             "odoo-ru_kl_to_1c.txt", "dronm-clbnk_to_bank.txt"})
+    ExpectTheSameReading(ReadBytes(std::filesystem::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / sample), sample);
+  const std::pair<FixtureBytes, FixtureLineEnds> kinds[] = {{FixtureBytes::Cp1251, FixtureLineEnds::CrLf},
+                                                            {FixtureBytes::Cp866, FixtureLineEnds::Lf},
+                                                            {FixtureBytes::Utf8, FixtureLineEnds::Mixed},
+                                                            {FixtureBytes::Utf8WithBom, FixtureLineEnds::Cr}};
+  for (const auto& [bytes, ends] : kinds)
+    ExpectTheSameReading(FixtureFile(kStatement, bytes, ends), "fixture " + std::to_string(static_cast<int>(bytes)));
+  // Operations before their section, and no end of the file.
+  const std::string text(kStatement);
+  const std::size_t section = text.find("СекцияРасчСчет"), operations = text.find("СекцияДокумент");
+  ExpectTheSameReading(FixtureFile(text.substr(0, section) + text.substr(operations, text.find("КонецФайла") - operations) +
+                                   text.substr(section, operations - section)),
+                       "the section last, no end of the file");
+  // A line of UTF-8 in a Windows-1251 file.
+  std::string mixed = FixtureFile(Edited("НазначениеПлатежа=Оплата по счету 5\n", "@\n"));
+  mixed.replace(mixed.find('@'), 1, "НазначениеПлатежа=Оплата «по счету 5»");
+  ExpectTheSameReading(mixed, "a UTF-8 line");
+}
+
+TEST(StatementFile, ALineOverTheLimitIsPassedOverAndNamed) {
+  std::string text = FixtureFile(Edited("НазначениеПлатежа=Оплата по счету 5\n",
+                                        "НазначениеПлатежа=Оплата по счету 5\nНазначениеПлатежа1=" +
+                                            std::string(kStatementLineLimit, 'x') + "\n"));
+  const StatementReadResult statement = ReadStatementFileWhole(text);
+  ASSERT_EQ(statement.operations.size(), 2u);
+  EXPECT_EQ(U(statement.operations[0].purpose), "Оплата по счету 5");
+  ASSERT_EQ(statement.skipped.size(), 1u);
+  EXPECT_EQ(U(statement.skipped[0]), "строка 20: длиннее 1048576 байт, пропущена");
+  const StatementCheck check = CheckStatement(statement);
+  EXPECT_TRUE(check.faults.empty());
+  EXPECT_EQ(check.warnings, statement.skipped);
+}
+
 TEST(StatementSums, ReadAsKopecks) {
   const std::pair<const char*, std::int64_t> good[] = {
       {"490661.75", 49066175}, {"0.00", 0}, {"840", 84000}, {"1 234,5", 123450}, {"-12.30", -1230}, {" 7.05 ", 705}};
