@@ -14,6 +14,7 @@
 #include "core/FieldMap.h"
 
 class CMainFrame;
+class CZelFormView;
 
 class CVyrDoc : public QObject {
   Q_OBJECT
@@ -63,6 +64,8 @@ class CVyrDoc : public QObject {
  private:
   void SetPathName(const std::filesystem::path& file);
   QString ChooseFile(bool save);
+  // False, the user told which text is too long, when the form cannot hold the values whole.
+  bool FitsTheForm(const CZelFormView& form, const FieldMap& values);
 
   CMainFrame& frame_;
   std::filesystem::path path_;

@@ -127,6 +127,40 @@ TEST_F(MainFrameTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   EXPECT_EQ(historyCopy->fields, saved->fields);
 }
 
+TEST_F(MainFrameTest, ADocumentWithATextLongerThanTheFormHoldsIsSaidSoAndNeverSavedShortened) {
+  // A purpose of 1,980 characters (another program wrote it): the form's field takes 1,022.
+  const std::string purpose(1980, '\xE0');
+  const auto file = folder_ / "long.kyd";
+  const FieldMap fields{{"NDOC", "7"}, {"NDS", purpose}, {"SUM_NUMB", "100-00"}};
+  ASSERT_TRUE(SaveDocumentFile(file, "0401060", fields, nullptr));
+  auto frame = ShowFrame();
+  ASSERT_TRUE(frame->ActivateFormById("0401060"));
+  std::vector<QString> said;
+  const auto answer = [&said] {
+    return OnNextModal<QMessageBox>([&said](QMessageBox* box) {
+      said.push_back(box->text());
+      box->accept();
+    });
+  };
+  answer();
+  EXPECT_FALSE(frame->Document().OnOpenDocument(file));
+  // A new document from it (a journal row, a template) is refused alike.
+  answer();
+  EXPECT_FALSE(frame->Document().DoFileNewWith("0401060", fields));
+  ASSERT_EQ(said.size(), 2u);
+  for (const QString& text : said) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Назначение платежа")) && text.contains(QStringLiteral("1980")) &&
+                text.contains(QStringLiteral("1022")))
+        << text.toStdString();
+  }
+  EXPECT_TRUE(frame->Document().GetPathName().empty());
+  // Nothing of it went into the form: a save now writes no shortened purpose.
+  const auto saved = folder_ / "saved.kyd";
+  ASSERT_TRUE(frame->Document().OnSaveDocument(saved));
+  EXPECT_TRUE(FieldValue(LoadDocumentFile(saved, nullptr)->fields, "NDS").empty());
+  EXPECT_EQ(FieldValue(LoadDocumentFile(file, nullptr)->fields, "NDS"), purpose) << "the file stays whole";
+}
+
 TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
   auto frame = ShowFrame();
   ASSERT_TRUE(frame->ActivateFormById("0401060"));
