@@ -1,5 +1,6 @@
 #include "journal/Journal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -387,13 +388,13 @@ Journal::~Journal() = default;
 bool Journal::NeedsRebuild() const {
   if (readOnly_) return false;
   if (needsRebuild_) {
-    const auto rebuilt = db_->QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'");
+    const auto rebuilt = Db().QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'");
     if (rebuilt && *rebuilt == 1) return false;
   }
   return needsRebuild_;
 }
 
-void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_->Handle(), milliseconds); }
+void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(Db().Handle(), milliseconds); }
 
 fs::path Journal::LogPath() const { return folder_ / kActionLogName; }
 fs::path Journal::DatabasePath() const { return folder_ / kJournalDatabaseName; }
@@ -493,7 +494,10 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
       if (!journal->SetDamagedIndexAside(error)) return nullptr;
       outcome = OpenOutcome::Ready;
     }
-    if (outcome == OpenOutcome::Ready) return journal;
+    if (outcome == OpenOutcome::Ready) {
+      journal->RememberIndexFile();
+      return journal;
+    }
     db.Close();
     if (outcome == OpenOutcome::Newer)
       journal->notice_ = std::string(
@@ -542,7 +546,33 @@ bool Journal::SetDamagedIndexAside(std::string* error) {
     return false;
   }
   needsRebuild_ = true;
+  RememberIndexFile();
   return true;
+}
+
+void Journal::RememberIndexFile() const {
+  struct stat info {};
+  const bool found = ::stat(DatabasePath().c_str(), &info) == 0;
+  indexDevice_ = found ? info.st_dev : 0;
+  indexInode_ = found ? info.st_ino : 0;
+}
+
+Journal::Connection& Journal::Db() const {
+  // Another connection (the window's rebuild) may have set a damaged index aside and made a
+  // new one: this one follows it, between transactions, rather than go on with the old file.
+  if (readOnly_ || !db_->Handle() || !sqlite3_get_autocommit(db_->Handle())) return *db_;
+  struct stat info {};
+  if (::stat(DatabasePath().c_str(), &info) != 0 || (info.st_dev == indexDevice_ && info.st_ino == indexInode_))
+    return *db_;
+  bool needsRebuild = false;
+  db_->Close();
+  if (OpenWritable(*db_, DatabasePath(), needsRebuild) == OpenOutcome::Ready) {
+    needsRebuild_ = needsRebuild_ || needsRebuild;
+    RememberIndexFile();
+  } else {
+    db_->Close();
+  }
+  return *db_;
 }
 
 bool Journal::Record(JournalEvent event, std::string* error) {
@@ -595,7 +625,7 @@ int WriteDocumentRows(SqliteConnection& db, const JournalDocument& document, con
 }  // namespace
 
 bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error) {
-  SqliteConnection& db = *db_;
+  SqliteConnection& db = Db();
   Transaction transaction(db);
   if (transaction.Result() != SQLITE_OK) {
     SetError(error, BusyOrFailure(transaction.Result(), db));
@@ -634,7 +664,7 @@ bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, 
   entry.date = DocumentDateFromDay(document.day);
   (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
   entry.executedOn = executedOn;
-  SqliteConnection& db = *db_;
+  SqliteConnection& db = Db();
   // Whether it was executed before is asked under the write lock that the mark then takes.
   Transaction transaction(db);
   if (transaction.Result() != SQLITE_OK) {
@@ -672,21 +702,21 @@ bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, 
 
 std::unordered_set<std::string> Journal::PathsWithAction(JournalAction action, std::string* error) {
   std::unordered_set<std::string> paths;
-  SqliteStatement query(db_->Handle(), "SELECT path, history FROM actions WHERE action = ?1");
+  SqliteStatement query(Db().Handle(), "SELECT path, history FROM actions WHERE action = ?1");
   query.Bind(1, std::int64_t{static_cast<int>(action)});
   int result = SQLITE_ROW;
   while ((result = query.Step()) == SQLITE_ROW) {
     for (int column = 0; column < 2; ++column)
       if (std::string path = query.Text(column); !path.empty()) paths.insert(std::move(path));
   }
-  if (result != SQLITE_DONE) SetError(error, BusyOrFailure(result, *db_));
+  if (result != SQLITE_DONE) SetError(error, BusyOrFailure(result, Db()));
   return paths;
 }
 
 bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool withSubfolders) {
   const fs::path path = JournalPath(folder);
   {
-    SqliteStatement known(db_->Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
+    SqliteStatement known(Db().Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
     known.Bind(1, path.string()).Bind(2, std::int64_t{withSubfolders});
     if (Checked(known.Step()) == SQLITE_ROW) return true;
   }
@@ -702,9 +732,9 @@ bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool with
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
-  const int result = Checked(WriteFolder(*db_, path, withSubfolders));
+  const int result = Checked(WriteFolder(Db(), path, withSubfolders));
   if (!StepSucceeded(result)) {
-    SetError(error, BusyOrFailure(result, *db_));
+    SetError(error, BusyOrFailure(result, Db()));
     return false;
   }
   return true;
@@ -771,7 +801,7 @@ RebuildOutcome Journal::RebuildOnce(const RebuildSources& sources,
     }
     if (!RecordFolder(folder, &outcome.error, true)) return outcome;
   }
-  SqliteConnection& db = *db_;
+  SqliteConnection& db = Db();
   RebuildTables tables(db);
   if (tables.Result() != SQLITE_OK) {
     outcome.error = DatabaseMessage("Не удалось перестроить журнал документов"_w, db, tables.Result());
@@ -947,46 +977,46 @@ std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::str
   const FilterSql conditions = FilterConditions(filter, true);
   std::string sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents" + conditions.where +
                     OrderBy(filter.sortBy, filter.descending) + " LIMIT ? OFFSET ?";
-  SqliteStatement statement(db_->Handle(), sql);
+  SqliteStatement statement(Db().Handle(), sql);
   const int next = conditions.BindAll(statement);
   statement.Bind(next, filter.limit == 0 ? std::int64_t{-1} : static_cast<std::int64_t>(filter.limit));
   statement.Bind(next + 1, static_cast<std::int64_t>(filter.offset));
   std::vector<JournalDocument> rows;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW) rows.push_back(DocumentFromRow(statement));
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return rows;
 }
 
 JournalTotals Journal::Totals(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, true);
-  SqliteStatement statement(db_->Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
+  SqliteStatement statement(Db().Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
   conditions.BindAll(statement);
   JournalTotals totals;
   if (statement.Step() == SQLITE_ROW) {
     totals.count = static_cast<std::size_t>(statement.Integer(0));
     totals.sumKopecks = statement.Integer(1);
   } else {
-    SetError(error, DatabaseMessage(kReadFailure, *db_));
+    SetError(error, DatabaseMessage(kReadFailure, Db()));
   }
   return totals;
 }
 
 std::vector<JournalDayCount> Journal::Days(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, false);
-  SqliteStatement statement(db_->Handle(),
+  SqliteStatement statement(Db().Handle(),
                             "SELECT day, count(*) FROM documents" + conditions.where + " GROUP BY day ORDER BY day");
   conditions.BindAll(statement);
   std::vector<JournalDayCount> days;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW)
     days.push_back({static_cast<int>(statement.Integer(0)), static_cast<std::size_t>(statement.Integer(1))});
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return days;
 }
 
 std::vector<JournalActionRow> Journal::Actions(std::string* error) {
-  SqliteStatement statement(db_->Handle(),
+  SqliteStatement statement(Db().Handle(),
                             "SELECT id, time, action, path, history, form, number, date FROM actions ORDER BY id");
   std::vector<JournalActionRow> rows;
   int result;
@@ -1002,16 +1032,16 @@ std::vector<JournalActionRow> Journal::Actions(std::string* error) {
     row.date = Cp1251(statement.Text(7));
     rows.push_back(std::move(row));
   }
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return rows;
 }
 
 std::vector<fs::path> Journal::Folders(std::string* error) {
-  SqliteStatement statement(db_->Handle(), "SELECT path FROM folders ORDER BY path");
+  SqliteStatement statement(Db().Handle(), "SELECT path FROM folders ORDER BY path");
   std::vector<fs::path> folders;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW) folders.emplace_back(statement.Text(0));
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return folders;
 }
 
@@ -1028,7 +1058,7 @@ FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_na
 GROUP BY tax, code, inn, name, month
 ORDER BY tax, code, name, inn, month
 )sql";
-  SqliteStatement statement(db_->Handle(), kReport);
+  SqliteStatement statement(Db().Handle(), kReport);
   statement.Bind(1, std::int64_t{fromDay}).Bind(2, std::int64_t{toDay});
   std::vector<PaymentReportLine> lines;
   int result;
@@ -1043,6 +1073,6 @@ ORDER BY tax, code, name, inn, month
     line.sumKopecks = statement.Integer(7);
     lines.push_back(std::move(line));
   }
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return lines;
 }

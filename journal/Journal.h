@@ -169,12 +169,16 @@ class Journal {
                              const std::atomic<bool>* stop);
   // Notes a result that means damage of the index file.
   int Checked(int result);
+  // The connection, reopened first when the index file has been replaced by a new one.
+  Connection& Db() const;
+  void RememberIndexFile() const;
 
   std::filesystem::path folder_;
   std::unique_ptr<Connection> db_;
   bool readOnly_ = false;
-  bool needsRebuild_ = false;
+  mutable bool needsRebuild_ = false;
   bool damageMet_ = false;
+  mutable unsigned long long indexDevice_ = 0, indexInode_ = 0;  // of the file the connection has open
   std::string notice_;
 };
 

@@ -347,7 +347,10 @@ class DamagedJournalTest : public JournalTest {
   std::size_t DamagedCopies() const {
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(place_))
-      if (entry.path().filename().string().starts_with(std::string(kJournalDatabaseName) + ".damaged-")) ++count;
+      if (const std::string name = entry.path().filename().string();
+          name.starts_with(std::string(kJournalDatabaseName) + ".damaged-") && !name.ends_with("-wal") &&
+          !name.ends_with("-shm"))
+        ++count;
     return count;
   }
 };
@@ -379,6 +382,21 @@ TEST_F(DamagedJournalTest, DamageMetByARebuildIsSetAsideAndTheRebuildRunsOnANewI
   EXPECT_NE(U(journal->Notice()).find("поврежден"), std::string::npos) << U(journal->Notice());
   EXPECT_EQ(journal->Find({}).size(), kDocuments);
   EXPECT_EQ(journal->Actions().size(), kDocuments * kActionsEach);
+}
+
+TEST_F(DamagedJournalTest, AnotherConnectionFollowsTheNewIndexOnceTheDamagedOneIsSetAside) {
+  SaveMany();
+  auto window = OpenJournal();    // the window's own connection
+  auto rebuilder = OpenJournal();  // its rebuild's, on another thread
+  DamageTheMiddle();
+  ASSERT_TRUE(rebuilder->Rebuild({hist_, {}}).completed);
+  ASSERT_EQ(DamagedCopies(), 1u);
+  EXPECT_EQ(window->Find({}).size(), kDocuments);
+  const DocumentContent content = Order("new", "01.12.2026", "ООО «Лютик»", "5260123456", "10-00");
+  ASSERT_TRUE(SaveDocumentFile(docs_ / "new.kyd", "0401060", content.fields, nullptr));
+  std::string error;
+  ASSERT_TRUE(window->Record({JournalAction::Saved, 1, docs_ / "new.kyd", {}, content}, &error)) << U(error);
+  EXPECT_EQ(rebuilder->Find({}).size(), kDocuments + 1) << "the window wrote into the index set aside";
 }
 
 TEST_F(JournalTest, AnIndexOfAnotherSchemaIsNotUsedAsItIs) {
