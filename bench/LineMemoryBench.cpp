@@ -1,7 +1,8 @@
 // Peak memory of the commands that read their files line by line, as whole processes (exec
 // to exit, the peak resident set the kernel reports): `vyr --reindex` over an action log
 // with a line of 1 GiB among its entries, and `vyr --import-statement` of a statement of a
-// million operations (some 180 MB). The goal of each: below twice its longest line plus a
+// million operations (some 150 MB), and `vyr --import-1c` of an exchange file of 180 MB. The
+// goal of each: below twice its longest line plus a
 // fixed budget of 64 MB. The program runs from a program folder of the benchmark's own;
 // VYR_BENCH_PROGRAM names another build's vyr to measure instead (an earlier one, for a
 // figure before a change).
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -199,5 +201,51 @@ void BM_StatementOfAMillionOperations(benchmark::State& state) {
   fs::remove(large);
 }
 BENCHMARK(BM_StatementOfAMillionOperations)->Unit(benchmark::kSecond)->Iterations(1);
+
+// An exchange file of 2,000 payment orders, each with a line of 90 KB under a key the format
+// does not know (some 180 MB), imported by `vyr --import-1c`; the baseline is a file of ten.
+void BM_ImportOfAnExchangeFileOf180MB(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  constexpr std::size_t kLongLine = 90 * 1024;
+  const auto write = [&fixture](const fs::path& file, int documents) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Windows-1251: «1CClientBankExchange», «ВерсияФормата=1.03», «Документ=Платежное поручение».
+    AppendText(fd, "1CClientBankExchange\r\n\xC2\xE5\xF0\xF1\xE8\xFF\xD4\xEE\xF0\xEC\xE0\xF2\xE0=1.03\r\n");
+    const std::string longLine = "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5=" + std::string(kLongLine, 'x') + "\r\n";
+    for (int i = 1; i <= documents; ++i) {
+      std::string document =
+          "\xD1\xE5\xEA\xF6\xE8\xFF\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2=\xCF\xEB\xE0\xF2\xE5\xE6\xED\xEE\xE5 "
+          "\xEF\xEE\xF0\xF3\xF7\xE5\xED\xE8\xE5\r\n";  // СекцияДокумент=Платежное поручение
+      document += "\xCD\xEE\xEC\xE5\xF0=" + std::to_string(i) + "\r\n";                        // Номер
+      document += "\xC4\xE0\xF2\xE0=05.12.2026\r\n\xD1\xF3\xEC\xEC\xE0=1200.50\r\n";      // Дата, Сумма
+      document += longLine;  // Примечание=xxx…: a key the format does not know
+      document += "\xCA\xEE\xED\xE5\xF6\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0\r\n";  // КонецДокумента
+      AppendText(fd, document);
+    }
+    AppendText(fd, "\xCA\xEE\xED\xE5\xF6\xD4\xE0\xE9\xEB\xE0\r\n");  // КонецФайла
+    ::close(fd);
+  };
+  const fs::path small = fixture.folder / "small-1c.txt", large = fixture.folder / "large-1c.txt";
+  write(small, 10);
+  write(large, 2000);
+  double baseline = 0, peak = 0;
+  for (auto _ : state) {
+    fs::remove_all(fixture.folder / "imported");
+    baseline = RunForPeak({fixture.vyr.string(), "--import-1c", small.string(), "--to", (fixture.folder / "imported").string()}).peakMb;
+    fs::remove_all(fixture.folder / "imported");
+    const PeakRun run =
+        RunForPeak({fixture.vyr.string(), "--import-1c", large.string(), "--to", (fixture.folder / "imported").string()});
+    if (run.exitCode != 0) {
+      state.SkipWithError("vyr --import-1c failed");
+      return;
+    }
+    peak = run.peakMb;
+  }
+  state.counters["file_mb"] = static_cast<double>(fs::file_size(large)) / (1 << 20);
+  Report(state, peak, baseline, static_cast<double>(kLongLine + 12) / (1 << 20));
+  fs::remove(large);
+  fs::remove_all(fixture.folder / "imported");
+}
+BENCHMARK(BM_ImportOfAnExchangeFileOf180MB)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -90,13 +90,34 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
                                  std::string_view vatRate) {
   ImportOutcome outcome;
   std::error_code error;
-  const auto bytes = ReadWholeFile(file, error);
-  if (!bytes) {
+  // The file is read line by line and each document written as its section ends: a file of
+  // any length is never held in memory, nor are its documents.
+  ExchangeReadResult read;
+  bool allRead = true, folderReady = false, folderFailed = false;
+  std::size_t documents = 0;
+  const auto write = [&](ImportedSection&& section) {
+    ++documents;
+    if (folderFailed) return;
+    if (!folderReady) {
+      std::filesystem::create_directories(folder, error);
+      folderFailed = error || !std::filesystem::is_directory(folder);
+      folderReady = !folderFailed;
+      if (folderFailed) return;
+    }
+    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
+    std::string saveError;
+    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
+      outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
+      allRead = false;
+      return;
+    }
+    outcome.written.push_back(target);
+  };
+  if (!ReadExchangeFile(file, vatRate, read, write, error)) {
     outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));
     outcome.exit = kExchangeUnusable;
     return outcome;
   }
-  ExchangeReadResult read = ReadExchangeText(*bytes, vatRate);
   if (!read.isExchangeFile) {
     std::string reason = JoinText("Файл «"_w, PathText(file), "» не в формате обмена с банком 1CClientBankExchange"_w);
     for (const std::string& note : read.notes) reason += JoinText(": ", note);
@@ -104,32 +125,19 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
     outcome.exit = kExchangeUnusable;
     return outcome;
   }
-  if (!read.documents.empty()) {
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-      outcome.messages.push_back(FileErrorMessage("создать папку для"_w, folder, error));
-      outcome.exit = kExchangeUnusable;
-      return outcome;
-    }
+  if (folderFailed) {
+    outcome.messages.push_back(FileErrorMessage("создать папку для"_w, folder, error));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
   }
-  bool allRead = read.unread.empty();
-  for (const ImportedSection& section : read.documents) {
-    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
-    std::string saveError;
-    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
-      outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
-      allRead = false;
-      continue;
-    }
-    outcome.written.push_back(target);
-  }
+  allRead = allRead && read.unread.empty();
   for (const UnreadSection& unread : read.unread)
     outcome.messages.push_back(JoinText("строка "_w, std::to_string(unread.line), ": документ не прочитан: "_w, unread.reason));
   for (const SkippedSection& skipped : read.skipped)
     outcome.messages.push_back(
         JoinText("строка "_w, std::to_string(skipped.line), ": раздел «"_w, skipped.kind, "» пропущен"_w));
   for (const std::string& note : read.notes) outcome.messages.push_back(JoinText("замечание: "_w, note));
-  if (read.documents.empty() && read.unread.empty())
+  if (documents == 0 && read.unread.empty())
     outcome.messages.push_back(std::string("в файле нет платежных поручений и платежных требований"_w));
   outcome.exit = allRead ? kExchangeDone : kExchangeFaults;
   return outcome;

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <deque>
+#include <functional>
 
 #include "core/AmountInWords.h"
 #include "exchange/BankExchange.h"
 #include "core/CodePage.h"
+#include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ExchangeFormat.h"
@@ -190,9 +193,19 @@ std::string_view VatRateInPurpose(std::string_view purpose) {
 
 class Reader {
  public:
-  Reader(ExchangeReadResult& result, std::string_view vatRate) : result_(result), vatRate_(vatRate) {}
+  // With `take`, each document goes there as its section ends instead of into the result,
+  // and the lines fed are kept by the reader while its section is open (a file read line by
+  // line); without, they point into a text that outlives the reader.
+  Reader(ExchangeReadResult& result, std::string_view vatRate,
+         std::function<void(ImportedSection&&)> take = nullptr)
+      : result_(result), vatRate_(vatRate), take_(std::move(take)) {}
 
   void Read(std::string_view text);
+  // One line; false once the file has ended.
+  bool Feed(std::size_t number, std::string_view line);
+  // A line too long to be read: the document it is in cannot be read whole.
+  void LineTooLong(std::size_t number);
+  void Finish();
 
  private:
   enum class State { Header, Document, Account };
@@ -209,6 +222,10 @@ class Reader {
 
   ExchangeReadResult& result_;
   std::string_view vatRate_;
+  std::function<void(ImportedSection&&)> take_;
+  std::deque<std::string> lines_;  // of the open section, when the reader keeps them
+  std::size_t tooLongLine_ = 0;    // in the open section, 0 for none
+  bool markerSeen_ = false;
   State state_ = State::Header;
   RawSection section_;
   std::size_t accountLine_ = 0;
@@ -219,26 +236,49 @@ class Reader {
 };
 
 void Reader::Read(std::string_view text) {
-  std::size_t number = 0;
-  bool markerSeen = false;
   std::string_view line;
-  while (!ended_ && TakeExchangeLine(text, line)) {
-    ++number;
-    const std::string_view trimmed = TrimBlanks(line);
-    if (trimmed.empty()) continue;
-    if (!markerSeen) {
-      if (!EqualsAsciiNoCase(trimmed, kExchangeMarker)) {
-        result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
-        return;
-      }
-      markerSeen = true;
-      result_.isExchangeFile = true;
-      continue;
-    }
-    Line(number, trimmed);
+  for (std::size_t number = 1; TakeExchangeLine(text, line) && Feed(number, line); ++number) {
   }
-  if (!markerSeen) {
-    result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
+  Finish();
+}
+
+bool Reader::Feed(std::size_t number, std::string_view line) {
+  if (ended_) return false;
+  std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty()) return true;
+  if (!markerSeen_) {
+    if (!EqualsAsciiNoCase(trimmed, kExchangeMarker)) {
+      result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
+      ended_ = true;
+      return false;
+    }
+    markerSeen_ = true;
+    result_.isExchangeFile = true;
+    return true;
+  }
+  if (take_) trimmed = lines_.emplace_back(trimmed);
+  Line(number, trimmed);
+  if (take_) {
+    // Only an open document's lines are read again (when it ends).
+    if (state_ != State::Document) {
+      lines_.clear();
+    } else if (section_.line == number) {
+      while (lines_.size() > 1) lines_.pop_front();
+    }
+  }
+  return !ended_;
+}
+
+void Reader::LineTooLong(std::size_t number) {
+  if (state_ == State::Document && tooLongLine_ == 0) tooLongLine_ = number;
+  if (state_ != State::Document)
+    result_.notes.push_back(
+        LineText(number, JoinText("длиннее "_w, std::to_string(kExchangeLineLimit), " байт, пропущена"_w)));
+}
+
+void Reader::Finish() {
+  if (!markerSeen_) {
+    if (!ended_) result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
     return;
   }
   if (state_ == State::Document)
@@ -303,6 +343,7 @@ void Reader::Line(std::size_t number, std::string_view line) {
 
 void Reader::OpenDocument(std::size_t number, std::string_view kind, bool kindGiven) {
   section_ = RawSection{};
+  tooLongLine_ = 0;
   section_.line = number;
   section_.kind = kind;
   section_.kindGiven = kindGiven;
@@ -336,6 +377,11 @@ void Reader::CloseDocument() {
 
 void Reader::Convert(const RawSection& raw, std::string_view formId) {
   const std::uint8_t form = ExchangeFormBit(formId);
+  if (tooLongLine_ != 0) {
+    result_.unread.push_back({raw.line, JoinText("строка "_w, std::to_string(tooLongLine_), " длиннее "_w,
+                                                 std::to_string(kExchangeLineLimit), " байт"_w)});
+    return;
+  }
   if (!raw.Has(Sum)) {
     result_.unread.push_back({raw.line, std::string("нет строки «Сумма»"_w)});
     return;
@@ -376,12 +422,14 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     values.Set(S::SROC_AR, raw.Value(AcceptanceTerm));
     values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
   }
-  ImportedSection& imported = result_.documents.emplace_back();
+  ImportedSection read;
+  ImportedSection& imported = take_ ? read : result_.documents.emplace_back();
   imported.line = raw.line;
   imported.document.formId = std::string(formId);
   imported.document.fields = values.Take();
   // A date in the acceptance term, as older files wrote it, becomes a number of days.
   UpgradeDocumentFields(formId, imported.document.fields);
+  if (take_) take_(std::move(read));
 }
 
 // Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.
@@ -413,6 +461,55 @@ ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vat
     result.unread.clear();
   }
   return result;
+}
+
+bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRate, ExchangeReadResult& result,
+                      const std::function<void(ImportedSection&&)>& take, std::error_code& error) {
+  result = {};
+  // The code page, decided by the bytes of the whole file as ReadExchangeText decides it.
+  const auto eachLine = [&file, &error](const std::function<bool(std::size_t, std::string_view, bool)>& line) {
+    LineReader reader(kExchangeLineLimit, true, LineReader::Ends::FeedOrReturn);
+    if (!reader.Open(file, error)) return false;
+    std::string_view text;
+    std::uint64_t start = 0;
+    for (std::size_t number = 1;; ++number) {
+      const LineReader::Step step = reader.Next(text, start);
+      if (step == LineReader::Step::End) return true;
+      if (step == LineReader::Step::Failed) {
+        error = reader.Error();
+        return false;
+      }
+      if (number == 1 && text.starts_with(kExchangeByteOrderMark)) text.remove_prefix(kExchangeByteOrderMark.size());
+      if (!line(number, step == LineReader::Step::Line ? text : std::string_view(), step == LineReader::Step::TooLong))
+        return true;
+    }
+  };
+  ExchangeEncodingEvidence evidence;
+  if (!eachLine([&evidence](std::size_t, std::string_view text, bool) {
+        NoteExchangeLine(evidence, text);
+        return true;
+      }))
+    return false;
+  result.encoding = DecidedExchangeEncoding(evidence);
+  Reader reader(result, vatRate, [&take](ImportedSection&& section) { take(std::move(section)); });
+  std::string decoded;
+  std::string_view note;
+  if (!eachLine([&](std::size_t number, std::string_view text, bool tooLong) {
+        if (tooLong) {
+          reader.LineTooLong(number);
+          return true;
+        }
+        DecodeExchangeLine(text, result.encoding, decoded, note);
+        if (!note.empty()) result.notes.push_back(LineText(number, note));
+        return reader.Feed(number, decoded);
+      }))
+    return false;
+  reader.Finish();
+  if (!result.isExchangeFile) {
+    result.skipped.clear();
+    result.unread.clear();
+  }
+  return true;
 }
 
 std::string ImportedDocumentFileName(const ExchangeDocument& document) {
