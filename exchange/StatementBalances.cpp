@@ -1,11 +1,11 @@
-// Whether a statement adds up: each account's opening balance, what came in and what went
-// out give its closing balance, and its operations give the turnover it states.
+// The sums of statements, and whether a statement adds up (StatementChecker): each account's
+// opening balance, what came in and what went out give its closing balance, and its
+// operations give the turnover it states.
 
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/StatementChecker.h"
-
 
 bool AddKopecks(std::int64_t& total, std::int64_t value) {
   std::int64_t sum = 0;
