@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFiles.h"
 
 #include <system_error>
+#include <unordered_map>
 
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
@@ -113,15 +114,25 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
     }
   }
   bool allRead = read.unread.empty();
+  // The folder is swept of stale temporary files once, and each name's next number is kept,
+  // so that the import takes as long whatever the folder holds.
+  if (!read.documents.empty()) SweepStaleTemporaryFiles(folder);
+  NewFileOptions options;
+  options.sweep = false;
+  std::unordered_map<std::string, int> nextNumber;
   for (const ImportedSection& section : read.documents) {
-    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
+    const auto [wanted, added] = nextNumber.try_emplace(ImportedDocumentFileName(section.document), 1);
+    int& number = wanted->second;
     std::string saveError;
-    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
+    const auto target = SaveNewDocumentFile(folder / wanted->first, section.document.formId, section.document.fields,
+                                            &saveError, options, &number);
+    if (!target) {
       outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
       allRead = false;
       continue;
     }
-    outcome.written.push_back(target);
+    ++number;
+    outcome.written.push_back(*target);
   }
   for (const UnreadSection& unread : read.unread)
     outcome.messages.push_back(JoinText("строка "_w, std::to_string(unread.line), ": документ не прочитан: "_w, unread.reason));

@@ -1,0 +1,126 @@
+// The import of an exchange file where a real office puts it to the test: two imports into
+// one folder at once, names already taken by something else, and files with values no
+// document can hold.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/ExchangeFiles.h"
+#include "store/DocumentFile.h"
+#include "tests/common/TempFolder.h"
+#include "tests/exchange/ExchangeTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// `count` payment orders that all want the same file name (one number, one date).
+std::string OrdersOfOneName(int count) {
+  std::string text(kFixtureHeader);
+  for (int i = 0; i < count; ++i) text += kFixtureOrder;
+  return FixtureFile(text + "КонецФайла\n");
+}
+
+std::size_t DocumentsIn(const fs::path& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".kyd") ++count;
+  return count;
+}
+
+bool AnyContains(const std::vector<std::string>& messages, std::string_view utf8) {
+  for (const std::string& message : messages)
+    if (U(message).find(utf8) != std::string::npos) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& message : messages) text += U(message) + "\n";
+  return text;
+}
+
+// Two processes import a file of orders of one name into one folder at the same moment, many
+// times over: every document either run says it wrote is in the folder.
+TEST(ImportIntoOneFolder, TwoRunsAtOnceLoseNoDocument) {
+  constexpr int kRounds = 50;
+  constexpr int kOrders = 30;
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.txt", OrdersOfOneName(kOrders));
+  int lostRounds = 0;
+  std::size_t lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path target = folder / ("round" + std::to_string(round));
+    fs::create_directories(target);
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(start[1]);
+        char go;
+        (void)!::read(start[0], &go, 1);  // both begin when the pipe closes
+        const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", target, "22");
+        ::_exit(static_cast<int>(outcome.written.size()));
+      }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    std::size_t claimed = 0;
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      claimed += static_cast<std::size_t>(WEXITSTATUS(status));
+    }
+    EXPECT_EQ(claimed, 2u * kOrders) << "round " << round;
+    const std::size_t there = DocumentsIn(target);
+    if (there != claimed) {
+      ++lostRounds;
+      lost += claimed - there;
+    }
+  }
+  EXPECT_EQ(lostRounds, 0) << lost << " documents lost in " << lostRounds << " of " << kRounds << " rounds";
+}
+
+// Something already under the wanted name, even a link that leads nowhere, is never written
+// through nor in the way: the document takes the next free name.
+TEST(ImportIntoOneFolder, ANameTakenBySomethingElseGivesTheNextFreeName) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.txt", OrdersOfOneName(1));
+  const fs::path target = folder / "docs";
+  fs::create_directories(target);
+  fs::create_symlink(folder / "nowhere" / "x.kyd", target / "0401060-12-05.12.2026.kyd");
+  fs::create_directory(target / "0401060-12-05.12.2026 (2).kyd");
+  const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", target, "22");
+  EXPECT_EQ(outcome.exit, kExchangeDone) << Joined(outcome.messages);
+  ASSERT_EQ(outcome.written.size(), 1u);
+  EXPECT_EQ(outcome.written[0].filename(), "0401060-12-05.12.2026 (3).kyd");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outcome.written[0])));
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
+}
+
+// Many documents of one name in one run: each takes the next number, none is replaced.
+TEST(ImportIntoOneFolder, DocumentsOfOneNameAreNumberedInTurn) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.txt", OrdersOfOneName(40));
+  const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+  ASSERT_EQ(outcome.written.size(), 40u);
+  EXPECT_EQ(outcome.written[0].filename(), "0401060-12-05.12.2026.kyd");
+  EXPECT_EQ(outcome.written[1].filename(), "0401060-12-05.12.2026 (2).kyd");
+  EXPECT_EQ(outcome.written[39].filename(), "0401060-12-05.12.2026 (40).kyd");
+  EXPECT_EQ(DocumentsIn(folder / "docs"), 40u);
+  const ImportOutcome again = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+  ASSERT_EQ(again.written.size(), 40u);
+  EXPECT_EQ(again.written[0].filename(), "0401060-12-05.12.2026 (41).kyd");
+  EXPECT_EQ(DocumentsIn(folder / "docs"), 80u);
+}
+
+}  // namespace
