@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFiles.h"
 
+#include <algorithm>
 #include <system_error>
 #include <unordered_map>
 
@@ -31,7 +32,11 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
   ExchangeDocument written = document;
   UpgradeDocumentFields(written.formId, written.fields);
   if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
-  CheckExchangeValues(written, faults);
+  // The format's limits, each fault once (the check names a sum past the limit too).
+  ErrorList limits;
+  CheckExchangeValues(written, limits);
+  for (std::string& fault : limits)
+    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(std::move(fault));
   if (prepared) *prepared = std::move(written);
   return faults;
 }

@@ -17,6 +17,7 @@
 #include "forms/PaymentFieldTables.h"
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -340,9 +341,11 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     result_.unread.push_back({raw.line, std::string("нет строки «Сумма»"_w)});
     return;
   }
-  const auto amount = ExchangeSumToFieldAmount(raw.Value(Sum));
+  bool overLimit = false;
+  const auto amount = ExchangeSumToFieldAmount(raw.Value(Sum), &overLimit);
   if (!amount) {
-    result_.unread.push_back({raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» не число"_w)});
+    result_.unread.push_back(
+        {raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» "_w, overLimit ? SumOverLimitReason() : "не число"_w)});
     return;
   }
   using S = FieldSlot;

@@ -10,6 +10,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "core/FormIdentity.h"
 #include "core/RequisiteChecks.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -239,7 +240,10 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
     return false;
   }
   const std::string_view sum = FieldValue(document.fields, "SUM_NUMB");
-  if (!FieldAmountToExchange(sum))
+  if (const std::string_view rubles = TrimBlanks(sum.substr(0, sum.find('-')));
+      !rubles.empty() && IsAllDigits(rubles) && RublesOverSumLimit(rubles))
+    faults.push_back(JoinText("Сумма "_w, SumOverLimitReason()));
+  else if (!FieldAmountToExchange(sum))
     faults.push_back(JoinText("Сумма «"_w, sum, "» не записывается в файл обмена: нужны рубли и копейки цифрами"_w));
   CheckLength(FieldValue(document.fields, "NDS"), kExchangePurposeLimit, "Назначение платежа"_w, faults);
   CheckLength(FieldValue(document.fields, "PLAT_NAME"), kExchangeNameLimit, "Наименование плательщика"_w, faults);

@@ -17,6 +17,7 @@
 #include "core/RequisiteChecks.h"
 #include "forms/RuleMessages.h"
 #include "core/Settings.h"
+#include "core/SumLimit.h"
 #include "forms/SingleTaxPayment.h"
 #include "forms/SumAndVat.h"
 #include "forms/TaxFields.h"
@@ -173,6 +174,13 @@ void CheckSumInWords(const FieldMap& fields, RuleFaults& faults) {
     faults.Add(6, std::string("Сумма прописью не соответствует сумме цифрами"_w));
 }
 
+// Field 7: no more than the largest sum.
+void CheckSumLimit(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& sum = FieldValue(fields, "SUM_NUMB");
+  const std::string_view rubles = std::string_view(sum).substr(0, sum.find('-'));
+  if (IsAllDigits(rubles) && RublesOverSumLimit(rubles)) faults.Add(7, Joined({"Сумма "_w, SumOverLimitReason()}));
+}
+
 // Fields 60, 61: the check digits of an INN of the right form.
 void CheckInnDigitsOf(const FieldMap& fields, RuleFaults& faults) {
   const struct {
@@ -239,6 +247,7 @@ std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& c
   RuleFaults faults;
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
+  CheckSumLimit(fields, faults);
   CheckBankRequisites(fields, context, faults);
   CheckUinCheckDigit(fields, faults);
   CheckBudgetPaymentCode(fields, faults);
@@ -253,6 +262,7 @@ std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext&
   RuleFaults faults;
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
+  CheckSumLimit(fields, faults);
   CheckBankRequisites(fields, context, faults);
   CheckUinCheckDigit(fields, faults);
   CheckPurposeLength(fields, faults);

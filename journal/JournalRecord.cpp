@@ -7,6 +7,7 @@
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
 #include "core/FormIdentity.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -88,26 +89,7 @@ std::string DocumentDateFromDay(int day) {
   return text;
 }
 
-std::int64_t SumKopecksFromAmount(std::string_view text) {
-  text = Trim(text);
-  const auto dash = text.find('-');
-  std::string_view rublesText = text.substr(0, dash);
-  std::string_view kopecksText = dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1);
-  std::int64_t rubles = 0;
-  if (!rublesText.empty()) {
-    // Sixteen digits are more rubles than any account holds and still fit in kopecks.
-    const auto value = TakeNumber(rublesText, 16);
-    if (!value || !rublesText.empty()) return 0;
-    rubles = *value;
-  }
-  std::int64_t kopecks = 0;
-  if (!kopecksText.empty()) {
-    const auto value = TakeNumber(kopecksText, 2);
-    if (!value || !kopecksText.empty()) return 0;
-    kopecks = *value;
-  }
-  return rubles * 100 + kopecks;
-}
+std::int64_t SumKopecksFromAmount(std::string_view text) { return FieldSumKopecks(text).value_or(0); }
 
 std::string DecimalSum(std::int64_t kopecks) { return KopecksText(kopecks); }
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/SumLimit.h"
+#include "exchange/BankStatement.h"
 #include "exchange/ExchangeFiles.h"
+#include "forms/DocumentChecks.h"
 #include "store/DocumentFile.h"
 #include "tests/common/TempFolder.h"
 #include "tests/exchange/ExchangeTestSupport.h"
@@ -121,6 +124,61 @@ TEST(ImportIntoOneFolder, DocumentsOfOneNameAreNumberedInTurn) {
   ASSERT_EQ(again.written.size(), 40u);
   EXPECT_EQ(again.written[0].filename(), "0401060-12-05.12.2026 (41).kyd");
   EXPECT_EQ(DocumentsIn(folder / "docs"), 80u);
+}
+
+// An order of the fixture with its sum line replaced.
+std::string OrderWithSum(std::string_view sum) {
+  std::string order(kFixtureOrder);
+  const std::string line = "Сумма=1200.50\n";
+  order.replace(order.find(line), line.size(), "Сумма=" + std::string(sum) + "\n");
+  return order;
+}
+
+// A sum past the largest a document holds is refused by the import, with its line; the
+// largest itself comes in and back out whole.
+TEST(ImportedValues, ASumPastTheLimitIsRefusedAndTheLargestPasses) {
+  TemporaryFolder folder;
+  const std::string text = std::string(kFixtureHeader) + OrderWithSum("9999999999999999999999999999999.99") +
+                           OrderWithSum("999999999999999.99") + "КонецФайла\n";
+  WriteBytes(folder / "in.txt", FixtureFile(text));
+  const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+  EXPECT_EQ(outcome.exit, kExchangeFaults);
+  EXPECT_TRUE(AnyContains(outcome.messages, "строка 8: документ не прочитан: сумма «9999999999999999999999999999999.99» "
+                                            "больше наибольшей допустимой: 999 999 999 999 999.99"))
+      << Joined(outcome.messages);
+  ASSERT_EQ(outcome.written.size(), 1u);
+  const auto document = LoadDocumentFile(outcome.written[0], nullptr);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(FieldValue(document->fields, "SUM_NUMB"), "999999999999999-99");
+}
+
+// A document that holds such a sum all the same (written by hand) is faulty for the check and
+// for the export.
+TEST(ImportedValues, TheCheckAndTheExportRefuseASumPastTheLimit) {
+  for (const char* sum : {"9999999999999999999999999999999-99", "1000000000000000-00"}) {
+    FieldMap fields;
+    fields["SUM_NUMB"] = sum;
+    const ErrorList faults = ExportFaults({"0401060", fields});
+    EXPECT_TRUE(AnyContains(faults, "Сумма больше наибольшей допустимой: 999 999 999 999 999.99"))
+        << sum << "\n" << Joined(faults);
+    const auto verdict = CheckDocumentForForm("0401061", fields);
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(AnyContains(verdict->messages, "Сумма больше наибольшей допустимой")) << Joined(verdict->messages);
+  }
+  FieldMap largest;
+  largest["SUM_NUMB"] = "999999999999999-99";
+  EXPECT_FALSE(AnyContains(ExportFaults({"0401060", largest}), "наибольшей допустимой"));
+}
+
+// A statement's sums are held to the same limit.
+TEST(ImportedValues, AStatementSumPastTheLimitIsNoSum) {
+  std::int64_t kopecks = 0;
+  EXPECT_TRUE(ParseStatementSum("999999999999999.99", kopecks));
+  EXPECT_EQ(kopecks, kLargestSumKopecks);
+  EXPECT_TRUE(ParseStatementSum("-999999999999999.99", kopecks));
+  EXPECT_EQ(kopecks, -kLargestSumKopecks);
+  EXPECT_FALSE(ParseStatementSum("1000000000000000.00", kopecks));
+  EXPECT_FALSE(ParseStatementSum("9999999999999999999999999999999.99", kopecks));
 }
 
 }  // namespace
