@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FieldMap.h"
+#include "forms/FieldLengthLimits.h"
 
 // One payment document: its form identifier (0401060 or 0401061) and its field map.
 struct ExchangeDocument {
@@ -26,8 +27,8 @@ struct ExchangeHeader {
 };
 
 // The limits of bank clients on the values: purpose 210 characters, names 160.
-inline constexpr std::size_t kExchangePurposeLimit = 210;
-inline constexpr std::size_t kExchangeNameLimit = 160;
+inline constexpr std::size_t kExchangePurposeLimit = kPurposeLengthLimit;
+inline constexpr std::size_t kExchangeNameLimit = kPartyNameLengthLimit;
 
 // Everything that keeps a document from being written: a value over its limit, a sum
 // that is not a number of rubles and kopecks, an unknown form. Appended to `faults`;
@@ -73,5 +74,5 @@ struct ExchangeReadResult {
 ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate = "22");
 
 // "<form>-<number>-<date>.kyd" for an imported document, UTF-8, with only digits,
-// letters, ".", "-" and "_" of the number and date kept.
+// letters, ".", "-" and "_" of the number and date kept, the first 48 of each.
 std::string ImportedDocumentFileName(const ExchangeDocument& document);

@@ -14,6 +14,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "core/FormIdentity.h"
 #include "forms/DocumentUpgrade.h"
+#include "forms/FieldLengthLimits.h"
 #include "forms/PaymentFieldTables.h"
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
@@ -28,10 +29,12 @@ struct RawSection {
   std::string_view kind;
   bool kindGiven = false;
   std::array<std::string_view, kExchangeKeyCount> values{};
+  std::array<std::size_t, kExchangeKeyCount> lines{};
   std::bitset<kExchangeKeyCount> present;
 
   std::string_view Value(ExchangeKey key) const { return values[static_cast<std::size_t>(key)]; }
   bool Has(ExchangeKey key) const { return present.test(static_cast<std::size_t>(key)); }
+  std::size_t LineOf(ExchangeKey key) const { return lines[static_cast<std::size_t>(key)]; }
 };
 
 std::string LineText(std::size_t line, std::string_view text) {
@@ -118,6 +121,38 @@ class SlotValues {
   const FormLayout& layout_;
   std::array<std::string, kFieldSlotCount> values_;
 };
+
+// The keys a field's value comes from, the first that the section has naming its line.
+std::vector<ExchangeKey> SourceKeys(FieldSlot slot) {
+  using S = FieldSlot;
+  switch (slot) {
+    case S::DOC_DATE: return {Date};
+    case S::SUM_NUMB: case S::SUM_TEXT: return {Sum};
+    case S::PLAT_NAME: return {Payer1, Payer2, Payer3, Payer4, Payer};
+    case S::POLU_NAME: return {Payee1, Payee2, Payee3, Payee4, Payee};
+    case S::BPLT_NAME: return {PayerBank1, PayerBank2};
+    case S::BPOL_NAME: return {PayeeBank1, PayeeBank2};
+    case S::PLAT_ACC: return {PayerSettlementAccount, PayerAccount};
+    case S::POLU_ACC: return {PayeeSettlementAccount, PayeeAccount};
+    case S::NDS: return {Purpose, Purpose1, Purpose2, Purpose3, Purpose4, Purpose5, Purpose6};
+    case S::DDNAL: return {TaxDocumentDate};
+    case S::SROK: return {PaymentTerm};
+    case S::SROK_AC: case S::SROC_AR: return {AcceptanceTerm};
+    case S::USL_OPLAT: return {Terms1, Terms2, Terms3};
+    default: break;
+  }
+  for (const DirectField& direct : DirectFields())
+    if (direct.field == slot) return {direct.key};
+  return {};
+}
+
+std::size_t LineOfField(const RawSection& raw, std::string_view code) {
+  const FieldSlot slot = FindFieldSlot(code);
+  if (slot != FieldSlot::Count)
+    for (const ExchangeKey key : SourceKeys(slot))
+      if (raw.Has(key)) return raw.LineOf(key);
+  return raw.line;
+}
 
 std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
 
@@ -267,6 +302,7 @@ void Reader::Line(std::size_t number, std::string_view line) {
       default: {
         const auto index = static_cast<std::size_t>(id);
         section_.values[index] = value;
+        section_.lines[index] = number;
         section_.present.set(index);
         return;
       }
@@ -379,18 +415,30 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
     values.Set(S::SROC_AR, raw.Value(AcceptanceTerm));
     values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
   }
+  FieldMap fields = values.Take();
+  // Nothing is cut: a value past its field's length leaves the section unread, named by the
+  // value's line.
+  for (const auto& [code, value] : fields)
+    if (auto fault = FieldLengthFault(formId, code, value)) {
+      result_.unread.push_back({LineOfField(raw, code), std::move(*fault)});
+      return;
+    }
   ImportedSection& imported = result_.documents.emplace_back();
   imported.line = raw.line;
   imported.document.formId = std::string(formId);
-  imported.document.fields = values.Take();
+  imported.document.fields = std::move(fields);
   // A date in the acceptance term, as older files wrote it, becomes a number of days.
   UpgradeDocumentFields(formId, imported.document.fields);
 }
 
-// Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.
+// Letters, digits, ".", "-" and "_" of a value, the first kFileNamePartLength of them, as
+// UTF-8 for a file name: a name of the longest parts still fits the folder's 255 bytes.
+constexpr std::size_t kFileNamePartLength = 48;
+
 std::string FileNamePart(std::string_view value, std::string_view whenEmpty) {
   std::string kept;
   for (const char c : value) {
+    if (kept.size() == kFileNamePartLength) break;
     const auto byte = static_cast<unsigned char>(c);
     const bool ascii = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
                        c == '_' || c == '.';

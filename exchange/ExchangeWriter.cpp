@@ -248,6 +248,9 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
   CheckLength(FieldValue(document.fields, "NDS"), kExchangePurposeLimit, "Назначение платежа"_w, faults);
   CheckLength(FieldValue(document.fields, "PLAT_NAME"), kExchangeNameLimit, "Наименование плательщика"_w, faults);
   CheckLength(FieldValue(document.fields, "POLU_NAME"), kExchangeNameLimit, "Наименование получателя"_w, faults);
+  for (const auto& [code, value] : document.fields)
+    if (code != "NDS" && code != "PLAT_NAME" && code != "POLU_NAME")
+      if (auto fault = FieldLengthFault(document.formId, code, value)) faults.push_back(std::move(*fault));
   if (document.formId == kPaymentRequestId) {
     const std::string_view days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
                                                  FieldValue(document.fields, "SROC_AR"));

@@ -11,6 +11,7 @@
 #include "core/DatesAndPeriods.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/FieldExchange.h"
+#include "forms/FieldLengthLimits.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentFieldTables.h"
 #include "core/PaymentRules.h"
@@ -91,8 +92,6 @@ constexpr std::string_view kNoStatusNeedsNoTaxFields =
 
 // A document is valid for ten calendar days after the day it was drawn up (762-П).
 constexpr long kDaysValid = 10;
-// Field 108 holds at most 15 characters.
-constexpr std::size_t kMaxTaxDocumentNumber = 15;
 
 bool RulePasses(const FieldRule& rule, const FieldMap& fields) {
   const std::string& value = FieldValue(fields, rule.code);
@@ -222,16 +221,15 @@ void CheckBudgetPaymentCode(const FieldMap& fields, RuleFaults& faults) {
 }
 
 // Field 24: banks take at most 210 characters of the purpose.
-constexpr std::size_t kMaxPurpose = 210;
 void CheckPurposeLength(const FieldMap& fields, RuleFaults& faults) {
   const std::size_t length = FieldValue(fields, "NDS").size();
-  if (length > kMaxPurpose)
+  if (length > kPurposeLengthLimit)
     faults.Add(24, Joined({"Назначение платежа длиннее 210 символов: "_w, std::to_string(length)}));
 }
 
 // Field 108: at most 15 characters.
 void CheckTaxDocumentNumber(const FieldMap& fields, RuleFaults& faults) {
-  if (FieldValue(fields, "NDNAL").size() > kMaxTaxDocumentNumber)
+  if (FieldValue(fields, "NDNAL").size() > kTaxDocumentNumberLengthLimit)
     faults.Add(108, std::string("Номер документа-основания платежа (поле 108) длиннее 15 символов"_w));
 }
 

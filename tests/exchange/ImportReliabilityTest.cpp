@@ -134,6 +134,61 @@ std::string OrderWithSum(std::string_view sum) {
   return order;
 }
 
+// An order of the fixture with one line replaced (the key and the rest of its line).
+std::string OrderWith(std::string_view key, std::string_view value) {
+  std::string order(kFixtureOrder);
+  const std::size_t at = order.find("\n" + std::string(key) + "=") + 1;
+  const std::size_t end = order.find('\n', at);
+  order.replace(at, end - at, std::string(key) + "=" + std::string(value));
+  return order;
+}
+
+// Every value is held to its field's length on import, the section named by the value's line:
+// what comes in is a document the program opens, checks and sends whole.
+TEST(ImportedValues, AValuePastItsFieldsLengthIsRefusedWithItsLine) {
+  struct LongValue {
+    const char* key;
+    std::size_t length;
+    std::size_t line;
+    const char* reason;
+  };
+  const LongValue cases[] = {
+      {"НазначениеПлатежа", 10 * 1024 * 1024, 30, "Назначение платежа длиннее 210 знаков: 10485760"},
+      {"НазначениеПлатежа", 211, 30, "Назначение платежа длиннее 210 знаков: 211"},
+      {"Плательщик1", 161, 14, "Наименование плательщика длиннее 160 знаков: 161"},
+      {"Получатель1", 5000, 22, "Наименование получателя длиннее 160 знаков: 5000"},
+      {"ПлательщикИНН", 1023, 13, "ИНН плательщика длиннее 1022 знаков: 1023"},
+      {"ПолучательБанк1", 100000, 24, "Наименование банка получ длиннее 1022 знаков: 100010"},
+  };
+  for (const LongValue& value : cases) {
+    TemporaryFolder folder;
+    const std::string text = std::string(kFixtureHeader) + OrderWith(value.key, std::string(value.length, 'x')) +
+                             "КонецФайла\n";
+    WriteBytes(folder / "in.txt", FixtureFile(text));
+    const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+    EXPECT_EQ(outcome.exit, kExchangeFaults) << value.key;
+    EXPECT_TRUE(outcome.written.empty()) << value.key;
+    EXPECT_TRUE(AnyContains(outcome.messages, "строка " + std::to_string(value.line) + ": документ не прочитан: "))
+        << value.key << "\n" << Joined(outcome.messages).substr(0, 300);
+    EXPECT_TRUE(AnyContains(outcome.messages, value.reason)) << value.key << "\n" << Joined(outcome.messages).substr(0, 300);
+  }
+}
+
+// Values at their limits come in whole, and a long number still gives a file name the folder takes.
+TEST(ImportedValues, ValuesAtTheirLimitsComeInWhole) {
+  TemporaryFolder folder;
+  const std::string text = std::string(kFixtureHeader) + OrderWith("НазначениеПлатежа", std::string(210, 'x')) +
+                           OrderWith("Плательщик1", std::string(160, 'y')) + OrderWith("Номер", std::string(300, '7')) +
+                           "КонецФайла\n";
+  WriteBytes(folder / "in.txt", FixtureFile(text));
+  const ImportOutcome outcome = ImportExchangeFile(folder / "in.txt", folder / "docs", "22");
+  EXPECT_EQ(outcome.exit, kExchangeDone) << Joined(outcome.messages);
+  ASSERT_EQ(outcome.written.size(), 3u);
+  EXPECT_EQ(FieldValue(LoadDocumentFile(outcome.written[0], nullptr)->fields, "NDS"), std::string(210, 'x'));
+  EXPECT_EQ(FieldValue(LoadDocumentFile(outcome.written[1], nullptr)->fields, "PLAT_NAME"), std::string(160, 'y'));
+  EXPECT_EQ(FieldValue(LoadDocumentFile(outcome.written[2], nullptr)->fields, "NDOC"), std::string(300, '7'));
+}
+
 // A sum past the largest a document holds is refused by the import, with its line; the
 // largest itself comes in and back out whole.
 TEST(ImportedValues, ASumPastTheLimitIsRefusedAndTheLargestPasses) {
