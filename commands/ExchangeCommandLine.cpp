@@ -80,7 +80,19 @@ int RunExportCommand(const std::filesystem::path& file, std::span<const std::fil
 
 int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
                      std::ostream& errors) {
-  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate());
+  // The folder goes into the journal first, then each document as soon as it is written: an
+  // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
+  std::string journalError;
+  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &journalError);
+  if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
+  const auto record = [&journal, &journalError](const std::filesystem::path& document, const ExchangeDocument& content) {
+    if (journal && journalError.empty())
+      journal->Record({JournalAction::Imported, CurrentTime(), std::filesystem::absolute(document), {},
+                       {content.formId, content.fields}},
+                      &journalError);
+  };
+  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(), record);
+  if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
@@ -88,7 +100,6 @@ int RunImportCommand(const std::filesystem::path& file, const std::filesystem::p
   for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
   out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
-  RecordInJournalOf(JournalAction::Imported, outcome.written, errors);
   return outcome.exit;
 }
 

@@ -93,7 +93,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                 std::string_view vatRate) {
+                                 std::string_view vatRate, const ImportedDocumentHook& written) {
   ImportOutcome outcome;
   std::error_code error;
   const auto bytes = ReadWholeFile(file, error);
@@ -138,6 +138,7 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
     }
     ++number;
     outcome.written.push_back(*target);
+    if (written) written(*target, section.document);
   }
   for (const UnreadSection& unread : read.unread)
     outcome.messages.push_back(JoinText("строка "_w, std::to_string(unread.line), ": документ не прочитан: "_w, unread.reason));

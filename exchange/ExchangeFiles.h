@@ -4,6 +4,7 @@
 // the window's «Выгрузить в банк...» / «Загрузить из банка...». Messages are Windows-1251.
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +49,10 @@ struct ImportOutcome {
   std::vector<std::string> messages;           // sections passed over, not read, read leniently
 };
 
+// Hears each imported document as soon as it is written: its file and what it holds.
+using ImportedDocumentHook = std::function<void(const std::filesystem::path& file, const ExchangeDocument& document)>;
+
 // Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
 // missing); an existing file is never replaced, the new one takes a free name beside it.
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                 std::string_view vatRate);
+                                 std::string_view vatRate, const ImportedDocumentHook& written = {});
