@@ -13,7 +13,6 @@
 #include "core/FormIdentity.h"
 #include "journal/Journal.h"
 #include "program/ProgramCommandLine.h"
-#include "qt/QtText.h"
 #include "core/Settings.h"
 
 namespace {
@@ -24,24 +23,24 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 
 }  // namespace
 
-std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            std::ostream& out, std::ostream& errors) const {
+std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
+                                            const std::vector<std::filesystem::path>& documents, int argc,
+                                            char* argv[], std::ostream& out, std::ostream& errors) const {
   if (parser.isSet(export_)) {
-    if (documents.isEmpty()) {
+    if (documents.empty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
       return kExchangeUnusable;
     }
-    std::vector<std::filesystem::path> files;
-    for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(ToFilePath(parser.value(export_)), files, out, errors);
+    return RunExportCommand(RawPath(parser.value(export_), argc, argv), documents, out, errors);
   }
   if (parser.isSet(import_)) {
-    if (!parser.isSet(to_) || !documents.isEmpty()) {
+    if (!parser.isSet(to_) || !documents.empty()) {
       errors << "vyr --import-1c: " << Cp1251ToUtf8("укажите один файл и папку: --import-1c ФАЙЛ --to ПАПКА"_w)
              << '\n';
       return kExchangeUnusable;
     }
-    return RunImportCommand(ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out, errors);
+    return RunImportCommand(RawPath(parser.value(import_), argc, argv), RawPath(parser.value(to_), argc, argv), out,
+                            errors);
   }
   return std::nullopt;
 }

@@ -28,7 +28,8 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
                               parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
                               std::cout, std::cerr);
     case ProgramCommand::Exchange:
-      return exchange_->Run(parser_, documents, std::cout, std::cerr).value_or(kExitUnusableInput);
+      return exchange_->Run(parser_, Documents(argc, argv), argc, argv, std::cout, std::cerr)
+          .value_or(kExitUnusableInput);
     case ProgramCommand::Check:
       return RunCheck(argc, argv);
     case ProgramCommand::ImportBanks:

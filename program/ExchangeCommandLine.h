@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "exchange/ExchangeFiles.h"
 
@@ -28,9 +29,11 @@ class ExchangeCommandLine {
   static bool Wants(const char* argument);
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
-  // The command's exit code when one was asked for; nullopt otherwise.
-  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, std::ostream& out,
-                         std::ostream& errors) const;
+  // The command's exit code when one was asked for; nullopt otherwise. `documents` are the
+  // positional arguments as the system gave their bytes; the options' file names are taken
+  // from `argv` byte for byte too.
+  std::optional<int> Run(const QCommandLineParser& parser, const std::vector<std::filesystem::path>& documents,
+                         int argc, char* argv[], std::ostream& out, std::ostream& errors) const;
 
  private:
   QCommandLineOption export_;

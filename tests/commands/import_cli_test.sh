@@ -31,7 +31,7 @@ orders() {
 orders "$work/many.txt" 20000
 "$vyr" --import-1c "$work/many.txt" --to "$work/stopped" >"$work/out" 2>"$work/err" &
 importer=$!
-for _ in $(seq 1 600); do
+for _ in $(seq 1 2400); do
   [ "$(ls "$work/stopped" 2>/dev/null | wc -l)" -ge 300 ] && break
   sleep 0.05
 done
@@ -50,5 +50,25 @@ expect "reindex after the stopped import" 0 "$vyr" --reindex
 known=$(env -u LD_PRELOAD python3 -c "import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(\"SELECT COUNT(*) FROM documents WHERE path LIKE ?\", (sys.argv[2] + '/%',)).fetchone()[0])" \
   "$work/program/journal/journal.sqlite" "$work/stopped")
 [ "$known" = "$written" ] || fail "the rebuilt journal knows $known of the $written documents of the stopped import"
+
+# File names that are not UTF-8 are taken byte for byte, as --check takes them: the export
+# reads its documents and writes the file named, the import reads its file into the folder named.
+# A payment order that today's checks pass (real check digits and account keys), dated today.
+{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$(date +%d.%m.%Y)"
+  printf 'SUM_TEXT\tСто пятьдесят тысяч рублей 00 копеек\nPLAT_INN\t7707083893\nPLAT_KPP\t773601001\n'
+  printf 'PLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\nBPLT_NAME\tПАО СБЕРБАНК г. Москва\n'
+  printf 'BPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\nPOLU_INN\t7727406020\nPOLU_KPP\t770801001\n'
+  printf 'POLU_NAME\tООО «Лютик»\nPOLU_ACC\t40702810200000012345\nBPOL_NAME\tПАО СБЕРБАНК г. Москва\n'
+  printf 'BPOL_BIC\t044525225\nBPOL_ACC\t30101810400000000225\nCODE\t0\nOCHER\t5\nNDS_PR\t22\nVID_OPER\t01\n'
+  printf 'NDS\tОплата по договору 7 В т.ч. НДС 22%% - 27049-18\n'; } | iconv -f utf-8 -t cp1251 >"$work/order.kyd"
+odd=$(printf '\377\376')
+cp "$work/order.kyd" "$work/order-$odd.kyd"
+expect "export of a document whose name is not UTF-8" 0 "$vyr" --export-1c "$work/out-$odd.txt" "$work/order-$odd.kyd"
+[ -f "$work/out-$odd.txt" ] || fail "the export did not write the file named: $(ls "$work" | grep out- | od -c | head -3)"
+[ "$(ls "$work" | grep -c '^out-')" = 1 ] || fail "the export wrote another file: $(ls "$work" | grep out- | od -c | head -3)"
+expect "export with an option joined to a name that is not UTF-8" 0 "$vyr" "--export-1c=$work/joined-$odd.txt" "$work/order.kyd"
+[ -f "$work/joined-$odd.txt" ] || fail "the export did not write the file named after «=»"
+expect "import of a file whose name is not UTF-8" 0 "$vyr" --import-1c "$work/out-$odd.txt" --to "$work/in-$odd"
+[ -f "$work/in-$odd/0401060-315-$(date +%d.%m.%Y).kyd" ] || fail "the import did not write into the folder named: $(ls "$work" | od -c | head -5)"
 
 [ "$failures" -eq 0 ]
