@@ -638,6 +638,15 @@ std::error_code AppendFileContents(const fs::path& file, std::string_view bytes,
   return {};
 }
 
+std::error_code RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return LastError();
+  // A file system without the exclusive rename: a hard link takes the name as surely.
+  if (::link(from.c_str(), to.c_str()) != 0) return LastError();
+  ::unlink(from.c_str());
+  return {};
+}
+
 std::error_code SyncFileSystemOf(const fs::path& folder) {
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.IsOpen()) return LastError();

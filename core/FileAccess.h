@@ -84,6 +84,9 @@ std::error_code ReplaceFileContents(const std::filesystem::path& file, std::stri
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                                     const ReplaceOptions& options);
 
+// Renames `from` to `to` unless something has that name (EEXIST then); never replaces.
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes every earlier write to the file system holding `folder` durable.
 std::error_code SyncFileSystemOf(const std::filesystem::path& folder);
 
