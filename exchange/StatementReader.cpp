@@ -9,6 +9,7 @@
 #include "core/CodePage.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFormat.h"
+#include "core/SumLimit.h"
 #include "core/FormIdentity.h"
 
 namespace {
@@ -166,7 +167,10 @@ void StatementReader::CloseDocument() {
   StatementOperation operation;
   operation.line = raw.line;
   if (!ParseStatementSum(raw[Sum], operation.sumKopecks) || operation.sumKopecks < 0) {
-    result_.unread.push_back(LineText(raw.line, JoinText("сумма «"_w, raw[Sum], "» не число"_w)));
+    bool overLimit = false;
+    ExchangeSumToFieldAmount(raw[Sum], &overLimit);
+    result_.unread.push_back(LineText(
+        raw.line, JoinText("сумма «"_w, raw[Sum], "» "_w, overLimit ? SumOverLimitReason() : std::string("не число"_w))));
     return;
   }
   operation.kind = std::string(raw.kind);

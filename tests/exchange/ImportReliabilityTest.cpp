@@ -234,6 +234,15 @@ TEST(ImportedValues, AStatementSumPastTheLimitIsNoSum) {
   EXPECT_EQ(kopecks, -kLargestSumKopecks);
   EXPECT_FALSE(ParseStatementSum("1000000000000000.00", kopecks));
   EXPECT_FALSE(ParseStatementSum("9999999999999999999999999999999.99", kopecks));
+  const std::string statement =
+      "1CClientBankExchange\nВерсияФормата=1.03\nСекцияРасчСчет\nРасчСчет=40702810400000004583\n"
+      "НачальныйОстаток=1000.00\nВсегоПоступило=0.00\nВсегоСписано=0.00\nКонечныйОстаток=1000.00\nКонецРасчСчет\n"
+      "СекцияДокумент=Платежное поручение\nНомер=7\nДата=20.08.2018\nСумма=1000000000000000.00\n"
+      "ПлательщикСчет=40702810400000004583\nДатаСписано=21.08.2018\nКонецДокумента\nКонецФайла\n";
+  const StatementReadResult read = ReadStatementText(FixtureFile(statement));
+  EXPECT_TRUE(read.operations.empty());
+  EXPECT_TRUE(AnyContains(read.unread, "строка 10: сумма «1000000000000000.00» больше наибольшей допустимой"))
+      << Joined(read.unread);
 }
 
 }  // namespace
