@@ -24,7 +24,7 @@ std::string PathText(const std::filesystem::path& path) {
 ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
   ErrorList faults;
   const auto verdict = CheckDocumentForForm(document.formId, document.fields);
-  if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  if (verdict) faults = verdict->Faults();
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
   ExchangeDocument written = document;

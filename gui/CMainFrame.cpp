@@ -691,7 +691,7 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
     }
     UpgradeDocumentFields(content->formId, content->fields);
     if (const auto checked = CheckDocumentForForm(content->formId, content->fields); checked && !checked->passed)
-      for (const std::string& message : checked->messages)
+      for (const std::string& message : checked->Faults())
         faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);
     documents.push_back({file, std::move(*content)});
   }

@@ -36,8 +36,8 @@ int CheckDocument(const std::filesystem::path& document, std::ostream& out, std:
     out << Cp1251ToUtf8("Документ заполнен правильно"_w) << '\n';
     return kExitCorrect;
   }
-  for (const auto& message : outcome->messages) out << Cp1251ToUtf8(message) << '\n';
-  return kExitFaults;
+  for (const std::string& line : outcome->Lines()) out << Cp1251ToUtf8(line) << '\n';
+  return outcome->passed ? kExitCorrect : kExitFaults;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ inline SingleTaxPaymentRules SingleTaxPaymentRulesOf2026() {
 inline FieldMap CorrectSingleTaxPayment(const std::string& date) {
   FieldMap fields = CorrectOrder(date);
   for (const auto& [code, value] : SingleTaxPaymentValues(SingleTaxPaymentRulesOf2026())) fields[code] = value;
-  fields["BPOL_NAME"] = W("ОКЦ № 2 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула");
+  fields["BPOL_NAME"] = W("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула");
   return fields;
 }
 

@@ -157,7 +157,7 @@ TEST_F(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
   ASSERT_TRUE(back);
   const auto verdict = CheckDocumentForForm(back->formId, back->fields);
   ASSERT_TRUE(verdict);
-  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0]));
+  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0].text));
   // What went out: the document with its tax fields completed as the check does.
   ExchangeDocument sent;
   ExportFaults({"0401060", LoadDocumentFile(documents[0], nullptr)->fields}, &sent);

@@ -22,6 +22,14 @@ std::vector<std::string> Utf8(const ErrorList& errors) {
   return out;
 }
 
+// Every message as its line: a warning after «Замечание: », found by its severity.
+std::vector<std::string> Utf8(const CheckMessages& messages) {
+  std::vector<std::string> out;
+  for (const CheckMessage& message : messages)
+    out.push_back((message.severity == CheckSeverity::Warning ? "Замечание: " : "") + U(message.text));
+  return out;
+}
+
 using Messages = std::vector<std::string>;
 
 // The rules run against a fixed day and, unless a test says otherwise, without a directory.
@@ -45,16 +53,16 @@ class DocumentChecks : public FormLogicTest {
   }
 
   Messages OrderMessages(const FieldMap& fields) const {
-    ErrorList errors;
-    const bool passed = CheckPaymentOrder(fields, errors, Context());
-    EXPECT_EQ(passed, errors.empty());
-    return Utf8(errors);
+    CheckMessages messages;
+    const bool passed = CheckPaymentOrder(fields, messages, Context());
+    EXPECT_EQ(passed, !HasFault(messages));
+    return Utf8(messages);
   }
   Messages RequestMessages(const FieldMap& fields) const {
-    ErrorList errors;
-    const bool passed = CheckPaymentRequest(fields, errors, Context());
-    EXPECT_EQ(passed, errors.empty());
-    return Utf8(errors);
+    CheckMessages messages;
+    const bool passed = CheckPaymentRequest(fields, messages, Context());
+    EXPECT_EQ(passed, !HasFault(messages));
+    return Utf8(messages);
   }
 
   int daysAhead_ = 0;
@@ -71,12 +79,21 @@ TEST_F(DocumentChecks, PassCorrectDocumentsOfToday) {
   EXPECT_EQ(RequestMessages(CorrectRequest("16.12.2026")), Messages{});
 }
 
+constexpr CheckSeverity kFault = CheckSeverity::Fault;
+constexpr CheckSeverity kWarning = CheckSeverity::Warning;
+
 struct RuleCase {
   const char* code;
   const char* failing;  // UTF-8
   const char* passing;  // UTF-8
   const char* message;  // UTF-8
+  CheckSeverity severity = kFault;
 };
+
+// The line a case's message makes in the list.
+std::string Line(const char* message, CheckSeverity severity) {
+  return (severity == kWarning ? std::string("Замечание: ") : std::string()) + message;
+}
 
 // One field changed in a correct tax payment order: the value that fails with its message,
 // and one that passes.
@@ -129,7 +146,7 @@ const RuleCase kOrderCases[] = {
      "Неверный контрольный ключ Счета Получателя 40706810900000064382 для БИК 044525555"},
     {"CODE", "18203702140083959125", "18810177170124069863",
      "Неверное контрольное число УИН в поле Код 18203702140083959125"},
-    {"CODE", "", "424330352486400000000ЛС12", "Для платежа в бюджет заполните поле Код: УИН или «0»"},
+    {"CODE", "", "4243303524864000000000120", "Для платежа в бюджет заполните поле Код: УИН или «0»"},
     {"NDS", "Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. "
             "Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету",
      "Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. "
@@ -139,6 +156,29 @@ const RuleCase kOrderCases[] = {
     {"POLU_INN", "123456789037", "123456789047", "Неверное контрольное число ИНН Получателя 123456789037"},
     {"NDNAL", "ТР00000000000001", "ТР0000000000001",
      "Номер документа-основания платежа (поле 108) длиннее 15 символов"},
+    // No code of zeros only, no number beginning with «00».
+    {"CODE", "00000000000000000000", "0", "Поле Код (УИН) не может состоять из одних нулей: без кода пишется «0»"},
+    {"CODE", "0000000000000000000000000", "0", "Поле Код (УИН) не может состоять из одних нулей: без кода пишется «0»"},
+    {"CODBCLAS", "00000000000000000000", "0",
+     "Поле Код Бюджетной Классификации не может состоять из одних нулей: без кода пишется «0»"},
+    {"CODOKATO", "00000000", "0", "Поле Код ОКТМО не может состоять из одних нулей: без кода пишется «0»"},
+    {"CODOKATO", "00000000000", "45382000000", "Поле Код ОКТМО не может состоять из одних нулей: без кода пишется «0»"},
+    {"PLAT_INN", "00123", "12345", "Неверный формат ИНН Плательщика"},
+    {"POLU_INN", "001234567890", "500100732259", "Неверный формат ИНН Получателя"},
+    {"PLAT_KPP", "007701001", "770101001", "Неверный формат КПП Плательщика"},
+    {"POLU_KPP", "000000000", "772501001", "Неверный формат КПП Получателя"},
+    // Digits 3-4 of an INN are an index of the tax service since 2026, not read as an office.
+    {"PLAT_INN", "7799000001", "7799000005", "Неверное контрольное число ИНН Плательщика 7799000001"},
+    // A 25-character УИН: letters or a wrong check digit only warn; real exports carry them.
+    {"CODE", "0316186910000000000000015", "0316186910000000000000014",
+     "Неверное контрольное число УИН в поле Код 0316186910000000000000015 (часть банков не принимает)", kWarning},
+    {"CODE", "424330352486400000000ЛС12", "4243303524864000000000120",
+     "УИН в поле Код содержит буквы: 424330352486400000000ЛС12 (часть банков не принимает)", kWarning},
+    // A VAT rate written in the purpose is never judged: 20 % is right for an earlier shipment.
+    {"NDS", "Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. "
+            "Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету 15. Оплата по счету",
+     "Оплата по счету 15 за поставку 10.12.2025 В т.ч. НДС 20% - 200 рублей 00 копеек.",
+     "Назначение платежа длиннее 210 символов: 215"},
 };
 
 // Each case changes one field of `base`: the failing value gives exactly its message, the
@@ -148,7 +188,7 @@ void ExpectEachRule(std::span<const RuleCase> cases, const FieldMap& base, Messa
   for (const RuleCase& c : cases) {
     FieldMap fields = base;
     fields[c.code] = W(c.failing);
-    EXPECT_EQ(messagesOf(fields), Messages{c.message}) << c.code << " = " << c.failing;
+    EXPECT_EQ(messagesOf(fields), Messages{Line(c.message, c.severity)}) << c.code << " = " << c.failing;
     fields[c.code] = W(c.passing);
     EXPECT_EQ(messagesOf(fields), Messages{}) << c.code << " = " << c.passing;
   }
@@ -389,6 +429,19 @@ TEST_F(DocumentChecks, OfTheCheckCommandSeeTheDocumentAsTheWindowShowsIt) {
 
   EXPECT_FALSE(CheckDocumentForForm("0401062", order, Context()).has_value());
   EXPECT_FALSE(CheckDocumentForForm("", order, Context()).has_value());
+}
+
+// A customs office's code in field 107 is what the program's own rule accepts there; the
+// check command must not make a date of it first.
+TEST_F(DocumentChecks, OfTheCheckCommandKeepACustomsOfficesCodeInTheTaxPeriod) {
+  FieldMap order = CorrectTaxOrder("16.12.2026");
+  order["NALPER"] = "10000010";
+  const auto checked = CheckDocumentForForm(kPaymentOrderId, order, Context());
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_EQ(Utf8(checked->messages), Messages{});
+  order["NALPER"] = "31042026";  // eight digits that make no date stay, and are taken as a code
+  order["CODBCLAS"] = "15310102010011000110";
+  EXPECT_EQ(Utf8(CheckDocumentForForm(kPaymentOrderId, order, Context())->messages), Messages{});
 }
 
 TEST_F(DocumentChecks, OfTheCheckCommandReadAnOlderRequestsAcceptanceDateAsDays) {

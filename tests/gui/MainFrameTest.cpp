@@ -1117,7 +1117,7 @@ TEST_F(TodaysRulesInTheWindowTest, TheSingleTaxPaymentCommandFillsANewPaymentOrd
   for (const char* zero : {"PLAT_KPP", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "CODE"})
     EXPECT_EQ(value(zero), "0") << zero;
   // The payee's bank is named from the directory.
-  EXPECT_NE(value("BPOL_NAME").find("ТУЛЬСКОЙ"), std::string::npos) << value("BPOL_NAME");
+  EXPECT_EQ(value("BPOL_NAME"), "ОКЦ № 7 ГУ БАНКА РОССИИ ПО ЦФО//УФК ПО ТУЛЬСКОЙ ОБЛАСТИ Г. ТУЛА");
   EXPECT_FALSE(value("NDOC").empty()) << "numbered as a new document";
   EXPECT_TRUE(frame_->Document().IsModified());
   EXPECT_TRUE(WaitFor([form] { return form->Control(1008)->hasFocus(); })) << "the sum is what is left to type";

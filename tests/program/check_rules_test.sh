@@ -49,6 +49,7 @@ variant order-words payment-order.kyd 's/^SUM_NUMB\t.*/SUM_NUMB\t15000-00/'
 variant request-date payment-request.kyd 's/^SROK_AC\t.*/SROK_AC\t05.03.2026/; s/^SROC_AR\t.*/SROC_AR\t05.03.2026/'
 variant request-kpp payment-request.kyd 's/^POLU_KPP\t.*/POLU_KPP\t5260010/'
 variant enp payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t01/; s/^CODBCLAS\t.*/CODBCLAS\t18201061201010000510/; s/^CODOKATO\t.*/CODOKATO\t0/; s/^PLAT_KPP\t.*/PLAT_KPP\t0/; s/^POLU_INN\t.*/POLU_INN\t7727406020/; s/^POLU_KPP\t.*/POLU_KPP\t770701001/; s/^POLU_ACC\t.*/POLU_ACC\t03100643000000018500/; s/^BPOL_BIC\t.*/BPOL_BIC\t017003983/; s/^BPOL_ACC\t.*/BPOL_ACC\t40102810445370000059/; s/^CODE\t.*/CODE\t0/'
+variant order-customs-office payment-order.kyd 's/^NALPER\t.*/NALPER\t10000010/'
 iconv -f cp1251 -t utf-8 "$work/enp.kyd" | sed 's/^POLU_KPP\t.*/POLU_KPP\t770801001/' | iconv -f utf-8 -t cp1251 >"$work/enp-old-kpp.kyd"
 
 check order 2026-02-17 0 "Документ заполнен правильно"
@@ -64,6 +65,7 @@ check order-words 2026-02-17 1 "Сумма прописью не соответ�
 check request 2026-03-03 0 "Документ заполнен правильно"
 check request-date 2026-03-03 0 "Документ заполнен правильно"
 check request-kpp 2026-03-03 1 "Неверный формат КПП Получателя"
+check order-customs-office 2026-02-17 0 "Документ заполнен правильно"
 check enp 2026-02-17 0 "Документ заполнен правильно"
 check enp-old-kpp 2026-02-17 1 "поле «КПП получателя» должно быть «770701001», в документе «770801001»"
 
