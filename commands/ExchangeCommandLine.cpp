@@ -71,6 +71,7 @@ int RunExportCommand(const std::filesystem::path& file, std::span<const std::fil
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
   if (outcome.exit == kExchangeDone) {
+    for (const std::string& warning : outcome.warnings) Print(out, warning);
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
     RecordInJournalOf(JournalAction::Exported, documents, errors);

@@ -21,10 +21,12 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared, ErrorList* warnings) {
   ErrorList faults;
   const auto verdict = CheckDocumentForForm(document.formId, document.fields);
   if (verdict) faults = verdict->Faults();
+  if (verdict && warnings)
+    for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
   ExchangeDocument written = document;
@@ -42,8 +44,10 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, &written))
+    ErrorList warnings;
+    for (const std::string& fault : ExportFaults(named.document, &written, &warnings))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(named.name, ": ", warning));
     checked.push_back(std::move(written));
   }
   if (!outcome.messages.empty()) {

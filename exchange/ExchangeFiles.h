@@ -18,6 +18,7 @@ inline constexpr int kExchangeUnusable = 2;    // a file cannot be read or writt
 struct ExportOutcome {
   int exit = kExchangeDone;
   std::vector<std::string> messages;  // each "<document>: <fault>"
+  std::vector<std::string> warnings;  // each "<document>: Замечание: <text>"; they stop nothing
   std::size_t written = 0;            // documents in the file
 };
 
@@ -30,11 +31,13 @@ struct NamedDocument {
 // The faults that keep a document from the bank: the check command's flow (an older
 // document brought up to today's rules, the payment order's tax fields completed), then
 // the format's limits. `prepared`, when given,
-// receives the document as it is written.
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr);
+// receives the document as it is written; `warnings`, the check's warnings as lines
+// («Замечание: …»), which do not keep it from the bank.
+ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr,
+                       ErrorList* warnings = nullptr);
 
 // Every document is checked first (the check command's flow and the format's limits);
-// only when none has a fault is the file written, through the safe writer, which refuses
+// only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
                               const ExchangeHeader& header, std::span<const std::filesystem::path> inputs = {});

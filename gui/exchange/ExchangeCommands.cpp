@@ -68,11 +68,16 @@ void ExportActiveDocumentToBank(CMainFrame& frame) {
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
   form->GetFieldMap(named.document.fields);
-  const ErrorList faults = ExportFaults(named.document);
+  ErrorList warnings;
+  ErrorList faults = ExportFaults(named.document, nullptr, &warnings);
+  // Faults keep the document from the bank; warnings alone are listed and the export goes on
+  // when the user says so.
   if (!faults.empty()) {
+    faults.insert(faults.end(), warnings.begin(), warnings.end());
     CWarningDlg(faults, &frame).exec();
     return;
   }
+  if (!warnings.empty() && CWarningDlg(warnings, &frame).exec() != QDialog::Accepted) return;
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -529,6 +530,38 @@ TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFie
   frame_->CheckActiveDocument();
   EXPECT_EQ(shown, QStringLiteral("Некорректная Дата платежа\nНеверный формат ИНН Плательщика\n"));
   EXPECT_EQ(frame_->GetActiveForm()->ControlText(1027), "0") << "the tax fields were completed";
+}
+
+// A 25-character УИН with letters only warns: the check lists it after the faults, marked;
+// printing asks nothing about it.
+TEST_F(PrintAndCheckTest, TheCheckListsWarningsAfterTheFaultsAndPrintingAsksOnlyAboutFaults) {
+  Open({{"CODE", W("424330352486400000000ЛС12")}, {"PLAT_INN", "12"}});
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(shown, QStringLiteral("Неверный формат ИНН Плательщика\nЗамечание: УИН в поле Код содержит буквы: "
+                                  "424330352486400000000ЛС12 (часть банков не принимает)\n"));
+
+  frame_->GetActiveForm()->SetControlText(1003, "7701234560");
+  shown.clear();
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Замечание: "))) << qPrintable(shown);
+
+  const QPointer<QTimer> unexpected = OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    ADD_FAILURE() << "printing asked about a warning";
+    dialog->reject();
+  });
+  frame_->PrintActiveDocument();
+  delete unexpected.data();
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4);
+  EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
 }
 
 TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
