@@ -5,6 +5,8 @@
 #include <span>
 
 #include "forms/BankAccountChecks.h"
+#include "forms/BudgetPaymentChecks.h"
+#include "core/BudgetRulesEdition.h"
 #include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
@@ -95,6 +97,9 @@ constexpr std::size_t kMaxTaxDocumentNumber = 15;
 
 bool RulePasses(const FieldRule& rule, const FieldMap& fields) {
   const std::string& value = FieldValue(fields, rule.code);
+  // The bases of field 106 are those of the edition the document's date chooses.
+  if (rule.number == 17 && !value.empty())
+    return IsTaxBasisOf(value, BudgetRulesEditionOf(FieldValue(fields, "DOC_DATE")));
   switch (rule.when) {
     case AppliesWhen::Always:
       break;
@@ -263,10 +268,19 @@ void CheckTaxDocumentNumber(const FieldMap& fields, RuleFaults& faults) {
 }
 
 // Field 36 of the payment request: the number of days for the acceptance.
+// The payer accepts within 5 working days unless its contract with the bank sets a shorter
+// term (161-ФЗ ст. 6 ч. 7).
+constexpr int kLongestAcceptanceTerm = 5;
 void CheckAcceptanceTerm(const FieldMap& fields, RuleFaults& faults) {
   const std::string& days = FieldValue(fields, "SROK_AC");
-  if (days.empty() || (days.size() <= 3 && IsAllDigits(days))) return;
-  faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
+  if (days.empty()) return;
+  if (days.size() > 3 || !IsAllDigits(days)) {
+    faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
+    return;
+  }
+  if (std::stoi(days) > kLongestAcceptanceTerm)
+    faults.Warn(36, Joined({"Срок для акцепта "_w, days, " дней: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
+                "банк может не принять"_w);
 }
 
 // The payment order's rules of today, in the order of the official field numbers.
@@ -278,6 +292,7 @@ std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& c
   CheckUinCheckDigit(fields, faults);
   CheckAllZeroCodes(fields, faults);
   CheckBudgetPaymentCode(fields, faults);
+  CheckBudgetPayment(fields, context.singleTaxPayment, faults);
   CheckPurposeLength(fields, faults);
   CheckInnDigitsOf(fields, faults);
   if (context.singleTaxPayment) CheckSingleTaxPayment(fields, *context.singleTaxPayment, faults);

@@ -520,8 +520,8 @@ TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
 }
 
 TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {
-  // Status 01 with an empty OKATO code: the check completes it with "0" first.
-  Open({{"SSTATUS", "01"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
+  // A status with an empty OKATO code: the check completes it with "0" first.
+  Open({{"SSTATUS", "08"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
   QString shown;
   OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
     shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
