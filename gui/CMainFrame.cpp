@@ -40,6 +40,7 @@
 #include "core/Clock.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/DocumentChecks.h"
+#include "forms/PayeeBankName.h"
 #include "core/DataPlaces.h"
 #include "gui/journal/CJournalWnd.h"
 #include "gui/journal/CPaymentReportDlg.h"
@@ -513,7 +514,12 @@ void CMainFrame::CheckActiveDocument() {
   form->UpdateTaxFields();
   const bool passed = form->CheckDocument(errors);
   if (!passed || !errors.empty()) {
-    CWarningDlg(errors, this).exec();
+    CWarningDlg dialog(errors, this);
+    // A treasury office's bank named otherwise than by the directory: its name is offered.
+    if (const auto name = SuggestedPayeeBankName(form->Store(), ProgramCheckContext(form->GetFormId()).findBank))
+      dialog.OfferFix(QStringLiteral("Подставить банк получателя"),
+                      [form, name = *name] { form->SetControlText(payment_controls::kRecipientBank.name, name); });
+    dialog.exec();
     return;
   }
   QMessageBox::information(this, QStringLiteral("Корректность заполнения"),

@@ -11,6 +11,7 @@
 #include "vocab/BankRestrictions.h"
 #include "gui/form/CZelFormView.h"
 #include "qt/QtText.h"
+#include "forms/PayeeBankName.h"
 #include "forms/SumAndVat.h"
 
 using namespace payment_controls;
@@ -58,6 +59,22 @@ void PressVatButton(CZelFormView& form) {
   }
 }
 
+namespace {
+
+// The bank's name as the form takes it: a treasury office's in the Treasury's form (the
+// holding unit of its ЕКС, «//», the office and place), any other as the directory gives it.
+bool BankNameForForm(std::string_view bic, std::string& text) {
+  if (const auto office = FindBankRecord(bic)) {
+    if (auto name = TreasuryOfficeBankName(*office, {}, [](std::string_view bik) { return FindBankRecord(bik); })) {
+      text = std::move(*name);
+      return true;
+    }
+  }
+  return BankNameByBik(bic, text);
+}
+
+}  // namespace
+
 void FillBankFromDirectory(CZelFormView& form, BankFillControls controls, std::string_view previousBic) {
   const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
   if (bic.empty()) return;
@@ -74,7 +91,7 @@ void FillBankFromDirectory(CZelFormView& form, BankFillControls controls, std::s
   if (replaceable(controls.account, BankAccountByBik) && BankAccountByBik(bic, found))
     form.SetControlText(controls.account, found);
   found.clear();
-  if (replaceable(controls.name, BankNameByBik) && BankNameByBik(bic, found)) form.SetControlText(controls.name, found);
+  if (replaceable(controls.name, BankNameForForm) && BankNameForForm(bic, found)) form.SetControlText(controls.name, found);
   // A second ЕКС of a treasury office and the bank's restrictions go to the status bar.
   if (const auto bank = FindBankRecord(bic)) {
     const std::string note = BankFillNote(*bank, form.ControlText(controls.account), TodayForDirectory());

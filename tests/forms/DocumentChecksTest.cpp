@@ -11,6 +11,7 @@
 #include "forms/DocumentChecks.h"
 #include "core/FormIdentity.h"
 #include "tests/forms/FormLogicFixture.h"
+#include "forms/PayeeBankName.h"
 #include "forms/SingleTaxPayment.h"
 #include "tests/common/TestText.h"
 
@@ -475,6 +476,35 @@ TEST_F(DocumentChecks, CompareCorrespondentAccountsWithTheDirectory) {
   EXPECT_EQ(OrderMessages(fields), Messages{});
   complete_ = true;
   EXPECT_EQ(OrderMessages(fields), Messages{"БИК банка получателя 044525555 не найден в справочнике БИК"});
+}
+
+// A treasury office's bank is named by the Bank of Russia unit holding its ЕКС, «//», the
+// office and its place; an older name is taken by banks, so it only warns, naming the new one.
+TEST_F(DocumentChecks, WarnOfATreasuryOfficesBankNamedOtherwiseThanTheDirectoryDoes) {
+  BankRecord office = Bank("017003983", "52", {{"40102810445370000059", "UTRA", "047003001", {}, false, {}}});
+  office.name = W("УФК по Тульской области");
+  office.placeType = W("г");
+  office.place = W("Тула");
+  banks_["017003983"] = office;
+  FieldMap fields = CorrectSingleTaxPayment("16.12.2026");
+  fields["BPOL_NAME"] = W("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области г. Тула");
+  EXPECT_EQ(OrderMessages(fields), Messages{}) << "the directory does not name the holding unit";
+
+  BankRecord unit = Bank("047003001", "40", {});
+  unit.name = W("ОКЦ № 7 ГУ Банка России по ЦФО");
+  banks_["047003001"] = unit;
+  const std::string wanted = "ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула";
+  EXPECT_EQ(OrderMessages(fields), Messages{"Замечание: Наименование банка получателя по справочнику БИК: «" + wanted +
+                                            "» (форма Казначейства с 27.10.2025)"});
+  EXPECT_EQ(U(SuggestedPayeeBankName(fields, Context().findBank).value_or("")), wanted);
+  for (const char* same : {"ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула",
+                           "ОКЦ № 7 ГУ БАНКА РОССИИ ПО ЦФО//УФК ПО ТУЛЬСКОЙ ОБЛАСТИ,  г ТУЛА "}) {
+    fields["BPOL_NAME"] = W(same);
+    EXPECT_EQ(OrderMessages(fields), Messages{}) << same;
+  }
+  // A bank that is no treasury office is named as the directory names it, with no message.
+  EXPECT_FALSE(TreasuryOfficeBankName(Bank("044525225", "20", {{"30101810400000000225", "CRSA", "044525000", {}, false, {}}}),
+                                      "", Context().findBank));
 }
 
 TEST_F(DocumentChecks, KeyAClientAccountOfTheBankOfRussiaByTheUnitThatHoldsIt) {

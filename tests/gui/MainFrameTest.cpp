@@ -26,6 +26,8 @@
 #include <QCompleter>
 #include <QTreeWidget>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tests/gui/AppTestFolders.h"
@@ -47,6 +49,7 @@
 #include "tests/common/LocalNoon.h"
 #include "tests/common/PdfPages.h"
 #include "core/DataPlaces.h"
+#include "vocab/BankDirectoryFiles.h"
 #include "store/DocumentFile.h"
 #include "core/FileAccess.h"
 #include "store/HistoryStore.h"
@@ -1219,6 +1222,60 @@ TEST_F(MainFrameTest, TheVocabularyPaneAndEditorShowATwentyDigitCodeWhole) {
   CVocDlg editor(kbk, frame.get());
   ASSERT_NE(editor.List(), nullptr);
   EXPECT_GT(editor.List()->columnWidth(0), QFontMetrics(editor.List()->font()).horizontalAdvance(code)) << "the editor";
+}
+
+}  // namespace
+
+namespace {
+
+// A directory whose Tula treasury office has its ЕКС held by a unit the directory names.
+class TreasuryBankNameTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    std::string bytes = ReadBytesOf(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml");
+    const std::size_t end = bytes.rfind("</ED807>");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, W("<BICDirectoryEntry BIC=\"047003001\"><ParticipantInfo NameP=\"ОКЦ № 7 ГУ Банка России по ЦФО\" "
+                        "CntrCd=\"RU\" Rgn=\"70\" Ind=\"300041\" Tnp=\"г\" Nnp=\"Тула\" DateIn=\"2000-01-01\" PtType=\"00\" "
+                        "Srvcs=\"3\" XchType=\"1\" UID=\"7003001000\" ParticipantStatus=\"PSAC\"></ParticipantInfo>"
+                        "</BICDirectoryEntry>"));
+    const auto file = folder_ / "ed807.xml";
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_TRUE(ImportBankDirectoryFile(file, DataFolderFor(DataKind::BankDirectories)).imported);
+    frame_ = ShowFrame();
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  static std::string ReadBytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(TreasuryBankNameTest, TheOfficesBankIsNamedByTheUnitHoldingItsAccountAndTheCheckOffersIt) {
+  frame_->Commands().Action(32830)->trigger();  // «Единый налоговый платёж»
+  CZelFormView* form = frame_->GetActiveForm();
+  ASSERT_NE(form, nullptr);
+  const std::string wanted = "ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула";
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
+
+  form->SetControlText(1016, W("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области г. Тула"));
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    QPushButton* fix = dialog->findChild<QPushButton*>(QStringLiteral("fix"));
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->text(), QStringLiteral("Подставить банк получателя"));
+    EXPECT_TRUE(fix->isDefault()) << "Enter on the messages puts the name in";
+    QTest::keyClick(dialog->findChild<QPlainTextEdit*>(), Qt::Key_Return);
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.contains(QString::fromStdString("Замечание: Наименование банка получателя по справочнику БИК: «" +
+                                                    wanted + "»")))
+      << shown.toStdString();
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
 }
 
 }  // namespace
