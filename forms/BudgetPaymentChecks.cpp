@@ -33,33 +33,62 @@ void CheckStatusForPayee(std::string_view status, BudgetRulesEdition edition, Bu
   else faults.Warn(101, text, rule->reason);
 }
 
-struct TaxField {
+// What a row of kTaxFieldRules does not let through.
+enum class Unwanted {
+  AnyButZero,  // every value but «0» (or none)
+  TaxPeriod,   // a period МС/КВ/ПЛ/ГД.NN.YYYY
+};
+
+// Fields 106-109 of a budget payment under 58н by the payee, with the source of each row.
+struct TaxFieldRule {
+  unsigned payees;
   std::string_view code;
   int number;
+  Unwanted unwanted;
+  RuleVerdict verdict;
+  std::string_view source;
 };
-constexpr std::array<TaxField, 4> kZeroForTaxService = {{{"NALPLAT", 106}, {"NALPER", 107}, {"NDNAL", 108}, {"DDNAL", 109}}};
+constexpr unsigned kTaxService = PayeeBit(BudgetPayee::TaxService);
+constexpr unsigned kNotTaxService = kAnyPayee & ~kTaxService;
+constexpr std::string_view kTaxServiceSource =
+    "58н; проверки банков 2026 года: на счет 03100643000000018500 поля 106-109 только «0» при любом КБК"_w;
+constexpr std::array<TaxFieldRule, 5> kTaxFieldRules = {{
+    {kTaxService, "NALPLAT", 106, Unwanted::AnyButZero, RuleVerdict::Refuse, kTaxServiceSource},
+    {kTaxService, "NALPER", 107, Unwanted::AnyButZero, RuleVerdict::Refuse, kTaxServiceSource},
+    {kTaxService, "NDNAL", 108, Unwanted::AnyButZero, RuleVerdict::Refuse, kTaxServiceSource},
+    {kTaxService, "DDNAL", 109, Unwanted::AnyButZero, RuleVerdict::Refuse, kTaxServiceSource},
+    {kNotTaxService, "NALPER", 107, Unwanted::TaxPeriod, RuleVerdict::Warn,
+     "58н: «0» или код таможенного органа; один банк с 01.04.2026 не принимает период ни на какой счет, "
+     "другой - только на счет ФНС"_w},
+}};
 
 std::string_view CaptionOf(std::string_view code) {
   const FieldDescriptor* field = FindFieldDescriptor(PaymentOrderFields(), code);
   return field ? std::string_view(field->caption) : code;
 }
 
-// Fields 106-109 of any payment to the tax service's account are «0» (58н); elsewhere a
-// tax period in 107 is no longer taken by every bank.
-void CheckTaxFieldsForPayee(const FieldMap& fields, BudgetPayee payee, RuleFaults& faults) {
-  if (payee == BudgetPayee::TaxService) {
-    for (const TaxField& field : kZeroForTaxService) {
-      const std::string& value = FieldValue(fields, field.code);
-      if (value.empty() || value == "0") continue;
-      faults.Add(field.number, Joined({"Платеж на счет ФНС: поле «"_w, CaptionOf(field.code), "» должно быть «0», в документе «"_w,
-                                       Shortened(value), "»"_w}));
-    }
-    return;
+bool IsUnwanted(Unwanted unwanted, const std::string& value) {
+  switch (unwanted) {
+    case Unwanted::AnyButZero:
+      return !value.empty() && value != "0";
+    case Unwanted::TaxPeriod:
+      return value.size() == 10 && CheckTaxPeriod(value) && !CheckDate(value);
   }
-  const std::string& period = FieldValue(fields, "NALPER");
-  if (period.size() == 10 && CheckTaxPeriod(period) && !CheckDate(period))
-    faults.Warn(107, Joined({"Налоговый период «"_w, period, "» в поле 107: по 58н указывается «0» или код таможенного органа"_w}),
-                kSomeBanksRefuse);
+  return false;
+}
+
+void CheckTaxFieldsForPayee(const FieldMap& fields, BudgetPayee payee, RuleFaults& faults) {
+  for (const TaxFieldRule& rule : kTaxFieldRules) {
+    const std::string& value = FieldValue(fields, rule.code);
+    if ((rule.payees & PayeeBit(payee)) == 0 || !IsUnwanted(rule.unwanted, value)) continue;
+    const std::string text =
+        rule.unwanted == Unwanted::AnyButZero
+            ? Joined({"Платеж на счет ФНС: поле «"_w, CaptionOf(rule.code), "» должно быть «0», в документе «"_w,
+                      Shortened(value), "»"_w})
+            : Joined({"Налоговый период «"_w, value, "» в поле 107: по 58н указывается «0» или код таможенного органа"_w});
+    if (rule.verdict == RuleVerdict::Refuse) faults.Add(rule.number, text);
+    else faults.Warn(rule.number, text, kSomeBanksRefuse);
+  }
 }
 
 // Field 102 outside the single tax payment: an organisation (10-digit INN or a КИО) gives
