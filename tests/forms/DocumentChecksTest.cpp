@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <span>
 #include <string>
@@ -450,6 +452,36 @@ TEST_F(DocumentChecks, JudgeBudgetPaymentsByTheirPayeeAndTheRulesOfTheirDate) {
     EXPECT_EQ(OrderMessages(fields), *c.message ? Messages{Line(c.message, c.severity)} : Messages{})
         << date << " payee " << static_cast<int>(c.payee) << changed;
   }
+}
+
+// The shipped templates of tax payments, filled by a payer their status fits, pass under 58н:
+// to the tax service's account fields 106-109 say «0» whatever the KBK.
+TEST_F(DocumentChecks, PassTheShippedTaxTemplatesFilledInToday) {
+  const std::filesystem::path folder = std::filesystem::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "templates" / "Налоги";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".kyd") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    FieldMap fields = CorrectOrder("16.12.2026");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto tab = line.find('\t');
+      if (tab == std::string::npos || tab + 1 == line.size() || line.starts_with("ID\t")) continue;
+      const std::string code = line.substr(0, tab);
+      if (code == "NDOC" || code == "DOC_DATE") continue;
+      fields[code] = line.substr(tab + 1);
+    }
+    if (FieldValue(fields, "SSTATUS") == "13") {
+      fields["PLAT_INN"] = "500100732259";
+      fields["PLAT_KPP"] = "0";
+    }
+    const auto outcome = CheckDocumentForForm(kPaymentOrderId, fields, Context());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(Utf8(outcome->messages), Messages{}) << entry.path().filename();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 BankRecord Bank(std::string bik, std::string type, std::vector<BankAccount> accounts) {
