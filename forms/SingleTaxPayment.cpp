@@ -2,8 +2,8 @@
 
 #include "core/BudgetRulesEdition.h"
 #include "core/CodePage.h"
-#include "core/DatesAndPeriods.h"
 #include "core/DataPlaces.h"
+#include "core/DatesAndPeriods.h"
 #include "core/IniFile.h"
 #include "forms/RuleMessages.h"
 #include "forms/PaymentFieldTables.h"
@@ -68,13 +68,13 @@ void CheckSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& 
   for (const auto& [code, wanted] : rules.required) {
     const std::string& value = FieldValue(fields, code);
     if (value == wanted || IsEarlierSingleTaxValue(fields, code, value)) continue;
+    // The payer's own KPP and a real OKTMO are taken by banks: warnings, the KPP only under
+    // 58н (before it the payer's KPP was allowed).
+    if (code == "PLAT_KPP" && !by58n) continue;
     const FieldDescriptor* field = FindFieldDescriptor(PaymentOrderFields(), code);
     const std::string_view caption = field ? std::string_view(field->caption) : std::string_view(code);
     std::string text = Joined({kPrefix, "поле «"_w, caption, "» должно быть «"_w, wanted, "», в документе «"_w,
                                Shortened(value), "»"_w});
-    // The payer's own KPP and a real OKTMO are taken by banks: warnings, the KPP only under
-    // 58н (before it the payer's KPP was allowed).
-    if (code == "PLAT_KPP" && !by58n) continue;
     if (code == "PLAT_KPP" || code == "CODOKATO") faults.Warn(OfficialFieldNumber(code), text, "по 58н должно быть 0"_w);
     else faults.Add(OfficialFieldNumber(code), std::move(text));
   }
