@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -312,56 +311,6 @@ Ed807ReadResult ParseEd807(std::string_view bytes) {
   return result;
 }
 
-// A full file is a flat list of entries inside its root: it is read in parts side by side,
-// each part the file's head (declaration, root, header elements), a run of whole entries
-// and the root's end. Below this size one part is quicker.
-constexpr std::size_t kPartedFrom = 256 * 1024;
-constexpr std::size_t kMostParts = 4;
-constexpr std::string_view kEntryStart = "<BICDirectoryEntry";
-
-// The parts' results in order, or nullopt when the file is not of that plain shape or a
-// part fails: the whole file is then read in one, which also words any fault.
-std::optional<Ed807Directory> ParseInParts(std::string_view bytes) {
-  const std::size_t parts = std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
-  if (bytes.size() < kPartedFrom || parts < 2) return std::nullopt;
-  const std::size_t first = bytes.find(kEntryStart);
-  std::size_t end = bytes.find_last_not_of(" \t\r\n");
-  if (first == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
-  const std::size_t close = bytes.rfind("</", end);
-  if (close == std::string_view::npos || close < first || bytes.substr(close, end + 1 - close).find("ED807>") == std::string_view::npos)
-    return std::nullopt;
-  const std::string_view head = bytes.substr(0, first);
-  const std::string_view tail = bytes.substr(close);
-  std::vector<std::size_t> cuts{first};
-  for (std::size_t k = 1; k < parts; ++k) {
-    const std::size_t at = bytes.find(kEntryStart, std::max(cuts.back() + 1, first + (close - first) * k / parts));
-    if (at == std::string_view::npos || at >= close) break;
-    cuts.push_back(at);
-  }
-  cuts.push_back(close);
-  std::vector<std::string> texts;
-  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-    std::string text(head);
-    text += bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
-    text += tail;
-    texts.push_back(std::move(text));
-  }
-  std::vector<Ed807ReadResult> results(texts.size());
-  std::vector<std::thread> workers;
-  for (std::size_t k = 1; k < texts.size(); ++k) workers.emplace_back([&, k] { results[k] = ParseEd807(texts[k]); });
-  results[0] = ParseEd807(texts[0]);
-  for (std::thread& worker : workers) worker.join();
-  for (const Ed807ReadResult& part : results)
-    if (!part.directory) return std::nullopt;
-  Ed807Directory directory = std::move(*results[0].directory);
-  for (std::size_t k = 1; k < results.size(); ++k) {
-    auto& records = results[k].directory->records;
-    directory.records.insert(directory.records.end(), std::make_move_iterator(records.begin()),
-                             std::make_move_iterator(records.end()));
-  }
-  return directory;
-}
-
 }  // namespace
 
 Ed807ReadResult ReadEd807(std::string_view bytes) {
@@ -370,12 +319,8 @@ Ed807ReadResult ReadEd807(std::string_view bytes) {
     result.error = JoinedText("файл больше "_w, std::to_string(kMaxBankDirectoryBytes / (1024 * 1024)), " МБ"_w);
     return result;
   }
-  if (auto parted = ParseInParts(bytes)) {
-    result.directory = std::move(parted);
-  } else {
-    result = ParseEd807(bytes);
-    if (!result.error.empty()) return result;
-  }
+  result = ParseEd807(bytes);
+  if (!result.error.empty()) return result;
 
   Ed807Directory& directory = *result.directory;
   if (directory.records.empty()) {
