@@ -60,8 +60,7 @@ std::string DirectoryDate(std::string_view iso) {
   return date;
 }
 
-// Attribute names compared by their first letter before the rest: most differ there.
-bool IsName(const XML_Char* name, const char* wanted) { return name[0] == wanted[0] && std::strcmp(name, wanted) == 0; }
+bool IsName(const XML_Char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 bool IsBik(std::string_view text) {
   return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -96,27 +95,9 @@ class Reader {
   // character the code page lacks.
   bool Take(const XML_Char* value, std::string& out) {
     const std::string_view text(value);
-    std::size_t high = 0;
-    while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
-    out.assign(text.substr(0, high));
-    if (high == text.size()) return true;
-    out.reserve(text.size());
-    // Letters from the first non-ASCII one on: Cyrillic at once, the rest through the table.
-    for (std::size_t pos = high; pos < text.size();) {
-      const auto lead = static_cast<unsigned char>(text[pos]);
-      if (lead < 0x80) {
-        out += text[pos++];
-        continue;
-      }
-      int byte = -1;
-      const auto next = pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0u;
-      if ((lead == 0xD0 && next >= 0x90 && next <= 0xBF) || (lead == 0xD1 && next >= 0x80 && next < 0x90)) {
-        // U+0410..U+044F: А..я
-        byte = 0xC0 + (((lead & 0x1F) << 6 | (next & 0x3F)) - 0x410);
-        pos += 2;
-      } else {
-        byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
-      }
+    out.clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+      const int byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
       if (byte < 0) {
         std::string reason = JoinedText("тексты справочника не читаются: в них знаки, которых нет "_w,
                                         "в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
