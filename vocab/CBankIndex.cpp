@@ -1,9 +1,9 @@
 #include "vocab/CBankIndex.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "core/SupportLibrary.h"
@@ -88,40 +88,19 @@ CBankIndex::Key CBankIndex::MakeKey(std::string_view bik, std::uint32_t record) 
   return key;
 }
 
-// A radix sort over the key's twelve bytes, lowest first: a full directory sorts in a few
-// passes over its keys (bytes that all keys share are skipped), and equal BIKs keep the
-// order of their records.
-void CBankIndex::SortKeys(std::vector<Key>& keys) {
-  constexpr int kBytes = static_cast<int>(kMaxBikLength);
-  const auto byteOf = [](const Key& key, int byte) {
-    return byte < 4 ? static_cast<unsigned>(key.low >> (8 * byte)) & 0xFFu
-                    : static_cast<unsigned>(key.high >> (8 * (byte - 4))) & 0xFFu;
-  };
-  std::vector<std::array<std::size_t, 256>> counts(kBytes);
-  for (const Key& key : keys)
-    for (int byte = 0; byte < kBytes; ++byte) ++counts[byte][byteOf(key, byte)];
-  std::vector<Key> sorted(keys.size());
-  for (int byte = 0; byte < kBytes; ++byte) {
-    std::array<std::size_t, 256>& count = counts[byte];
-    if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue;
-    std::size_t start = 0;
-    for (std::size_t& bucket : count) start += std::exchange(bucket, start);
-    for (const Key& key : keys) sorted[count[byteOf(key, byte)]++] = key;
-    keys.swap(sorted);
-  }
-}
-
 void CBankIndex::SortIndex() {
   try {
     pool_.shrink_to_fit();
     records_.shrink_to_fit();
-    // The index and the sort's second buffer of keys.
-    if (2 * records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
+    if (records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
     std::vector<Key> index;
     index.reserve(records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i)
       index.push_back(MakeKey(TextAt(records_[i].bik), static_cast<std::uint32_t>(i)));
-    SortKeys(index);
+    // Equal BIKs keep the order of their records.
+    std::sort(index.begin(), index.end(), [](const Key& a, const Key& b) {
+      return std::tie(a.high, a.low, a.record) < std::tie(b.high, b.low, b.record);
+    });
     index_ = std::move(index);
   } catch (const std::bad_alloc&) {
     ReportMemoryShortage();

@@ -64,7 +64,6 @@ class CBankIndex {
     std::uint32_t record = 0;
   };
   static Key MakeKey(std::string_view bik, std::uint32_t record);
-  static void SortKeys(std::vector<Key>& keys);
   static bool KeyLess(const Key& a, const Key& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
   }
