@@ -25,7 +25,7 @@ std::string_view CBankIndex::TextAt(std::uint32_t offset) const {
 
 std::uint32_t CBankIndex::AppendText(std::string_view text) {
   const auto offset = static_cast<std::uint32_t>(pool_.size());
-  pool_.append(text.data(), text.size());
+  pool_.insert(pool_.end(), text.begin(), text.end());
   pool_.push_back('\0');
   return offset;
 }
@@ -159,8 +159,8 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
 }
 
 void CBankIndex::Clear() {
-  TrimmableArray<char>().Swap(pool_);
-  TrimmableArray<Record>().Swap(records_);
+  std::vector<char>().swap(pool_);
+  std::vector<Record>().swap(records_);
   std::vector<Key>().swap(index_);
   loaded_ = false;
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "vocab/TrimmableArray.h"
 
 class CBankIndex {
  public:
@@ -26,8 +25,8 @@ class CBankIndex {
   // neither grown nor moved while it runs; nothing is reserved when memory is short.
   void ReserveForLoad(std::size_t records, std::size_t textBytes);
 
-  // Called once after the last AddRecord: gives spare capacity back (in place: the texts
-  // are not copied), sorts the BIK index, loaded.
+  // Called once after the last AddRecord: gives spare capacity back, sorts the BIK index,
+  // loaded.
   void SortIndex();
 
   // All records of the BIK: first the one the binary search met, then the equal ones before
@@ -73,8 +72,8 @@ class CBankIndex {
   std::uint32_t AppendText(std::string_view text);
   void Reserve(std::size_t poolBytes, std::size_t recordCount);
 
-  TrimmableArray<char> pool_;
-  TrimmableArray<Record> records_;
+  std::vector<char> pool_;
+  std::vector<Record> records_;
   std::vector<Key> index_;  // sorted by BIK
   bool loaded_ = false;
   std::size_t memoryLimit_ = std::numeric_limits<std::size_t>::max();
