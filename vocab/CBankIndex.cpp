@@ -111,23 +111,11 @@ void CBankIndex::SortIndex() {
 
 bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accounts,
                            std::vector<std::string>& texts) const {
-  // The lists' strings are overwritten in place and cut to size at the end, so a caller
-  // that keeps its lists pays no allocation per lookup.
-  std::size_t accountCount = 0, textCount = 0;
-  const auto put = [](std::vector<std::string>& list, std::size_t& count, std::string_view value) {
-    if (count >= kMaxListEntries) return;
-    if (count < list.size()) list[count].assign(value);
-    else list.emplace_back(value);
-    ++count;
-  };
-  const auto finish = [&](bool found) {
-    accounts.resize(accountCount);
-    texts.resize(textCount);
-    return found;
-  };
-  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return finish(false);
+  accounts.clear();
+  texts.clear();
+  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return false;
   // A NUL cannot be part of a stored BIK; without this it would match the padding.
-  if (bik.find('\0') != std::string_view::npos) return finish(false);
+  if (bik.find('\0') != std::string_view::npos) return false;
 
   const Key wanted = MakeKey(bik, 0);
   std::size_t low = 0;
@@ -142,12 +130,13 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
     if (KeyLess(index_[middle], wanted)) low = middle + 1;
     else high = middle;
   }
-  if (hit == index_.size()) return finish(false);
+  if (hit == index_.size()) return false;
 
   const auto append = [&](std::size_t position) {
     const Record& record = records_[index_[position].record];
-    put(accounts, accountCount, TextAt(record.account));
-    put(texts, textCount, TextAt(record.text));
+    if (accounts.size() == kMaxListEntries) return;
+    accounts.emplace_back(TextAt(record.account));
+    texts.emplace_back(TextAt(record.text));
   };
   append(hit);
   for (std::size_t position = hit; position > 0 && KeyEqual(index_[position - 1], wanted); --position)
@@ -155,7 +144,7 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
   for (std::size_t position = hit + 1; position < index_.size() && KeyEqual(index_[position], wanted);
        ++position)
     append(position);
-  return finish(true);
+  return true;
 }
 
 void CBankIndex::Clear() {
