@@ -115,13 +115,6 @@ int MonthNumber(std::string_view name) {
   return found == kMonthNames.end() ? 0 : static_cast<int>(found - kMonthNames.begin()) + 1;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int month, int year) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 bool IsDateSeparator(char c) { return c == '.' || c == '/'; }
 
 // Ten characters with `separator` accepted at the third and sixth place.
@@ -196,9 +189,10 @@ bool CheckDate(std::string_view text) {
   const auto day = DigitsValue(text.substr(0, 2));
   const auto month = DigitsValue(text.substr(3, 2));
   const auto year = DigitsValue(text.substr(6, 4));
-  if (!IsAcceptedYear(year, kEarliestDateYear)) return false;
-  if (!month || *month < 1 || *month > 12) return false;
-  return day && *day >= 1 && *day <= DaysInMonth(*month, *year);
+  if (!IsAcceptedYear(year, kEarliestDateYear) || !month || !day) return false;
+  return std::chrono::year_month_day{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                                     std::chrono::day(static_cast<unsigned>(*day))}
+      .ok();
 }
 
 bool CheckTaxPeriod(std::string_view text) {
