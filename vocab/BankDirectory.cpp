@@ -58,28 +58,11 @@ std::string_view PlaceAbbreviation(std::string_view number) {
   return kPlaceTypes[static_cast<std::size_t>(value)];
 }
 
-// Text bytes are above the space, so one comparison settles nearly every byte.
-inline bool IsLineBreakOrSpace(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\r' || c == '\n');
-}
+bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
-  std::size_t size = field.size();
-  // Directory fields are mostly padding (a name field is 160 wide): skip it 32 and then
-  // eight spaces at a time.
-  constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-  for (std::uint64_t words[4]; size >= 32; size -= 32) {
-    std::memcpy(words, field.data() + size - 32, 32);
-    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
-         (words[3] ^ kEightSpaces)) != 0)
-      break;
-  }
-  for (std::uint64_t word; size >= 8; size -= 8) {
-    std::memcpy(&word, field.data() + size - 8, 8);
-    if (word != kEightSpaces) break;
-  }
-  while (size > 0 && IsLineBreakOrSpace(field[size - 1])) --size;
-  return field.substr(0, size);
+  while (!field.empty() && IsLineBreakOrSpace(field.back())) field.remove_suffix(1);
+  return field;
 }
 
 // The bytes before the first NUL. A record without any NUL (the usual one) is not searched
