@@ -65,16 +65,9 @@ std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
   return field;
 }
 
-// The bytes before the first NUL. A record without any NUL (the usual one) is not searched
-// field by field.
-std::string_view BeforeNul(std::string_view field, bool recordHasNul) {
-  if (!recordHasNul || field.empty()) return field;  // an empty view's data may be null
-  return field.substr(0, strnlen(field.data(), field.size()));
-}
-
 // The field as the reader hands it out (up to a NUL), without its trailing padding.
-std::string_view TrimmedField(const CDbfFile& table, int field, bool recordHasNul) {
-  return WithoutTrailingBreaksAndSpaces(BeforeNul(table.FieldBytes(field), recordHasNul));
+std::string_view TrimmedField(const CDbfFile& table, int field) {
+  return WithoutTrailingBreaksAndSpaces(table.FieldView(field));
 }
 
 // Every CR, LF and space removed (BIK, account).
@@ -156,18 +149,16 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    const std::string_view bytes = table.RecordBytes();
-    const bool hasNul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik, hasNul), bank.bik);
-    TakeConverted(TrimmedField(table, numbers.name, hasNul), bank.name);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
+    TakeConverted(TrimmedField(table, numbers.name), bank.name);
     if (bank.bik.empty() || bank.name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account, hasNul), bank.account);
-    TakeConverted(TrimmedField(table, numbers.place, hasNul), bank.place);
-    bank.participant.assign(TrimmedField(table, numbers.participant, hasNul));
-    const std::string_view placeTypeNumber = BeforeNul(table.FieldBytes(numbers.placeType), hasNul);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), bank.account);
+    TakeConverted(TrimmedField(table, numbers.place), bank.place);
+    bank.participant.assign(TrimmedField(table, numbers.participant));
+    const std::string_view placeTypeNumber = table.FieldView(numbers.placeType);
     bank.placeType = PlaceAbbreviation(placeTypeNumber);
     ComposeBankTextInto(bank.text, bank.participant, bank.name, placeTypeNumber, bank.place,
-                        BeforeNul(table.FieldBytes(numbers.marker), hasNul));
+                        table.FieldView(numbers.marker));
     take(bank);
   }
 }
