@@ -165,37 +165,8 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
 
 }  // namespace
 
-namespace {
-
-std::size_t LongestOf(auto const& texts, auto text) {
-  std::size_t longest = 0;
-  for (const auto& entry : texts) longest = std::max(longest, text(entry).size());
-  return longest;
-}
-
-// The most text bytes one record of the table can give the index: BIK, account and bank
-// text as the fields' lengths allow, with their terminators. Every cleaning step only
-// removes bytes or maps one to one, so the bound holds for every record.
-std::size_t MostTextBytesPerBank(const CDbfFile& table) {
-  const auto length = [&table](std::string_view name) {
-    return static_cast<std::size_t>(std::max(0, table.FieldLength(table.FieldNumber(name))));
-  };
-  const std::size_t participant =
-      LongestOf(kParticipantTypes, [](const ParticipantType& type) { return type.abbreviation; });
-  const std::size_t place = LongestOf(kPlaceTypes, [](std::string_view type) { return type; });
-  const std::size_t text = std::min(kMaxBankText, participant + 1 + length("NAMEP") + 1 + place + 1 + length("NNP"));
-  return std::min(CBankIndex::kMaxBikLength, length("NEWNUM")) + 1 +
-         std::min(CBankIndex::kMaxAccountLength, length("KSNP")) + 1 + text + 1;
-}
-
-}  // namespace
-
 long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   if (!table.IsOpen()) return -1;
-  // Sized from the header: the index takes the whole table without growing.
-  const auto records = static_cast<std::size_t>(table.RecordCount());
-  index.ReserveForLoad(index.RecordCount() + records,
-                       index.TextBytes() + records * MostTextBytesPerBank(table));
   long added = 0;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
     const std::size_t before = index.RecordCount();

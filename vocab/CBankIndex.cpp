@@ -43,19 +43,6 @@ void CBankIndex::Reserve(std::size_t poolBytes, std::size_t recordCount) {
   records_.reserve(recordCapacity);
 }
 
-void CBankIndex::ReserveForLoad(std::size_t records, std::size_t textBytes) {
-  if (textBytes > std::numeric_limits<std::uint32_t>::max() ||
-      records > (std::numeric_limits<std::size_t>::max() - textBytes) / sizeof(Record) ||
-      textBytes + records * sizeof(Record) > memoryLimit_)
-    return;
-  try {
-    pool_.reserve(textBytes);
-    records_.reserve(records);
-  } catch (const std::bad_alloc&) {
-    // Growth record by record takes over, and reports a real shortage.
-  }
-}
-
 void CBankIndex::AddRecord(std::string_view bik, std::string_view account, std::string_view text) {
   bik = bik.substr(0, kMaxBikLength);
   account = account.substr(0, kMaxAccountLength);

@@ -21,10 +21,6 @@ class CBankIndex {
   // When memory runs short the shortage is reported and the record is left out.
   void AddRecord(std::string_view bik, std::string_view account, std::string_view text);
 
-  // Room for a load whose size is known beforehand (a table's header), so the texts are
-  // neither grown nor moved while it runs; nothing is reserved when memory is short.
-  void ReserveForLoad(std::size_t records, std::size_t textBytes);
-
   // Called once after the last AddRecord: gives spare capacity back, sorts the BIK index,
   // loaded.
   void SortIndex();
