@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -44,12 +46,11 @@ bool IsDigitOrSpace(char c) { return IsDigit(c) || c == ' '; }
 // The value of a text made only of decimal digits; nullopt for any other character.
 std::optional<int> DigitsValue(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value > static_cast<unsigned>(INT_MAX)) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // Like atoi: leading spaces, then digits up to the first other character; 0 when none.
