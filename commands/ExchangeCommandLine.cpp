@@ -11,7 +11,8 @@
 #include "core/DataPlaces.h"
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
-#include "journal/Journal.h"
+#include "documents/DirectJournalRecorder.h"
+#include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -25,7 +26,8 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 }  // namespace
 
 std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            std::ostream& out, std::ostream& errors) const {
+                                            const CheckSources& sources, std::ostream& out,
+                                            std::ostream& errors) const {
   if (parser.isSet(export_)) {
     if (documents.isEmpty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
@@ -33,7 +35,7 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, co
     }
     std::vector<std::filesystem::path> files;
     for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(ToFilePath(parser.value(export_)), files, out, errors);
+    return RunExportCommand(ToFilePath(parser.value(export_)), files, sources, out, errors);
   }
   if (parser.isSet(import_)) {
     if (!parser.isSet(to_) || !documents.isEmpty()) {
@@ -52,21 +54,17 @@ namespace {
 // be written is told on stderr and the command's own answer stands.
 void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
   if (documents.empty()) return;
+  DirectJournalRecorder journal(DataFolderFor(DataKind::Journal));
+  DocumentService service({DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), {}}, journal);
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
-  for (const std::filesystem::path& document : documents) {
-    const auto content = journal ? LoadDocumentFile(document, nullptr) : std::nullopt;
-    if (!content) continue;
-    if (!journal->Record({action, CurrentTime(), std::filesystem::absolute(document), {}, *content}, &error)) break;
-  }
-  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+  if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace
 
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     std::ostream& out, std::ostream& errors) {
-  const ExportOutcome outcome = ExportDocumentFiles(documents, file, ProgramExchangeHeader());
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors) {
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);

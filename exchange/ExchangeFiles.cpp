@@ -21,9 +21,11 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared, ErrorList* warnings) {
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
+                       ErrorList* warnings) {
   ErrorList faults;
-  const auto verdict = CheckDocumentForForm(document.formId, document.fields);
+  const auto verdict =
+      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
   if (verdict) faults = verdict->Faults();
   if (verdict && warnings)
     for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
@@ -37,15 +39,16 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
   return faults;
 }
 
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs) {
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
+                              const std::filesystem::path& file, const ExchangeHeader& header,
+                              std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
     ErrorList warnings;
-    for (const std::string& fault : ExportFaults(named.document, &written, &warnings))
+    for (const std::string& fault : ExportFaults(named.document, sources, &written, &warnings))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
     for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(named.name, ": ", warning));
     checked.push_back(std::move(written));
@@ -70,8 +73,8 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
   return outcome;
 }
 
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
-                                  const ExchangeHeader& header) {
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
+                                  const std::filesystem::path& file, const ExchangeHeader& header) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
   for (const std::filesystem::path& path : documents) {
@@ -87,7 +90,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, file, header, documents);
+  return ExportDocuments(named, sources, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

@@ -332,14 +332,14 @@ ErrorList TextsOf(const CheckMessages& messages, CheckSeverity severity) {
 
 }  // namespace
 
-CheckContext ProgramCheckContext(std::string_view formId) {
+CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& sources) {
+  const BankDirectory& directory = sources.directory;
   CheckContext context;
   context.now = CurrentTime();
   context.daysAhead = Profile().ReadInt(formId, "DaysPlus", 0);
-  context.findBank = [](std::string_view bik) { return FindBankRecord(bik); };
-  context.directoryComplete = IsBankDirectoryComplete();
-  const auto& rules = ProgramSingleTaxPaymentRules();
-  context.singleTaxPayment = rules ? &*rules : nullptr;
+  context.findBank = [&directory](std::string_view bik) { return directory.Find(bik); };
+  context.directoryComplete = directory.IsComplete();
+  context.singleTaxPayment = sources.singleTaxPayment;
   return context;
 }
 
@@ -377,14 +377,6 @@ bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckC
   return passed;
 }
 
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors) {
-  return CheckPaymentOrder(fields, errors, ProgramCheckContext(kPaymentOrderId));
-}
-
-bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors) {
-  return CheckPaymentRequest(fields, errors, ProgramCheckContext(kPaymentRequestId));
-}
-
 std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, CheckMessages& messages,
                                         const CheckContext& context) {
   if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, messages, context);
@@ -412,8 +404,4 @@ std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldM
   if (!passed) return std::nullopt;
   outcome.passed = *passed;
   return outcome;
-}
-
-std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields) {
-  return CheckDocumentForForm(formId, std::move(fields), ProgramCheckContext(formId));
 }

@@ -13,6 +13,8 @@
 #include "core/FieldMap.h"
 #include "forms/CheckMessage.h"
 
+#include "forms/CheckSources.h"
+
 struct SingleTaxPaymentRules;
 
 // What the checks need beyond the document itself.
@@ -28,8 +30,8 @@ struct CheckContext {
 };
 
 // The program's own context for a form: the clock, the form's DaysPlus in the profile,
-// the directory in use and the single tax payment's rules of voc/enp.ini.
-CheckContext ProgramCheckContext(std::string_view formId);
+// the directory and the single tax payment's rules given.
+CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& sources);
 
 // True when no fault was found (warnings may have been). Messages are appended to `messages`.
 bool CheckPaymentOrder(const FieldMap& fields, CheckMessages& messages, const CheckContext& context);
@@ -37,9 +39,6 @@ bool CheckPaymentRequest(const FieldMap& fields, CheckMessages& messages, const 
 // The same as lines (CheckMessageLine: warnings begin «Замечание: »), appended to `errors`.
 bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
-// The same with the program's context.
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors);
-bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors);
 // By form identifier; nullopt for an unknown form.
 std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, CheckMessages& messages,
                                         const CheckContext& context);
@@ -56,6 +55,5 @@ struct CheckOutcome {
 // on opening, the payment order's tax fields completed, then the form's checks. nullopt
 // for an unknown form. The document counts as correct when `passed` holds and no message came;
 // with `passed` and only warnings it is accepted, the warnings shown.
-std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields);
 std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,
                                                  const CheckContext& context);

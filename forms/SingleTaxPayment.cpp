@@ -36,16 +36,8 @@ std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesy
   return rules;
 }
 
-const std::optional<SingleTaxPaymentRules>& ProgramSingleTaxPaymentRules() {
-  static std::optional<SingleTaxPaymentRules> rules;
-  static std::optional<std::filesystem::path> loadedFrom;
-  // Read again only when the program's folder of vocabularies changed (tests, a restart).
-  const std::filesystem::path file = VocabularyFolder() / "enp.ini";
-  if (!loadedFrom || *loadedFrom != file) {
-    rules = ReadSingleTaxPaymentRules(file);
-    loadedFrom = file;
-  }
-  return rules;
+std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules() {
+  return ReadSingleTaxPaymentRules(VocabularyFolder() / "enp.ini");
 }
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules) {

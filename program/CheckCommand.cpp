@@ -6,18 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "vocab/BankDirectory.h"
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
 #include "forms/PaymentFieldTables.h"
 #include "store/DocumentFile.h"
-#include "core/SupportLibrary.h"
 
 namespace {
-
-// The same directory as the window's, so that both give the same verdict; loaded once per
-// run, whatever the number of documents.
-void LoadDirectoryForChecks() { LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc")); }
 
 // What the check made of one file: the outcome, or the reason it could not be checked.
 struct FileVerdict {
@@ -27,7 +21,7 @@ struct FileVerdict {
   std::string reason;  // UTF-8, for an unusable file
 };
 
-FileVerdict CheckFile(const std::filesystem::path& document, std::ostream& errors) {
+FileVerdict CheckFile(const std::filesystem::path& document, const CheckSources& sources, std::ostream& errors) {
   FileVerdict verdict;
   std::string error;
   const auto content = LoadDocumentFile(document, &error);
@@ -37,7 +31,8 @@ FileVerdict CheckFile(const std::filesystem::path& document, std::ostream& error
   }
   if (!content->warning.empty()) errors << Cp1251ToUtf8(content->warning) << '\n';
   verdict.formId = content->formId;
-  verdict.outcome = CheckDocumentForForm(content->formId, content->fields);
+  verdict.outcome =
+      CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, sources));
   if (!verdict.outcome) {
     verdict.reason = EscapeInvalidUtf8(document.string()) + ": " + Cp1251ToUtf8("неизвестная форма документа \""_w) +
                      Cp1251ToUtf8(ShortenedForMessage(content->formId)) + "\"";
@@ -113,28 +108,27 @@ int PrintJson(const std::filesystem::path& document, const FileVerdict& verdict,
   return verdict.exit;
 }
 
-int CheckDocument(const std::filesystem::path& document, CheckOutput output, std::ostream& out, std::ostream& errors) {
-  const FileVerdict verdict = CheckFile(document, errors);
+int CheckDocument(const std::filesystem::path& document, const CheckSources& sources, CheckOutput output,
+                  std::ostream& out, std::ostream& errors) {
+  const FileVerdict verdict = CheckFile(document, sources, errors);
   return output == CheckOutput::Json ? PrintJson(document, verdict, out, errors) : PrintPlain(verdict, out, errors);
 }
 
 }  // namespace
 
-int RunCheckCommand(const std::filesystem::path& document, std::ostream& out, std::ostream& errors,
-                    CheckOutput output) {
-  LoadDirectoryForChecks();
-  return CheckDocument(document, output, out, errors);
+int RunCheckCommand(const std::filesystem::path& document, const CheckSources& sources, std::ostream& out,
+                    std::ostream& errors, CheckOutput output) {
+  return CheckDocument(document, sources, output, out, errors);
 }
 
-int RunCheckCommand(const std::vector<std::filesystem::path>& documents, std::ostream& out, std::ostream& errors,
-                    CheckOutput output) {
-  if (documents.size() == 1) return RunCheckCommand(documents.front(), out, errors, output);
-  LoadDirectoryForChecks();
+int RunCheckCommand(const std::vector<std::filesystem::path>& documents, const CheckSources& sources,
+                    std::ostream& out, std::ostream& errors, CheckOutput output) {
+  if (documents.size() == 1) return RunCheckCommand(documents.front(), sources, out, errors, output);
   int worst = kExitCorrect;
   for (const std::filesystem::path& document : documents) {
     if (output == CheckOutput::Plain) out << "== " << EscapeInvalidUtf8(document.string()) << '\n';
     out.flush();
-    worst = std::max(worst, CheckDocument(document, output, out, errors));
+    worst = std::max(worst, CheckDocument(document, sources, output, out, errors));
   }
   return worst;
 }

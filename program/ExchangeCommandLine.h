@@ -16,6 +16,7 @@
 
 #include "exchange/ExchangeFiles.h"
 
+struct CheckSources;
 class QCommandLineParser;
 
 // The options are in ExchangeOptions.cpp, the commands (Run) in ExchangeCommandLine.cpp: the
@@ -28,9 +29,10 @@ class ExchangeCommandLine {
   static bool Wants(const char* argument);
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
-  // The command's exit code when one was asked for; nullopt otherwise.
-  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, std::ostream& out,
-                         std::ostream& errors) const;
+  // The command's exit code when one was asked for; nullopt otherwise. The export checks
+  // the documents against `sources`.
+  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents,
+                         const CheckSources& sources, std::ostream& out, std::ostream& errors) const;
 
  private:
   QCommandLineOption export_;
@@ -40,7 +42,7 @@ class ExchangeCommandLine {
 
 // What the export and import say, and their messages, as the command line prints them (UTF-8).
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     std::ostream& out, std::ostream& errors);
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors);
 int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
                      std::ostream& errors);
 

@@ -11,7 +11,10 @@
 
 #include "vocab/BankDirectory.h"
 #include "program/CheckCommand.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/CodePage.h"
+#include "core/DataPlaces.h"
 #include "qt/QtText.h"
 #include "core/SupportLibrary.h"
 
@@ -146,7 +149,8 @@ void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translate
     parser_.showHelp(0);
   }
   if (asked == ProgramCommand::Version) {
-    QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine()));
+    const BankDirectory directory = LoadProgramBankDirectory();
+    QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine(directory)));
     parser_.showVersion();
   }
 }
@@ -181,7 +185,10 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
 int ProgramCommandLine::RunCheck(int argc, char* argv[]) const {
   if (parser_.positionalArguments().isEmpty())
     return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
-  return RunCheckCommand(Documents(argc, argv), std::cout, std::cerr,
+  // One directory and one reading of the rules for all the documents of the run.
+  const BankDirectory directory = LoadProgramBankDirectory();
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr}, std::cout, std::cerr,
                          parser_.isSet(json_) ? CheckOutput::Json : CheckOutput::Plain);
 }
 
@@ -229,9 +236,12 @@ QString ProgramVersion() { return QStringLiteral(VYR_VERSION); }
 
 std::string_view ProgramName() { return "Ky Платежные документы"_w; }
 
-std::string BankDirectoryVersionLine() {
-  LoadBankDirectory(GetHomeDirectory() / "voc");
-  std::string line = "\n" + Cp1251ToUtf8(BankDirectoryInUseSummary());
-  if (const std::string error = BankDirectoryLoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
+BankDirectory LoadProgramBankDirectory() {
+  return BankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"), DataFolderFor(DataKind::BankDirectories));
+}
+
+std::string BankDirectoryVersionLine(const BankDirectory& directory) {
+  std::string line = "\n" + Cp1251ToUtf8(directory.Summary());
+  if (const std::string& error = directory.LoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
   return line;
 }

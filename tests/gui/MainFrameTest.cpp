@@ -30,6 +30,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "forms/CheckSources.h"
 #include "tests/gui/AppTestFolders.h"
 #include "gui/CMainFrame.h"
 #include "program/CheckCommand.h"
@@ -72,7 +73,7 @@ class MainFrameTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
-    auto frame = std::make_unique<CMainFrame>();
+    auto frame = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
@@ -1119,7 +1120,9 @@ class TodaysRulesInTheWindowTest : public MainFrameTest {
 
 TEST_F(TodaysRulesInTheWindowTest, TheShippedRequestGetsTheSameVerdictAsOnTheCommandLine) {
   std::ostringstream out, errors;
-  EXPECT_EQ(RunCheckCommand(SampleRequest(), out, errors), kExitCorrect) << out.str() << errors.str();
+  const BankDirectory directory = LoadProgramBankDirectory();
+  const auto rules = ReadProgramSingleTaxPaymentRules();
+  EXPECT_EQ(RunCheckCommand(SampleRequest(), {directory, rules ? &*rules : nullptr}, out, errors), kExitCorrect) << out.str() << errors.str();
 
   ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleRequest()));
   QString text;

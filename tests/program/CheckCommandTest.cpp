@@ -5,6 +5,10 @@
 #include <sstream>
 
 #include "program/CheckCommand.h"
+#include "program/ProgramCommandLine.h"
+#include "vocab/BankDirectory.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/Clock.h"
 #include "tests/common/LocalNoon.h"
 #include "tests/common/TestText.h"
@@ -44,7 +48,15 @@ class CheckCommandTest : public ::testing::Test {
     return path;
   }
 
-  int Run(const std::filesystem::path& document) { return RunCheckCommand(document, out_, errors_); }
+  // The directory and the rules the program itself would use, made for the test.
+  int Run(const std::filesystem::path& document, CheckOutput output = CheckOutput::Plain) {
+    return Run(std::vector<std::filesystem::path>{document}, output);
+  }
+  int Run(const std::vector<std::filesystem::path>& documents, CheckOutput output = CheckOutput::Plain) {
+    const BankDirectory directory = LoadProgramBankDirectory();
+    const auto rules = ReadProgramSingleTaxPaymentRules();
+    return RunCheckCommand(documents, {directory, rules ? &*rules : nullptr}, out_, errors_, output);
+  }
 
   std::filesystem::path folder_;
   std::ostringstream out_;
@@ -90,7 +102,7 @@ TEST_F(CheckCommandTest, JsonGivesEachFilesVerdictAndMessagesWithSeverityAndFiel
   // A name with a quote and a backslash, which JSON escapes.
   const auto faulty = folder_ / "fa\"ul\\ty.kyd";
   std::filesystem::copy_file(WriteDocument(document), faulty);
-  EXPECT_EQ(RunCheckCommand({correct, faulty, folder_ / "missing.kyd"}, out_, errors_, CheckOutput::Json),
+  EXPECT_EQ(Run({correct, faulty, folder_ / "missing.kyd"}, CheckOutput::Json),
             kExitUnusableInput);
   std::istringstream lines(out_.str());
   std::string line;
@@ -112,7 +124,7 @@ TEST_F(CheckCommandTest, JsonGivesEachFilesVerdictAndMessagesWithSeverityAndFiel
   out_.str("");
   std::string warned = kCorrectOrder;
   warned += "CODE\t424330352486400000000ЛС12\n";
-  EXPECT_EQ(RunCheckCommand(WriteDocument(warned), out_, errors_, CheckOutput::Json), kExitCorrect);
+  EXPECT_EQ(Run(WriteDocument(warned), CheckOutput::Json), kExitCorrect);
   EXPECT_NE(out_.str().find("\"verdict\": \"warnings\""), std::string::npos) << out_.str();
 }
 

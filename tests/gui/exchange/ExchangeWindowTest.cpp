@@ -42,7 +42,7 @@ class ExchangeWindowTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};  // the documents' "today" whenever the test runs
 
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     SetExchangeFileChooser([this](QWidget*, ExchangeQuestion question) {
