@@ -11,7 +11,8 @@
 #include "core/DataPlaces.h"
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
-#include "journal/Journal.h"
+#include "documents/DirectJournalRecorder.h"
+#include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
 #include "core/Settings.h"
 
@@ -25,13 +26,14 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 
 std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
                                             const std::vector<std::filesystem::path>& documents, int argc,
-                                            char* argv[], std::ostream& out, std::ostream& errors) const {
+                                            char* argv[], const CheckSources& sources, std::ostream& out,
+                                            std::ostream& errors) const {
   if (parser.isSet(export_)) {
     if (documents.empty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
       return kExchangeUnusable;
     }
-    return RunExportCommand(RawPath(parser.value(export_), argc, argv), documents, out, errors);
+    return RunExportCommand(RawPath(parser.value(export_), argc, argv), documents, sources, out, errors);
   }
   if (parser.isSet(import_)) {
     if (!parser.isSet(to_) || !documents.empty()) {
@@ -51,25 +53,22 @@ namespace {
 // be written is told on stderr and the command's own answer stands.
 void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
   if (documents.empty()) return;
+  DirectJournalRecorder journal(DataFolderFor(DataKind::Journal));
+  DocumentService service({DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), {}}, journal);
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
-  for (const std::filesystem::path& document : documents) {
-    const auto content = journal ? LoadDocumentFile(document, nullptr) : std::nullopt;
-    if (!content) continue;
-    if (!journal->Record({action, CurrentTime(), std::filesystem::absolute(document), {}, *content}, &error)) break;
-  }
-  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+  if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace
 
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     std::ostream& out, std::ostream& errors) {
-  const ExportOutcome outcome = ExportDocumentFiles(documents, file, ProgramExchangeHeader());
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors) {
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
   if (outcome.exit == kExchangeDone) {
+    for (const std::string& warning : outcome.warnings) Print(out, warning);
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
     RecordInJournalOf(JournalAction::Exported, documents, errors);

@@ -23,10 +23,14 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
+                       ErrorList* warnings) {
   ErrorList faults;
-  const auto verdict = CheckDocumentForForm(document.formId, document.fields);
-  if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  const auto verdict =
+      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
+  if (verdict) faults = verdict->Faults();
+  if (verdict && warnings)
+    for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
   ExchangeDocument written = document;
@@ -41,15 +45,18 @@ ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepa
   return faults;
 }
 
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs) {
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
+                              const std::filesystem::path& file, const ExchangeHeader& header,
+                              std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, &written))
+    ErrorList warnings;
+    for (const std::string& fault : ExportFaults(named.document, sources, &written, &warnings))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(named.name, ": ", warning));
     checked.push_back(std::move(written));
   }
   if (!outcome.messages.empty()) {
@@ -72,8 +79,8 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
   return outcome;
 }
 
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
-                                  const ExchangeHeader& header) {
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
+                                  const std::filesystem::path& file, const ExchangeHeader& header) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
   for (const std::filesystem::path& path : documents) {
@@ -89,7 +96,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, file, header, documents);
+  return ExportDocuments(named, sources, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

@@ -12,6 +12,8 @@
 
 #include "exchange/BankExchange.h"
 
+struct CheckSources;
+
 inline constexpr int kExchangeDone = 0;
 inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read
 inline constexpr int kExchangeUnusable = 2;    // a file cannot be read or written, or is not the format
@@ -19,6 +21,7 @@ inline constexpr int kExchangeUnusable = 2;    // a file cannot be read or writt
 struct ExportOutcome {
   int exit = kExchangeDone;
   std::vector<std::string> messages;  // each "<document>: <fault>"
+  std::vector<std::string> warnings;  // each "<document>: Замечание: <text>"; they stop nothing
   std::size_t written = 0;            // documents in the file
 };
 
@@ -30,18 +33,21 @@ struct NamedDocument {
 
 // The faults that keep a document from the bank: the check command's flow (an older
 // document brought up to today's rules, the payment order's tax fields completed), then
-// the format's limits. `prepared`, when given,
-// receives the document as it is written.
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared = nullptr);
+// the format's limits, against the directory and rules given. `prepared`, when given,
+// receives the document as it is written; `warnings`, the check's warnings as lines
+// («Замечание: …»), which do not keep it from the bank.
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
+                       ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
 
 // Every document is checked first (the check command's flow and the format's limits);
-// only when none has a fault is the file written, through the safe writer, which refuses
+// only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs = {});
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
+                              const std::filesystem::path& file, const ExchangeHeader& header,
+                              std::span<const std::filesystem::path> inputs = {});
 // The same over document files (*.kyd); a file that cannot be read is unusable input.
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
-                                  const ExchangeHeader& header);
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
+                                  const std::filesystem::path& file, const ExchangeHeader& header);
 
 struct ImportOutcome {
   int exit = kExchangeDone;

@@ -52,105 +52,66 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// What a form's document holds: each registered field, the form's fixed entries (the
-// operation kind) and both KPP of the request, in the map's order, with their slots.
-struct FormLayout {
-  struct Entry {
-    std::string code;
-    FieldSlot slot;
-    std::string start;  // the value of a new document
-  };
-  std::vector<Entry> entries;
-  std::bitset<kFieldSlotCount> slots;
-
-  explicit FormLayout(std::string_view formId) {
-    FieldMap fields = EmptyFieldValues(FieldsOfForm(formId));
-    MergeFieldMap(fields, FixedStoreEntries(formId));
-    if (formId == kPaymentRequestId) {
-      fields.try_emplace("PLAT_KPP");
-      fields.try_emplace("POLU_KPP");
-    }
-    for (const auto& [code, value] : fields) {
-      const FieldSlot slot = FindFieldSlot(code);
-      entries.push_back({code, slot, value});
-      if (slot != FieldSlot::Count) slots.set(static_cast<std::size_t>(slot));
-    }
-  }
-};
-
-const FormLayout& LayoutOf(std::string_view formId) {
-  static const FormLayout order(kPaymentOrderId);
-  static const FormLayout request(kPaymentRequestId);
-  return formId == kPaymentRequestId ? request : order;
-}
-
-// The values of one document under construction, by slot.
-class SlotValues {
+// The values of one document under construction: each registered field of its form, the
+// form's fixed entries (the operation kind) and both KPP of the request.
+class DocumentValues {
  public:
-  explicit SlotValues(const FormLayout& layout) : layout_(layout) {
-    for (const FormLayout::Entry& entry : layout.entries)
-      if (entry.slot != FieldSlot::Count) values_[static_cast<std::size_t>(entry.slot)] = entry.start;
-  }
-  // The value for a field the form has (a TAB inside becomes a space, as documents keep it).
-  std::string* Target(FieldSlot slot) {
-    const auto index = static_cast<std::size_t>(slot);
-    return layout_.slots.test(index) ? &values_[index] : nullptr;
-  }
-  void Set(FieldSlot slot, std::string_view value) {
-    if (std::string* target = Target(slot)) target->assign(value);
-  }
-  void Set(FieldSlot slot, std::string&& value) {
-    if (std::string* target = Target(slot)) *target = std::move(value);
-  }
-  FieldMap Take() {
-    FieldMap fields;
-    for (const FormLayout::Entry& entry : layout_.entries) {
-      if (entry.slot == FieldSlot::Count) {
-        fields.emplace_hint(fields.end(), entry.code, entry.start);
-        continue;
-      }
-      std::string& value = values_[static_cast<std::size_t>(entry.slot)];
-      for (char& c : value)
-        if (c == '\t') c = ' ';
-      fields.emplace_hint(fields.end(), entry.code, std::move(value));
+  explicit DocumentValues(std::string_view formId) : fields_(EmptyFieldValues(FieldsOfForm(formId))) {
+    MergeFieldMap(fields_, FixedStoreEntries(formId));
+    if (formId == kPaymentRequestId) {
+      fields_.try_emplace("PLAT_KPP");
+      fields_.try_emplace("POLU_KPP");
     }
-    return fields;
+  }
+  // The value of a field the form has.
+  std::string* Target(std::string_view code) {
+    const auto found = fields_.find(code);
+    return found == fields_.end() ? nullptr : &found->second;
+  }
+  void Set(std::string_view code, std::string_view value) {
+    if (std::string* target = Target(code)) target->assign(value);
+  }
+  void Set(std::string_view code, std::string&& value) {
+    if (std::string* target = Target(code)) *target = std::move(value);
+  }
+  // The fields, a TAB inside a value a space, as documents keep it.
+  FieldMap Take() {
+    for (auto& [code, value] : fields_) std::replace(value.begin(), value.end(), '\t', ' ');
+    return std::move(fields_);
   }
 
  private:
-  const FormLayout& layout_;
-  std::array<std::string, kFieldSlotCount> values_;
+  FieldMap fields_;
 };
 
 // The keys a field's value comes from, the first that the section has naming its line.
-std::vector<ExchangeKey> SourceKeys(FieldSlot slot) {
-  using S = FieldSlot;
-  switch (slot) {
-    case S::DOC_DATE: return {Date};
-    case S::SUM_NUMB: case S::SUM_TEXT: return {Sum};
-    case S::PLAT_NAME: return {Payer1, Payer2, Payer3, Payer4, Payer};
-    case S::POLU_NAME: return {Payee1, Payee2, Payee3, Payee4, Payee};
-    case S::BPLT_NAME: return {PayerBank1, PayerBank2};
-    case S::BPOL_NAME: return {PayeeBank1, PayeeBank2};
-    case S::PLAT_ACC: return {PayerSettlementAccount, PayerAccount};
-    case S::POLU_ACC: return {PayeeSettlementAccount, PayeeAccount};
-    case S::NDS: return {Purpose, Purpose1, Purpose2, Purpose3, Purpose4, Purpose5, Purpose6};
-    case S::DDNAL: return {TaxDocumentDate};
-    case S::SROK: return {PaymentTerm};
-    case S::SROK_AC: case S::SROC_AR: return {AcceptanceTerm};
-    case S::USL_OPLAT: return {Terms1, Terms2, Terms3};
-    default: break;
-  }
+std::vector<ExchangeKey> SourceKeys(std::string_view code) {
+  static const std::map<std::string_view, std::vector<ExchangeKey>, std::less<>> kComposed = {
+      {"DOC_DATE", {Date}},
+      {"SUM_NUMB", {Sum}},
+      {"SUM_TEXT", {Sum}},
+      {"PLAT_NAME", {Payer1, Payer2, Payer3, Payer4, Payer}},
+      {"POLU_NAME", {Payee1, Payee2, Payee3, Payee4, Payee}},
+      {"BPLT_NAME", {PayerBank1, PayerBank2}},
+      {"BPOL_NAME", {PayeeBank1, PayeeBank2}},
+      {"PLAT_ACC", {PayerSettlementAccount, PayerAccount}},
+      {"POLU_ACC", {PayeeSettlementAccount, PayeeAccount}},
+      {"NDS", {Purpose, Purpose1, Purpose2, Purpose3, Purpose4, Purpose5, Purpose6}},
+      {"DDNAL", {TaxDocumentDate}},
+      {"SROK", {PaymentTerm}},
+      {"SROK_AC", {AcceptanceTerm}},
+      {"SROC_AR", {AcceptanceTerm}},
+      {"USL_OPLAT", {Terms1, Terms2, Terms3}},
+  };
+  if (const auto found = kComposed.find(code); found != kComposed.end()) return found->second;
   for (const DirectField& direct : DirectFields())
-    if (direct.field == slot) return {direct.key};
+    if (direct.code == code) return {direct.key};
   return {};
 }
 
 std::size_t LineOfField(const RawSection& raw, std::string_view code) {
-  const FieldSlot slot = FindFieldSlot(code);
-  if (slot != FieldSlot::Count)
-    for (const ExchangeKey key : SourceKeys(slot))
-      if (raw.Has(key)) return raw.LineOf(key);
+  for (const ExchangeKey key : SourceKeys(code))
+    if (raw.Has(key)) return raw.LineOf(key);
   return raw.line;
 }
 
@@ -384,36 +345,35 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
         {raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» "_w, overLimit ? SumOverLimitReason() : "не число"_w)});
     return;
   }
-  using S = FieldSlot;
-  SlotValues values(LayoutOf(formId));
+  DocumentValues values(formId);
   for (const DirectField& direct : DirectFields())
-    if ((direct.forms & form) && raw.Has(direct.key)) values.Set(direct.field, raw.Value(direct.key));
-  values.Set(S::DOC_DATE, DateOrAsIs(raw.Value(Date)));
+    if ((direct.forms & form) && raw.Has(direct.key)) values.Set(direct.code, raw.Value(direct.key));
+  values.Set("DOC_DATE", DateOrAsIs(raw.Value(Date)));
   const std::size_t dash = amount->find('-');
-  values.Set(S::SUM_TEXT, AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
-  values.Set(S::SUM_NUMB, std::move(*amount));
-  values.Set(S::PLAT_ACC, AccountOf(raw, PayerSettlementAccount, PayerAccount));
-  values.Set(S::POLU_ACC, AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
-  PartyName(raw, Payer, Payer1, values.Target(S::PLAT_NAME));
-  PartyName(raw, Payee, Payee1, values.Target(S::POLU_NAME));
-  BankName(raw, PayerBank1, values.Target(S::BPLT_NAME));
-  BankName(raw, PayeeBank1, values.Target(S::BPOL_NAME));
+  values.Set("SUM_TEXT", AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
+  values.Set("SUM_NUMB", std::move(*amount));
+  values.Set("PLAT_ACC", AccountOf(raw, PayerSettlementAccount, PayerAccount));
+  values.Set("POLU_ACC", AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
+  PartyName(raw, Payer, Payer1, values.Target("PLAT_NAME"));
+  PartyName(raw, Payee, Payee1, values.Target("POLU_NAME"));
+  BankName(raw, PayerBank1, values.Target("BPLT_NAME"));
+  BankName(raw, PayeeBank1, values.Target("BPOL_NAME"));
   if (raw.Value(Purpose).empty())
-    values.Set(S::NDS, JoinedLines(raw, Purpose1, 6));
+    values.Set("NDS", JoinedLines(raw, Purpose1, 6));
   else
-    values.Set(S::NDS, raw.Value(Purpose));
-  const std::string_view purpose = *values.Target(S::NDS);
+    values.Set("NDS", raw.Value(Purpose));
+  const std::string_view purpose = *values.Target("NDS");
   std::string_view rate = VatRateInPurpose(purpose);
   if (rate.empty() && Cp1251ToUpper(purpose).find(Cp1251ToUpper(VatFreePhrase())) != std::string::npos)
     rate = VatFreeRate();
-  values.Set(S::NDS_PR, rate.empty() ? vatRate_ : rate);
+  values.Set("NDS_PR", rate.empty() ? vatRate_ : rate);
   if (form == kOrderForm) {
-    values.Set(S::DDNAL, DateOrAsIs(raw.Value(TaxDocumentDate)));
-    values.Set(S::SROK, DateOrAsIs(raw.Value(PaymentTerm)));
+    values.Set("DDNAL", DateOrAsIs(raw.Value(TaxDocumentDate)));
+    values.Set("SROK", DateOrAsIs(raw.Value(PaymentTerm)));
   } else {
-    values.Set(S::SROK_AC, raw.Value(AcceptanceTerm));
-    values.Set(S::SROC_AR, raw.Value(AcceptanceTerm));
-    values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
+    values.Set("SROK_AC", raw.Value(AcceptanceTerm));
+    values.Set("SROC_AR", raw.Value(AcceptanceTerm));
+    values.Set("USL_OPLAT", JoinedLines(raw, Terms1, 3));
   }
   FieldMap fields = values.Take();
   // Nothing is cut: a value past its field's length leaves the section unread, named by the

@@ -13,12 +13,14 @@
 
 #include "core/FieldMap.h"
 
-class CMainFrame;
+class DocumentService;
+class DocumentWindow;
 
 class CVyrDoc : public QObject {
   Q_OBJECT
  public:
-  explicit CVyrDoc(CMainFrame& frame);
+  // The document of `window`; its saves go through `documents`.
+  CVyrDoc(DocumentWindow& window, DocumentService& documents);
 
   // New: the active form back to its defaults, no path, not modified.
   bool OnNewDocument();
@@ -64,7 +66,8 @@ class CVyrDoc : public QObject {
   void SetPathName(const std::filesystem::path& file);
   QString ChooseFile(bool save);
 
-  CMainFrame& frame_;
+  DocumentWindow& frame_;
+  DocumentService& documents_;
   std::filesystem::path path_;
   std::string formId_;  // the form the file at path_ holds
   bool modified_ = false;

@@ -13,8 +13,10 @@
 #include "core/SumLimit.h"
 #include "exchange/BankStatement.h"
 #include "exchange/ExchangeFiles.h"
+#include "forms/CheckSources.h"
 #include "forms/DocumentChecks.h"
 #include "store/DocumentFile.h"
+#include "vocab/BankDirectory.h"
 #include "tests/common/TempFolder.h"
 #include "tests/exchange/ExchangeTestSupport.h"
 
@@ -210,19 +212,21 @@ TEST(ImportedValues, ASumPastTheLimitIsRefusedAndTheLargestPasses) {
 // A document that holds such a sum all the same (written by hand) is faulty for the check and
 // for the export.
 TEST(ImportedValues, TheCheckAndTheExportRefuseASumPastTheLimit) {
+  const BankDirectory noDirectory;
+  const CheckSources sources{noDirectory};
   for (const char* sum : {"9999999999999999999999999999999-99", "1000000000000000-00"}) {
     FieldMap fields;
     fields["SUM_NUMB"] = sum;
-    const ErrorList faults = ExportFaults({"0401060", fields});
+    const ErrorList faults = ExportFaults({"0401060", fields}, sources);
     EXPECT_TRUE(AnyContains(faults, "Сумма больше наибольшей допустимой: 999 999 999 999 999.99"))
         << sum << "\n" << Joined(faults);
-    const auto verdict = CheckDocumentForForm("0401061", fields);
+    const auto verdict = CheckDocumentForForm("0401061", fields, ProgramCheckContext("0401061", sources));
     ASSERT_TRUE(verdict);
-    EXPECT_TRUE(AnyContains(verdict->messages, "Сумма больше наибольшей допустимой")) << Joined(verdict->messages);
+    EXPECT_TRUE(AnyContains(verdict->Faults(), "Сумма больше наибольшей допустимой")) << Joined(verdict->Lines());
   }
   FieldMap largest;
   largest["SUM_NUMB"] = "999999999999999-99";
-  EXPECT_FALSE(AnyContains(ExportFaults({"0401060", largest}), "наибольшей допустимой"));
+  EXPECT_FALSE(AnyContains(ExportFaults({"0401060", largest}, sources), "наибольшей допустимой"));
 }
 
 // A statement's sums are held to the same limit.
