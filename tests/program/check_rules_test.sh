@@ -2,10 +2,15 @@
 # Whole documents through `vyr --check` on a set day (faketime), with the program folder's
 # sample bank directory: each case names the exit code and a message it must print.
 set -u
-vyr=$1
-program=$(cd "$(dirname "$vyr")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=../common/cli_common.sh
+. "$(dirname "$0")/../common/cli_common.sh"
+# A program folder of the test's own: the build's shipped data, nothing another test run of
+# the build has imported or written there meanwhile.
+program="$work/program"
+copy_program_with_data "$1" "$program"
+vyr="$program/vyr"
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$program" XDG_CONFIG_HOME="$work/config"
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
