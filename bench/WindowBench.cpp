@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "gui/CMainFrame.h"
+#include "program/ProgramCommandLine.h"
+#include "vocab/BankDirectory.h"
+#include "forms/SingleTaxPayment.h"
 #include "gui/CVyrDoc.h"
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
@@ -40,7 +43,10 @@ void EnsureApplication() {
 void StartWindow(benchmark::State& state) {
   EnsureApplication();
   for (auto _ : state) {
-    auto frame = std::make_unique<CMainFrame>();
+    // As the window's start does: the directory of banks first, then the window.
+    BankDirectory directory = LoadProgramBankDirectory();
+    const auto rules = ReadProgramSingleTaxPaymentRules();
+    auto frame = std::make_unique<CMainFrame>(directory, rules ? &*rules : nullptr);
     frame->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(frame.get());
@@ -51,7 +57,9 @@ BENCHMARK(StartWindow)->Unit(benchmark::kMillisecond);
 
 void OpenDocument(benchmark::State& state) {
   EnsureApplication();
-  CMainFrame frame;
+  BankDirectory directory = LoadProgramBankDirectory();
+  const auto rules = ReadProgramSingleTaxPaymentRules();
+  CMainFrame frame(directory, rules ? &*rules : nullptr);
   frame.show();
   const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
   for (auto _ : state) {

@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
+
 #include "vocab/BankDirectoryFiles.h"
+#include "core/CodePage.h"
 #include "core/DataPlaces.h"
+#include "program/CheckCommand.h"
 #include "program/ProgramCommandLine.h"
 #include "program/ProgramModules.h"
 
@@ -14,6 +18,11 @@ VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
   SettleProgramDirectory();
+  // Nothing is written where the command happens to run.
+  if (const std::string problem = DataPlaceProblem(); !problem.empty()) {
+    std::cerr << "vyr: " << Cp1251ToUtf8(problem) << '\n';
+    return kExitUnusableInput;
+  }
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;
   return commandLine.RunHeadless(argc, argv);

@@ -11,9 +11,9 @@
 #include "core/DataPlaces.h"
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
-#include "journal/Journal.h"
+#include "documents/DirectJournalRecorder.h"
+#include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
-#include "qt/QtText.h"
 #include "core/Settings.h"
 
 namespace {
@@ -24,24 +24,25 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 
 }  // namespace
 
-std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            std::ostream& out, std::ostream& errors) const {
+std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
+                                            const std::vector<std::filesystem::path>& documents, int argc,
+                                            char* argv[], const CheckSources& sources, std::ostream& out,
+                                            std::ostream& errors) const {
   if (parser.isSet(export_)) {
-    if (documents.isEmpty()) {
+    if (documents.empty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
       return kExchangeUnusable;
     }
-    std::vector<std::filesystem::path> files;
-    for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(ToFilePath(parser.value(export_)), files, out, errors);
+    return RunExportCommand(RawPath(parser.value(export_), argc, argv), documents, sources, out, errors);
   }
   if (parser.isSet(import_)) {
-    if (!parser.isSet(to_) || !documents.isEmpty()) {
+    if (!parser.isSet(to_) || !documents.empty()) {
       errors << "vyr --import-1c: " << Cp1251ToUtf8("укажите один файл и папку: --import-1c ФАЙЛ --to ПАПКА"_w)
              << '\n';
       return kExchangeUnusable;
     }
-    return RunImportCommand(ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out, errors);
+    return RunImportCommand(RawPath(parser.value(import_), argc, argv), RawPath(parser.value(to_), argc, argv), out,
+                            errors);
   }
   return std::nullopt;
 }
@@ -52,25 +53,22 @@ namespace {
 // be written is told on stderr and the command's own answer stands.
 void RecordInJournalOf(JournalAction action, std::span<const std::filesystem::path> documents, std::ostream& errors) {
   if (documents.empty()) return;
+  DirectJournalRecorder journal(DataFolderFor(DataKind::Journal));
+  DocumentService service({DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), {}}, journal);
   std::string error;
-  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &error);
-  for (const std::filesystem::path& document : documents) {
-    const auto content = journal ? LoadDocumentFile(document, nullptr) : std::nullopt;
-    if (!content) continue;
-    if (!journal->Record({action, CurrentTime(), std::filesystem::absolute(document), {}, *content}, &error)) break;
-  }
-  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+  if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace
 
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     std::ostream& out, std::ostream& errors) {
-  const ExportOutcome outcome = ExportDocumentFiles(documents, file, ProgramExchangeHeader());
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors) {
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
   if (outcome.exit == kExchangeDone) {
+    for (const std::string& warning : outcome.warnings) Print(out, warning);
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
     RecordInJournalOf(JournalAction::Exported, documents, errors);
@@ -80,7 +78,19 @@ int RunExportCommand(const std::filesystem::path& file, std::span<const std::fil
 
 int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
                      std::ostream& errors) {
-  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate());
+  // The folder goes into the journal first, then each document as soon as it is written: an
+  // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
+  std::string journalError;
+  const auto journal = Journal::Open(DataFolderFor(DataKind::Journal), &journalError);
+  if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
+  const auto record = [&journal, &journalError](const std::filesystem::path& document, const ExchangeDocument& content) {
+    if (journal && journalError.empty())
+      journal->Record({JournalAction::Imported, CurrentTime(), std::filesystem::absolute(document), {},
+                       {content.formId, content.fields}},
+                      &journalError);
+  };
+  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(), record);
+  if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
@@ -88,7 +98,6 @@ int RunImportCommand(const std::filesystem::path& file, const std::filesystem::p
   for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
   out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
-  RecordInJournalOf(JournalAction::Imported, outcome.written, errors);
   return outcome.exit;
 }
 

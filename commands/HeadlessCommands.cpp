@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include "commands/BankImportCommand.h"
+#include "vocab/BankDirectory.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "program/CheckCommand.h"
 #include "core/CodePage.h"
 #include "commands/ReindexCommand.h"
@@ -27,8 +30,15 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[]) const {
       return RunReportCommand(documents[0].toStdString(), documents[1].toStdString(),
                               parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
                               std::cout, std::cerr);
-    case ProgramCommand::Exchange:
-      return exchange_->Run(parser_, documents, std::cout, std::cerr).value_or(kExitUnusableInput);
+    case ProgramCommand::Exchange: {
+      // The export checks the documents as it always has, without a bank directory: a BIK
+      // is not looked up.
+      const BankDirectory noDirectory;
+      const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+      return exchange_->Run(parser_, Documents(argc, argv), argc, argv, {noDirectory, rules ? &*rules : nullptr},
+                            std::cout, std::cerr)
+          .value_or(kExitUnusableInput);
+    }
     case ProgramCommand::Check:
       return RunCheck(argc, argv);
     case ProgramCommand::ImportBanks:

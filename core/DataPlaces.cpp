@@ -1,8 +1,15 @@
 #include "core/DataPlaces.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/CodePage.h"
 #include "core/FileAccess.h"
 #include "core/SupportLibrary.h"
 
@@ -23,6 +30,20 @@ fs::path ExecutableFolder() {
     folder = error ? fs::path() : executable.parent_path();
   }
   return *folder;
+}
+
+// $HOME when it is an absolute path, otherwise the home of the user's account; empty when
+// neither names a folder.
+fs::path HomeOfUser() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  passwd entry {};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (found == nullptr || found->pw_dir == nullptr || !fs::path(found->pw_dir).is_absolute()) return {};
+  return found->pw_dir;
 }
 
 fs::path InstalledShareFolder() { return ExecutableFolder().parent_path() / "share" / "vyr"; }
@@ -68,9 +89,14 @@ fs::path ShippedDataFolder() { return IsInstalledLayout() ? InstalledShareFolder
 fs::path UserDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute())
     return fs::path(data) / "vyr";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return fs::path(home) / ".local" / "share" / "vyr";
+  if (const fs::path home = HomeOfUser(); !home.empty()) return home / ".local" / "share" / "vyr";
+  return {};
+}
+
+std::string DataPlaceProblem() {
+  if (!IsInstalledLayout() || !UserDataFolder().empty()) return {};
+  return std::string("не задана папка для данных программы: нет ни XDG_DATA_HOME, ни HOME, ни домашней папки "
+                     "пользователя в системе"_w);
 }
 
 bool PrepareUserDataFolder() {

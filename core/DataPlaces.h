@@ -5,6 +5,7 @@
 // $XDG_DATA_HOME/vyr (default ~/.local/share/vyr), which is then its program folder.
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 enum class DataKind { History, BankDirectories, Journal, Groups, Gallery };
@@ -20,8 +21,12 @@ std::error_code CreateDataFolder(DataKind kind);
 std::filesystem::path ShippedDataFolder();
 // True for PREFIX/bin/vyr with PREFIX/share/vyr beside it.
 bool IsInstalledLayout();
-// $XDG_DATA_HOME/vyr, or ~/.local/share/vyr: the folder an installed program writes to.
+// $XDG_DATA_HOME/vyr, or ~/.local/share/vyr: the folder an installed program writes to. Only
+// absolute paths count; without HOME the home of the user's account is taken. Empty when
+// there is none.
 std::filesystem::path UserDataFolder();
+// Why an installed program has no folder to write its data to (Windows-1251); empty when it has.
+std::string DataPlaceProblem();
 
 // An installed program's start: the user's data folder is made and the shipped
 // vocabularies and bank directory copied into its voc/ where the user has none yet (a

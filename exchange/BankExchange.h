@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/FieldMap.h"
+#include "forms/FieldLengthLimits.h"
 
 // One payment document: its form identifier (0401060 or 0401061) and its field map.
 struct ExchangeDocument {
@@ -29,8 +30,8 @@ struct ExchangeHeader {
 };
 
 // The limits of bank clients on the values: purpose 210 characters, names 160.
-inline constexpr std::size_t kExchangePurposeLimit = 210;
-inline constexpr std::size_t kExchangeNameLimit = 160;
+inline constexpr std::size_t kExchangePurposeLimit = kPurposeLengthLimit;
+inline constexpr std::size_t kExchangeNameLimit = kPartyNameLengthLimit;
 
 // Everything that keeps a document from being written: a value over its limit, a sum
 // that is not a number of rubles and kopecks, an unknown form. Appended to `faults`;
@@ -87,5 +88,5 @@ bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRat
                       const std::function<void(ImportedSection&&)>& take, std::error_code& error);
 
 // "<form>-<number>-<date>.kyd" for an imported document, UTF-8, with only digits,
-// letters, ".", "-" and "_" of the number and date kept.
+// letters, ".", "-" and "_" of the number and date kept, the first 48 of each.
 std::string ImportedDocumentFileName(const ExchangeDocument& document);

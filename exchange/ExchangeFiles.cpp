@@ -1,6 +1,8 @@
 #include "exchange/ExchangeFiles.h"
 
+#include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
@@ -21,29 +23,40 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
+                       ErrorList* warnings) {
   ErrorList faults;
-  const auto verdict = CheckDocumentForForm(document.formId, document.fields);
-  if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  const auto verdict =
+      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
+  if (verdict) faults = verdict->Faults();
+  if (verdict && warnings)
+    for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
   ExchangeDocument written = document;
   UpgradeDocumentFields(written.formId, written.fields);
   if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
-  CheckExchangeValues(written, faults);
+  // The format's limits, each fault once (the check names a sum past the limit too).
+  ErrorList limits;
+  CheckExchangeValues(written, limits);
+  for (std::string& fault : limits)
+    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(std::move(fault));
   if (prepared) *prepared = std::move(written);
   return faults;
 }
 
-ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const std::filesystem::path& file,
-                              const ExchangeHeader& header, std::span<const std::filesystem::path> inputs) {
+ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
+                              const std::filesystem::path& file, const ExchangeHeader& header,
+                              std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, &written))
+    ErrorList warnings;
+    for (const std::string& fault : ExportFaults(named.document, sources, &written, &warnings))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(named.name, ": ", warning));
     checked.push_back(std::move(written));
   }
   if (!outcome.messages.empty()) {
@@ -66,8 +79,8 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const st
   return outcome;
 }
 
-ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const std::filesystem::path& file,
-                                  const ExchangeHeader& header) {
+ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
+                                  const std::filesystem::path& file, const ExchangeHeader& header) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
   for (const std::filesystem::path& path : documents) {
@@ -83,11 +96,11 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, file, header, documents);
+  return ExportDocuments(named, sources, file, header, documents);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                 std::string_view vatRate) {
+                                 std::string_view vatRate, const ImportedDocumentHook& written) {
   ImportOutcome outcome;
   std::error_code error;
   // The file is read line by line and each document written as its section ends: a file of
@@ -95,6 +108,11 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
   ExchangeReadResult read;
   bool allRead = true, folderReady = false, folderFailed = false;
   std::size_t documents = 0;
+  // The folder is swept of stale temporary files once, and each name's next number is kept,
+  // so that the import takes as long whatever the folder holds.
+  NewFileOptions options;
+  options.sweep = false;
+  std::unordered_map<std::string, int> nextNumber;
   const auto write = [&](ImportedSection&& section) {
     ++documents;
     if (folderFailed) return;
@@ -103,15 +121,21 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
       folderFailed = error || !std::filesystem::is_directory(folder);
       folderReady = !folderFailed;
       if (folderFailed) return;
+      SweepStaleTemporaryFiles(folder);
     }
-    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
+    const auto [wanted, added] = nextNumber.try_emplace(ImportedDocumentFileName(section.document), 1);
+    int& number = wanted->second;
     std::string saveError;
-    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
+    const auto target = SaveNewDocumentFile(folder / wanted->first, section.document.formId, section.document.fields,
+                                            &saveError, options, &number);
+    if (!target) {
       outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
       allRead = false;
       return;
     }
-    outcome.written.push_back(target);
+    ++number;
+    outcome.written.push_back(*target);
+    if (written) written(*target, section.document);
   };
   if (!ReadExchangeFile(file, vatRate, read, write, error)) {
     outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));

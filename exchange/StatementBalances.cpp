@@ -5,6 +5,7 @@
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
 #include "exchange/ExchangeFormat.h"
+#include "core/SumLimit.h"
 #include "exchange/StatementChecker.h"
 
 bool AddKopecks(std::int64_t& total, std::int64_t value) {
@@ -33,12 +34,9 @@ bool ParseStatementSum(std::string_view text, std::int64_t& kopecks) {
     text.remove_prefix(1);
   }
   const auto amount = ExchangeSumToFieldAmount(text);
-  if (!amount || amount->size() > 18) return false;
-  const std::size_t dash = amount->find('-');
-  std::int64_t value = 0;
-  for (std::size_t i = 0; i < amount->size(); ++i)
-    if (i != dash) value = value * 10 + ((*amount)[i] - '0');
-  kopecks = negative ? -value : value;
+  const auto value = amount ? FieldSumKopecks(*amount) : std::nullopt;
+  if (!value) return false;
+  kopecks = negative ? -*value : *value;
   return true;
 }
 

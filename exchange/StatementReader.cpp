@@ -11,6 +11,7 @@
 #include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFormat.h"
+#include "core/SumLimit.h"
 #include "core/FormIdentity.h"
 
 namespace {
@@ -192,7 +193,10 @@ void StatementReader::CloseDocument() {
   StatementOperation operation;
   operation.line = raw.line;
   if (!ParseStatementSum(raw[Sum], operation.sumKopecks) || operation.sumKopecks < 0) {
-    result_.unread.push_back(LineText(raw.line, JoinText("сумма «"_w, raw[Sum], "» не число"_w)));
+    bool overLimit = false;
+    ExchangeSumToFieldAmount(raw[Sum], &overLimit);
+    result_.unread.push_back(LineText(
+        raw.line, JoinText("сумма «"_w, raw[Sum], "» "_w, overLimit ? SumOverLimitReason() : std::string("не число"_w))));
     return;
   }
   operation.kind = std::string(raw.kind);

@@ -18,8 +18,9 @@ struct SingleTaxPaymentRules {
 
 // Read from the file; nullopt when it is missing or names no CODBCLAS.
 std::optional<SingleTaxPaymentRules> ReadSingleTaxPaymentRules(const std::filesystem::path& file);
-// The program's rules: enp.ini of the vocabulary folder in use, read once for each folder.
-const std::optional<SingleTaxPaymentRules>& ProgramSingleTaxPaymentRules();
+// The program's rules: enp.ini of the vocabulary folder in use, read now (the program reads
+// them once at its start and hands them on).
+std::optional<SingleTaxPaymentRules> ReadProgramSingleTaxPaymentRules();
 
 bool IsSingleTaxPayment(const FieldMap& fields, const SingleTaxPaymentRules& rules);
 

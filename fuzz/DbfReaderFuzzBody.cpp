@@ -73,8 +73,8 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   }
   Require(index.MemoryBytes() >= index.TextBytes());
 
-  // The same table read from a file, as the program does, through the safe reader, and
-  // installed as the program's directory: every lookup agrees with the index.
+  // The same table read from a file, as the program does, through the safe reader, into a
+  // directory of banks: every lookup agrees with the index.
   static const std::filesystem::path folder = [] {
     char pattern[] = "/tmp/vyr-dbf-fuzz-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
@@ -86,26 +86,26 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   }
   CBankIndex fromFile;
   Require(ImportBankDirectory(folder / "bnkseek.dbf", fromFile) == imported);
-  FreeBankDirectory();
-  LoadBankDirectory(folder);
+  // Nothing imported: the table serves.
+  BankDirectory directory(folder, folder / "banks");
   if (lookup.GoToRecord(1) == 0 && lookup.GetField(lookup.FieldNumber("NEWNUM"), value) == 0) {
     std::string account, text;
     accounts.clear();
     texts.clear();
     const bool known = index.FindByBik(value, accounts, texts);
-    Require(BankAccountByBik(value, account) == (known && !accounts.empty()));
-    Require(BankNameByBik(value, text) == (known && !texts.empty()));
+    Require(directory.AccountByBik(value, account) == (known && !accounts.empty()));
+    Require(directory.NameByBik(value, text) == (known && !texts.empty()));
     if (!accounts.empty()) Require(account == accounts.front());
     if (!texts.empty()) Require(text == texts.front());
-    const std::optional<BankRecord> record = FindBankRecord(value);
+    const std::optional<BankRecord> record = directory.Find(value);
     Require(record.has_value() == (known && !texts.empty()));
-    (void)IsBankDirectoryComplete();
+    (void)directory.IsComplete();
   }
   // The same table compiled as an imported directory is searched and answers every lookup
   // of the program for its banks.
-  Require(BankDirectoryForSearch() == nullptr || BankDirectoryForSearch()->Count() <= static_cast<std::size_t>(records));
-  Require(!BankDirectoryInUseSummary().empty());
-  (void)BankDirectoryLoadError();
+  Require(directory.ForSearch() == nullptr || directory.ForSearch()->Count() <= static_cast<std::size_t>(records));
+  Require(!directory.Summary().empty());
+  (void)directory.LoadError();
   CDbfFile forImport;
   Require(forImport.OpenBytes(bytes) == 0);
   const std::vector<BankRecord> banks = ReadDbfBankRecords(forImport);
@@ -113,18 +113,17 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   std::optional<CompiledBankDirectory> compiled =
       CompiledBankDirectory::FromBytes(CompileBankDirectory(banks, BankDirectoryInfo{}), compileError);
   if (compiled) {
-    UseBankDirectory(std::move(*compiled));
-    Require(ImportedBankDirectory() != nullptr && BankDirectoryForSearch() == ImportedBankDirectory());
+    directory.Use(std::move(*compiled));
+    Require(directory.Imported() != nullptr && directory.ForSearch() == directory.Imported());
     for (std::size_t i = 0; i < banks.size() && i < 64; ++i) {
       std::string account, text;
-      const bool found = FindBankRecord(banks[i].bik).has_value();
-      Require(BankNameByBik(banks[i].bik, text) == found);
-      Require(BankAccountByBik(banks[i].bik, account) == found);
+      const bool found = directory.Find(banks[i].bik).has_value();
+      Require(directory.NameByBik(banks[i].bik, text) == found);
+      Require(directory.AccountByBik(banks[i].bik, account) == found);
     }
-    Require(!IsBankDirectoryComplete());
-    Require(!BankDirectoryInUseSummary().empty());
+    Require(!directory.IsComplete());
+    Require(!directory.Summary().empty());
   }
-  FreeBankDirectory();
   index.Clear();
   Require(!index.IsLoaded() || index.RecordCount() == 0);
 

@@ -30,6 +30,9 @@
 #include "gui/vocab/CVocWnd.h"
 #include "gui/CVyrApp.h"
 #include "gui/CVyrDoc.h"
+#include "documents/DocumentService.h"
+#include "gui/BookkeepingMessages.h"
+#include "gui/FormViewDocument.h"
 #include "gui/widgets/CWarningDlg.h"
 #include "gui/form/CZelPlnForm.h"
 #include "gui/form/CZelPltForm.h"
@@ -40,6 +43,7 @@
 #include "core/Clock.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/DocumentChecks.h"
+#include "forms/PayeeBankName.h"
 #include "core/DataPlaces.h"
 #include "gui/journal/CJournalWnd.h"
 #include "gui/journal/CPaymentReportDlg.h"
@@ -50,7 +54,6 @@
 #include "core/FormIdentity.h"
 #include "gui/form/FormPage.h"
 #include "forms/FormZoom.h"
-#include "store/HistoryStore.h"
 #include "gui/MainFrameCommands.h"
 #include "forms/PaymentControls.h"
 #include "gui/service/PaymentQrDialog.h"
@@ -97,10 +100,16 @@ bool IsVertical(Qt::DockWidgetArea area) { return area == Qt::LeftDockWidgetArea
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), tabs_(new QTabWidget(this)), document_(std::make_unique<CVyrDoc>(*this)) {
+CMainFrame::CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent)
+    : QMainWindow(parent), directory_(directory), singleTaxPayment_(singleTaxPayment), tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
   journal_ = new DocumentJournal(DataFolderFor(DataKind::Journal), this);
+  bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
+  documents_ = std::make_unique<DocumentService>(
+      DocumentPlaces{DataFolderFor(DataKind::History), DataFolderFor(DataKind::Gallery), PrintTemplatesFolder()}, *journal_,
+      bookkeepingMessages_.get());
+  documents_->SetCounterpartyBook([this] { return counterparties_ ? &counterparties_->Book() : nullptr; });
+  document_ = std::make_unique<CVyrDoc>(*this, *documents_);
   CreateForms();
   commands_ = new MainFrameCommands(*this);
   indicators_ = new StatusIndicators(statusBar());
@@ -125,13 +134,15 @@ CMainFrame::~CMainFrame() {
   delete tabs_;
 }
 
+CheckSources CMainFrame::ChecksSources() const { return {directory_, singleTaxPayment_}; }
+
 void CMainFrame::CreateForms() {
   auto addTab = [this](CZelFormView* form) {
     tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &CZelFormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
-  addTab(new CZelPltForm(this));
-  addTab(new CZelPlnForm(this));
+  addTab(new CZelPltForm(this, ChecksSources()));
+  addTab(new CZelPlnForm(this, ChecksSources()));
   // The payment request is active until the stored layout says otherwise.
   tabs_->setCurrentIndex(1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
@@ -148,7 +159,7 @@ void CMainFrame::CreateVocabularyPane() {
   vocList_ = new CVocWnd(vocTabs_);
   vocList_->setObjectName(QStringLiteral("CVocWnd"));
   vocList_->SetChooser([this](const std::string& value) { OnValueChosen(value); });
-  bankPane_ = new BankPane(vocTabs_);
+  bankPane_ = new BankPane(directory_, vocTabs_);
   bankPane_->setObjectName(QStringLiteral("BankPane"));
   bankPane_->SetChooser([this](const std::string& bik) { OnBankChosen(bik); });
   vocTabs_->addTab(vocList_, QStringLiteral("Справочник"));
@@ -169,6 +180,7 @@ void CMainFrame::CreateVocabularyPane() {
 
 void CMainFrame::CreateCounterpartyPane() {
   counterparties_ = new CounterpartyPane(*this);
+  bookkeepingMessages_->SetCounterparties(counterparties_);
   addDockWidget(Qt::RightDockWidgetArea, counterparties_);
   counterparties_->hide();
   for (std::string_view formId : {kPaymentOrderId, kPaymentRequestId})
@@ -333,7 +345,7 @@ void CMainFrame::OnBankChosen(const std::string& bik) {
   // The BIK goes into its field, the focus moves on, and leaving the BIK fills the bank.
   FocusPane(PaneKind::FormPane);
   form->InsertValue(bik);
-  if (const std::optional<BankRecord> record = FindBankRecord(bik)) {
+  if (const std::optional<BankRecord> record = directory_.Find(bik)) {
     const std::string today = TodayForDirectory();
     const std::string note = BankFillNote(*record, CorrespondentAccountOf(*record, today), today);
     if (!note.empty()) ShowStatusMessage(ToQString(note));
@@ -341,6 +353,10 @@ void CMainFrame::OnBankChosen(const std::string& bik) {
 }
 
 void CMainFrame::ShowStatusMessage(const QString& message) { statusBar()->showMessage(message, 5000); }
+
+void CMainFrame::ShowStatusMessage(const QString& message, int milliseconds) {
+  statusBar()->showMessage(message, milliseconds);
+}
 
 void CMainFrame::OnValueChosen(const std::string& value) {
   if (CZelFormView* form = GetActiveForm()) {
@@ -355,22 +371,6 @@ void CMainFrame::OnValueChosen(const std::string& value) {
 void CMainFrame::UpdateTitle() {
   setWindowTitle(document_->GetTitle() + QStringLiteral("[*] - ") + kWindowTitle);
   setWindowModified(document_->IsModified());
-}
-
-bool CMainFrame::AddToHistory(std::filesystem::path* copyPath) {
-  CZelFormView* form = GetActiveForm();
-  if (form == nullptr) return false;
-  form->UpdateFields(true);
-  FieldMap fields;
-  form->GetFieldMap(fields);
-  CreateDataFolder(DataKind::History);  // a failure is reported by the copy itself
-  const HistoryCopyResult copy =
-      AddDocumentToHistory(DataFolderFor(DataKind::History), form->GetFormTitle(), form->GetFormId(), fields, CurrentTime());
-  if (!copy.saved)
-    QMessageBox::warning(this, CVyrApp::AppName(),
-                         ToQString(copy.error) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
-  if (copy.saved && copyPath) *copyPath = copy.file;
-  return copy.saved;
 }
 
 // --- Journal of documents ---
@@ -484,25 +484,6 @@ void CMainFrame::ConnectJournal() {
   });
 }
 
-void CMainFrame::RecordInJournal(JournalAction action, const std::filesystem::path& document,
-                                 const std::filesystem::path& historyCopy, std::string_view formId,
-                                 const FieldMap& fields) {
-  if (document.empty() && historyCopy.empty()) return;
-  QString error;
-  if (journal_->Record({action, CurrentTime(), document, historyCopy, {std::string(formId), fields}}, &error)) return;
-  if (journal_->Index() && journal_->Index()->ReadOnly())
-    statusBar()->showMessage(QStringLiteral("Журнал документов открыт только для чтения: действие в него не записано"),
-                             8000);
-  else
-    QMessageBox::warning(this, CVyrApp::AppName(), error);
-}
-
-void CMainFrame::StoreRequisites() {
-  CZelFormView* form = GetActiveForm();
-  if (form == nullptr) return;
-  counterparties_->StoreFromActiveForm();
-}
-
 // --- Check and print ---
 
 void CMainFrame::CheckActiveDocument() {
@@ -513,7 +494,12 @@ void CMainFrame::CheckActiveDocument() {
   form->UpdateTaxFields();
   const bool passed = form->CheckDocument(errors);
   if (!passed || !errors.empty()) {
-    CWarningDlg(errors, this).exec();
+    CWarningDlg dialog(errors, this);
+    // A treasury office's bank named otherwise than by the directory: its name is offered.
+    if (const auto name = SuggestedPayeeBankName(form->Store(), ProgramCheckContext(form->GetFormId(), ChecksSources()).findBank))
+      dialog.OfferFix(QStringLiteral("Подставить банк получателя"),
+                      [form, name = *name] { form->SetControlText(payment_controls::kRecipientBank.name, name); });
+    dialog.exec();
     return;
   }
   QMessageBox::information(this, QStringLiteral("Корректность заполнения"),
@@ -623,8 +609,17 @@ void CMainFrame::PrintActiveDocument() {
   ErrorList errors;
   form->UpdateFields(true);
   if (!form->CheckDocument(errors) && CWarningDlg(errors, this).exec() != QDialog::Accepted) return;
-  StoreRequisites();
-  if (!printer_ && !ChoosePrinter()) return;
+  // The document's file when the printed form is the one it holds; a document never saved is
+  // known by its history copy.
+  const std::filesystem::path document =
+      document_->FormId() == form->GetFormId() ? document_->GetPathName() : std::filesystem::path();
+  // The requisites, the print, the history copy and the journal entry: the document service.
+  FormViewDocument printed(*form);
+  documents_->Print(printed, document, [this, form] { return PrintOnKeptPrinter(*form); });
+}
+
+bool CMainFrame::PrintOnKeptPrinter(CZelFormView& form) {
+  if (!printer_ && !ChoosePrinter()) return false;
   KeepEarlierPrintFile();
   if (const int copies = ConfiguredCopies(); copies > kMaxCopies) {
     QMessageBox::warning(this, CVyrApp::AppName(),
@@ -632,7 +627,7 @@ void CMainFrame::PrintActiveDocument() {
                                         "документ не напечатан.")
                              .arg(copies)
                              .arg(kMaxCopies));
-    return;
+    return false;
   }
   // A PDF file is made in memory and written through the safe writer once complete, so a
   // failed print never spoils an earlier file, the document or a template.
@@ -640,46 +635,34 @@ void CMainFrame::PrintActiveDocument() {
   std::optional<PdfInMemory> pdf;
   if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
-  if (!form->PrintDocument(&target)) {
+  if (!form.PrintDocument(&target)) {
     const std::string reason = printing_.LastError();
     QMessageBox::warning(this, CVyrApp::AppName(),
                          QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы.") +
                              (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
-    return;
+    return false;
   }
   if (!target.Finish()) {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документ."));
-    return;
+    return false;
   }
   if (pdf) {
     ReplaceOptions options;
-    options.inputs = {document_->GetPathName(), form->PrintTemplatePath()};
+    options.inputs = {document_->GetPathName(), form.PrintTemplatePath()};
     if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
       QMessageBox::warning(this, CVyrApp::AppName(), ToQString(failure));
-      return;
+      return false;
     }
   }
   if (printer_->outputFileName().isEmpty())
     statusBar()->showMessage(QStringLiteral("Документ напечатан"), 3000);
   else
     statusBar()->showMessage(QStringLiteral("Документ напечатан в файл «%1»").arg(printer_->outputFileName()), 8000);
-  std::filesystem::path copy;
-  AddToHistory(&copy);
-  FieldMap fields;
-  form->GetFieldMap(fields);
-  // The document's file when the printed form is the one it holds; a document never saved is
-  // known by its history copy.
-  const std::filesystem::path document =
-      document_->FormId() == form->GetFormId() ? document_->GetPathName() : std::filesystem::path();
-  RecordInJournal(JournalAction::Printed, document, copy, form->GetFormId(), fields);
+  return true;
 }
 
 void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& files) {
-  struct Loaded {
-    std::filesystem::path file;
-    DocumentContent content;
-  };
-  std::vector<Loaded> documents;
+  std::vector<DocumentToPrint> documents;
   ErrorList faults;
   for (const std::filesystem::path& file : files) {
     std::string error;
@@ -690,8 +673,9 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
       continue;
     }
     UpgradeDocumentFields(content->formId, content->fields);
-    if (const auto checked = CheckDocumentForForm(content->formId, content->fields); checked && !checked->passed)
-      for (const std::string& message : checked->messages)
+    if (const auto checked = CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, ChecksSources()));
+        checked && !checked->passed)
+      for (const std::string& message : checked->Faults())
         faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);
     documents.push_back({file, std::move(*content)});
   }
@@ -700,7 +684,13 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
     return;
   }
   if (!faults.empty() && CWarningDlg(faults, this).exec() != QDialog::Accepted) return;
-  if (!printer_ && !ChoosePrinter()) return;
+  // The print, then each document's history copy and journal entry: the document service.
+  if (!documents_->PrintFiles(documents, [this, &documents] { return PrintFilesOnKeptPrinter(documents); })) return;
+  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+}
+
+bool CMainFrame::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents) {
+  if (!printer_ && !ChoosePrinter()) return false;
   KeepEarlierPrintFile();
   // Into a file as the single document's print goes: made in memory, written once whole.
   const QString outputFile = printer_->outputFileName();
@@ -708,36 +698,26 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
   ReplaceOptions options;
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
-  for (const Loaded& document : documents) {
-    const std::string_view formId = document.content.formId;
-    if (!PrintFormDocument(printing_, PrintTemplatePath(PrintTemplatesFolder(), formId), document.content.fields,
-                           FormTitleById(formId), ConfiguredCopies(), &target)) {
-      QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
-      return;
-    }
+  if (DocumentService::PaintDocuments(printing_, documents_->Places().printTemplatesFolder, documents,
+                                      ConfiguredCopies(), &target)) {
+    QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
+    return false;
   }
   if (!target.Finish()) {
     QMessageBox::warning(this, CVyrApp::AppName(), QStringLiteral("Принтер не принял документы."));
-    return;
+    return false;
   }
   if (pdf) {
-    for (const Loaded& document : documents) {
+    for (const DocumentToPrint& document : documents) {
       options.inputs.push_back(document.file);
-      options.inputs.push_back(PrintTemplatePath(PrintTemplatesFolder(), document.content.formId));
+      options.inputs.push_back(PrintTemplatePath(documents_->Places().printTemplatesFolder, document.content.formId));
     }
     if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
       QMessageBox::warning(this, CVyrApp::AppName(), ToQString(failure));
-      return;
+      return false;
     }
   }
-  for (const Loaded& document : documents) {
-    const std::string_view formId = document.content.formId;
-    const HistoryCopyResult copy = AddDocumentToHistory(GetProgramDirectory(), FormTitleById(formId), formId,
-                                                        document.content.fields, CurrentTime());
-    RecordInJournal(JournalAction::Printed, document.file, copy.saved ? copy.file : std::filesystem::path(), formId,
-                    document.content.fields);
-  }
-  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+  return true;
 }
 
 void CMainFrame::PrintJournalSelection() {

@@ -15,10 +15,17 @@
 #include "vocab/CVocCollection.h"
 #include "core/FieldMap.h"
 #include "journal/JournalRecord.h"
+#include "documents/DocumentToPrint.h"
+#include "gui/ActiveDocument.h"
 #include "gui/form/FormHost.h"
 #include "gui/print/KymPrintingLibrary.h"
 
+class BankDirectory;
+struct CheckSources;
+struct SingleTaxPaymentRules;
 class BankPane;
+class BookkeepingMessages;
+class DocumentService;
 class CVocWnd;
 class CounterpartyPane;
 class TemplatePane;
@@ -36,19 +43,21 @@ class StatusIndicators;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
-class CMainFrame : public QMainWindow, public FormHost {
+class CMainFrame : public QMainWindow, public FormHost, public ActiveDocument {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // `directory`: the directory of banks in use; `singleTaxPayment`: the single tax payment's
+  // rules (none without voc/enp.ini). Both are made at the program's start and outlive the window.
+  CMainFrame(BankDirectory& directory, const SingleTaxPaymentRules* singleTaxPayment, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- Panes ---
   // The form shown in the active tab.
-  CZelFormView* GetActiveForm() const;
+  CZelFormView* GetActiveForm() const override;
   // The form of that identifier, or none.
-  CZelFormView* FormById(std::string_view formId) const;
+  CZelFormView* FormById(std::string_view formId) const override;
   // Switches to the first tab whose form identifier equals `formId` exactly.
-  bool ActivateFormById(std::string_view formId);
+  bool ActivateFormById(std::string_view formId) override;
   // Looks at the focused widget and its direct parent only.
   PaneKind GetFocusedPane() const;
   bool FocusPane(PaneKind kind);
@@ -65,6 +74,11 @@ class CMainFrame : public QMainWindow, public FormHost {
   // Ctrl+B: the pane shown at its «Банки» view, the focus in its search line.
   void OpenBankPane();
   BankPane* Banks() const { return bankPane_; }
+  // The directory of banks in use; an import replaces its contents.
+  BankDirectory& BankDirectoryInUse() const override { return directory_; }
+  const SingleTaxPaymentRules* SingleTaxPaymentRulesInUse() const override { return singleTaxPayment_; }
+  // What the checks of a document consult: the two above.
+  CheckSources ChecksSources() const override;
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane();
 
@@ -78,22 +92,20 @@ class CMainFrame : public QMainWindow, public FormHost {
   // --- FormHost ---
   void ShowVocabulary(std::string_view name) override;
   void ShowStatusMessage(const QString& message) override;
+  void ShowStatusMessage(const QString& message, int milliseconds) override;
   FormPrintingLibrary* PrintingLibrary() override { return &printing_; }
   void EditFormSettings(CZelFormView& form) override;
 
   // --- Document ---
-  CVyrDoc& Document() { return *document_; }
+  CVyrDoc& Document() override { return *document_; }
+  QWidget* DialogParent() override { return this; }
+  // Saving and printing with the history copy, the counterparty book and the journal.
+  DocumentService& Documents() override { return *documents_; }
   // The window title: document title, hyphen, program title.
   void UpdateTitle();
-  // Offers the document's requisites to the group vocabularies (none are loaded).
-  void StoreRequisites();
-  // Leaves a dated copy of the active document in the history folder; false when the
-  // copy could not be written (the reason has been shown). `copy` receives its path when
-  // it was written.
-  bool AddToHistory(std::filesystem::path* copy = nullptr);
 
   // --- Journal of documents ---
-  DocumentJournal& JournalOfDocuments() { return *journal_; }
+  DocumentJournal& JournalOfDocuments() override { return *journal_; }
   QDockWidget* JournalBar() const { return journalBar_; }
   CJournalWnd* JournalList() const { return journalList_; }
   // Ctrl+J: the pane shown with the focus in its search line, or hidden with the focus back
@@ -108,10 +120,6 @@ class CMainFrame : public QMainWindow, public FormHost {
   void RebuildJournal();
   // Enter or a double click in the pane: the save question, then the document.
   bool OpenFromJournal(const std::filesystem::path& document);
-  // Records what was done with a document (its file, or none for a document never saved)
-  // and its history copy; a failure is told in the status bar or a message box.
-  void RecordInJournal(JournalAction action, const std::filesystem::path& document,
-                       const std::filesystem::path& historyCopy, std::string_view formId, const FieldMap& fields);
 
   // --- Print and check ---
   void PrintActiveDocument();
@@ -149,7 +157,7 @@ class CMainFrame : public QMainWindow, public FormHost {
   bool StoreEditedVocabulary(CVocTable& vocabulary, const CVocTable& edited);
   CVocCollection& Vocabularies() { return vocabularies_; }
   // The «Контрагенты» pane and the counterparty book it keeps.
-  CounterpartyPane* Counterparties() const { return counterparties_; }
+  CounterpartyPane* Counterparties() const override { return counterparties_; }
   // The «Шаблоны» pane, the gallery of templates.
   TemplatePane* Templates() const { return templates_; }
   CVocWnd* VocabularyList() const { return vocList_; }
@@ -181,9 +189,16 @@ class CMainFrame : public QMainWindow, public FormHost {
   bool EditVocabularyTable(CVocTable* vocabulary);
   void RefreshVocabularyPane(CVocTable* vocabulary);
   void KeepEarlierPrintFile();
+  // The painting of the print commands on the kept printer (chosen first when there is
+  // none), a PDF file written once whole; false, with the reason shown, when nothing was
+  // printed.
+  bool PrintOnKeptPrinter(CZelFormView& form);
+  bool PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents);
   void ConnectJournal();
   void CreateJournalPane();
 
+  BankDirectory& directory_;
+  const SingleTaxPaymentRules* singleTaxPayment_;
   QTabWidget* tabs_ = nullptr;
   QDockWidget* vocBar_ = nullptr;
   CVocWnd* vocList_ = nullptr;
@@ -196,6 +211,8 @@ class CMainFrame : public QMainWindow, public FormHost {
   std::unique_ptr<QPrinter> printer_;
   PrinterChooser printerChooser_;
   bool outputFileChosen_ = false;  // the kept printer's file name was just chosen
+  std::unique_ptr<BookkeepingMessages> bookkeepingMessages_;
+  std::unique_ptr<DocumentService> documents_;
   std::unique_ptr<CVyrDoc> document_;
   MainFrameCommands* commands_ = nullptr;
   StatusIndicators* indicators_ = nullptr;

@@ -9,6 +9,8 @@
 
 #include <system_error>
 
+#include "vocab/BankDirectory.h"
+#include "forms/SingleTaxPayment.h"
 #include "gui/service/BankImportDialog.h"
 #include "core/DataPlaces.h"
 #include "gui/CMainFrame.h"
@@ -125,6 +127,8 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   // A window left from an earlier start goes before anything of the new one is set up.
   recent_.reset();
   frame_.reset();
+  directory_.reset();
+  singleTaxPayment_.reset();
   forwarded_ = false;
 
   SetApplicationProfilePath(profilePath_ ? *profilePath_ : ApplicationProfile::DefaultPath());
@@ -144,7 +148,10 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   recent_ = std::make_unique<RecentDocuments>(kRecentFileCount);
   RegisterWithDesktop();
 
-  frame_ = std::make_unique<CMainFrame>();
+  directory_ = std::make_unique<BankDirectory>(LoadProgramBankDirectory());
+  if (auto rules = ReadProgramSingleTaxPaymentRules())
+    singleTaxPayment_ = std::make_unique<SingleTaxPaymentRules>(std::move(*rules));
+  frame_ = std::make_unique<CMainFrame>(*directory_, singleTaxPayment_.get());
   recent_->Attach(*frame_);
   // Without a file the forms stay as they are: the first New resets them.
   if (!given.empty()) {
@@ -172,6 +179,8 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
 int CVyrApp::ExitInstance() {
   recent_.reset();
   frame_.reset();
+  directory_.reset();
+  singleTaxPayment_.reset();
   StdUnload();
   return 0;
 }

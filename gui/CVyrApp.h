@@ -10,6 +10,8 @@
 #include <vector>
 #include <optional>
 
+class BankDirectory;
+struct SingleTaxPaymentRules;
 class CMainFrame;
 class RecentDocuments;
 
@@ -30,7 +32,8 @@ class CVyrApp : public QApplication {
   static void UseMessageBoxes();
 
   // Starts the window program: profile, support library, settings path, recent
-  // list, desktop registration, then the main window, with the first of `documents` opened
+  // list, desktop registration, the directory of banks and the single tax payment's rules,
+  // then the main window, with the first of `documents` opened
   // in it. False when the window or that document could not be had (the reason has been
   // shown); the program then ends. May run again once the previous window was closed.
   bool InitInstance(const QStringList& documents);
@@ -55,6 +58,9 @@ class CVyrApp : public QApplication {
   std::optional<std::filesystem::path> profilePath_;
   std::filesystem::path settingsPath_;
   std::unique_ptr<RecentDocuments> recent_;
+  // Made at each start, before the window that uses it.
+  std::unique_ptr<BankDirectory> directory_;
+  std::unique_ptr<SingleTaxPaymentRules> singleTaxPayment_;  // none without voc/enp.ini
   std::unique_ptr<CMainFrame> frame_;
   bool forwarded_ = false;
 };

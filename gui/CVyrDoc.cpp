@@ -3,11 +3,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "gui/CMainFrame.h"
+#include "documents/DocumentService.h"
+#include "gui/DocumentWindow.h"
 #include "gui/CVyrApp.h"
+#include "gui/FormViewDocument.h"
 #include "gui/form/CZelFormView.h"
 #include "store/DocumentFile.h"
-#include "gui/journal/DocumentJournal.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/FieldExchange.h"
 #include "qt/QtText.h"
@@ -19,7 +20,8 @@ const QString kFileFilter = QStringLiteral("Платёжные документ�
 
 }  // namespace
 
-CVyrDoc::CVyrDoc(CMainFrame& frame) : QObject(&frame), frame_(frame) {}
+CVyrDoc::CVyrDoc(DocumentWindow& window, DocumentService& documents)
+    : QObject(window.DialogParent()), frame_(window), documents_(documents) {}
 
 void CVyrDoc::SetModifiedFlag(bool modified) {
   if (modified_ == modified) return;
@@ -51,7 +53,7 @@ bool CVyrDoc::OnNewDocument() {
 bool CVyrDoc::FitsTheForm(const CZelFormView& form, const FieldMap& values) {
   const std::string tooLong = TextTooLongForControls(form.Fields(), values);
   if (tooLong.empty()) return true;
-  QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(tooLong));
+  QMessageBox::warning(frame_.DialogParent(), CVyrApp::AppName(), ToQString(tooLong));
   return false;
 }
 
@@ -59,10 +61,10 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   std::string error;
   const auto content = LoadDocumentFile(file, &error);
   if (!content) {
-    QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(error));
+    QMessageBox::warning(frame_.DialogParent(), CVyrApp::AppName(), ToQString(error));
     return false;
   }
-  if (!content->warning.empty()) QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(content->warning));
+  if (!content->warning.empty()) QMessageBox::warning(frame_.DialogParent(), CVyrApp::AppName(), ToQString(content->warning));
   // A form identifier no form has leaves the active tab; the fields go into that form.
   frame_.ActivateFormById(content->formId);
   CZelFormView* form = frame_.GetActiveForm();
@@ -78,41 +80,33 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   SetPathName(file);
   SetModifiedFlag(false);
   emit documentFileUsed(file);
-  frame_.JournalOfDocuments().RecordFolder(file.parent_path());
+  documents_.Opened(file);
   return true;
 }
 
 bool CVyrDoc::OnSaveDocument(const std::filesystem::path& file) {
   CZelFormView* form = frame_.GetActiveForm();
   if (form == nullptr) return false;
-  // The requisites go first: in the payment order they complete the tax fields, so the
-  // history copy holds what the file will hold. A history copy that fails is reported by
-  // AddToHistory; the user's own save goes on.
-  frame_.StoreRequisites();
-  std::filesystem::path copy;
-  frame_.AddToHistory(&copy);
-  form->UpdateFields(true);
-  FieldMap fields;
-  form->GetFieldMap(fields);
+  // The requisites, the history copy, the file and the journal entry: the document service.
+  // A history copy that fails is reported; the user's own save goes on.
+  FormViewDocument document(*form);
   std::string error;
-  if (!SaveDocumentFile(file, form->GetFormId(), fields, &error)) {
-    QMessageBox::warning(&frame_, CVyrApp::AppName(), ToQString(error));
-    return false;
-  }
-  form->SetModified(false);
-  formId_ = form->GetFormId();
-  SetPathName(file);
-  SetModifiedFlag(false);
-  emit documentFileUsed(file);
-  frame_.ShowStatusMessage(QStringLiteral("Документ сохранен"));
-  frame_.RecordInJournal(JournalAction::Saved, file, copy, form->GetFormId(), fields);
-  return true;
+  const bool saved = documents_.Save(document, file, &error, [&] {
+    form->SetModified(false);
+    formId_ = form->GetFormId();
+    SetPathName(file);
+    SetModifiedFlag(false);
+    emit documentFileUsed(file);
+    frame_.ShowStatusMessage(QStringLiteral("Документ сохранен"));
+  });
+  if (!saved) QMessageBox::warning(frame_.DialogParent(), CVyrApp::AppName(), ToQString(error));
+  return saved;
 }
 
 QString CVyrDoc::ChooseFile(bool save) {
-  if (fileChooser_) return fileChooser_(&frame_, save);
+  if (fileChooser_) return fileChooser_(frame_.DialogParent(), save);
   const QString folder = path_.empty() ? QString() : FromFilePath(path_.parent_path());
-  QFileDialog dialog(&frame_, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"), folder, kFileFilter);
+  QFileDialog dialog(frame_.DialogParent(), save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"), folder, kFileFilter);
   if (save) {
     // The extension is added before the dialog asks about replacing a file, so the
     // question is about the file that will really be written.
@@ -164,7 +158,7 @@ bool CVyrDoc::DoFileSaveAs() {
     // The name was asked for without its extension: a file of the full name is not
     // replaced without a question.
     if (std::filesystem::exists(ToFilePath(file)) &&
-        QMessageBox::question(&frame_, CVyrApp::AppName(), QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(file),
+        QMessageBox::question(frame_.DialogParent(), CVyrApp::AppName(), QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(file),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
       return false;
   }
@@ -179,7 +173,7 @@ bool CVyrDoc::SaveModified() {
       own && own->IsModified() && frame_.GetActiveForm() != own)
     frame_.ActivateFormById(formId_);
   const auto answer =
-      QMessageBox::question(&frame_, CVyrApp::AppName(), QStringLiteral("Сохранить изменения в документе «%1»?").arg(GetTitle()),
+      QMessageBox::question(frame_.DialogParent(), CVyrApp::AppName(), QStringLiteral("Сохранить изменения в документе «%1»?").arg(GetTitle()),
                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
   if (answer == QMessageBox::Save) return DoFileSave();

@@ -13,13 +13,15 @@
 
 #include "core/FieldMap.h"
 
-class CMainFrame;
 class CZelFormView;
+class DocumentService;
+class DocumentWindow;
 
 class CVyrDoc : public QObject {
   Q_OBJECT
  public:
-  explicit CVyrDoc(CMainFrame& frame);
+  // The document of `window`; its saves go through `documents`.
+  CVyrDoc(DocumentWindow& window, DocumentService& documents);
 
   // New: the active form back to its defaults, no path, not modified.
   bool OnNewDocument();
@@ -67,7 +69,8 @@ class CVyrDoc : public QObject {
   // False, the user told which text is too long, when the form cannot hold the values whole.
   bool FitsTheForm(const CZelFormView& form, const FieldMap& values);
 
-  CMainFrame& frame_;
+  DocumentWindow& frame_;
+  DocumentService& documents_;
   std::filesystem::path path_;
   std::string formId_;  // the form the file at path_ holds
   bool modified_ = false;

@@ -175,7 +175,7 @@ void MainFrameCommands::ConnectHandlers() {
       {57667, [&frame] { ShowHelp(&frame); }},
       {57670, [&frame] { ShowHelp(&frame); }},
       {57669, [&frame] { BeginContextHelp(&frame); }},
-      {57664, [&frame] { ShowAboutDialog(&frame); }},
+      {57664, [&frame] { ShowAboutDialog(frame.BankDirectoryInUse(), &frame); }},
       {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},
       {32807, [&frame] { frame.Templates()->ShowAndFocus(); }},
       {32831, [&frame] { frame.Templates()->SaveActiveAsTemplate(); }},

@@ -479,6 +479,27 @@ bool FolderWritable(const fs::path& folder) { return ::access(folder.c_str(), W_
 
 }  // namespace
 
+namespace {
+
+// Moves a damaged index (with its -wal and -shm) to "<file>.damaged-YYYYMMDD-HHMMSS", or with
+// "-2", "-3"... after it when that name is taken: an earlier damaged copy is never replaced.
+std::string MoveDamagedIndexAside(const fs::path& file, std::error_code& error) {
+  const std::string stamp = file.string() + ".damaged-" + DateStamp(CurrentTime());
+  for (int number = 1;; ++number) {
+    const std::string aside = number == 1 ? stamp : stamp + "-" + std::to_string(number);
+    error = RenameWithoutReplacing(file, aside);
+    if (error.value() == EEXIST && number < 10000) continue;
+    if (error) return aside;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::error_code sideError;
+      fs::rename(file.string() + suffix, aside + suffix, sideError);
+    }
+    return aside;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* error) {
   std::error_code ignored;
   fs::create_directories(folder, ignored);
@@ -525,13 +546,8 @@ bool Journal::SetDamagedIndexAside(std::string* error) {
   SqliteConnection& db = *db_;
   db.Close();
   const fs::path file = DatabasePath();
-  const std::string aside = file.string() + ".damaged-" + DateStamp(CurrentTime());
   std::error_code moveError;
-  fs::rename(file, aside, moveError);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::error_code sideError;
-    fs::rename(file.string() + suffix, aside + suffix, sideError);
-  }
+  const std::string aside = MoveDamagedIndexAside(file, moveError);
   if (moveError) {
     SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
     return false;

@@ -13,9 +13,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "exchange/ExchangeFiles.h"
 
+struct CheckSources;
 class QCommandLineParser;
 
 // The options are in ExchangeOptions.cpp, the commands (Run) in ExchangeCommandLine.cpp: the
@@ -28,8 +30,11 @@ class ExchangeCommandLine {
   static bool Wants(const char* argument);
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
-  // The command's exit code when one was asked for; nullopt otherwise.
-  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, std::ostream& out,
+  // The command's exit code when one was asked for; nullopt otherwise. `documents` are the
+  // positional arguments as the system gave their bytes; the options' file names are taken
+  // from `argv` byte for byte too. The export checks the documents against `sources`.
+  std::optional<int> Run(const QCommandLineParser& parser, const std::vector<std::filesystem::path>& documents,
+                         int argc, char* argv[], const CheckSources& sources, std::ostream& out,
                          std::ostream& errors) const;
 
  private:
@@ -40,7 +45,7 @@ class ExchangeCommandLine {
 
 // What the export and import say, and their messages, as the command line prints them (UTF-8).
 int RunExportCommand(const std::filesystem::path& file, std::span<const std::filesystem::path> documents,
-                     std::ostream& out, std::ostream& errors);
+                     const CheckSources& sources, std::ostream& out, std::ostream& errors);
 int RunImportCommand(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out,
                      std::ostream& errors);
 

@@ -11,7 +11,10 @@
 
 #include "vocab/BankDirectory.h"
 #include "program/CheckCommand.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "core/CodePage.h"
+#include "core/DataPlaces.h"
 #include "qt/QtText.h"
 #include "core/SupportLibrary.h"
 
@@ -82,6 +85,7 @@ class RawArguments {
 
 ProgramCommandLine::ProgramCommandLine()
     : check_(QStringLiteral("check"), QStringLiteral("Проверить документ и вывести найденные ошибки.")),
+      json_(QStringLiteral("json"), QStringLiteral("С --check: вывести результат проверки в JSON, по объекту на файл.")),
       pdf_(QStringLiteral("pdf"), QStringLiteral("Напечатать документы в PDF-файл <файл>."), QStringLiteral("файл")),
       copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати в PDF."), QStringLiteral("N")),
       importBanks_(QStringLiteral("import-banks"),
@@ -96,7 +100,8 @@ ProgramCommandLine::ProgramCommandLine()
   parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
   parser_.addHelpOption();
   parser_.addVersionOption();
-  for (const QCommandLineOption* option : {&check_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
+  for (const QCommandLineOption* option :
+       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -144,7 +149,8 @@ void ProgramCommandLine::ShowHelpOrVersion(QCoreApplication& app, bool translate
     parser_.showHelp(0);
   }
   if (asked == ProgramCommand::Version) {
-    QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine()));
+    const BankDirectory directory = LoadProgramBankDirectory();
+    QCoreApplication::setApplicationVersion(ProgramVersion() + QString::fromStdString(BankDirectoryVersionLine(directory)));
     parser_.showVersion();
   }
 }
@@ -179,7 +185,11 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
 int ProgramCommandLine::RunCheck(int argc, char* argv[]) const {
   if (parser_.positionalArguments().isEmpty())
     return UsageError("vyr --check: " + Cp1251ToUtf8("укажите файл документа"_w));
-  return RunCheckCommand(Documents(argc, argv), std::cout, std::cerr);
+  // One directory and one reading of the rules for all the documents of the run.
+  const BankDirectory directory = LoadProgramBankDirectory();
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr}, std::cout, std::cerr,
+                         parser_.isSet(json_) ? CheckOutput::Json : CheckOutput::Plain);
 }
 
 int ProgramCommandLine::NoCommand() {
@@ -226,9 +236,12 @@ QString ProgramVersion() { return QStringLiteral(VYR_VERSION); }
 
 std::string_view ProgramName() { return "Ky Платежные документы"_w; }
 
-std::string BankDirectoryVersionLine() {
-  LoadBankDirectory(GetHomeDirectory() / "voc");
-  std::string line = "\n" + Cp1251ToUtf8(BankDirectoryInUseSummary());
-  if (const std::string error = BankDirectoryLoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
+BankDirectory LoadProgramBankDirectory() {
+  return BankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"), DataFolderFor(DataKind::BankDirectories));
+}
+
+std::string BankDirectoryVersionLine(const BankDirectory& directory) {
+  std::string line = "\n" + Cp1251ToUtf8(directory.Summary());
+  if (const std::string& error = directory.LoadError(); !error.empty()) line += "\n" + Cp1251ToUtf8(error);
   return line;
 }

@@ -15,6 +15,8 @@
 
 #include "program/ExchangeCommandLine.h"
 
+class BankDirectory;
+
 class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
@@ -58,6 +60,7 @@ class ProgramCommandLine {
  private:
   QCommandLineParser parser_;
   QCommandLineOption check_;
+  QCommandLineOption json_;
   QCommandLineOption pdf_;
   QCommandLineOption copies_;
   QCommandLineOption importBanks_;
@@ -90,5 +93,9 @@ void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, co
 QString ProgramVersion();
 // The program's name as messages and the files it writes give it (Windows-1251).
 std::string_view ProgramName();
-// "\n" and the summary of the directory in use (UTF-8), for the version text.
-std::string BankDirectoryVersionLine();
+// The directory of banks the program uses: the one imported into the data folder for
+// directories, or voc/bnkseek.dbf of the home directory. The window and the check command
+// each load it once at their start, so that both give the same verdict.
+BankDirectory LoadProgramBankDirectory();
+// "\n" and the summary of the directory (UTF-8), for the version text.
+std::string BankDirectoryVersionLine(const BankDirectory& directory);

@@ -27,22 +27,23 @@ LAYERS = [
     ('forms', ['core', 'vocab']),
     ('exchange', ['core', 'store', 'forms']),
     ('journal', ['core', 'store', 'exchange']),
+    ('documents', ['core', 'store', 'forms', 'journal']),  # saving and printing with their bookkeeping
     ('print', ['core']),
     ('tools', ['core']),                      # build-time generators of data files
     ('qt', ['core']),
     ('program', ['core', 'vocab', 'store', 'forms', 'exchange', 'qt']),
-    ('commands', ['program', 'journal']),
-    ('gui/print', ['print', 'forms', 'store']),
+    ('commands', ['program', 'journal', 'documents']),
+    ('gui/print', ['print', 'forms', 'store', 'documents']),
     ('gui/form', ['forms', 'vocab', 'qt']),
     ('gui/settings', ['gui/form']),
     ('tools/form_preview', ['gui/form']),     # a picture of a form view, for its developer
     ('gui', ['commands', 'gui/print', 'gui/form', 'gui/settings']),
 ]
-QT_FREE = {'core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'print', 'tools'}
+QT_FREE = {'core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'print', 'tools'}
 # Outside gui/ these may include the window: its tests, the benchmarks, the fuzzers, and the
 # form preview tool (which shows the form views).
 GUI_USERS = ('tests/gui/', 'bench/', 'fuzz/', 'tools/form_preview/')
-SCANNED = ['core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'print', 'qt', 'program',
+SCANNED = ['core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'print', 'qt', 'program',
            'commands', 'gui', 'tools', 'tests', 'bench', 'fuzz']
 SOURCE = re.compile(r'\.(h|hpp|c|cpp)$')
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

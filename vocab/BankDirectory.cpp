@@ -12,8 +12,8 @@
 #include "vocab/BankDirectoryFiles.h"
 #include "vocab/CBankIndex.h"
 #include "core/Clock.h"
-#include "vocab/CompiledBankDirectory.h"
 #include "core/DataPlaces.h"
+#include "vocab/CompiledBankDirectory.h"
 #include "vocab/CDbfFile.h"
 #include "core/CodePage.h"
 #include "core/SupportLibrary.h"
@@ -58,40 +58,16 @@ std::string_view PlaceAbbreviation(std::string_view number) {
   return kPlaceTypes[static_cast<std::size_t>(value)];
 }
 
-// Text bytes are above the space, so one comparison settles nearly every byte.
-inline bool IsLineBreakOrSpace(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\r' || c == '\n');
-}
+bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
-  std::size_t size = field.size();
-  // Directory fields are mostly padding (a name field is 160 wide): skip it 32 and then
-  // eight spaces at a time.
-  constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-  for (std::uint64_t words[4]; size >= 32; size -= 32) {
-    std::memcpy(words, field.data() + size - 32, 32);
-    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
-         (words[3] ^ kEightSpaces)) != 0)
-      break;
-  }
-  for (std::uint64_t word; size >= 8; size -= 8) {
-    std::memcpy(&word, field.data() + size - 8, 8);
-    if (word != kEightSpaces) break;
-  }
-  while (size > 0 && IsLineBreakOrSpace(field[size - 1])) --size;
-  return field.substr(0, size);
-}
-
-// The bytes before the first NUL. A record without any NUL (the usual one) is not searched
-// field by field.
-std::string_view BeforeNul(std::string_view field, bool recordHasNul) {
-  if (!recordHasNul || field.empty()) return field;  // an empty view's data may be null
-  return field.substr(0, strnlen(field.data(), field.size()));
+  while (!field.empty() && IsLineBreakOrSpace(field.back())) field.remove_suffix(1);
+  return field;
 }
 
 // The field as the reader hands it out (up to a NUL), without its trailing padding.
-std::string_view TrimmedField(const CDbfFile& table, int field, bool recordHasNul) {
-  return WithoutTrailingBreaksAndSpaces(BeforeNul(table.FieldBytes(field), recordHasNul));
+std::string_view TrimmedField(const CDbfFile& table, int field) {
+  return WithoutTrailingBreaksAndSpaces(table.FieldView(field));
 }
 
 // Every CR, LF and space removed (BIK, account).
@@ -111,13 +87,6 @@ void TakeConverted(std::string_view field, std::string& out) {
   Cp866ToCp1251Into(field, out);
   out.resize(WithoutTrailingBreaksAndSpaces(out).size());
 }
-
-CBankIndex& ProgramBankIndex() {
-  static CBankIndex index;
-  return index;
-}
-
-bool gDirectoryLoaded = false;
 
 struct DirectoryFields {
   int bik, account, name, place, participant, marker, placeType;
@@ -180,55 +149,24 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    const std::string_view bytes = table.RecordBytes();
-    const bool hasNul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik, hasNul), bank.bik);
-    TakeConverted(TrimmedField(table, numbers.name, hasNul), bank.name);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
+    TakeConverted(TrimmedField(table, numbers.name), bank.name);
     if (bank.bik.empty() || bank.name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account, hasNul), bank.account);
-    TakeConverted(TrimmedField(table, numbers.place, hasNul), bank.place);
-    bank.participant.assign(TrimmedField(table, numbers.participant, hasNul));
-    const std::string_view placeTypeNumber = BeforeNul(table.FieldBytes(numbers.placeType), hasNul);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), bank.account);
+    TakeConverted(TrimmedField(table, numbers.place), bank.place);
+    bank.participant.assign(TrimmedField(table, numbers.participant));
+    const std::string_view placeTypeNumber = table.FieldView(numbers.placeType);
     bank.placeType = PlaceAbbreviation(placeTypeNumber);
     ComposeBankTextInto(bank.text, bank.participant, bank.name, placeTypeNumber, bank.place,
-                        BeforeNul(table.FieldBytes(numbers.marker), hasNul));
+                        table.FieldView(numbers.marker));
     take(bank);
   }
 }
 
 }  // namespace
 
-namespace {
-
-std::size_t LongestOf(auto const& texts, auto text) {
-  std::size_t longest = 0;
-  for (const auto& entry : texts) longest = std::max(longest, text(entry).size());
-  return longest;
-}
-
-// The most text bytes one record of the table can give the index: BIK, account and bank
-// text as the fields' lengths allow, with their terminators. Every cleaning step only
-// removes bytes or maps one to one, so the bound holds for every record.
-std::size_t MostTextBytesPerBank(const CDbfFile& table) {
-  const auto length = [&table](std::string_view name) {
-    return static_cast<std::size_t>(std::max(0, table.FieldLength(table.FieldNumber(name))));
-  };
-  const std::size_t participant =
-      LongestOf(kParticipantTypes, [](const ParticipantType& type) { return type.abbreviation; });
-  const std::size_t place = LongestOf(kPlaceTypes, [](std::string_view type) { return type; });
-  const std::size_t text = std::min(kMaxBankText, participant + 1 + length("NAMEP") + 1 + place + 1 + length("NNP"));
-  return std::min(CBankIndex::kMaxBikLength, length("NEWNUM")) + 1 +
-         std::min(CBankIndex::kMaxAccountLength, length("KSNP")) + 1 + text + 1;
-}
-
-}  // namespace
-
 long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   if (!table.IsOpen()) return -1;
-  // Sized from the header: the index takes the whole table without growing.
-  const auto records = static_cast<std::size_t>(table.RecordCount());
-  index.ReserveForLoad(index.RecordCount() + records,
-                       index.TextBytes() + records * MostTextBytesPerBank(table));
   long added = 0;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
     const std::size_t before = index.RecordCount();
@@ -263,47 +201,12 @@ std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
   return records;
 }
 
-namespace {
+BankDirectory::BankDirectory() = default;
 
-std::optional<CompiledBankDirectory>& ImportedDirectory() {
-  static std::optional<CompiledBankDirectory> directory;
-  return directory;
-}
-
-std::filesystem::path& ShippedFile() {
-  static std::filesystem::path file;
-  return file;
-}
-
-std::optional<CompiledBankDirectory>& ShippedForSearch() {
-  static std::optional<CompiledBankDirectory> directory;
-  return directory;
-}
-
-std::string& LoadError() {
-  static std::string error;
-  return error;
-}
-
-
-std::optional<BankRecord> ImportedRecord(std::string_view bik) {
-  const CompiledBankDirectory& directory = *ImportedDirectory();
-  const std::optional<std::size_t> position = directory.Find(bik);
-  if (!position) return std::nullopt;
-  return directory.Record(*position);
-}
-
-}  // namespace
-
-void LoadBankDirectory(const std::filesystem::path& folder) {
-  LoadBankDirectories(folder, DataFolderFor(DataKind::BankDirectories));
-}
-
-void LoadBankDirectories(const std::filesystem::path& folder, const std::filesystem::path& dataFolder) {
-  if (gDirectoryLoaded) return;
-  gDirectoryLoaded = true;
-  ImportedDirectory() = LoadImportedBankDirectory(dataFolder, LoadError());
-  if (ImportedDirectory()) return;
+BankDirectory::BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder)
+{
+  imported_ = LoadImportedBankDirectory(dataFolder, loadError_);
+  if (imported_) return;
   // A relative folder is taken from the home directory, where the directory file lives.
   const std::filesystem::path base = folder.is_relative() ? GetHomeDirectory() / folder : folder;
   std::filesystem::path file = base / kDirectoryFileName;
@@ -311,80 +214,75 @@ void LoadBankDirectories(const std::filesystem::path& folder, const std::filesys
   std::error_code ec;
   const std::filesystem::path shipped = ShippedDataFolder() / "voc" / kDirectoryFileName;
   if (IsInstalledLayout() && !std::filesystem::exists(file, ec)) file = shipped;
-  ShippedFile() = file;
-  ImportBankDirectory(ShippedFile(), ProgramBankIndex());
+  tableFile_ = file;
+  ImportBankDirectory(tableFile_, index_);
 }
 
-void FreeBankDirectory() {
-  ProgramBankIndex().Clear();
-  ImportedDirectory().reset();
-  ShippedForSearch().reset();
-  ShippedFile().clear();
-  LoadError().clear();
-  gDirectoryLoaded = false;
+BankDirectory::~BankDirectory() = default;
+BankDirectory::BankDirectory(BankDirectory&&) noexcept = default;
+BankDirectory& BankDirectory::operator=(BankDirectory&&) noexcept = default;
+
+void BankDirectory::Use(CompiledBankDirectory directory) {
+  index_.Clear();
+  imported_ = std::move(directory);
+  loadError_.clear();
 }
 
-void UseBankDirectory(CompiledBankDirectory directory) {
-  ProgramBankIndex().Clear();
-  ImportedDirectory() = std::move(directory);
-  LoadError().clear();
-  gDirectoryLoaded = true;
-}
+const CompiledBankDirectory* BankDirectory::Imported() const { return imported_ ? &*imported_ : nullptr; }
 
-const CompiledBankDirectory* ImportedBankDirectory() {
-  return ImportedDirectory() ? &*ImportedDirectory() : nullptr;
-}
-
-const CompiledBankDirectory* BankDirectoryForSearch() {
-  if (ImportedDirectory()) return &*ImportedDirectory();
-  if (!ShippedForSearch() && !ShippedFile().empty()) {
+const CompiledBankDirectory* BankDirectory::ForSearch() const {
+  if (imported_) return &*imported_;
+  if (!tableForSearch_ && !tableFile_.empty()) {
     CDbfFile table;
-    if (table.Open(ShippedFile()) != 0) return nullptr;
+    if (table.Open(tableFile_) != 0) return nullptr;
     std::string error;
-    ShippedForSearch() =
+    tableForSearch_ =
         CompiledBankDirectory::FromBytes(CompileBankDirectory(ReadDbfBankRecords(table), BankDirectoryInfo{}), error);
   }
-  return ShippedForSearch() ? &*ShippedForSearch() : nullptr;
+  return tableForSearch_ ? &*tableForSearch_ : nullptr;
 }
 
-std::string BankDirectoryInUseSummary() {
-  if (const CompiledBankDirectory* directory = ImportedBankDirectory())
-    return BankDirectorySummary(directory->Info().date, directory->Count());
-  return BankDirectorySummary({}, ProgramBankIndex().RecordCount());
+std::string BankDirectory::Summary() const {
+  if (imported_) return BankDirectorySummary(imported_->Info().date, imported_->Count());
+  return BankDirectorySummary({}, index_.RecordCount());
 }
 
-std::string BankDirectoryLoadError() { return LoadError(); }
+std::optional<BankRecord> BankDirectory::ImportedRecord(std::string_view bik) const {
+  const std::optional<std::size_t> position = imported_->Find(bik);
+  if (!position) return std::nullopt;
+  return imported_->Record(*position);
+}
 
-bool BankAccountByBik(std::string_view bik, std::string& account) {
-  if (ImportedDirectory()) {
+bool BankDirectory::AccountByBik(std::string_view bik, std::string& account) const {
+  if (imported_) {
     const std::optional<BankRecord> record = ImportedRecord(bik);
     if (!record) return false;
     account = CorrespondentAccountOf(*record, TodayForDirectory());
     return true;
   }
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || accounts.empty()) return false;
+  if (!index_.FindByBik(bik, accounts, texts) || accounts.empty()) return false;
   account = accounts.front();
   return true;
 }
 
-bool BankNameByBik(std::string_view bik, std::string& text) {
-  if (ImportedDirectory()) {
+bool BankDirectory::NameByBik(std::string_view bik, std::string& text) const {
+  if (imported_) {
     const std::optional<BankRecord> record = ImportedRecord(bik);
     if (!record) return false;
     text = record->text;
     return true;
   }
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return false;
+  if (!index_.FindByBik(bik, accounts, texts) || texts.empty()) return false;
   text = texts.front();
   return true;
 }
 
-std::optional<BankRecord> FindBankRecord(std::string_view bik) {
-  if (ImportedDirectory()) return ImportedRecord(bik);
+std::optional<BankRecord> BankDirectory::Find(std::string_view bik) const {
+  if (imported_) return ImportedRecord(bik);
   std::vector<std::string> accounts, texts;
-  if (!ProgramBankIndex().FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
+  if (!index_.FindByBik(bik, accounts, texts) || texts.empty()) return std::nullopt;
   BankRecord record;
   record.bik.assign(bik);
   record.text = texts.front();
@@ -395,4 +293,4 @@ std::optional<BankRecord> FindBankRecord(std::string_view bik) {
   return record;
 }
 
-bool IsBankDirectoryComplete() { return ImportedDirectory() && ImportedDirectory()->Info().complete; }
+bool BankDirectory::IsComplete() const { return imported_ && imported_->Info().complete; }

@@ -11,40 +11,57 @@
 #include <vector>
 
 #include "vocab/BankRecord.h"
+#include "vocab/CBankIndex.h"
+#include "vocab/CompiledBankDirectory.h"
 
-class CBankIndex;
 class CDbfFile;
-class CompiledBankDirectory;
 
-// Loads the directory in use the first time it is called: the one imported into the data
-// folder for directories, or <folder>/bnkseek.dbf; later calls do nothing until
-// FreeBankDirectory. A missing or unreadable file leaves the directory empty, silently.
-void LoadBankDirectory(const std::filesystem::path& folder);
-// The same with the data folder given.
-void LoadBankDirectories(const std::filesystem::path& folder, const std::filesystem::path& dataFolder);
-void FreeBankDirectory();
-// Makes a directory just imported the one in use.
-void UseBankDirectory(CompiledBankDirectory directory);
-// The imported directory in use; null when the dBase table (or nothing) serves.
-const CompiledBankDirectory* ImportedBankDirectory();
-// The directory in use as one that can be searched: the imported one, or the dBase table
-// compiled in memory the first time it is asked for; null when there is none.
-const CompiledBankDirectory* BankDirectoryForSearch();
-// «Справочник БИК от 17.04.2026: 1428 записей» of the directory in use (Windows-1251);
-// why the imported directory could not be loaded, when it could not.
-std::string BankDirectoryInUseSummary();
-std::string BankDirectoryLoadError();
+// A directory of banks as the payment forms ask it: an imported one (compiled, in the data
+// folder for directories) or a dBase table (indexed in memory). The program makes one at
+// its start and hands it to what needs it; tests make their own.
+class BankDirectory {
+ public:
+  // No directory: every BIK is unknown.
+  BankDirectory();
+  // The directory in use: the one imported into `dataFolder`, or else <folder>/bnkseek.dbf
+  // (a relative folder is taken from the home directory; an installed program without its
+  // own copy reads the shipped one). A missing or unreadable file leaves it empty, silently.
+  BankDirectory(const std::filesystem::path& folder, const std::filesystem::path& dataFolder);
+  ~BankDirectory();
+  BankDirectory(BankDirectory&&) noexcept;
+  BankDirectory& operator=(BankDirectory&&) noexcept;
 
-// The correspondent account (a treasury office: its first ЕКС; empty for a participant
-// without one) / the bank text of the BIK; false (out unchanged) when not found.
-bool BankAccountByBik(std::string_view bik, std::string& account);
-bool BankNameByBik(std::string_view bik, std::string& text);
+  // Makes a directory just imported the one in use.
+  void Use(CompiledBankDirectory directory);
+  // The imported directory in use; null when the dBase table (or nothing) serves.
+  const CompiledBankDirectory* Imported() const;
+  // The directory as one that can be searched: the imported one, or the dBase table
+  // compiled in memory the first time it is asked for; null when there is none.
+  const CompiledBankDirectory* ForSearch() const;
+  // «Справочник БИК от 17.04.2026: 1428 записей» (Windows-1251); why the imported
+  // directory could not be loaded, when it could not.
+  std::string Summary() const;
+  const std::string& LoadError() const { return loadError_; }
 
-// The record of the BIK in the directory in use; nullopt when the directory lacks it.
-std::optional<BankRecord> FindBankRecord(std::string_view bik);
-// True when the directory in use is complete (a full file of the Bank of Russia): a BIK
-// that it lacks does not exist. The shipped sample and a dBase table are not complete.
-bool IsBankDirectoryComplete();
+  // The correspondent account (a treasury office: its first ЕКС; empty for a participant
+  // without one) / the bank text of the BIK; false (out unchanged) when not found.
+  bool AccountByBik(std::string_view bik, std::string& account) const;
+  bool NameByBik(std::string_view bik, std::string& text) const;
+  // The record of the BIK; nullopt when the directory lacks it.
+  std::optional<BankRecord> Find(std::string_view bik) const;
+  // True when the directory is complete (a full file of the Bank of Russia): a BIK that it
+  // lacks does not exist. The shipped sample and a dBase table are not complete.
+  bool IsComplete() const;
+
+ private:
+  std::optional<BankRecord> ImportedRecord(std::string_view bik) const;
+
+  CBankIndex index_;
+  std::optional<CompiledBankDirectory> imported_;
+  std::filesystem::path tableFile_;
+  mutable std::optional<CompiledBankDirectory> tableForSearch_;
+  std::string loadError_;
+};
 
 // Reads the dBase file into the index given and sorts it; the number of banks taken,
 // or -1 when the file cannot be opened (the index is then left as it was).

@@ -71,16 +71,6 @@ CounterpartyBook& CounterpartyPane::Book() {
   return book_;
 }
 
-void CounterpartyPane::StoreFromActiveForm() {
-  CZelFormView* form = frame_.GetActiveForm();
-  if (form == nullptr) return;
-  RequisiteRecords records;
-  form->CollectRequisites(records);
-  std::string failure;
-  if (!Book().Store(records, failure)) frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
-  if (isVisible()) Refill();
-}
-
 void CounterpartyPane::ShowAndSearch() {
   show();
   raise();
@@ -139,9 +129,9 @@ void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
   // The directory's name and account of the BIK win over the stored ones.
   const bool payer = counterparty.party == Party::Payer;
   std::string found;
-  if (BankNameByBik(counterparty.bik, found)) fields[payer ? "BPLT_NAME" : "BPOL_NAME"] = found;
+  if (frame_.BankDirectoryInUse().NameByBik(counterparty.bik, found)) fields[payer ? "BPLT_NAME" : "BPOL_NAME"] = found;
   found.clear();
-  if (BankAccountByBik(counterparty.bik, found)) fields[payer ? "BPLT_ACC" : "BPOL_ACC"] = found;
+  if (frame_.BankDirectoryInUse().AccountByBik(counterparty.bik, found)) fields[payer ? "BPLT_ACC" : "BPOL_ACC"] = found;
   form->UpdateFields(true);
   form->SetFieldMap(fields);
   form->UpdateFields(false);

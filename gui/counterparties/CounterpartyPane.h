@@ -23,9 +23,6 @@ class CounterpartyPane : public QDockWidget {
   // The book, read from the groups folder when it is first needed (a file it could not
   // read is told in the status bar then).
   CounterpartyBook& Book();
-  // The records of the active form into the book (save and print call it); a file that
-  // cannot be written is reported in the status bar, the save goes on.
-  void StoreFromActiveForm();
   // Shown with the search line focused (Alt+A).
   void ShowAndSearch();
   // The list again, for the form now active and what the search line holds.

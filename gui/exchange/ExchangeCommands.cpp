@@ -4,17 +4,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStatusBar>
 
 #include <vector>
 
-#include "gui/CMainFrame.h"
+#include "documents/DocumentService.h"
+#include "gui/ActiveDocument.h"
 #include "store/DocumentFile.h"
 #include "gui/CVyrApp.h"
 #include "gui/CVyrDoc.h"
 #include "gui/widgets/CWarningDlg.h"
 #include "gui/form/CZelFormView.h"
 #include "core/CodePage.h"
+#include "forms/CheckSources.h"
 #include "qt/QtText.h"
 
 // --- The window ---
@@ -32,8 +33,8 @@ QString& LastFolder() {
   return folder;
 }
 
-QString Ask(CMainFrame& frame, ExchangeQuestion question) {
-  QWidget* parent = &frame;
+QString Ask(ActiveDocument& frame, ExchangeQuestion question) {
+  QWidget* parent = frame.DialogParent();
   if (Chooser()) return Chooser()(parent, question);
   // First the folder of the document in the window, then the one used last.
   if (LastFolder().isEmpty() && !frame.Document().GetPathName().empty())
@@ -62,34 +63,39 @@ QString Lines(const std::vector<std::string>& messages) {
 
 void SetExchangeFileChooser(ExchangeFileChooser chooser) { Chooser() = std::move(chooser); }
 
-void ExportActiveDocumentToBank(CMainFrame& frame) {
+void ExportActiveDocumentToBank(ActiveDocument& frame) {
   CZelFormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
   form->GetFieldMap(named.document.fields);
-  const ErrorList faults = ExportFaults(named.document);
+  ErrorList warnings;
+  ErrorList faults = ExportFaults(named.document, frame.ChecksSources(), nullptr, &warnings);
+  // Faults keep the document from the bank; warnings alone are listed and the export goes on
+  // when the user says so.
   if (!faults.empty()) {
-    CWarningDlg(faults, &frame).exec();
+    faults.insert(faults.end(), warnings.begin(), warnings.end());
+    CWarningDlg(faults, frame.DialogParent()).exec();
     return;
   }
+  if (!warnings.empty() && CWarningDlg(warnings, frame.DialogParent()).exec() != QDialog::Accepted) return;
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
   const std::filesystem::path input = frame.Document().GetPathName();
   const ExportOutcome outcome =
-      ExportDocuments({&named, 1}, ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
+      ExportDocuments({&named, 1}, frame.ChecksSources(), ToFilePath(file), ProgramExchangeHeader(), {&input, input.empty() ? 0u : 1u});
   if (outcome.exit != kExchangeDone) {
-    QMessageBox::warning(&frame, QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
+    QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выгрузка в банк"), Lines(outcome.messages));
     return;
   }
-  frame.statusBar()->showMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
   // A document never saved is known to the journal by no file; it is recorded when it has one.
-  frame.RecordInJournal(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
-                        named.document.fields);
+  frame.Documents().RecordAction(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
+                                 named.document.fields);
 }
 
-void ImportDocumentsFromBank(CMainFrame& frame) {
+void ImportDocumentsFromBank(ActiveDocument& frame) {
   const QString file = Ask(frame, ExchangeQuestion::ImportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();
@@ -97,7 +103,7 @@ void ImportDocumentsFromBank(CMainFrame& frame) {
   if (folder.isEmpty()) return;
   const ImportOutcome outcome = ImportExchangeFile(ToFilePath(file), ToFilePath(folder), ImportedVatRate());
   QMessageBox box(outcome.exit == kExchangeDone ? QMessageBox::Information : QMessageBox::Warning,
-                  QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, &frame);
+                  QStringLiteral("Загрузка из банка"), QString(), QMessageBox::Ok, frame.DialogParent());
   QString text;
   if (outcome.exit == kExchangeUnusable) {
     text = Lines(outcome.messages);
@@ -115,8 +121,8 @@ void ImportDocumentsFromBank(CMainFrame& frame) {
   }
   for (const std::filesystem::path& written : outcome.written)
     if (const auto content = LoadDocumentFile(written, nullptr))
-      frame.RecordInJournal(JournalAction::Imported, written, {}, content->formId, content->fields);
+      frame.Documents().RecordAction(JournalAction::Imported, written, {}, content->formId, content->fields);
   box.setText(text);
   box.exec();
-  frame.statusBar()->showMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
 }

@@ -12,7 +12,7 @@ class QWidget;
 
 // --- The window: «Файл → Выгрузить в банк...» and «Файл → Загрузить из банка...» ---
 
-class CMainFrame;
+class ActiveDocument;
 
 enum class ExchangeQuestion { ExportFile, ImportFile, ImportFolder };
 // Where the window asks for the exchange file and the folder; tests put scripted answers
@@ -22,6 +22,6 @@ void SetExchangeFileChooser(ExchangeFileChooser chooser);
 
 // The current document is checked (its faults listed, nothing written), then the file asked for
 // and written; the status bar names it.
-void ExportActiveDocumentToBank(CMainFrame& frame);
+void ExportActiveDocumentToBank(ActiveDocument& frame);
 // An exchange file and a folder asked for, the documents written there and listed.
-void ImportDocumentsFromBank(CMainFrame& frame);
+void ImportDocumentsFromBank(ActiveDocument& frame);

@@ -18,9 +18,8 @@ namespace {
 constexpr int kPaymentRequestTemplate = 137;
 }
 
-// The bank directory is loaded by the payment order form, which the main window always
-// creates; the request's bank fill uses the same directory.
-CZelPlnForm::CZelPlnForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymentRequestTemplate, host, parent) {
+CZelPlnForm::CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+    : CZelFormView(kPaymentRequestTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentRequestTitle);
   SetFormIdText(kPaymentRequestId);
   RegisterFields(PaymentRequestFields());
@@ -34,7 +33,9 @@ std::string CZelPlnForm::GetFormTitle() const { return std::string(kPaymentReque
 
 void CZelPlnForm::ApplyAutoFill() { ApplyPaymentRequestAutoFill(Profile(), NewDocumentValues()); }
 
-bool CZelPlnForm::CheckDocument(ErrorList& errors) { return CheckPaymentRequest(Store(), errors); }
+bool CZelPlnForm::CheckDocument(ErrorList& errors) {
+  return CheckPaymentRequest(Store(), errors, ProgramCheckContext(kPaymentRequestId, sources_));
+}
 
 bool CZelPlnForm::CollectRequisites(RequisiteRecords& records) {
   UpdateFields(true);
@@ -46,7 +47,7 @@ void CZelPlnForm::OnControlFocusGained(int controlId) { RememberBicOnEntry(*this
 
 void CZelPlnForm::OnControlFocusLost(int controlId) {
   if (controlId == kSumRubles || controlId == kSumKopecks) WriteSumInWords(*this);
-  else FillBankOnLeave(*this, controlId, bicsOnEntry_);
+  else FillBankOnLeave(*this, sources_.directory, controlId, bicsOnEntry_);
 }
 
 void CZelPlnForm::OnButtonPressed(int controlId) {

@@ -2,13 +2,16 @@
 // The payment request (form 0401061, template 137).
 
 #include "gui/form/CZelFormView.h"
+#include "forms/CheckSources.h"
 #include "gui/form/PaymentFormActions.h"
 
 class CZelPlnForm : public CZelFormView {
   Q_OBJECT
 
  public:
-  explicit CZelPlnForm(FormHost* host, QWidget* parent = nullptr);
+  // `sources`: the directory of banks the form fills banks from and checks against, and the
+  // rules its checks apply; they outlive the form.
+  CZelPlnForm(FormHost* host, const CheckSources& sources, QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;
@@ -24,6 +27,7 @@ class CZelPlnForm : public CZelFormView {
   void OnButtonPressed(int controlId) override;
 
  private:
+  const CheckSources sources_;
   BicsOnEntry bicsOnEntry_;
   int recipientToggle_ = 0;
 };

@@ -20,7 +20,8 @@ namespace {
 constexpr int kPaymentOrderTemplate = 139;
 }
 
-CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymentOrderTemplate, host, parent) {
+CZelPltForm::CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent)
+    : CZelFormView(kPaymentOrderTemplate, host, parent), sources_(sources) {
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
   RegisterFields(PaymentOrderFields());
@@ -28,16 +29,15 @@ CZelPltForm::CZelPltForm(FormHost* host, QWidget* parent) : CZelFormView(kPaymen
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
   SetPrintTemplatePath(::PrintTemplatePath(PrintTemplatesFolder(), kPaymentOrderId));
-  LoadBankDirectory(std::filesystem::absolute(GetHomeDirectory() / "voc"));
 }
-
-CZelPltForm::~CZelPltForm() { FreeBankDirectory(); }
 
 std::string CZelPltForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }
 
 void CZelPltForm::ApplyAutoFill() { ApplyPaymentOrderAutoFill(Profile(), NewDocumentValues()); }
 
-bool CZelPltForm::CheckDocument(ErrorList& errors) { return CheckPaymentOrder(Store(), errors); }
+bool CZelPltForm::CheckDocument(ErrorList& errors) {
+  return CheckPaymentOrder(Store(), errors, ProgramCheckContext(kPaymentOrderId, sources_));
+}
 
 bool CZelPltForm::UpdateTaxFields() {
   UpdateFields(true);
@@ -68,7 +68,7 @@ void CZelPltForm::OnControlFocusLost(int controlId) {
       UpdateTaxFields();
       break;
     default:
-      FillBankOnLeave(*this, controlId, bicsOnEntry_);
+      FillBankOnLeave(*this, sources_.directory, controlId, bicsOnEntry_);
       break;
   }
 }

@@ -2,14 +2,16 @@
 // The payment order (form 0401060, template 139).
 
 #include "gui/form/CZelFormView.h"
+#include "forms/CheckSources.h"
 #include "gui/form/PaymentFormActions.h"
 
 class CZelPltForm : public CZelFormView {
   Q_OBJECT
 
  public:
-  explicit CZelPltForm(FormHost* host, QWidget* parent = nullptr);
-  ~CZelPltForm() override;
+  // `sources`: the directory of banks the form fills banks from and checks against, and the
+  // rules its checks apply; they outlive the form.
+  CZelPltForm(FormHost* host, const CheckSources& sources, QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;
   void ApplyAutoFill() override;
@@ -26,6 +28,7 @@ class CZelPltForm : public CZelFormView {
   void OnButtonPressed(int controlId) override;
 
  private:
+  const CheckSources sources_;
   BicsOnEntry bicsOnEntry_;
   int payerToggle_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "forms/PaymentControls.h"
 
+class BankDirectory;
 class CZelFormView;
 
 // Focus left the rubles or the kopecks: the amount in words, and "00" into empty kopecks.
@@ -18,12 +19,12 @@ void WriteSumInWords(CZelFormView& form);
 // selects the phrase already there.
 void PressVatButton(CZelFormView& form);
 
-// Focus left a BIC edit: the bank's correspondent account and name from the bank
-// directory go into those of the two controls that are empty or, when the BIC differs
+// Focus left a BIC edit: the bank's correspondent account and name from `directory`
+// go into those of the two controls that are empty or, when the BIC differs
 // from `previousBic` (what the edit held when it got the focus), still hold what the
 // directory gives for the previous BIC.
-void FillBankFromDirectory(CZelFormView& form, payment_controls::BankFillControls controls,
-                           std::string_view previousBic = {});
+void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory,
+                           payment_controls::BankFillControls controls, std::string_view previousBic = {});
 
 // What the BIC edits held when they got the focus, by control: the BIK a new one is
 // typed over.
@@ -31,7 +32,7 @@ using BicsOnEntry = std::map<int, std::string>;
 // Focus came to a control: a BIC edit's text is remembered.
 void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics);
 // Focus left a control: a BIC edit fills its bank (FillBankFromDirectory).
-void FillBankOnLeave(CZelFormView& form, int controlId, const BicsOnEntry& bics);
+void FillBankOnLeave(CZelFormView& form, const BankDirectory& directory, int controlId, const BicsOnEntry& bics);
 
 // A press of a protection toggle: the controls become read-only as `state` says, and
 // `state` flips, so the first press unlocks them.

@@ -10,6 +10,7 @@
 
 #include "gui/widgets/AppDialog.h"
 #include "gui/CMainFrame.h"
+#include "documents/DocumentService.h"
 #include "forms/DocumentPrinting.h"
 #include "gui/CVyrDoc.h"
 #include "gui/form/CZelFormView.h"
@@ -120,8 +121,8 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
   if (!frame_.Document().DoFileNewWith(formId, SampleValues(fields))) return false;
   // The banks a template names by their BIK are named from the directory.
   if (CZelFormView* form = frame_.GetActiveForm()) {
-    FillBankFromDirectory(*form, payment_controls::kPayerBank);
-    FillBankFromDirectory(*form, payment_controls::kRecipientBank);
+    FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kPayerBank);
+    FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kRecipientBank);
   }
   frame_.FocusPane(PaneKind::FormPane);
   return true;
@@ -145,12 +146,7 @@ void TemplatePane::SaveActiveAsTemplate() {
   FieldMap fields;
   form->GetFieldMap(fields);
   std::string failure;
-  if (const std::error_code error = CreateDataFolder(DataKind::Gallery); error) {
-    frame_.statusBar()->showMessage(QStringLiteral("Папка шаблонов недоступна: %1").arg(ToQString(FileErrorReason(error))),
-                                    kStatusTimeout);
-    return;
-  }
-  if (!gallery_.Save(*rubric1251, *name1251, form->GetFormId(), fields, failure)) {
+  if (!frame_.Documents().SaveAsTemplate(gallery_, *rubric1251, *name1251, form->GetFormId(), fields, failure)) {
     frame_.statusBar()->showMessage(ToQString(failure), kStatusTimeout);
     return;
   }

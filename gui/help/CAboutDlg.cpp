@@ -18,13 +18,13 @@ constexpr int kOkButton = 1;
 constexpr int kDirectoryControl = 1002;
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const BankDirectory& directory, QWidget* parent) : QDialog(parent) {
   setWindowIcon(ProgramIcon());
   const auto dialog = BuildAppDialog(*this, kTemplateId);
   if (!dialog) return;
   SetControlIcon(dialog->Control(kIconControl), ProgramIcon());
-  if (auto* directory = qobject_cast<QLabel*>(dialog->Control(kDirectoryControl)))
-    directory->setText(ToQString(BankDirectoryInUseSummary()));
+  if (auto* summary = qobject_cast<QLabel*>(dialog->Control(kDirectoryControl)))
+    summary->setText(ToQString(directory.Summary()));
   if (auto* name = qobject_cast<QLabel*>(dialog->Control(kNameLabel))) {
     const QVersionNumber version = QVersionNumber::fromString(CVyrApp::Version());
     name->setText(QStringLiteral("%1 ver %2.%3").arg(name->text()).arg(version.majorVersion()).arg(version.minorVersion()));
@@ -36,7 +36,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   }
 }
 
-void ShowAboutDialog(QWidget* parent) {
-  CAboutDlg dialog(parent);
+void ShowAboutDialog(const BankDirectory& directory, QWidget* parent) {
+  CAboutDlg dialog(directory, parent);
   dialog.exec();
 }

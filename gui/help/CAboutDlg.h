@@ -3,11 +3,14 @@
 
 #include <QDialog>
 
+class BankDirectory;
+
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  // The summary of `directory`, the one in use, is shown beside the version.
+  explicit CAboutDlg(const BankDirectory& directory, QWidget* parent = nullptr);
 };
 
 // Shows the dialog modally over `parent`.
-void ShowAboutDialog(QWidget* parent);
+void ShowAboutDialog(const BankDirectory& directory, QWidget* parent);

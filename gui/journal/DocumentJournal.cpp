@@ -30,14 +30,14 @@ QString DocumentJournal::Notice() const {
   return ToQString(journal_->Notice());
 }
 
-bool DocumentJournal::Record(const JournalEvent& event, QString* error) {
+bool DocumentJournal::Record(const JournalEvent& event, std::string* error) {
   if (!Index()) {
-    if (error) *error = openError_;
+    if (error) *error = ToCp1251(openError_).value_or(std::string());
     return false;
   }
   std::string reason;
   const bool recorded = journal_->Record(event, &reason);
-  if (!recorded && error) *error = ToQString(reason);
+  if (!recorded && error) *error = reason;
   emit changed();
   return recorded;
 }

@@ -12,9 +12,10 @@
 #include <memory>
 #include <thread>
 
+#include "documents/JournalRecorder.h"
 #include "journal/Journal.h"
 
-class DocumentJournal : public QObject {
+class DocumentJournal : public QObject, public JournalRecorder {
   Q_OBJECT
  public:
   // The index in `folder`, opened on first use; the rebuild it needs starts when
@@ -30,8 +31,8 @@ class DocumentJournal : public QObject {
   bool Rebuilding() const { return rebuilding_; }
 
   // Records the action; false with the reason (for the user) when it was not recorded.
-  bool Record(const JournalEvent& event, QString* error);
-  void RecordFolder(const std::filesystem::path& folder);
+  bool Record(const JournalEvent& event, std::string* error) override;
+  void RecordFolder(const std::filesystem::path& folder) override;
 
   // Starts the rebuild when the index needs one; nothing when one is running.
   void StartPendingRebuild();

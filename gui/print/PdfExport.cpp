@@ -15,20 +15,14 @@
 #include "gui/print/KymPrintingLibrary.h"
 #include "gui/print/PdfInMemory.h"
 #include "core/SupportLibrary.h"
+#include "documents/DocumentService.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct PrintedDocument {
-  fs::path file;
-  DocumentContent content;
-  std::string_view title;
-  fs::path templatePath;
-};
-
 // The document read and its form known, or the reason on `errors`.
-std::optional<PrintedDocument> ReadPrintedDocument(const fs::path& document, std::ostream& errors) {
+std::optional<DocumentToPrint> ReadPrintedDocument(const fs::path& document, std::ostream& errors) {
   std::string readError;
   std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
   if (!content) {
@@ -46,8 +40,7 @@ std::optional<PrintedDocument> ReadPrintedDocument(const fs::path& document, std
            << kPaymentRequestId << '\n';
     return std::nullopt;
   }
-  fs::path templatePath = PrintTemplatePath(PrintTemplatesFolder(), content->formId);
-  return PrintedDocument{document, std::move(*content), title, std::move(templatePath)};
+  return DocumentToPrint{document, std::move(*content)};
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
                          std::ostream& errors) {
   // Every document is read before anything is painted: one that cannot be used stops the
   // whole print, and each such one is named.
-  std::vector<PrintedDocument> printed;
+  std::vector<DocumentToPrint> printed;
   printed.reserve(documents.size());
   bool unusable = documents.empty();
   for (const fs::path& document : documents) {
@@ -85,18 +78,16 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
 
   // The PDF is made in memory and written through the safe writer only when complete, so a
   // failed print never touches a file that exists.
+  const fs::path templatesFolder = PrintTemplatesFolder();
   PdfInMemory inMemory;
   bool painted = false;
   {
     PrintTarget target(&inMemory.Writer());
     KymPrintingLibrary library;
-    for (const PrintedDocument& document : printed) {
-      if (!PrintFormDocument(library, document.templatePath, document.content.fields, document.title, copyCount,
-                             &target)) {
-        if (printed.size() > 1) errors << document.file.string() << ": ";
-        errors << "Шаблон печати непригоден: " << library.LastError() << '\n';
-        return kPdfExportUnusableInput;
-      }
+    if (const auto failed = DocumentService::PaintDocuments(library, templatesFolder, printed, copyCount, &target)) {
+      if (printed.size() > 1) errors << printed[*failed].file.string() << ": ";
+      errors << "Шаблон печати непригоден: " << library.LastError() << '\n';
+      return kPdfExportUnusableInput;
     }
     painted = target.Finish() && target.PageCount() == copyCount * static_cast<int>(printed.size());
   }
@@ -106,10 +97,11 @@ int ExportDocumentsToPdf(const std::vector<fs::path>& documents, const fs::path&
   }
   ReplaceOptions options;
   // Neither a document nor a template may be the output.
-  for (const PrintedDocument& document : printed) {
+  for (const DocumentToPrint& document : printed) {
     options.inputs.push_back(document.file);
-    if (std::find(options.inputs.begin(), options.inputs.end(), document.templatePath) == options.inputs.end())
-      options.inputs.push_back(document.templatePath);
+    const fs::path templatePath = PrintTemplatePath(templatesFolder, document.content.formId);
+    if (std::find(options.inputs.begin(), options.inputs.end(), templatePath) == options.inputs.end())
+      options.inputs.push_back(templatePath);
   }
   if (const std::string failure = inMemory.WriteTo(pdf, options); !failure.empty()) {
     errors << Cp1251ToUtf8(failure) << '\n';

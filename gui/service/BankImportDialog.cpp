@@ -32,12 +32,13 @@ void ImportBankDirectoryFromWindow(CMainFrame& frame) {
     QMessageBox::warning(&frame, CVyrApp::AppName(), ToQString(result.message));
     return;
   }
-  UseBankDirectory(std::move(*result.directory));
+  frame.BankDirectoryInUse().Use(std::move(*result.directory));
   frame.RefreshBankPane();
   frame.ShowStatusMessage(ToQString(result.message));
 }
 
 void ShowBankDirectoryInStatusBar(CMainFrame& frame) {
-  const std::string error = BankDirectoryLoadError();
-  frame.ShowStatusMessage(ToQString(error.empty() ? BankDirectoryInUseSummary() : error));
+  const BankDirectory& directory = frame.BankDirectoryInUse();
+  const std::string& error = directory.LoadError();
+  frame.ShowStatusMessage(ToQString(error.empty() ? directory.Summary() : error));
 }

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "gui/CVyrApp.h"
 #include "gui/CVyrDoc.h"
 #include "gui/form/CZelFormView.h"
@@ -11,17 +11,17 @@
 #include "gui/form/PaymentFormActions.h"
 #include "forms/SingleTaxPayment.h"
 
-void NewSingleTaxPayment(CMainFrame& frame) {
-  const auto& rules = ProgramSingleTaxPaymentRules();
+void NewSingleTaxPayment(ActiveDocument& frame) {
+  const SingleTaxPaymentRules* rules = frame.SingleTaxPaymentRulesInUse();
   if (!rules) {
-    QMessageBox::warning(&frame, CVyrApp::AppName(),
+    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
                          QStringLiteral("Не найдены реквизиты единого налогового платежа (файл voc/enp.ini)."));
     return;
   }
   if (!frame.Document().DoFileNewWith(kPaymentOrderId, SingleTaxPaymentValues(*rules))) return;
   CZelFormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
-  FillBankFromDirectory(*form, payment_controls::kRecipientBank);
+  FillBankFromDirectory(*form, frame.BankDirectoryInUse(), payment_controls::kRecipientBank);
   // What is left to type is the sum.
   if (QWidget* sum = form->Control(payment_controls::kSumRubles)) sum->setFocus(Qt::OtherFocusReason);
 }

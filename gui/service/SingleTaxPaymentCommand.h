@@ -2,6 +2,6 @@
 // «Единый налоговый платёж»: a new payment order filled with the single tax payment's
 // requisites of voc/enp.ini, the payee's bank named from the bank directory.
 
-class CMainFrame;
+class ActiveDocument;
 
-void NewSingleTaxPayment(CMainFrame& frame);
+void NewSingleTaxPayment(ActiveDocument& frame);

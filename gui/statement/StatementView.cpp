@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "gui/CMainFrame.h"
+#include "gui/ActiveDocument.h"
 #include "core/Clock.h"
 #include "forms/CounterpartyBook.h"
 #include "gui/journal/DocumentJournal.h"
@@ -187,22 +187,22 @@ void StatementView::AddCounterparty() {
 
 void SetStatementFileChooser(StatementFileChooser chooser) { Chooser() = std::move(chooser); }
 
-void LoadStatementFromWindow(CMainFrame& frame) {
-  const QString file = Chooser() ? Chooser()(&frame)
-                                 : QFileDialog::getOpenFileName(&frame, QStringLiteral("Загрузить выписку"), QString(),
+void LoadStatementFromWindow(ActiveDocument& frame) {
+  const QString file = Chooser() ? Chooser()(frame.DialogParent())
+                                 : QFileDialog::getOpenFileName(frame.DialogParent(), QStringLiteral("Загрузить выписку"), QString(),
                                                                 QStringLiteral("Выписки банка (*.txt);;Все файлы (*)"));
   if (file.isEmpty()) return;
   std::error_code failure;
   const auto bytes = ReadWholeFile(ToFilePath(file), failure);
   if (!bytes) {
-    QMessageBox::warning(&frame, QStringLiteral("Выписка"),
+    QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выписка"),
                          ToQString(FileErrorMessage("прочитать"_w, ToFilePath(file), failure)));
     return;
   }
   StatementReadResult statement = ReadStatementText(*bytes);
   StatementCheck check = CheckStatement(statement);
   if (!check.usable) {
-    QMessageBox::warning(&frame, QStringLiteral("Выписка"), Joined(check.faults));
+    QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выписка"), Joined(check.faults));
     return;
   }
   StatementMatch match;
@@ -222,7 +222,7 @@ void LoadStatementFromWindow(CMainFrame& frame) {
     match.error = std::string("журнал документов недоступен: исполненные поручения не отмечены"_w);
   }
   CounterpartyPane* pane = frame.Counterparties();
-  StatementView view(std::move(statement), std::move(check), std::move(match), pane ? &pane->Book() : nullptr, &frame);
+  StatementView view(std::move(statement), std::move(check), std::move(match), pane ? &pane->Book() : nullptr, frame.DialogParent());
   view.exec();
   if (pane) pane->Refill();
 }

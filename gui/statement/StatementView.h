@@ -11,7 +11,7 @@
 #include "exchange/BankStatement.h"
 #include "journal/StatementMatching.h"
 
-class CMainFrame;
+class ActiveDocument;
 class CounterpartyBook;
 class QComboBox;
 class QLabel;
@@ -60,4 +60,4 @@ void SetStatementFileChooser(StatementFileChooser chooser);
 // The menu command: asks for the file, reads and checks it, marks the executed orders in
 // the window's journal and shows the view (modal). A file that is not a statement is refused
 // with its reason.
-void LoadStatementFromWindow(CMainFrame& frame);
+void LoadStatementFromWindow(ActiveDocument& frame);

@@ -17,7 +17,7 @@
 #include "gui/widgets/SearchLine.h"
 
 
-BankPane::BankPane(QWidget* parent) : QWidget(parent) {
+BankPane::BankPane(const BankDirectory& directory, QWidget* parent) : QWidget(parent), directory_(directory) {
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("BankSearch"));
   search_->setPlaceholderText(QStringLiteral("БИК, название или город"));
@@ -61,7 +61,7 @@ void BankPane::Refresh() { Search(); }
 
 void BankPane::Search() {
   list_->clear();
-  const CompiledBankDirectory* directory = BankDirectoryForSearch();
+  const CompiledBankDirectory* directory = directory_.ForSearch();
   if (directory == nullptr) return;
   // A letter Windows-1251 lacks cannot be in any bank's name.
   const std::optional<std::string> query = ToCp1251(search_->text());
@@ -78,7 +78,7 @@ void BankPane::Search() {
 
 void BankPane::ShowNote() {
   const QTreeWidgetItem* item = list_->currentItem();
-  const CompiledBankDirectory* directory = BankDirectoryForSearch();
+  const CompiledBankDirectory* directory = directory_.ForSearch();
   std::string note;
   if (item != nullptr && directory != nullptr) {
     const auto bik = ToCp1251(item->text(0));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class BankDirectory;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -18,7 +19,8 @@ class BankPane : public QWidget {
   // Banks shown at most: the search line narrows a longer list.
   static constexpr int kShownBanks = 300;
 
-  explicit BankPane(QWidget* parent = nullptr);
+  // Searches `directory`, the one in use, which outlives the pane.
+  explicit BankPane(const BankDirectory& directory, QWidget* parent = nullptr);
 
   void SetChooser(std::function<void(const std::string& bik)> chooser) { chooser_ = std::move(chooser); }
   // The search line gets the focus; the list shows what it finds in the directory in use.
@@ -37,6 +39,7 @@ class BankPane : public QWidget {
   void ShowNote();
   void ChooseCurrent();
 
+  const BankDirectory& directory_;
   QLineEdit* search_;
   QTreeWidget* list_;
   QLabel* note_;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "tests/common/CurrentDocuments.h"
 #include "forms/DocumentChecks.h"
+#include "forms/SingleTaxPayment.h"
 #include "store/DocumentFile.h"
 #include "exchange/ExchangeFiles.h"
 #include "tests/exchange/ExchangeTestSupport.h"
@@ -41,8 +43,15 @@ bool AnyContains(const std::vector<std::string>& messages, std::string_view part
 
 // "Today" is a set day, so that the documents made today and the export's date agree
 // whenever the test runs, midnight included.
+// The checks look up no bank (the directory is empty) and apply the single tax payment's
+// rules of the program's folder.
 class ExchangeExport : public ::testing::Test {
   FixedClock clock_{LocalNoon(2, 1, 2027)};
+
+ protected:
+  const BankDirectory directory;
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules();
+  const CheckSources sources{directory, rules ? &*rules : nullptr};
 };
 class ExchangeImport : public ExchangeExport {};
 
@@ -50,7 +59,7 @@ TEST_F(ExchangeExport, WritesTheFileWhenEveryDocumentPasses) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder)};
   const fs::path out = folder / "1c_to_kl.txt";
-  const ExportOutcome outcome = ExportDocumentFiles(documents, out, {"vyr", CurrentTime()});
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, out, {"vyr", CurrentTime()});
   EXPECT_EQ(outcome.exit, kExchangeDone) << (outcome.messages.empty() ? "" : U(outcome.messages[0]));
   EXPECT_EQ(outcome.written, 1u);
   const std::string bytes = ReadBytes(out);
@@ -74,7 +83,7 @@ TEST_F(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFau
   WriteBytes(out, "earlier file");
 
   const std::vector<fs::path> documents = {CorrectOrder(folder), faulty, tooLong};
-  const ExportOutcome outcome = ExportDocumentFiles(documents, out, {"vyr", CurrentTime()});
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, out, {"vyr", CurrentTime()});
   EXPECT_EQ(outcome.exit, kExchangeFaults);
   EXPECT_EQ(ReadBytes(out), "earlier file");
   EXPECT_TRUE(AnyContains(outcome.messages, "faulty.kyd: Отсутствует сумма платежа прописью"));
@@ -82,22 +91,42 @@ TEST_F(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFau
   EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
 }
 
+// A warning keeps no document from the bank: the file is written and the warning listed.
+TEST_F(ExchangeExport, WritesTheFileOverWarningsAndListsThem) {
+  TemporaryFolder folder;
+  ExchangeDocument warned{"0401060", ReadDocumentText(ReadBytes(CorrectOrder(folder))).fields};
+  warned.fields["CODE"] = W("424330352486400000000ЛС12");
+  const fs::path file = folder / "warned.kyd";
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(file, warned.formId, warned.fields, &error));
+  const fs::path out = folder / "1c_to_kl.txt";
+  const std::vector<fs::path> documents = {file};
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, out, {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeDone) << (outcome.messages.empty() ? "" : U(outcome.messages[0]));
+  EXPECT_EQ(outcome.written, 1u);
+  ASSERT_EQ(outcome.warnings.size(), 1u);
+  EXPECT_TRUE(U(outcome.warnings[0]).ends_with("warned.kyd: Замечание: УИН в поле Код содержит буквы: "
+                                               "424330352486400000000ЛС12 (часть банков не принимает)"))
+      << U(outcome.warnings[0]);
+  EXPECT_TRUE(outcome.messages.empty());
+}
+
 TEST_F(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
   // A request that kept its acceptance term as a date, an order with field 110 filled.
   ExchangeDocument request{"0401061", {{"DOC_DATE", "02.03.2026"}, {"SROK_AC", "05.03.2026"}, {"SROC_AR", "05.03.2026"}}};
   ExchangeDocument prepared;
-  ExportFaults(request, &prepared);
+  ExportFaults(request, sources, &prepared);
   EXPECT_EQ(FieldValue(prepared.fields, "SROK_AC"), "3");
   ExchangeDocument order{"0401060", CorrectPaymentOrderFields()};
   order.fields["TYPNAL"] = "0";
-  EXPECT_TRUE(ExportFaults(order, &prepared).empty());
+  EXPECT_TRUE(ExportFaults(order, sources, &prepared).empty());
   EXPECT_EQ(prepared.fields.count("TYPNAL"), 0u);
 }
 
 TEST_F(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "none.kyd"};
-  const ExportOutcome outcome = ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()});
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, folder / "out.txt", {"vyr", CurrentTime()});
   EXPECT_EQ(outcome.exit, kExchangeUnusable);
   EXPECT_FALSE(fs::exists(folder / "out.txt"));
   EXPECT_FALSE(outcome.messages.empty());
@@ -150,17 +179,17 @@ TEST_F(ExchangeImport, ASectionThatCannotBeReadIsNamedAndTheOthersAreImported) {
 TEST_F(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder)};
-  ASSERT_EQ(ExportDocumentFiles(documents, folder / "out.txt", {"vyr", CurrentTime()}).exit, kExchangeDone);
+  ASSERT_EQ(ExportDocumentFiles(documents, sources, folder / "out.txt", {"vyr", CurrentTime()}).exit, kExchangeDone);
   const ImportOutcome outcome = ImportExchangeFile(folder / "out.txt", folder / "back", "22");
   ASSERT_EQ(outcome.written.size(), 1u);
   const auto back = LoadDocumentFile(outcome.written[0], nullptr);
   ASSERT_TRUE(back);
-  const auto verdict = CheckDocumentForForm(back->formId, back->fields);
+  const auto verdict = CheckDocumentForForm(back->formId, back->fields, ProgramCheckContext(back->formId, sources));
   ASSERT_TRUE(verdict);
-  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0]));
+  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0].text));
   // What went out: the document with its tax fields completed as the check does.
   ExchangeDocument sent;
-  ExportFaults({"0401060", LoadDocumentFile(documents[0], nullptr)->fields}, &sent);
+  ExportFaults({"0401060", LoadDocumentFile(documents[0], nullptr)->fields}, sources, &sent);
   EXPECT_EQ(back->fields, sent.fields);
 }
 

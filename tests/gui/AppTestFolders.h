@@ -5,10 +5,14 @@
 // the user's files.
 
 #include <filesystem>
+#include <optional>
 
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
+#include "forms/SingleTaxPayment.h"
+#include "program/ProgramCommandLine.h"
 #include "tests/common/TempFolder.h"
+#include "vocab/BankDirectory.h"
 
 struct AppTestFolders {
   AppTestFolders() {
@@ -25,7 +29,20 @@ struct AppTestFolders {
 
   std::filesystem::path ProfileFile() const { return folder / "profile" / "vyr_l.ini"; }
   std::filesystem::path SettingsPath() const { return folder / "vyr_l.ini"; }
+  // The directory of banks as the window's start loads it, from these folders, for a window
+  // made now (it goes before the folders do). Loaded again at each call.
+  BankDirectory& LoadBankDirectory() {
+    directory = LoadProgramBankDirectory();
+    return directory;
+  }
+  // The single tax payment's rules of these folders, read again at each call, likewise.
+  const SingleTaxPaymentRules* ReadSingleTaxPaymentRules() {
+    singleTaxPayment = ReadProgramSingleTaxPaymentRules();
+    return singleTaxPayment ? &*singleTaxPayment : nullptr;
+  }
 
   TemporaryFolder folder;
   ScopedEnvironment home{"VYR_HOME", folder.Path().string()};
+  BankDirectory directory;
+  std::optional<SingleTaxPaymentRules> singleTaxPayment;
 };

@@ -49,7 +49,7 @@ namespace {
 class CommandTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
     frame_->SetPrinterChooser([](QPrinter&, QWidget*, bool&) { return false; });
     frame_->show();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -25,8 +26,11 @@
 #include <QCompleter>
 #include <QTreeWidget>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "forms/CheckSources.h"
 #include "tests/gui/AppTestFolders.h"
 #include "gui/CMainFrame.h"
 #include "program/CheckCommand.h"
@@ -46,6 +50,7 @@
 #include "tests/common/LocalNoon.h"
 #include "tests/common/PdfPages.h"
 #include "core/DataPlaces.h"
+#include "vocab/BankDirectoryFiles.h"
 #include "store/DocumentFile.h"
 #include "core/FileAccess.h"
 #include "store/HistoryStore.h"
@@ -68,7 +73,7 @@ class MainFrameTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   std::unique_ptr<CMainFrame> ShowFrame() {
-    auto frame = std::make_unique<CMainFrame>();
+    auto frame = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
@@ -553,8 +558,8 @@ TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
 }
 
 TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {
-  // Status 01 with an empty OKATO code: the check completes it with "0" first.
-  Open({{"SSTATUS", "01"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
+  // A status with an empty OKATO code: the check completes it with "0" first.
+  Open({{"SSTATUS", "08"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
   QString shown;
   OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
     shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
@@ -563,6 +568,38 @@ TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFie
   frame_->CheckActiveDocument();
   EXPECT_EQ(shown, QStringLiteral("Некорректная Дата платежа\nНеверный формат ИНН Плательщика\n"));
   EXPECT_EQ(frame_->GetActiveForm()->ControlText(1027), "0") << "the tax fields were completed";
+}
+
+// A 25-character УИН with letters only warns: the check lists it after the faults, marked;
+// printing asks nothing about it.
+TEST_F(PrintAndCheckTest, TheCheckListsWarningsAfterTheFaultsAndPrintingAsksOnlyAboutFaults) {
+  Open({{"CODE", W("424330352486400000000ЛС12")}, {"PLAT_INN", "12"}});
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(shown, QStringLiteral("Неверный формат ИНН Плательщика\nЗамечание: УИН в поле Код содержит буквы: "
+                                  "424330352486400000000ЛС12 (часть банков не принимает)\n"));
+
+  frame_->GetActiveForm()->SetControlText(1003, "7701234560");
+  shown.clear();
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Замечание: "))) << qPrintable(shown);
+
+  const QPointer<QTimer> unexpected = OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    ADD_FAILURE() << "printing asked about a warning";
+    dialog->reject();
+  });
+  frame_->PrintActiveDocument();
+  delete unexpected.data();
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4);
+  EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
 }
 
 TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
@@ -1117,7 +1154,9 @@ class TodaysRulesInTheWindowTest : public MainFrameTest {
 
 TEST_F(TodaysRulesInTheWindowTest, TheShippedRequestGetsTheSameVerdictAsOnTheCommandLine) {
   std::ostringstream out, errors;
-  EXPECT_EQ(RunCheckCommand(SampleRequest(), out, errors), kExitCorrect) << out.str() << errors.str();
+  const BankDirectory directory = LoadProgramBankDirectory();
+  const auto rules = ReadProgramSingleTaxPaymentRules();
+  EXPECT_EQ(RunCheckCommand(SampleRequest(), {directory, rules ? &*rules : nullptr}, out, errors), kExitCorrect) << out.str() << errors.str();
 
   ASSERT_TRUE(frame_->Document().OnOpenDocument(SampleRequest()));
   QString text;
@@ -1151,7 +1190,7 @@ TEST_F(TodaysRulesInTheWindowTest, TheSingleTaxPaymentCommandFillsANewPaymentOrd
   for (const char* zero : {"PLAT_KPP", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "CODE"})
     EXPECT_EQ(value(zero), "0") << zero;
   // The payee's bank is named from the directory.
-  EXPECT_NE(value("BPOL_NAME").find("ТУЛЬСКОЙ"), std::string::npos) << value("BPOL_NAME");
+  EXPECT_EQ(value("BPOL_NAME"), "ОКЦ № 7 ГУ БАНКА РОССИИ ПО ЦФО//УФК ПО ТУЛЬСКОЙ ОБЛАСТИ Г. ТУЛА");
   EXPECT_FALSE(value("NDOC").empty()) << "numbered as a new document";
   EXPECT_TRUE(frame_->Document().IsModified());
   EXPECT_TRUE(WaitFor([form] { return form->Control(1008)->hasFocus(); })) << "the sum is what is left to type";
@@ -1220,6 +1259,60 @@ TEST_F(MainFrameTest, TheVocabularyPaneAndEditorShowATwentyDigitCodeWhole) {
   CVocDlg editor(kbk, frame.get());
   ASSERT_NE(editor.List(), nullptr);
   EXPECT_GT(editor.List()->columnWidth(0), QFontMetrics(editor.List()->font()).horizontalAdvance(code)) << "the editor";
+}
+
+}  // namespace
+
+namespace {
+
+// A directory whose Tula treasury office has its ЕКС held by a unit the directory names.
+class TreasuryBankNameTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    std::string bytes = ReadBytesOf(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml");
+    const std::size_t end = bytes.rfind("</ED807>");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, W("<BICDirectoryEntry BIC=\"047003001\"><ParticipantInfo NameP=\"ОКЦ № 7 ГУ Банка России по ЦФО\" "
+                        "CntrCd=\"RU\" Rgn=\"70\" Ind=\"300041\" Tnp=\"г\" Nnp=\"Тула\" DateIn=\"2000-01-01\" PtType=\"00\" "
+                        "Srvcs=\"3\" XchType=\"1\" UID=\"7003001000\" ParticipantStatus=\"PSAC\"></ParticipantInfo>"
+                        "</BICDirectoryEntry>"));
+    const auto file = folder_ / "ed807.xml";
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_TRUE(ImportBankDirectoryFile(file, DataFolderFor(DataKind::BankDirectories)).imported);
+    frame_ = ShowFrame();
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  static std::string ReadBytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(TreasuryBankNameTest, TheOfficesBankIsNamedByTheUnitHoldingItsAccountAndTheCheckOffersIt) {
+  frame_->Commands().Action(32830)->trigger();  // «Единый налоговый платёж»
+  CZelFormView* form = frame_->GetActiveForm();
+  ASSERT_NE(form, nullptr);
+  const std::string wanted = "ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула";
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
+
+  form->SetControlText(1016, W("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области г. Тула"));
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    QPushButton* fix = dialog->findChild<QPushButton*>(QStringLiteral("fix"));
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->text(), QStringLiteral("Подставить банк получателя"));
+    EXPECT_TRUE(fix->isDefault()) << "Enter on the messages puts the name in";
+    QTest::keyClick(dialog->findChild<QPlainTextEdit*>(), Qt::Key_Return);
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.contains(QString::fromStdString("Замечание: Наименование банка получателя по справочнику БИК: «" +
+                                                    wanted + "»")))
+      << shown.toStdString();
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ class WindowFaultsTest : public ::testing::Test {
   }
 
   void ShowFrame() {
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     frame_->activateWindow();

@@ -166,14 +166,13 @@ TEST(BankDirectorySummary, CountsRecordsInRussian) {
 // The directory in use, as the payment forms ask it.
 class DirectoryInUse : public ::testing::Test {
  protected:
-  void SetUp() override { FreeBankDirectory(); }
-  void TearDown() override { FreeBankDirectory(); }
   void Use(std::string_view name, std::string_view bytes) {
     BankImportResult result = ImportBankDirectoryFile(source.Write(name, bytes), data.Path());
     ASSERT_TRUE(result.imported) << U(result.message);
-    UseBankDirectory(std::move(*result.directory));
+    directory.Use(std::move(*result.directory));
   }
   TempFolder source, data;
+  BankDirectory directory;
 };
 
 TEST_F(DirectoryInUse, FillsTheBankOfEachParticipantType) {
@@ -192,24 +191,24 @@ TEST_F(DirectoryInUse, FillsTheBankOfEachParticipantType) {
       {"245011006", nullptr, ""},  // 99, Bank of Russia client accounts only
   };
   Use("a.xml", Directory2026());
-  EXPECT_TRUE(IsBankDirectoryComplete());
-  EXPECT_EQ(U(BankDirectoryInUseSummary()), "Справочник БИК от 17.04.2026: 40 записей");
+  EXPECT_TRUE(directory.IsComplete());
+  EXPECT_EQ(U(directory.Summary()), "Справочник БИК от 17.04.2026: 40 записей");
   for (const Case& c : cases2026) {
     SCOPED_TRACE(c.bik);
     std::string text, account = "unchanged";
-    ASSERT_TRUE(BankNameByBik(c.bik, text));
+    ASSERT_TRUE(directory.NameByBik(c.bik, text));
     if (c.text) EXPECT_EQ(U(text), c.text);
-    EXPECT_TRUE(BankAccountByBik(c.bik, account));
+    EXPECT_TRUE(directory.AccountByBik(c.bik, account));
     EXPECT_EQ(account, c.account);
-    const auto record = FindBankRecord(c.bik);
+    const auto record = directory.Find(c.bik);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->text, text);
   }
   std::string untouched = "unchanged";
-  EXPECT_FALSE(BankNameByBik("044525225", untouched));
-  EXPECT_FALSE(BankAccountByBik("044525225", untouched));
+  EXPECT_FALSE(directory.NameByBik("044525225", untouched));
+  EXPECT_FALSE(directory.AccountByBik("044525225", untouched));
   EXPECT_EQ(untouched, "unchanged");
-  EXPECT_FALSE(FindBankRecord("044525225"));
+  EXPECT_FALSE(directory.Find("044525225"));
 
   Use("b.xml", ReadEd807Fixture("20230221_ED807_first30.xml"));
   const std::pair<const char*, const char*> cases2023[] = {
@@ -219,7 +218,7 @@ TEST_F(DirectoryInUse, FillsTheBankOfEachParticipantType) {
   };
   for (const auto& [bik, wanted] : cases2023) {
     std::string account;
-    EXPECT_TRUE(BankAccountByBik(bik, account)) << bik;
+    EXPECT_TRUE(directory.AccountByBik(bik, account)) << bik;
     EXPECT_EQ(account, wanted) << bik;
   }
 }
@@ -227,27 +226,25 @@ TEST_F(DirectoryInUse, FillsTheBankOfEachParticipantType) {
 TEST_F(DirectoryInUse, TheImportedDirectoryServesBeforeTheShippedTable) {
   TempFolder voc;
   voc.Write("bnkseek.dbf", ShippedDbf());
-  LoadBankDirectories(voc.Path(), data.Path());
-  EXPECT_FALSE(IsBankDirectoryComplete()) << "the shipped sample is not complete";
-  EXPECT_EQ(ImportedBankDirectory(), nullptr);
-  EXPECT_EQ(U(BankDirectoryInUseSummary()), "Справочник БИК: 22 записи");
+  directory = BankDirectory(voc.Path(), data.Path());
+  EXPECT_FALSE(directory.IsComplete()) << "the shipped sample is not complete";
+  EXPECT_EQ(directory.Imported(), nullptr);
+  EXPECT_EQ(U(directory.Summary()), "Справочник БИК: 22 записи");
   std::string text;
-  EXPECT_FALSE(BankNameByBik("049205931", text));
+  EXPECT_FALSE(directory.NameByBik("049205931", text));
 
   ASSERT_TRUE(ImportBankDirectoryFile(source.Write("a.xml", Directory2026()), data.Path()).imported);
-  FreeBankDirectory();
-  LoadBankDirectories(voc.Path(), data.Path());
-  ASSERT_NE(ImportedBankDirectory(), nullptr);
-  EXPECT_TRUE(IsBankDirectoryComplete());
-  EXPECT_TRUE(BankNameByBik("049205931", text));
+  directory = BankDirectory(voc.Path(), data.Path());
+  ASSERT_NE(directory.Imported(), nullptr);
+  EXPECT_TRUE(directory.IsComplete());
+  EXPECT_TRUE(directory.NameByBik("049205931", text));
 
   // An imported dBase table is in use but not complete.
   ASSERT_TRUE(ImportBankDirectoryFile(source.Write("b.dbf", ShippedDbf()), data.Path()).imported);
-  FreeBankDirectory();
-  LoadBankDirectories(voc.Path(), data.Path());
-  ASSERT_NE(ImportedBankDirectory(), nullptr);
-  EXPECT_FALSE(IsBankDirectoryComplete());
-  EXPECT_FALSE(BankNameByBik("049205931", text));
+  directory = BankDirectory(voc.Path(), data.Path());
+  ASSERT_NE(directory.Imported(), nullptr);
+  EXPECT_FALSE(directory.IsComplete());
+  EXPECT_FALSE(directory.NameByBik("049205931", text));
 }
 
 }  // namespace

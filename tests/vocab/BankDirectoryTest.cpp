@@ -70,28 +70,31 @@ std::string DirectoryFile(const std::vector<std::vector<std::string>>& utf8Rows,
 
 class BankDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("VYR_HOME", folder.Path().c_str(), 1);
-    FreeBankDirectory();
-  }
-  void TearDown() override { FreeBankDirectory(); }
+  void SetUp() override { setenv("VYR_HOME", folder.Path().c_str(), 1); }
 
+  // The directory of a folder, with nothing imported.
+  static BankDirectory From(const std::filesystem::path& voc, const TempFolder& data) {
+    return BankDirectory(voc, data.Path() / "banks");
+  }
   void Load(const std::string& bytes) {
     folder.Write("bnkseek.dbf", bytes);
-    LoadBankDirectory(folder.Path());
+    directory = From(folder.Path(), noImport);
   }
-  std::string Name(std::string_view bik) {
+  static std::string Name(const BankDirectory& in, std::string_view bik) {
     std::string text = "unchanged";
-    BankNameByBik(bik, text);
+    in.NameByBik(bik, text);
     return U(text);
   }
-  std::string Account(std::string_view bik) {
+  std::string Name(std::string_view bik) const { return Name(directory, bik); }
+  std::string Account(std::string_view bik) const {
     std::string account = "unchanged";
-    BankAccountByBik(bik, account);
+    directory.AccountByBik(bik, account);
     return account;
   }
 
   TempFolder folder;
+  TempFolder noImport;
+  BankDirectory directory;
 };
 
 TEST_F(BankDirectoryTest, ImportsCleanedFieldsInCodePage866) {
@@ -128,23 +131,23 @@ TEST_F(BankDirectoryTest, ReadsAFileWithoutTheMarkerField) {
   EXPECT_EQ(Name("044525225"), "КБ СБЕРБАНК Г. МОСКВА");
 }
 
-TEST_F(BankDirectoryTest, LoadsOnceUntilFreedAndThenFromTheNewFolder) {
+TEST_F(BankDirectoryTest, EachDirectoryAnswersFromItsOwnFolderOnly) {
   Load(DirectoryFile({{"044525225", "30101810400000000225", "ПЕРВЫЙ", "МОСКВА", "20", "1", "+"}}));
   TempFolder other;
   other.Write("bnkseek.dbf",
               DirectoryFile({{"044525225", "30101810400000000225", "ВТОРОЙ", "МОСКВА", "20", "1", "+"}}));
-  LoadBankDirectory(other.Path());
-  EXPECT_EQ(Name("044525225"), "ПЕРВЫЙ Г. МОСКВА") << "a second load does nothing";
-  FreeBankDirectory();
-  EXPECT_EQ(Name("044525225"), "unchanged");
-  LoadBankDirectory(other.Path());
-  EXPECT_EQ(Name("044525225"), "ВТОРОЙ Г. МОСКВА");
+  const BankDirectory second = From(other.Path(), noImport);
+  EXPECT_EQ(Name("044525225"), "ПЕРВЫЙ Г. МОСКВА") << "a second directory leaves the first as it was";
+  EXPECT_EQ(Name(second, "044525225"), "ВТОРОЙ Г. МОСКВА");
+  EXPECT_EQ(Name(BankDirectory(), "044525225"), "unchanged") << "an empty directory knows no bank";
+  const BankDirectory moved = std::move(directory);
+  EXPECT_EQ(Name(moved, "044525225"), "ПЕРВЫЙ Г. МОСКВА") << "a moved directory keeps its banks";
 }
 
 TEST_F(BankDirectoryTest, FindsNothingSilentlyWhenTheFileIsMissingOrDamaged) {
-  LoadBankDirectory(folder.Path());
+  directory = From(folder.Path(), noImport);
   EXPECT_EQ(Account("044525225"), "unchanged");
-  FreeBankDirectory();
+  EXPECT_EQ(U(directory.Summary()), "Справочник БИК: 0 записей");
   Load("not a table");
   EXPECT_EQ(Account("044525225"), "unchanged");
 }
@@ -153,7 +156,7 @@ TEST_F(BankDirectoryTest, TakesARelativeFolderFromTheHomeDirectory) {
   std::filesystem::create_directory(folder.Path() / "voc");
   folder.Write("voc/bnkseek.dbf",
                DirectoryFile({{"044525225", "30101810400000000225", "СБЕРБАНК", "МОСКВА", "20", "1", "+"}}));
-  LoadBankDirectory("voc");
+  directory = From("voc", noImport);
   EXPECT_EQ(Name("044525225"), "СБЕРБАНК Г. МОСКВА");
 }
 

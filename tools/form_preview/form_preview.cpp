@@ -13,7 +13,10 @@
 #include "gui/form/CZelPltForm.h"
 #include "gui/form/DialogBuilder.h"
 #include "gui/form/FormHost.h"
+#include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
+#include "core/SupportLibrary.h"
+#include "vocab/BankDirectory.h"
 #include "forms/PaymentControls.h"
 #include "qt/QtText.h"
 
@@ -75,9 +78,11 @@ int main(int argc, char** argv) {
   }
   const bool order = args[1] == QLatin1String(kPaymentOrderId.data(), kPaymentOrderId.size());
   PreviewHost host;
+  const BankDirectory directory(std::filesystem::absolute(GetHomeDirectory() / "voc"),
+                                DataFolderFor(DataKind::BankDirectories));
   std::unique_ptr<CZelFormView> form;
-  if (order) form = std::make_unique<CZelPltForm>(&host);
-  else form = std::make_unique<CZelPlnForm>(&host);
+  if (order) form = std::make_unique<CZelPltForm>(&host, CheckSources{directory});
+  else form = std::make_unique<CZelPlnForm>(&host, CheckSources{directory});
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

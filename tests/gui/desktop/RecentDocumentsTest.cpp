@@ -90,7 +90,7 @@ TEST_F(RecentDocumentsTest, TheProfileKeepsFullUtf8PathsAndEmptiesVacantPlaces) 
 class RecentDocumentsMenuTest : public RecentDocumentsTest {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     recent_.Attach(*frame_);

@@ -91,8 +91,9 @@ struct WindowSize {
 template <typename Form>
 void CheckAtEverySize(std::span<const WholeValue> values) {
   FakeHost host;
+  const BankDirectory directory = WidgetTestDirectory();
   QMainWindow window;
-  auto* page = new FormPage(new Form(&host), &window);
+  auto* page = new FormPage(new Form(&host, CheckSources{directory}), &window);
   window.setCentralWidget(page);
   const double ratio = window.devicePixelRatioF();
   const WindowSize sizes[] = {{420, 340}, {700, 560}, {900, 760}, {1300, 1000}};
@@ -228,7 +229,8 @@ std::vector<double> EveryFontZoom(const CZelFormView& form) {
 template <typename Form>
 void CheckValuesAtEveryZoom(std::span<const WidestCode> codes) {
   FakeHost host;
-  Form form(&host);
+  const BankDirectory directory = WidgetTestDirectory();
+  Form form(&host, CheckSources{directory});
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const std::vector<double> zooms = EveryFontZoom(form);

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@
 #include "gui/form/FormHost.h"
 #include "qt/QtText.h"
 #include "tests/common/TestText.h"
+#include "tests/gui/form/WidgetTestBanks.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 
 class FakeHost : public FormHost {
  public:
@@ -59,7 +64,10 @@ template <typename Form>
 class ShownForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    form_ = std::make_unique<Form>(&host_);
+    if constexpr (std::is_constructible_v<Form, FormHost*, const CheckSources&>)
+      form_ = std::make_unique<Form>(&host_, sources_);
+    else
+      form_ = std::make_unique<Form>(&host_);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     form_->activateWindow();
@@ -99,5 +107,10 @@ class ShownForm : public ::testing::Test {
   }
 
   FakeHost host_;
+  // What a payment form is given: the test's directory and the rules of the program's
+  // folder; they outlive the form.
+  const BankDirectory directory_ = WidgetTestDirectory();
+  const std::optional<SingleTaxPaymentRules> rules_ = ReadProgramSingleTaxPaymentRules();
+  const CheckSources sources_{directory_, rules_ ? &*rules_ : nullptr};
   std::unique_ptr<Form> form_;
 };

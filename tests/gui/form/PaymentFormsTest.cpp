@@ -246,7 +246,7 @@ TEST_F(PaymentOrder, PayerToggleUnlocksAndLocksThePayersRequisites) {
 
 TEST_F(PaymentOrder, FillsOnlyTheEmptyBankFieldsFromTheDirectory) {
   std::string name;
-  ASSERT_TRUE(BankNameByBik(kKnownBik, name)) << "the test directory did not load";
+  ASSERT_TRUE(directory_.NameByBik(kKnownBik, name)) << "the test directory did not load";
   SetText(kPayerBank.bic, kKnownBik);
   SetText(kPayerBank.account, "30101810000000000001");
   SetText(kPayerBank.name, "");
@@ -272,11 +272,21 @@ void TypeAtFocus(const char* ascii) {
   for (const char* c = ascii; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
 }
 
+// The rubles take the digits of the largest sum and no more; what is refused is said.
+TYPED_TEST(PaymentForm, TheRublesTakeNoMoreDigitsThanTheLargestSum) {
+  this->SetText(kSumRubles, "");
+  ASSERT_TRUE(this->Focus(kSumRubles));
+  TypeAtFocus("9999999999999999999");
+  EXPECT_EQ(this->Text(kSumRubles), "999999999999999");
+  ASSERT_FALSE(this->host_.messages.isEmpty());
+  EXPECT_TRUE(this->host_.messages.back().contains(QStringLiteral("15"))) << this->host_.messages.back().toStdString();
+}
+
 TEST_F(PaymentOrder, ABikTypedOverAnotherRefillsTheBankButKeepsWhatWasTypedByHand) {
   std::string firstName, secondName, secondAccount;
-  ASSERT_TRUE(BankNameByBik(kKnownBik, firstName));
-  ASSERT_TRUE(BankNameByBik(kSecondBik, secondName));
-  ASSERT_TRUE(BankAccountByBik(kSecondBik, secondAccount));
+  ASSERT_TRUE(directory_.NameByBik(kKnownBik, firstName));
+  ASSERT_TRUE(directory_.NameByBik(kSecondBik, secondName));
+  ASSERT_TRUE(directory_.AccountByBik(kSecondBik, secondAccount));
   const auto typeBikOver = [this](const char* bik) {
     ASSERT_TRUE(Focus(kRecipientBank.bic));
     SetText(kRecipientBank.bic, bik);
@@ -367,7 +377,7 @@ TEST_F(PaymentOrder, ChecksWhatItsStoreHolds) {
   form_->UpdateFields(true);
   ErrorList viaForm, direct;
   const bool passed = form_->CheckDocument(viaForm);
-  EXPECT_EQ(passed, CheckPaymentOrder(form_->Store(), direct));
+  EXPECT_EQ(passed, CheckPaymentOrder(form_->Store(), direct, ProgramCheckContext(kPaymentOrderId, sources_)));
   EXPECT_FALSE(passed);
   EXPECT_EQ(viaForm, direct);
 }
@@ -469,10 +479,10 @@ TEST_F(PaymentRequest, HasNoVocabularies) {
   EXPECT_EQ(host_.vocabularies[1], "");
 }
 
-TEST_F(PaymentRequest, FillsBanksFromTheDirectoryThePaymentOrderLoaded) {
-  CZelPltForm order(&host_);
+// No payment order exists: the request fills its banks from the directory it was given.
+TEST_F(PaymentRequest, FillsBanksFromTheDirectoryItIsGiven) {
   std::string name;
-  ASSERT_TRUE(BankNameByBik(kSecondBik, name));
+  ASSERT_TRUE(directory_.NameByBik(kSecondBik, name));
   SetText(kPayerBank.bic, kSecondBik);
   ASSERT_TRUE(Leave(kPayerBank.bic));
   EXPECT_EQ(Text(kPayerBank.account), "30101810500000000653");

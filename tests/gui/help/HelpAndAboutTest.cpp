@@ -25,6 +25,7 @@
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
 #include "tests/common/TempFolder.h"
+#include "vocab/BankDirectory.h"
 
 namespace {
 
@@ -199,18 +200,22 @@ TEST(ContextHelpMode, EndsWhenItsFrameIsDestroyed) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(AboutDialog, ShowsTheIconTheVersionAndADefaultOk) {
-  CAboutDlg dialog;
+TEST(AboutDialog, ShowsTheIconTheVersionTheDirectoryGivenAndADefaultOk) {
+  const BankDirectory directory;  // none: no bank
+  CAboutDlg dialog(directory);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("О Программе"));
   QLabel* version = nullptr;
   QLabel* icon = nullptr;
+  QLabel* summary = nullptr;
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("Справочник БИК: 0 записей")) summary = label;
     // The build's one version number, major and minor.
     if (label->text() == QStringLiteral("Ky Платежные Документы ver %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
     if (!label->pixmap().isNull()) icon = label;
   }
   ASSERT_NE(version, nullptr);
   ASSERT_NE(icon, nullptr);
+  EXPECT_NE(summary, nullptr) << "the summary of the directory given";
   EXPECT_GE(icon->pixmap().width() / icon->pixmap().devicePixelRatio(), 32);
   EXPECT_TRUE(HasVisiblePixel(icon->pixmap().toImage()));
   const auto buttons = dialog.findChildren<QPushButton*>();
@@ -229,7 +234,8 @@ TEST(AboutDialog, EnterAndEscapeCloseIt) {
     int result;
   };
   for (const Case& c : {Case{Qt::Key_Return, QDialog::Accepted}, Case{Qt::Key_Escape, QDialog::Rejected}}) {
-    CAboutDlg dialog;
+    const BankDirectory directory;
+    CAboutDlg dialog(directory);
     OnNextModal<CAboutDlg>([key = c.key](CAboutDlg* shown) { QTest::keyClick(shown, key); });
     EXPECT_EQ(dialog.exec(), c.result) << c.key;
   }

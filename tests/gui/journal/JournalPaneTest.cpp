@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDockWidget>
@@ -28,6 +30,9 @@
 #include "store/DocumentFile.h"
 #include "gui/journal/DocumentJournal.h"
 #include "forms/DocumentPrinting.h"
+#include "core/FormIdentity.h"
+#include "store/HistoryStore.h"
+#include "core/SupportLibrary.h"
 #include "tests/common/PdfPages.h"
 #include "core/FileAccess.h"
 #include "gui/journal/JournalTableModel.h"
@@ -58,7 +63,7 @@ FieldMap OrderFields(const char* number, const char* date, const char* recipient
 class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
@@ -401,6 +406,44 @@ TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEac
   EXPECT_EQ(printed, 2u);
 }
 
+// Each printed row leaves its dated copy where the window's own print leaves one: in the
+// history folder, named after its form and number, and nothing in the program folder.
+TEST_F(JournalPaneTest, CtrlPInThePaneLeavesEachHistoryCopyInTheHistoryFolder) {
+  const FieldMap first = OrderFields("201", "16.02.2026", "ООО «Лютик»", "100-00");
+  const FieldMap second = OrderFields("202", "16.02.2026", "ООО «Лютик»", "200-00");
+  const fs::path a = Recorded("a.kyd", first, 10);
+  const fs::path b = Recorded("b.kyd", second, 20);
+  ShowPane();
+  Pane().Refresh();
+  ASSERT_EQ(Model().rowCount(), 2);
+  Pane().Table()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(WaitFor([this] { return frame_->GetFocusedPane() == PaneKind::JournalPane; }));
+  Pane().Table()->selectAll();
+  ASSERT_EQ(Pane().SelectedDocuments().size(), 2u);
+
+  QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+  frame_->Commands().Action(57607)->trigger();
+  if (watch) delete watch;
+
+  const fs::path history = DataFolderFor(DataKind::History);
+  std::map<fs::path, fs::path> copies;  // document -> its history copy
+  for (const JournalActionRow& action : Index().Actions())
+    if (action.action == JournalAction::Printed) copies[action.document] = action.historyCopy;
+  ASSERT_EQ(copies.size(), 2u);
+  for (const auto& [document, fields] : {std::pair{a, first}, std::pair{b, second}}) {
+    SCOPED_TRACE(document.string());
+    const fs::path copy = copies[document];
+    ASSERT_FALSE(copy.empty()) << "no history copy recorded";
+    EXPECT_EQ(copy.parent_path().parent_path(), history) << copy;
+    EXPECT_EQ(copy.filename(), HistoryFileName(FormTitleById("0401060"), "0401060", fields)) << copy;
+    const auto kept = LoadDocumentFile(copy, nullptr);
+    ASSERT_TRUE(kept.has_value()) << "the copy is on disk: " << copy;
+    EXPECT_EQ(FieldValue(kept->fields, "NDOC"), FieldValue(fields, "NDOC"));
+    EXPECT_FALSE(fs::exists(GetProgramDirectory() / copy.parent_path().filename()))
+        << "a day folder beside the program's files";
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -417,7 +460,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
   const fs::path place = DataFolderFor(DataKind::Journal);
   fs::create_directories(place);
   ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
-  auto frame = std::make_unique<CMainFrame>();
+  auto frame = std::make_unique<CMainFrame>(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
   QString told;
   OnNextModal<QMessageBox>([&told](QMessageBox* box) {
@@ -434,7 +477,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
 // The search lines of the panes hidden at start get their clear button when first shown.
 TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
   AppTestFolders folders;
-  CMainFrame frame;
+  CMainFrame frame(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QLineEdit* search = frame.JournalList()->SearchLine();

@@ -128,7 +128,7 @@ TEST(PaymentQrDialog, WithoutThePayeesAccountSaysWhatIsMissingAndOffersNoCode) {
 
 TEST(PaymentQrDialog, OpensFromTheServiceMenuOnTheActiveDocument) {
   AppTestFolders folders;
-  CMainFrame frame;
+  CMainFrame frame(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(frame.ActivateFormById("0401060"));
   CZelFormView* form = frame.GetActiveForm();

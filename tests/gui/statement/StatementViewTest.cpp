@@ -112,7 +112,7 @@ TEST_F(StatementViewTest, ThePayerOfAnIncomingPaymentGoesIntoTheCounterpartyBook
 // journal and opens the view; a file that is not a statement is refused.
 TEST(StatementWindowTest, TheMenuCommandMarksTheOrderInTheJournalAndShowsTheView) {
   AppTestFolders folders;
-  auto frame = std::make_unique<CMainFrame>();
+  auto frame = std::make_unique<CMainFrame>(folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
   Journal* index = frame->JournalOfDocuments().Index();

@@ -26,7 +26,7 @@ class BankPaneTest : public ::testing::Test {
   void SetUp() override {
     const auto sample = std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml";
     ASSERT_TRUE(ImportBankDirectoryFile(sample, DataFolderFor(DataKind::BankDirectories)).imported);
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = std::make_unique<CMainFrame>(folders_.LoadBankDirectory(), folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     frame_->activateWindow();

@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "gui/CMainFrame.h"
+#include "program/ProgramCommandLine.h"
+#include "vocab/BankDirectory.h"
 #include "gui/vocab/CVocDlg.h"
 #include "gui/vocab/CVocEditDlg.h"
 #include "gui/vocab/CVocWnd.h"
@@ -424,7 +426,8 @@ class VocabularyCommandsTest : public ::testing::Test {
     WriteBytes(voc_ / "status.vc1", VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
     SetProgramDirectory(folder_ / "program");
     SetApplicationProfilePath(folder_ / "profile" / "vyr_l.ini");
-    frame_ = std::make_unique<CMainFrame>();
+    directory_ = LoadProgramBankDirectory();
+    frame_ = std::make_unique<CMainFrame>(directory_, nullptr);  // no single tax payment here
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
   }
@@ -455,6 +458,7 @@ class VocabularyCommandsTest : public ::testing::Test {
   std::filesystem::path kbkFile_ = voc_ / "kbk.vc1";
   std::string kbkBytes_ =
       VocabularyBytes("Код КБК", "Значение\tКомментарий", {"18210102010011000110\tНДФЛ", "18210301000011000110\tНДС"});
+  BankDirectory directory_;  // the window's, which goes first
   std::unique_ptr<CMainFrame> frame_;
 };
 
