@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
+
 #include "vocab/BankDirectoryFiles.h"
+#include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "core/Settings.h"
+#include "program/CheckCommand.h"
 #include "program/ProgramCommandLine.h"
 #include "program/ProgramModules.h"
 
@@ -15,6 +19,11 @@ VYR_MODULE_ENTRY int VyrRunCommand(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("vyr"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
   const DataPlaces places = DataPlaces::OfRunningProgram();
+  // Nothing is written where the command happens to run.
+  if (const std::string problem = places.Problem(); !problem.empty()) {
+    std::cerr << "vyr: " << Cp1251ToUtf8(problem) << '\n';
+    return kExitUnusableInput;
+  }
   const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments(), &app)) return *usage;

@@ -14,7 +14,6 @@
 #include "documents/DirectJournalRecorder.h"
 #include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
-#include "qt/QtText.h"
 #include "core/Settings.h"
 
 namespace {
@@ -25,26 +24,26 @@ std::string PathUtf8(const std::filesystem::path& path) { return path.string(); 
 
 }  // namespace
 
-std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser, const QStringList& documents,
-                                            const DataPlaces& places, const ApplicationProfile& profile,
+std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
+                                            const std::vector<std::filesystem::path>& documents, int argc,
+                                            char* argv[], const DataPlaces& places, const ApplicationProfile& profile,
                                             const CheckSources& sources, std::ostream& out,
                                             std::ostream& errors) const {
   if (parser.isSet(export_)) {
-    if (documents.isEmpty()) {
+    if (documents.empty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
       return kExchangeUnusable;
     }
-    std::vector<std::filesystem::path> files;
-    for (const QString& document : documents) files.push_back(ToFilePath(document));
-    return RunExportCommand(places, ToFilePath(parser.value(export_)), files, sources, out, errors);
+    return RunExportCommand(places, RawPath(parser.value(export_), argc, argv), documents, sources, out, errors);
   }
   if (parser.isSet(import_)) {
-    if (!parser.isSet(to_) || !documents.isEmpty()) {
+    if (!parser.isSet(to_) || !documents.empty()) {
       errors << "vyr --import-1c: " << Cp1251ToUtf8("укажите один файл и папку: --import-1c ФАЙЛ --to ПАПКА"_w)
              << '\n';
       return kExchangeUnusable;
     }
-    return RunImportCommand(places, profile, ToFilePath(parser.value(import_)), ToFilePath(parser.value(to_)), out,
+    return RunImportCommand(places, profile, RawPath(parser.value(import_), argc, argv),
+                            RawPath(parser.value(to_), argc, argv), out,
                             errors);
   }
   return std::nullopt;
@@ -73,6 +72,7 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
   if (outcome.exit == kExchangeDone) {
+    for (const std::string& warning : outcome.warnings) Print(out, warning);
     out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
         << '\n';
     RecordInJournalOf(places, JournalAction::Exported, documents, errors);
@@ -82,7 +82,19 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
 
 int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
                      const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
-  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile));
+  // The folder goes into the journal first, then each document as soon as it is written: an
+  // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
+  std::string journalError;
+  const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &journalError);
+  if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
+  const auto record = [&journal, &journalError](const std::filesystem::path& document, const ExchangeDocument& content) {
+    if (journal && journalError.empty())
+      journal->Record({JournalAction::Imported, CurrentTime(), std::filesystem::absolute(document), {},
+                       {content.formId, content.fields}},
+                      &journalError);
+  };
+  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile), record);
+  if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
@@ -90,7 +102,7 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
   for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
   out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
-  RecordInJournalOf(places, JournalAction::Imported, outcome.written, errors);
+
   return outcome.exit;
 }
 

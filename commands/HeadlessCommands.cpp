@@ -37,8 +37,8 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       const BankDirectory noDirectory;
       const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
       return exchange_
-          ->Run(parser_, documents, places, profile, {noDirectory, rules ? &*rules : nullptr, &profile}, std::cout,
-                std::cerr)
+          ->Run(parser_, Documents(argc, argv), argc, argv, places, profile,
+                {noDirectory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr)
           .value_or(kExitUnusableInput);
     }
     case ProgramCommand::Check:

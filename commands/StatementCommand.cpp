@@ -1,6 +1,7 @@
 #include "commands/StatementCommand.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "program/CheckCommand.h"
@@ -9,6 +10,8 @@
 #include "core/DataPlaces.h"
 #include "core/FileAccess.h"
 #include "journal/Journal.h"
+#include "exchange/StatementChecker.h"
+#include "journal/StatementMatcher.h"
 #include "journal/StatementMatching.h"
 
 namespace {
@@ -39,22 +42,36 @@ int RunStatementCommand(const DataPlaces& places, const std::vector<std::filesys
   }
   int worst = kExitCorrect;
   for (const std::filesystem::path& file : files) {
+    // Read line by line, each operation checked and matched as it comes: a statement of any
+    // length is never held in memory.
+    StatementReadResult statement;
+    std::optional<StatementChecker> checker;
+    std::optional<StatementMatcher> matcher;
     std::error_code failure;
-    const auto bytes = ReadWholeFile(file, failure);
-    if (!bytes) {
+    const bool read = ReadStatementFile(
+        file, statement,
+        [&] {
+          checker.emplace(statement);
+          matcher.emplace(*journal, statement.accounts, !journal->ReadOnly(), CurrentTime());
+        },
+        [&](StatementOperation&& operation) {
+          checker->Add(operation);
+          matcher->Add(operation);
+        },
+        failure);
+    if (!read) {
       errors << kCommand << Cp1251ToUtf8(FileErrorMessage("прочитать"_w, file, failure)) << '\n';
       worst = kExitUnusableInput;
       continue;
     }
-    const StatementReadResult statement = ReadStatementText(*bytes);
-    const StatementCheck check = CheckStatement(statement);
+    const StatementCheck check = checker->Finish();
     if (!check.usable) {
       for (const std::string& fault : check.faults)
         errors << kCommand << file.string() << ": " << Cp1251ToUtf8(fault) << '\n';
       worst = kExitUnusableInput;
       continue;
     }
-    const StatementMatch match = MatchStatement(*journal, statement, !journal->ReadOnly(), CurrentTime());
+    const StatementMatch match = matcher->Finish();
     for (std::size_t i = 0; i < statement.accounts.size(); ++i)
       out << Cp1251ToUtf8(StatementAccountLine(statement.accounts[i], check.accounts[i], match.accounts[i])) << '\n';
     for (const std::string& fault : check.faults) out << Cp1251ToUtf8(fault) << '\n';

@@ -1,7 +1,14 @@
 #include "core/DataPlaces.h"
 
-#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/CodePage.h"
 #include "core/FileAccess.h"
 
 namespace fs = std::filesystem;
@@ -99,10 +106,33 @@ bool DataPlaces::PrepareUserDataFolder() const {
   return true;
 }
 
+namespace {
+
+// $HOME when it is an absolute path, otherwise the home of the user's account; empty when
+// neither names a folder.
+fs::path HomeOfUser() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  passwd entry {};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (found == nullptr || found->pw_dir == nullptr || !fs::path(found->pw_dir).is_absolute()) return {};
+  return found->pw_dir;
+}
+
+}  // namespace
+
 fs::path UserDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute())
     return fs::path(data) / "vyr";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return fs::path(home) / ".local" / "share" / "vyr";
+  if (const fs::path home = HomeOfUser(); !home.empty()) return home / ".local" / "share" / "vyr";
+  return {};
+}
+
+std::string DataPlaces::Problem() const {
+  if (!installed_ || !programFolder_.empty()) return {};
+  return std::string("не задана папка для данных программы: нет ни XDG_DATA_HOME, ни HOME, ни домашней папки "
+                     "пользователя в системе"_w);
 }

@@ -5,6 +5,7 @@
 // $XDG_DATA_HOME/vyr (default ~/.local/share/vyr), which is then its program folder.
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 enum class DataKind { History, BankDirectories, Journal, Groups, Gallery };
@@ -51,6 +52,10 @@ class DataPlaces {
   // False when the folder could not be made.
   bool PrepareUserDataFolder() const;
 
+  // Why an installed program has no folder to write its data to (Windows-1251); empty when it
+  // has. Nothing is then to be written, least of all where the command happens to run.
+  std::string Problem() const;
+
  private:
   DataPlaces(std::filesystem::path programFolder, std::filesystem::path homeFolder, std::filesystem::path shippedFolder,
              bool installed);
@@ -61,5 +66,7 @@ class DataPlaces {
   bool installed_ = false;
 };
 
-// $XDG_DATA_HOME/vyr, or ~/.local/share/vyr: the folder an installed program writes to.
+// $XDG_DATA_HOME/vyr, or ~/.local/share/vyr: the folder an installed program writes to. Only
+// absolute paths count; without HOME the home of the user's account is taken. Empty when
+// there is none.
 std::filesystem::path UserDataFolder();

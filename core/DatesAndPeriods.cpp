@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -44,12 +46,11 @@ bool IsDigitOrSpace(char c) { return IsDigit(c) || c == ' '; }
 // The value of a text made only of decimal digits; nullopt for any other character.
 std::optional<int> DigitsValue(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value > static_cast<unsigned>(INT_MAX)) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // Like atoi: leading spaces, then digits up to the first other character; 0 when none.
@@ -113,13 +114,6 @@ bool DottedTextToParts(std::string_view text, DateParts& parts) {
 int MonthNumber(std::string_view name) {
   const auto found = std::find(kMonthNames.begin(), kMonthNames.end(), name);
   return found == kMonthNames.end() ? 0 : static_cast<int>(found - kMonthNames.begin()) + 1;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int month, int year) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 bool IsDateSeparator(char c) { return c == '.' || c == '/'; }
@@ -196,9 +190,10 @@ bool CheckDate(std::string_view text) {
   const auto day = DigitsValue(text.substr(0, 2));
   const auto month = DigitsValue(text.substr(3, 2));
   const auto year = DigitsValue(text.substr(6, 4));
-  if (!IsAcceptedYear(year, kEarliestDateYear)) return false;
-  if (!month || *month < 1 || *month > 12) return false;
-  return day && *day >= 1 && *day <= DaysInMonth(*month, *year);
+  if (!IsAcceptedYear(year, kEarliestDateYear) || !month || !day) return false;
+  return std::chrono::year_month_day{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                                     std::chrono::day(static_cast<unsigned>(*day))}
+      .ok();
 }
 
 bool CheckTaxPeriod(std::string_view text) {

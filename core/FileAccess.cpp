@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -210,6 +211,28 @@ class TemporaryFile {
   }
 
   bool Close() { return fd_.Close(); }
+
+  // Gives the written file the name `target` only when nothing has that name yet: EEXIST
+  // when something has; another failure of an anonymous file means it cannot be linked here.
+  std::error_code ClaimName(const std::string& target) {
+    if (!named_) {
+      const std::string procPath = "/proc/self/fd/" + std::to_string(fd_.Get());
+      if (::linkat(AT_FDCWD, procPath.c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+      const std::error_code error = LastError();
+      if (error.value() == EEXIST) return error;
+      if (::linkat(fd_.Get(), "", folder_, target.c_str(), AT_EMPTY_PATH) == 0) return {};
+      return errno == EEXIST ? LastError() : error;
+    }
+    if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return LastError();
+      // A file system without the exclusive rename: a hard link claims the name as surely.
+      if (::linkat(folder_, name_.c_str(), folder_, target.c_str(), 0) != 0) return LastError();
+      ::unlinkat(folder_, name_.c_str(), 0);
+    }
+    named_ = false;
+    Forget();
+    return {};
+  }
 
   std::error_code CommitAs(const std::string& target) {
     if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) return LastError();
@@ -525,6 +548,71 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   return {};
 }
 
+fs::path NumberedFileName(const fs::path& wanted, int number) {
+  if (number <= 1) return wanted;
+  return wanted.parent_path() / (wanted.stem().string() + " (" + std::to_string(number) + ")" + wanted.extension().string());
+}
+
+void SweepStaleTemporaryFiles(const fs::path& folder) {
+  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.IsOpen()) SweepStaleTemporaryFiles(directory.Get());
+}
+
+std::optional<fs::path> WriteNewFile(const fs::path& wanted, std::string_view bytes, std::error_code& error,
+                                     const NewFileOptions& options, int* number) {
+  InstallCleanupOnSignals();
+  error.clear();
+  const std::string name = wanted.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    error = {EISDIR, std::generic_category()};
+    return std::nullopt;
+  }
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.IsOpen()) {
+    error = LastError();
+    return std::nullopt;
+  }
+  if (options.sweep) SweepStaleTemporaryFiles(directory.Get());
+  std::error_code ec;
+  const fs::path absoluteFolder = fs::absolute(folder, ec);
+  TemporaryFile temporary(directory.Get(), (ec ? folder : absoluteFolder).string());
+  int taken = std::max(number ? *number : 1, 1);
+  for (const bool anonymous : {true, false}) {
+    if ((error = temporary.Open(anonymous))) return std::nullopt;
+    const int fd = temporary.Descriptor();
+    if ((error = WriteAll(fd, bytes))) return std::nullopt;
+    struct stat written {};
+    if (::fstat(fd, &written) != 0) {
+      error = LastError();
+      return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(written.st_size) != bytes.size()) {
+      error = FileAccessError::ShortWrite;
+      return std::nullopt;
+    }
+    if (::fchmod(fd, NewFileMode()) != 0 || (options.sync && ::fsync(fd) != 0)) {
+      error = LastError();
+      return std::nullopt;
+    }
+    for (;; ++taken) {
+      const fs::path candidate = NumberedFileName(wanted, taken);
+      error = temporary.ClaimName(candidate.filename().string());
+      if (!error) {
+        temporary.Discard();  // the descriptor (and, for a named file, nothing else)
+        if (options.sync) ::fsync(directory.Get());
+        if (number) *number = taken;
+        return candidate;
+      }
+      if (error.value() != EEXIST || taken == std::numeric_limits<int>::max()) break;
+    }
+    // An anonymous file that cannot be linked here: write once more into a named one.
+    if (!temporary.Anonymous()) return std::nullopt;
+    temporary.Discard();
+  }
+  return std::nullopt;
+}
+
 std::error_code AppendFileContents(const fs::path& file, std::string_view bytes, std::uint64_t* start) {
   // Opened without waiting (a FIFO under the name would block), and only a regular file
   // with a write permission bit is appended to.
@@ -547,6 +635,15 @@ std::error_code AppendFileContents(const fs::path& file, std::string_view bytes,
     if (auto error = WriteAll(descriptor.Get(), bytes.substr(static_cast<std::size_t>(written)))) return error;
   if (::fsync(descriptor.Get()) != 0) return LastError();
   if (!descriptor.Close()) return LastError();
+  return {};
+}
+
+std::error_code RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return LastError();
+  // A file system without the exclusive rename: a hard link takes the name as surely.
+  if (::link(from.c_str(), to.c_str()) != 0) return LastError();
+  ::unlink(from.c_str());
   return {};
 }
 

@@ -84,6 +84,9 @@ std::error_code ReplaceFileContents(const std::filesystem::path& file, std::stri
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                                     const ReplaceOptions& options);
 
+// Renames `from` to `to` unless something has that name (EEXIST then); never replaces.
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes every earlier write to the file system holding `folder` durable.
 std::error_code SyncFileSystemOf(const std::filesystem::path& folder);
 
@@ -93,6 +96,32 @@ bool IsTemporaryFileName(std::string_view name);
 // `wanted` when no file of that name exists, otherwise the first free "name (2).ext",
 // "name (3).ext", ... in the same folder.
 std::filesystem::path UnusedFileName(const std::filesystem::path& wanted);
+
+// "name.ext" for 1, "name (N).ext" for N above it.
+std::filesystem::path NumberedFileName(const std::filesystem::path& wanted, int number);
+
+struct NewFileOptions {
+  // False for writers of many files at once, which call SyncFileSystemOf at the end.
+  bool sync = true;
+  // False for writers of many files into one folder, which call SweepStaleTemporaryFiles
+  // once before the first.
+  bool sweep = true;
+};
+
+// Writes the bytes as a new file: under `wanted`, or, when anything at all has that name (a
+// file, a folder, a link even one that leads nowhere), under the first free "name (N).ext".
+// The complete file takes its name in one step that fails when the name is taken, so two
+// programs writing into one folder at once never take one name and nothing is replaced.
+// `number` (when given) is where the search starts (1 for the plain name) and receives the
+// number taken, so that a writer of many files of one name does not search from the start.
+// Written and synced as ReplaceFileContents writes. The path written, or nullopt with `error`.
+std::optional<std::filesystem::path> WriteNewFile(const std::filesystem::path& wanted, std::string_view bytes,
+                                                  std::error_code& error, const NewFileOptions& options = {},
+                                                  int* number = nullptr);
+
+// Removes temporary files of ours older than an hour (left by saves that were killed) from
+// the folder.
+void SweepStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // The reason alone, in Russian (Windows-1251).
 std::string FileErrorReason(std::error_code error);

@@ -8,11 +8,6 @@
 
 namespace {
 
-struct RequiredField {
-  std::string_view code;
-  std::string_view message;
-};
-
 // Both payment forms share this table, so its messages name the payment order.
 constexpr std::array<RequiredField, 15> kRequiredFields = {{
     {"NDOC", "Отсутствует номер платежного поручения"_w},
@@ -41,6 +36,8 @@ constexpr std::size_t kKbkLength = 20;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::span<const RequiredField> RequiredFields() { return kRequiredFields; }
 
 std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors) {
   std::size_t missing = 0;
@@ -75,8 +72,7 @@ bool IsUinLetter(char c) {
 bool CheckInnFormat(std::string_view text) {
   if (text == "0") return true;
   if (!IsAllDigits(text)) return false;
-  if (text.size() == 5) return true;  // КИО
-  if (text.size() != 10 && text.size() != 12) return false;
+  if (text.size() != 5 && text.size() != 10 && text.size() != 12) return false;  // 5: КИО
   return !text.starts_with("00");
 }
 
@@ -96,7 +92,7 @@ bool CheckInnDigits(std::string_view text) {
 
 bool CheckKppFormat(std::string_view text) {
   if (text == "0") return true;
-  if (text.size() != kKppLength) return false;
+  if (text.size() != kKppLength || text.starts_with("00")) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool reasonPlace = i == 4 || i == 5;
     if (!IsDigit(text[i]) && !(reasonPlace && IsCapitalLatin(text[i]))) return false;
@@ -138,19 +134,20 @@ bool CheckUinFormat(std::string_view text) {
   return false;
 }
 
-// Weights 1..10 over the first 19 digits, modulo 11; a result of 10 is recomputed with the
-// weights moved on by two (3..12), and a second 10 gives 0.
+// Weights 1..10 (then 1.. again) over all digits but the last, modulo 11; a result of 10 is
+// recomputed with the weights moved on by two (3..12), and a second 10 gives 0.
 bool CheckUinDigit(std::string_view text) {
-  if (text.size() != 20 || !IsAllDigits(text)) return true;
-  const auto remainder = [&](int firstWeight) {
+  if ((text.size() != 20 && text.size() != 25) || !IsAllDigits(text)) return true;
+  const std::size_t last = text.size() - 1;
+  const auto remainder = [&](std::size_t firstWeight) {
     int sum = 0;
-    for (int i = 0; i < 19; ++i) sum += (text[i] - '0') * ((firstWeight - 1 + i) % 10 + 1);
+    for (std::size_t i = 0; i < last; ++i) sum += (text[i] - '0') * static_cast<int>((firstWeight - 1 + i) % 10 + 1);
     return sum % 11;
   };
   int digit = remainder(1);
   if (digit == 10) digit = remainder(3);
   if (digit == 10) digit = 0;
-  return digit == text[19] - '0';
+  return digit == text[last] - '0';
 }
 
 bool IsAllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }

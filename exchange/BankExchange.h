@@ -5,12 +5,16 @@
 
 #include <cstddef>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/FieldMap.h"
+#include "forms/FieldLengthLimits.h"
 
 // One payment document: its form identifier (0401060 or 0401061) and its field map.
 struct ExchangeDocument {
@@ -26,8 +30,8 @@ struct ExchangeHeader {
 };
 
 // The limits of bank clients on the values: purpose 210 characters, names 160.
-inline constexpr std::size_t kExchangePurposeLimit = 210;
-inline constexpr std::size_t kExchangeNameLimit = 160;
+inline constexpr std::size_t kExchangePurposeLimit = kPurposeLengthLimit;
+inline constexpr std::size_t kExchangeNameLimit = kPartyNameLengthLimit;
 
 // Everything that keeps a document from being written: a value over its limit, a sum
 // that is not a number of rubles and kopecks, an unknown form. Appended to `faults`;
@@ -72,6 +76,17 @@ struct ExchangeReadResult {
 // for a purpose that says «НДС не облагается», else `vatRate`.
 ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate = "22");
 
+// The longest line ReadExchangeFile takes (1 MiB; a real line is a key and a value of at most
+// a few hundred characters). A document with a longer line is not read, and said so.
+inline constexpr std::size_t kExchangeLineLimit = 1024 * 1024;
+
+// Reads a file as ReadExchangeText reads its bytes, without keeping the file or its documents
+// in memory: the file is read twice line by line (its code page, then its sections), and each
+// document goes to `take` as its section ends; `result` receives the rest. False with `error`
+// when the file cannot be read.
+bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRate, ExchangeReadResult& result,
+                      const std::function<void(ImportedSection&&)>& take, std::error_code& error);
+
 // "<form>-<number>-<date>.kyd" for an imported document, UTF-8, with only digits,
-// letters, ".", "-" and "_" of the number and date kept.
+// letters, ".", "-" and "_" of the number and date kept, the first 48 of each.
 std::string ImportedDocumentFileName(const ExchangeDocument& document);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = kExchangeByteOrderMark;
 // Only the start of a file is searched for the keys that tell its code page.
 constexpr std::size_t kSniffedBytes = 64 * 1024;
 
@@ -131,5 +131,49 @@ void DecodeExchangeBytes(std::string_view bytes, DecodedExchange& decoded) {
   if (copied > 0) {
     decoded.converted.append(bytes.substr(copied));
     decoded.text = decoded.converted;
+  }
+}
+
+void NoteExchangeLine(ExchangeEncodingEvidence& evidence, std::string_view line) {
+  if (evidence.sniffed == 0 && line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
+  bool multibyte = false;
+  if (evidence.wellFormedUtf8) {
+    evidence.wellFormedUtf8 = IsUtf8(line, multibyte);
+    evidence.multibyte = evidence.multibyte || multibyte;
+  }
+  if (evidence.sniffed < kSniffedBytes) {
+    static const KeySpellings spellings;
+    const std::string_view start = line.substr(0, kSniffedBytes - evidence.sniffed);
+    evidence.cp1251Keys += CountHits(start, spellings.cp1251);
+    evidence.cp866Keys += CountHits(start, spellings.cp866);
+    evidence.sniffed += start.size() + 1;
+  }
+}
+
+ExchangeEncoding DecidedExchangeEncoding(const ExchangeEncodingEvidence& evidence) {
+  if (evidence.wellFormedUtf8 && evidence.multibyte) return ExchangeEncoding::Utf8;
+  if (evidence.cp866Keys > evidence.cp1251Keys) return ExchangeEncoding::Dos866;
+  return ExchangeEncoding::Windows1251;
+}
+
+void DecodeExchangeLine(std::string_view line, ExchangeEncoding encoding, std::string& out, std::string_view& note) {
+  out.clear();
+  note = {};
+  bool replaced = false, multibyte = false;
+  switch (encoding) {
+    case ExchangeEncoding::Utf8:
+      AppendUtf8AsCp1251(line, out, replaced);
+      if (replaced) note = "знаки, которых нет в Windows-1251, заменены на «?»"_w;
+      return;
+    case ExchangeEncoding::Dos866:
+      out = Cp866ToCp1251(line);
+      return;
+    case ExchangeEncoding::Windows1251:
+      if (IsUtf8(line, multibyte) && multibyte) {
+        AppendUtf8AsCp1251(line, out, replaced);
+        note = "текст в UTF-8 прочитан как UTF-8"_w;
+      } else {
+        out.assign(line);
+      }
   }
 }

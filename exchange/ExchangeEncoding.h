@@ -23,3 +23,19 @@ struct DecodedExchange {
 // in a Windows-1251 file are read as UTF-8. Characters that Windows-1251 cannot hold
 // become "?", and each such line is noted.
 void DecodeExchangeBytes(std::string_view bytes, DecodedExchange& decoded);
+
+// The same decision for a file read line by line (lines without their ends, the first with its
+// byte-order mark): every line noted, then the encoding decided, then each line decoded.
+struct ExchangeEncodingEvidence {
+  bool wellFormedUtf8 = true;  // every line so far
+  bool multibyte = false;      // some character outside ASCII
+  std::size_t sniffed = 0;     // bytes of the file's start whose keys were counted
+  std::size_t cp1251Keys = 0, cp866Keys = 0;
+};
+void NoteExchangeLine(ExchangeEncodingEvidence& evidence, std::string_view line);
+ExchangeEncoding DecidedExchangeEncoding(const ExchangeEncodingEvidence& evidence);
+// One line (the byte-order mark of the first dropped by the caller) in Windows-1251, into
+// `out`; `note` receives what DecodeExchangeBytes notes of the line, when anything.
+void DecodeExchangeLine(std::string_view line, ExchangeEncoding encoding, std::string& out, std::string_view& note);
+// The byte-order mark the first line may start with.
+inline constexpr std::string_view kExchangeByteOrderMark = "\xEF\xBB\xBF";

@@ -14,27 +14,10 @@
 
 enum ExchangeForms : std::uint8_t { kOrderForm = 1, kRequestForm = 2, kBothForms = 3 };
 
-// The field codes the exchange reads and writes, as indices (in the byte order of the codes).
-enum class FieldSlot : std::uint8_t {
-  BPLT_ACC, BPLT_BIC, BPLT_NAME, BPOL_ACC, BPOL_BIC, BPOL_NAME, CODBCLAS, CODE, CODOKATO, DDNAL, DOC_DATE,
-  NALPER, NALPLAT, NAZN_PL, NDNAL, NDOC, NDS, NDS_PR, OCHER, PLAT_ACC, PLAT_INN, PLAT_KPP, PLAT_NAME,
-  POLU_ACC, POLU_INN, POLU_KPP, POLU_NAME, SROC_AR, SROK, SROK_AC, SSTATUS, SUM_NUMB, SUM_TEXT,
-  USL_OPLAT, VID_OPER, VID_PL,
-  Count
-};
-inline constexpr std::size_t kFieldSlotCount = static_cast<std::size_t>(FieldSlot::Count);
-
-std::string_view FieldSlotCode(FieldSlot slot);
-// The slot of a code; Count for a code the exchange does not carry.
-FieldSlot FindFieldSlot(std::string_view code);
-
-// The values of a field map by slot (views into the map); codes absent read as empty.
-using FieldViews = std::array<std::string_view, kFieldSlotCount>;
-void ViewFields(const FieldMap& fields, FieldViews& views);
-
+// A key whose value is the text of one field.
 struct DirectField {
   ExchangeKey key;
-  FieldSlot field;
+  std::string_view code;
   std::uint8_t forms;
 };
 

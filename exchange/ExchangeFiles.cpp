@@ -1,6 +1,8 @@
 #include "exchange/ExchangeFiles.h"
 
+#include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/CodePage.h"
 #include "forms/DocumentChecks.h"
@@ -21,17 +23,24 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared) {
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
+                       ErrorList* warnings) {
   ErrorList faults;
   const auto verdict =
       CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
-  if (verdict && (!verdict->passed || !verdict->messages.empty())) faults = verdict->messages;
+  if (verdict) faults = verdict->Faults();
+  if (verdict && warnings)
+    for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
   // The values the check passed: an older document brought up to today's rules, the tax
   // fields as the check completed them.
   ExchangeDocument written = document;
   UpgradeDocumentFields(written.formId, written.fields);
   if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
-  CheckExchangeValues(written, faults);
+  // The format's limits, each fault once (the check names a sum past the limit too).
+  ErrorList limits;
+  CheckExchangeValues(written, limits);
+  for (std::string& fault : limits)
+    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(std::move(fault));
   if (prepared) *prepared = std::move(written);
   return faults;
 }
@@ -44,8 +53,10 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const Ch
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {
     ExchangeDocument written;
-    for (const std::string& fault : ExportFaults(named.document, sources, &written))
+    ErrorList warnings;
+    for (const std::string& fault : ExportFaults(named.document, sources, &written, &warnings))
       outcome.messages.push_back(JoinText(named.name, ": ", fault));
+    for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(named.name, ": ", warning));
     checked.push_back(std::move(written));
   }
   if (!outcome.messages.empty()) {
@@ -89,16 +100,48 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                 std::string_view vatRate) {
+                                 std::string_view vatRate, const ImportedDocumentHook& written) {
   ImportOutcome outcome;
   std::error_code error;
-  const auto bytes = ReadWholeFile(file, error);
-  if (!bytes) {
+  // The file is read line by line and each document written as its section ends: a file of
+  // any length is never held in memory, nor are its documents.
+  ExchangeReadResult read;
+  bool allRead = true, folderReady = false, folderFailed = false;
+  std::size_t documents = 0;
+  // The folder is swept of stale temporary files once, and each name's next number is kept,
+  // so that the import takes as long whatever the folder holds.
+  NewFileOptions options;
+  options.sweep = false;
+  std::unordered_map<std::string, int> nextNumber;
+  const auto write = [&](ImportedSection&& section) {
+    ++documents;
+    if (folderFailed) return;
+    if (!folderReady) {
+      std::filesystem::create_directories(folder, error);
+      folderFailed = error || !std::filesystem::is_directory(folder);
+      folderReady = !folderFailed;
+      if (folderFailed) return;
+      SweepStaleTemporaryFiles(folder);
+    }
+    const auto [wanted, added] = nextNumber.try_emplace(ImportedDocumentFileName(section.document), 1);
+    int& number = wanted->second;
+    std::string saveError;
+    const auto target = SaveNewDocumentFile(folder / wanted->first, section.document.formId, section.document.fields,
+                                            &saveError, options, &number);
+    if (!target) {
+      outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
+      allRead = false;
+      return;
+    }
+    ++number;
+    outcome.written.push_back(*target);
+    if (written) written(*target, section.document);
+  };
+  if (!ReadExchangeFile(file, vatRate, read, write, error)) {
     outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));
     outcome.exit = kExchangeUnusable;
     return outcome;
   }
-  ExchangeReadResult read = ReadExchangeText(*bytes, vatRate);
   if (!read.isExchangeFile) {
     std::string reason = JoinText("Файл «"_w, PathText(file), "» не в формате обмена с банком 1CClientBankExchange"_w);
     for (const std::string& note : read.notes) reason += JoinText(": ", note);
@@ -106,32 +149,19 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
     outcome.exit = kExchangeUnusable;
     return outcome;
   }
-  if (!read.documents.empty()) {
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-      outcome.messages.push_back(FileErrorMessage("создать папку для"_w, folder, error));
-      outcome.exit = kExchangeUnusable;
-      return outcome;
-    }
+  if (folderFailed) {
+    outcome.messages.push_back(FileErrorMessage("создать папку для"_w, folder, error));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
   }
-  bool allRead = read.unread.empty();
-  for (const ImportedSection& section : read.documents) {
-    const std::filesystem::path target = UnusedFileName(folder / ImportedDocumentFileName(section.document));
-    std::string saveError;
-    if (!SaveDocumentFile(target, section.document.formId, section.document.fields, &saveError)) {
-      outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
-      allRead = false;
-      continue;
-    }
-    outcome.written.push_back(target);
-  }
+  allRead = allRead && read.unread.empty();
   for (const UnreadSection& unread : read.unread)
     outcome.messages.push_back(JoinText("строка "_w, std::to_string(unread.line), ": документ не прочитан: "_w, unread.reason));
   for (const SkippedSection& skipped : read.skipped)
     outcome.messages.push_back(
         JoinText("строка "_w, std::to_string(skipped.line), ": раздел «"_w, skipped.kind, "» пропущен"_w));
   for (const std::string& note : read.notes) outcome.messages.push_back(JoinText("замечание: "_w, note));
-  if (read.documents.empty() && read.unread.empty())
+  if (documents == 0 && read.unread.empty())
     outcome.messages.push_back(std::string("в файле нет платежных поручений и платежных требований"_w));
   outcome.exit = allRead ? kExchangeDone : kExchangeFaults;
   return outcome;

@@ -4,6 +4,7 @@
 // the window's «Выгрузить в банк...» / «Загрузить из банка...». Messages are Windows-1251.
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ inline constexpr int kExchangeUnusable = 2;    // a file cannot be read or writt
 struct ExportOutcome {
   int exit = kExchangeDone;
   std::vector<std::string> messages;  // each "<document>: <fault>"
+  std::vector<std::string> warnings;  // each "<document>: Замечание: <text>"; they stop nothing
   std::size_t written = 0;            // documents in the file
 };
 
@@ -32,12 +34,13 @@ struct NamedDocument {
 // The faults that keep a document from the bank: the check command's flow (an older
 // document brought up to today's rules, the payment order's tax fields completed), then
 // the format's limits, against the directory and rules given. `prepared`, when given,
-// receives the document as it is written.
+// receives the document as it is written; `warnings`, the check's warnings as lines
+// («Замечание: …»), which do not keep it from the bank.
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
-                       ExchangeDocument* prepared = nullptr);
+                       ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
 
 // Every document is checked first (the check command's flow and the format's limits);
-// only when none has a fault is the file written, through the safe writer, which refuses
+// only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
@@ -52,7 +55,10 @@ struct ImportOutcome {
   std::vector<std::string> messages;           // sections passed over, not read, read leniently
 };
 
+// Hears each imported document as soon as it is written: its file and what it holds.
+using ImportedDocumentHook = std::function<void(const std::filesystem::path& file, const ExchangeDocument& document)>;
+
 // Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
 // missing); an existing file is never replaced, the new one takes a free name beside it.
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                 std::string_view vatRate);
+                                 std::string_view vatRate, const ImportedDocumentHook& written = {});

@@ -7,6 +7,7 @@
 #include "core/CodePage.h"
 #include "core/FormIdentity.h"
 #include "core/RequisiteChecks.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ std::optional<std::string> FieldAmountToExchange(std::string_view amount) {
   if (rubles.empty() && kopecks.empty()) return std::nullopt;
   if (rubles.empty()) rubles = "0";
   if (kopecks.empty()) kopecks = "0";
-  if (!IsAllDigits(rubles) || !IsAllDigits(kopecks)) return std::nullopt;  // both non-empty here
+  if (!IsAllDigits(rubles) || !IsAllDigits(kopecks) || RublesOverSumLimit(rubles)) return std::nullopt;  // both non-empty here
   kopecks = WithoutLeadingZeros(kopecks);
   if (kopecks.size() > 2) return std::nullopt;
   std::string text(WithoutLeadingZeros(rubles));
@@ -177,7 +178,8 @@ std::optional<std::string> FieldAmountToExchange(std::string_view amount) {
   return text;
 }
 
-std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum) {
+std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum, bool* overLimit) {
+  if (overLimit) *overLimit = false;
   std::string digits;
   std::string kopecks;
   bool afterSeparator = false;
@@ -195,6 +197,10 @@ std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum) {
     (afterSeparator ? kopecks : digits) += c;
   }
   if (digits.empty() || kopecks.size() > 2) return std::nullopt;
+  if (RublesOverSumLimit(digits)) {
+    if (overLimit) *overLimit = true;
+    return std::nullopt;
+  }
   while (kopecks.size() < 2) kopecks += '0';
   return std::string(WithoutLeadingZeros(digits)) + "-" + kopecks;
 }

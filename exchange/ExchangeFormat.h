@@ -49,11 +49,12 @@ std::string_view FormOfDocumentKind(std::string_view kind);
 std::string_view DocumentKindOfForm(std::string_view formId);
 
 // A field map amount "rubles-kopecks" as the format writes it: "1234.56"; nullopt when
-// it is empty or not digits (kopecks 0 to 99).
+// it is empty, not digits (kopecks 0 to 99) or past the limit of sums.
 std::optional<std::string> FieldAmountToExchange(std::string_view amount);
 // A sum from a file ("1234.56", "840", "1 234,56", "1234.5") as "rubles-kopecks" with two
-// digits of kopecks; nullopt when it is not a sum.
-std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum);
+// digits of kopecks; nullopt when it is not a sum or is past the limit of sums (SumLimit.h),
+// which `overLimit` (when given) tells.
+std::optional<std::string> ExchangeSumToFieldAmount(std::string_view sum, bool* overLimit = nullptr);
 
 // D.M.YYYY, DD.MM.YY or DD/MM/YYYY as DD.MM.YYYY (a two-digit year is 20YY); nullopt when
 // the text is not a calendar date.

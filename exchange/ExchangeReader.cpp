@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <deque>
+#include <functional>
 
 #include "core/AmountInWords.h"
 #include "exchange/BankExchange.h"
 #include "core/CodePage.h"
+#include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ExchangeFormat.h"
 #include "core/FormIdentity.h"
 #include "forms/DocumentUpgrade.h"
+#include "forms/FieldLengthLimits.h"
 #include "forms/PaymentFieldTables.h"
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -27,10 +32,12 @@ struct RawSection {
   std::string_view kind;
   bool kindGiven = false;
   std::array<std::string_view, kExchangeKeyCount> values{};
+  std::array<std::size_t, kExchangeKeyCount> lines{};
   std::bitset<kExchangeKeyCount> present;
 
   std::string_view Value(ExchangeKey key) const { return values[static_cast<std::size_t>(key)]; }
   bool Has(ExchangeKey key) const { return present.test(static_cast<std::size_t>(key)); }
+  std::size_t LineOf(ExchangeKey key) const { return lines[static_cast<std::size_t>(key)]; }
 };
 
 std::string LineText(std::size_t line, std::string_view text) {
@@ -48,75 +55,68 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// What a form's document holds: each registered field, the form's fixed entries (the
-// operation kind) and both KPP of the request, in the map's order, with their slots.
-struct FormLayout {
-  struct Entry {
-    std::string code;
-    FieldSlot slot;
-    std::string start;  // the value of a new document
-  };
-  std::vector<Entry> entries;
-  std::bitset<kFieldSlotCount> slots;
-
-  explicit FormLayout(std::string_view formId) {
-    FieldMap fields = EmptyFieldValues(FieldsOfForm(formId));
-    MergeFieldMap(fields, FixedStoreEntries(formId));
-    if (formId == kPaymentRequestId) {
-      fields.try_emplace("PLAT_KPP");
-      fields.try_emplace("POLU_KPP");
-    }
-    for (const auto& [code, value] : fields) {
-      const FieldSlot slot = FindFieldSlot(code);
-      entries.push_back({code, slot, value});
-      if (slot != FieldSlot::Count) slots.set(static_cast<std::size_t>(slot));
-    }
-  }
-};
-
-const FormLayout& LayoutOf(std::string_view formId) {
-  static const FormLayout order(kPaymentOrderId);
-  static const FormLayout request(kPaymentRequestId);
-  return formId == kPaymentRequestId ? request : order;
-}
-
-// The values of one document under construction, by slot.
-class SlotValues {
+// The values of one document under construction: each registered field of its form, the
+// form's fixed entries (the operation kind) and both KPP of the request.
+class DocumentValues {
  public:
-  explicit SlotValues(const FormLayout& layout) : layout_(layout) {
-    for (const FormLayout::Entry& entry : layout.entries)
-      if (entry.slot != FieldSlot::Count) values_[static_cast<std::size_t>(entry.slot)] = entry.start;
-  }
-  // The value for a field the form has (a TAB inside becomes a space, as documents keep it).
-  std::string* Target(FieldSlot slot) {
-    const auto index = static_cast<std::size_t>(slot);
-    return layout_.slots.test(index) ? &values_[index] : nullptr;
-  }
-  void Set(FieldSlot slot, std::string_view value) {
-    if (std::string* target = Target(slot)) target->assign(value);
-  }
-  void Set(FieldSlot slot, std::string&& value) {
-    if (std::string* target = Target(slot)) *target = std::move(value);
-  }
-  FieldMap Take() {
-    FieldMap fields;
-    for (const FormLayout::Entry& entry : layout_.entries) {
-      if (entry.slot == FieldSlot::Count) {
-        fields.emplace_hint(fields.end(), entry.code, entry.start);
-        continue;
-      }
-      std::string& value = values_[static_cast<std::size_t>(entry.slot)];
-      for (char& c : value)
-        if (c == '\t') c = ' ';
-      fields.emplace_hint(fields.end(), entry.code, std::move(value));
+  explicit DocumentValues(std::string_view formId) : fields_(EmptyFieldValues(FieldsOfForm(formId))) {
+    MergeFieldMap(fields_, FixedStoreEntries(formId));
+    if (formId == kPaymentRequestId) {
+      fields_.try_emplace("PLAT_KPP");
+      fields_.try_emplace("POLU_KPP");
     }
-    return fields;
+  }
+  // The value of a field the form has.
+  std::string* Target(std::string_view code) {
+    const auto found = fields_.find(code);
+    return found == fields_.end() ? nullptr : &found->second;
+  }
+  void Set(std::string_view code, std::string_view value) {
+    if (std::string* target = Target(code)) target->assign(value);
+  }
+  void Set(std::string_view code, std::string&& value) {
+    if (std::string* target = Target(code)) *target = std::move(value);
+  }
+  // The fields, a TAB inside a value a space, as documents keep it.
+  FieldMap Take() {
+    for (auto& [code, value] : fields_) std::replace(value.begin(), value.end(), '\t', ' ');
+    return std::move(fields_);
   }
 
  private:
-  const FormLayout& layout_;
-  std::array<std::string, kFieldSlotCount> values_;
+  FieldMap fields_;
 };
+
+// The keys a field's value comes from, the first that the section has naming its line.
+std::vector<ExchangeKey> SourceKeys(std::string_view code) {
+  static const std::map<std::string_view, std::vector<ExchangeKey>, std::less<>> kComposed = {
+      {"DOC_DATE", {Date}},
+      {"SUM_NUMB", {Sum}},
+      {"SUM_TEXT", {Sum}},
+      {"PLAT_NAME", {Payer1, Payer2, Payer3, Payer4, Payer}},
+      {"POLU_NAME", {Payee1, Payee2, Payee3, Payee4, Payee}},
+      {"BPLT_NAME", {PayerBank1, PayerBank2}},
+      {"BPOL_NAME", {PayeeBank1, PayeeBank2}},
+      {"PLAT_ACC", {PayerSettlementAccount, PayerAccount}},
+      {"POLU_ACC", {PayeeSettlementAccount, PayeeAccount}},
+      {"NDS", {Purpose, Purpose1, Purpose2, Purpose3, Purpose4, Purpose5, Purpose6}},
+      {"DDNAL", {TaxDocumentDate}},
+      {"SROK", {PaymentTerm}},
+      {"SROK_AC", {AcceptanceTerm}},
+      {"SROC_AR", {AcceptanceTerm}},
+      {"USL_OPLAT", {Terms1, Terms2, Terms3}},
+  };
+  if (const auto found = kComposed.find(code); found != kComposed.end()) return found->second;
+  for (const DirectField& direct : DirectFields())
+    if (direct.code == code) return {direct.key};
+  return {};
+}
+
+std::size_t LineOfField(const RawSection& raw, std::string_view code) {
+  for (const ExchangeKey key : SourceKeys(code))
+    if (raw.Has(key)) return raw.LineOf(key);
+  return raw.line;
+}
 
 std::string DateOrAsIs(std::string_view text) { return NormalizedDate(text).value_or(std::string(text)); }
 
@@ -190,9 +190,19 @@ std::string_view VatRateInPurpose(std::string_view purpose) {
 
 class Reader {
  public:
-  Reader(ExchangeReadResult& result, std::string_view vatRate) : result_(result), vatRate_(vatRate) {}
+  // With `take`, each document goes there as its section ends instead of into the result,
+  // and the lines fed are kept by the reader while its section is open (a file read line by
+  // line); without, they point into a text that outlives the reader.
+  Reader(ExchangeReadResult& result, std::string_view vatRate,
+         std::function<void(ImportedSection&&)> take = nullptr)
+      : result_(result), vatRate_(vatRate), take_(std::move(take)) {}
 
   void Read(std::string_view text);
+  // One line; false once the file has ended.
+  bool Feed(std::size_t number, std::string_view line);
+  // A line too long to be read: the document it is in cannot be read whole.
+  void LineTooLong(std::size_t number);
+  void Finish();
 
  private:
   enum class State { Header, Document, Account };
@@ -209,6 +219,10 @@ class Reader {
 
   ExchangeReadResult& result_;
   std::string_view vatRate_;
+  std::function<void(ImportedSection&&)> take_;
+  std::deque<std::string> lines_;  // of the open section, when the reader keeps them
+  std::size_t tooLongLine_ = 0;    // in the open section, 0 for none
+  bool markerSeen_ = false;
   State state_ = State::Header;
   RawSection section_;
   std::size_t accountLine_ = 0;
@@ -219,26 +233,49 @@ class Reader {
 };
 
 void Reader::Read(std::string_view text) {
-  std::size_t number = 0;
-  bool markerSeen = false;
   std::string_view line;
-  while (!ended_ && TakeExchangeLine(text, line)) {
-    ++number;
-    const std::string_view trimmed = TrimBlanks(line);
-    if (trimmed.empty()) continue;
-    if (!markerSeen) {
-      if (!EqualsAsciiNoCase(trimmed, kExchangeMarker)) {
-        result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
-        return;
-      }
-      markerSeen = true;
-      result_.isExchangeFile = true;
-      continue;
-    }
-    Line(number, trimmed);
+  for (std::size_t number = 1; TakeExchangeLine(text, line) && Feed(number, line); ++number) {
   }
-  if (!markerSeen) {
-    result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
+  Finish();
+}
+
+bool Reader::Feed(std::size_t number, std::string_view line) {
+  if (ended_) return false;
+  std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty()) return true;
+  if (!markerSeen_) {
+    if (!EqualsAsciiNoCase(trimmed, kExchangeMarker)) {
+      result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
+      ended_ = true;
+      return false;
+    }
+    markerSeen_ = true;
+    result_.isExchangeFile = true;
+    return true;
+  }
+  if (take_) trimmed = lines_.emplace_back(trimmed);
+  Line(number, trimmed);
+  if (take_) {
+    // Only an open document's lines are read again (when it ends).
+    if (state_ != State::Document) {
+      lines_.clear();
+    } else if (section_.line == number) {
+      while (lines_.size() > 1) lines_.pop_front();
+    }
+  }
+  return !ended_;
+}
+
+void Reader::LineTooLong(std::size_t number) {
+  if (state_ == State::Document && tooLongLine_ == 0) tooLongLine_ = number;
+  if (state_ != State::Document)
+    result_.notes.push_back(
+        LineText(number, JoinText("длиннее "_w, std::to_string(kExchangeLineLimit), " байт, пропущена"_w)));
+}
+
+void Reader::Finish() {
+  if (!markerSeen_) {
+    if (!ended_) result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
     return;
   }
   if (state_ == State::Document)
@@ -266,6 +303,7 @@ void Reader::Line(std::size_t number, std::string_view line) {
       default: {
         const auto index = static_cast<std::size_t>(id);
         section_.values[index] = value;
+        section_.lines[index] = number;
         section_.present.set(index);
         return;
       }
@@ -303,6 +341,7 @@ void Reader::Line(std::size_t number, std::string_view line) {
 
 void Reader::OpenDocument(std::size_t number, std::string_view kind, bool kindGiven) {
   section_ = RawSection{};
+  tooLongLine_ = 0;
   section_.line = number;
   section_.kind = kind;
   section_.kindGiven = kindGiven;
@@ -336,58 +375,78 @@ void Reader::CloseDocument() {
 
 void Reader::Convert(const RawSection& raw, std::string_view formId) {
   const std::uint8_t form = ExchangeFormBit(formId);
+  if (tooLongLine_ != 0) {
+    result_.unread.push_back({raw.line, JoinText("строка "_w, std::to_string(tooLongLine_), " длиннее "_w,
+                                                 std::to_string(kExchangeLineLimit), " байт"_w)});
+    return;
+  }
   if (!raw.Has(Sum)) {
     result_.unread.push_back({raw.line, std::string("нет строки «Сумма»"_w)});
     return;
   }
-  const auto amount = ExchangeSumToFieldAmount(raw.Value(Sum));
+  bool overLimit = false;
+  const auto amount = ExchangeSumToFieldAmount(raw.Value(Sum), &overLimit);
   if (!amount) {
-    result_.unread.push_back({raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» не число"_w)});
+    result_.unread.push_back(
+        {raw.line, JoinText("сумма «"_w, raw.Value(Sum), "» "_w, overLimit ? SumOverLimitReason() : "не число"_w)});
     return;
   }
-  using S = FieldSlot;
-  SlotValues values(LayoutOf(formId));
+  DocumentValues values(formId);
   for (const DirectField& direct : DirectFields())
-    if ((direct.forms & form) && raw.Has(direct.key)) values.Set(direct.field, raw.Value(direct.key));
-  values.Set(S::DOC_DATE, DateOrAsIs(raw.Value(Date)));
+    if ((direct.forms & form) && raw.Has(direct.key)) values.Set(direct.code, raw.Value(direct.key));
+  values.Set("DOC_DATE", DateOrAsIs(raw.Value(Date)));
   const std::size_t dash = amount->find('-');
-  values.Set(S::SUM_TEXT, AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
-  values.Set(S::SUM_NUMB, std::move(*amount));
-  values.Set(S::PLAT_ACC, AccountOf(raw, PayerSettlementAccount, PayerAccount));
-  values.Set(S::POLU_ACC, AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
-  PartyName(raw, Payer, Payer1, values.Target(S::PLAT_NAME));
-  PartyName(raw, Payee, Payee1, values.Target(S::POLU_NAME));
-  BankName(raw, PayerBank1, values.Target(S::BPLT_NAME));
-  BankName(raw, PayeeBank1, values.Target(S::BPOL_NAME));
+  values.Set("SUM_TEXT", AmountToWords(std::string_view(*amount).substr(0, dash), std::string_view(*amount).substr(dash + 1)));
+  values.Set("SUM_NUMB", std::move(*amount));
+  values.Set("PLAT_ACC", AccountOf(raw, PayerSettlementAccount, PayerAccount));
+  values.Set("POLU_ACC", AccountOf(raw, PayeeSettlementAccount, PayeeAccount));
+  PartyName(raw, Payer, Payer1, values.Target("PLAT_NAME"));
+  PartyName(raw, Payee, Payee1, values.Target("POLU_NAME"));
+  BankName(raw, PayerBank1, values.Target("BPLT_NAME"));
+  BankName(raw, PayeeBank1, values.Target("BPOL_NAME"));
   if (raw.Value(Purpose).empty())
-    values.Set(S::NDS, JoinedLines(raw, Purpose1, 6));
+    values.Set("NDS", JoinedLines(raw, Purpose1, 6));
   else
-    values.Set(S::NDS, raw.Value(Purpose));
-  const std::string_view purpose = *values.Target(S::NDS);
+    values.Set("NDS", raw.Value(Purpose));
+  const std::string_view purpose = *values.Target("NDS");
   std::string_view rate = VatRateInPurpose(purpose);
   if (rate.empty() && Cp1251ToUpper(purpose).find(Cp1251ToUpper(VatFreePhrase())) != std::string::npos)
     rate = VatFreeRate();
-  values.Set(S::NDS_PR, rate.empty() ? vatRate_ : rate);
+  values.Set("NDS_PR", rate.empty() ? vatRate_ : rate);
   if (form == kOrderForm) {
-    values.Set(S::DDNAL, DateOrAsIs(raw.Value(TaxDocumentDate)));
-    values.Set(S::SROK, DateOrAsIs(raw.Value(PaymentTerm)));
+    values.Set("DDNAL", DateOrAsIs(raw.Value(TaxDocumentDate)));
+    values.Set("SROK", DateOrAsIs(raw.Value(PaymentTerm)));
   } else {
-    values.Set(S::SROK_AC, raw.Value(AcceptanceTerm));
-    values.Set(S::SROC_AR, raw.Value(AcceptanceTerm));
-    values.Set(S::USL_OPLAT, JoinedLines(raw, Terms1, 3));
+    values.Set("SROK_AC", raw.Value(AcceptanceTerm));
+    values.Set("SROC_AR", raw.Value(AcceptanceTerm));
+    values.Set("USL_OPLAT", JoinedLines(raw, Terms1, 3));
   }
-  ImportedSection& imported = result_.documents.emplace_back();
+  FieldMap fields = values.Take();
+  // Nothing is cut: a value past its field's length leaves the section unread, named by the
+  // value's line.
+  for (const auto& [code, value] : fields)
+    if (auto fault = FieldLengthFault(formId, code, value)) {
+      result_.unread.push_back({LineOfField(raw, code), std::move(*fault)});
+      return;
+    }
+  ImportedSection read;
+  ImportedSection& imported = take_ ? read : result_.documents.emplace_back();
   imported.line = raw.line;
   imported.document.formId = std::string(formId);
-  imported.document.fields = values.Take();
+  imported.document.fields = std::move(fields);
   // A date in the acceptance term, as older files wrote it, becomes a number of days.
   UpgradeDocumentFields(formId, imported.document.fields);
+  if (take_) take_(std::move(read));
 }
 
-// Letters, digits, ".", "-" and "_" of a value, as UTF-8 for a file name.
+// Letters, digits, ".", "-" and "_" of a value, the first kFileNamePartLength of them, as
+// UTF-8 for a file name: a name of the longest parts still fits the folder's 255 bytes.
+constexpr std::size_t kFileNamePartLength = 48;
+
 std::string FileNamePart(std::string_view value, std::string_view whenEmpty) {
   std::string kept;
   for (const char c : value) {
+    if (kept.size() == kFileNamePartLength) break;
     const auto byte = static_cast<unsigned char>(c);
     const bool ascii = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
                        c == '_' || c == '.';
@@ -413,6 +472,55 @@ ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vat
     result.unread.clear();
   }
   return result;
+}
+
+bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRate, ExchangeReadResult& result,
+                      const std::function<void(ImportedSection&&)>& take, std::error_code& error) {
+  result = {};
+  // The code page, decided by the bytes of the whole file as ReadExchangeText decides it.
+  const auto eachLine = [&file, &error](const std::function<bool(std::size_t, std::string_view, bool)>& line) {
+    LineReader reader(kExchangeLineLimit, true, LineReader::Ends::FeedOrReturn);
+    if (!reader.Open(file, error)) return false;
+    std::string_view text;
+    std::uint64_t start = 0;
+    for (std::size_t number = 1;; ++number) {
+      const LineReader::Step step = reader.Next(text, start);
+      if (step == LineReader::Step::End) return true;
+      if (step == LineReader::Step::Failed) {
+        error = reader.Error();
+        return false;
+      }
+      if (number == 1 && text.starts_with(kExchangeByteOrderMark)) text.remove_prefix(kExchangeByteOrderMark.size());
+      if (!line(number, step == LineReader::Step::Line ? text : std::string_view(), step == LineReader::Step::TooLong))
+        return true;
+    }
+  };
+  ExchangeEncodingEvidence evidence;
+  if (!eachLine([&evidence](std::size_t, std::string_view text, bool) {
+        NoteExchangeLine(evidence, text);
+        return true;
+      }))
+    return false;
+  result.encoding = DecidedExchangeEncoding(evidence);
+  Reader reader(result, vatRate, [&take](ImportedSection&& section) { take(std::move(section)); });
+  std::string decoded;
+  std::string_view note;
+  if (!eachLine([&](std::size_t number, std::string_view text, bool tooLong) {
+        if (tooLong) {
+          reader.LineTooLong(number);
+          return true;
+        }
+        DecodeExchangeLine(text, result.encoding, decoded, note);
+        if (!note.empty()) result.notes.push_back(LineText(number, note));
+        return reader.Feed(number, decoded);
+      }))
+    return false;
+  reader.Finish();
+  if (!result.isExchangeFile) {
+    result.skipped.clear();
+    result.unread.clear();
+  }
+  return true;
 }
 
 std::string ImportedDocumentFileName(const ExchangeDocument& document) {

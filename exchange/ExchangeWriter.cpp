@@ -10,6 +10,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "core/FormIdentity.h"
 #include "core/RequisiteChecks.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -100,57 +101,50 @@ std::string_view LineOf(std::string_view value, std::size_t index) {
   }
 }
 
-struct DirectSlots {
-  std::array<FieldSlot, kExchangeKeyCount> slots;
-  DirectSlots() {
-    slots.fill(FieldSlot::Count);
-    for (const DirectField& direct : DirectFields()) slots[static_cast<std::size_t>(direct.key)] = direct.field;
-  }
-};
-
-void AppendValue(std::string& out, ExchangeKey key, std::string_view formId, const FieldViews& views) {
-  static const DirectSlots direct;
-  const auto field = [&views](FieldSlot slot) { return views[static_cast<std::size_t>(slot)]; };
-  using S = FieldSlot;
-  if (const FieldSlot slot = direct.slots[static_cast<std::size_t>(key)]; slot != FieldSlot::Count) {
-    AppendOneLine(out, field(slot));
+void AppendValue(std::string& out, ExchangeKey key, std::string_view formId, const FieldMap& fields) {
+  const auto field = [&fields](std::string_view code) -> std::string_view { return FieldValue(fields, code); };
+  const auto directFields = DirectFields();
+  const auto direct = std::find_if(directFields.begin(), directFields.end(),
+                                   [key](const DirectField& candidate) { return candidate.key == key; });
+  if (direct != directFields.end()) {
+    AppendOneLine(out, field(direct->code));
     return;
   }
   switch (key) {
-    case Date: AppendDate(out, field(S::DOC_DATE)); return;
+    case Date: AppendDate(out, field("DOC_DATE")); return;
     case Sum:
-      if (const auto sum = FieldAmountToExchange(field(S::SUM_NUMB)))
+      if (const auto sum = FieldAmountToExchange(field("SUM_NUMB")))
         out += *sum;
       else
-        AppendOneLine(out, field(S::SUM_NUMB));
+        AppendOneLine(out, field("SUM_NUMB"));
       return;
     case PayerAccount:
-    case PayerSettlementAccount: AppendOneLine(out, field(S::PLAT_ACC)); return;
+    case PayerSettlementAccount: AppendOneLine(out, field("PLAT_ACC")); return;
     case PayeeAccount:
-    case PayeeSettlementAccount: AppendOneLine(out, field(S::POLU_ACC)); return;
-    case Payer: AppendOneLineParty(out, field(S::PLAT_INN), field(S::PLAT_NAME)); return;
-    case Payee: AppendOneLineParty(out, field(S::POLU_INN), field(S::POLU_NAME)); return;
-    case Payer1: AppendOneLine(out, field(S::PLAT_NAME)); return;
-    case Payee1: AppendOneLine(out, field(S::POLU_NAME)); return;
-    case PayerBank1: AppendOneLine(out, SplitBankName(field(S::BPLT_NAME)).name); return;
-    case PayerBank2: AppendOneLine(out, SplitBankName(field(S::BPLT_NAME)).place); return;
-    case PayeeBank1: AppendOneLine(out, SplitBankName(field(S::BPOL_NAME)).name); return;
-    case PayeeBank2: AppendOneLine(out, SplitBankName(field(S::BPOL_NAME)).place); return;
+    case PayeeSettlementAccount: AppendOneLine(out, field("POLU_ACC")); return;
+    case Payer: AppendOneLineParty(out, field("PLAT_INN"), field("PLAT_NAME")); return;
+    case Payee: AppendOneLineParty(out, field("POLU_INN"), field("POLU_NAME")); return;
+    case Payer1: AppendOneLine(out, field("PLAT_NAME")); return;
+    case Payee1: AppendOneLine(out, field("POLU_NAME")); return;
+    case PayerBank1: AppendOneLine(out, SplitBankName(field("BPLT_NAME")).name); return;
+    case PayerBank2: AppendOneLine(out, SplitBankName(field("BPLT_NAME")).place); return;
+    case PayeeBank1: AppendOneLine(out, SplitBankName(field("BPOL_NAME")).name); return;
+    case PayeeBank2: AppendOneLine(out, SplitBankName(field("BPOL_NAME")).place); return;
     case OperationKind: {
-      const std::string_view kind = field(S::VID_OPER);
+      const std::string_view kind = field("VID_OPER");
       if (!kind.empty())
         AppendOneLine(out, kind);
       else
         out += formId == kPaymentRequestId ? kPaymentRequestOperation : kPaymentOrderOperation;
       return;
     }
-    case Purpose: AppendOneLine(out, field(S::NDS)); return;
-    case TaxDocumentDate: AppendDate(out, field(S::DDNAL)); return;
-    case PaymentTerm: AppendDate(out, field(S::SROK)); return;
-    case AcceptanceTerm: AppendOneLine(out, AcceptanceDays(field(S::SROK_AC), field(S::SROC_AR))); return;
-    case Terms1: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 0)); return;
-    case Terms2: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 1)); return;
-    case Terms3: AppendOneLine(out, LineOf(field(S::USL_OPLAT), 2)); return;
+    case Purpose: AppendOneLine(out, field("NDS")); return;
+    case TaxDocumentDate: AppendDate(out, field("DDNAL")); return;
+    case PaymentTerm: AppendDate(out, field("SROK")); return;
+    case AcceptanceTerm: AppendOneLine(out, AcceptanceDays(field("SROK_AC"), field("SROC_AR"))); return;
+    case Terms1: AppendOneLine(out, LineOf(field("USL_OPLAT"), 0)); return;
+    case Terms2: AppendOneLine(out, LineOf(field("USL_OPLAT"), 1)); return;
+    case Terms3: AppendOneLine(out, LineOf(field("USL_OPLAT"), 2)); return;
     // Lines 2-4 of a name are for settlements through another bank only; field 110 is no
     // longer filled.
     default: return;
@@ -209,15 +203,14 @@ void AppendHeader(std::string& out, std::span<const ExchangeDocument> documents,
   for (const std::string_view kind : kinds) AppendLine(out, ExchangeKeyName(DocumentKind), kind);
 }
 
-void AppendDocument(std::string& out, const ExchangeDocument& document, FieldViews& views) {
+void AppendDocument(std::string& out, const ExchangeDocument& document) {
   const std::uint8_t form = ExchangeFormBit(document.formId);
-  ViewFields(document.fields, views);
   AppendLine(out, ExchangeKeyName(SectionDocument), DocumentKindOfForm(document.formId));
   for (const WrittenKey& written : kDocumentKeys) {
     if (!(written.forms & form)) continue;
     out += ExchangeKeyName(written.key);
     out += '=';
-    AppendValue(out, written.key, document.formId, views);
+    AppendValue(out, written.key, document.formId, document.fields);
     out += "\r\n";
   }
   AppendBare(out, ExchangeKeyName(EndDocument));
@@ -239,11 +232,17 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
     return false;
   }
   const std::string_view sum = FieldValue(document.fields, "SUM_NUMB");
-  if (!FieldAmountToExchange(sum))
+  if (const std::string_view rubles = TrimBlanks(sum.substr(0, sum.find('-')));
+      !rubles.empty() && IsAllDigits(rubles) && RublesOverSumLimit(rubles))
+    faults.push_back(JoinText("Сумма "_w, SumOverLimitReason()));
+  else if (!FieldAmountToExchange(sum))
     faults.push_back(JoinText("Сумма «"_w, sum, "» не записывается в файл обмена: нужны рубли и копейки цифрами"_w));
   CheckLength(FieldValue(document.fields, "NDS"), kExchangePurposeLimit, "Назначение платежа"_w, faults);
   CheckLength(FieldValue(document.fields, "PLAT_NAME"), kExchangeNameLimit, "Наименование плательщика"_w, faults);
   CheckLength(FieldValue(document.fields, "POLU_NAME"), kExchangeNameLimit, "Наименование получателя"_w, faults);
+  for (const auto& [code, value] : document.fields)
+    if (code != "NDS" && code != "PLAT_NAME" && code != "POLU_NAME")
+      if (auto fault = FieldLengthFault(document.formId, code, value)) faults.push_back(std::move(*fault));
   if (document.formId == kPaymentRequestId) {
     const std::string_view days = AcceptanceDays(FieldValue(document.fields, "SROK_AC"),
                                                  FieldValue(document.fields, "SROC_AR"));
@@ -258,8 +257,7 @@ std::string WriteExchangeText(std::span<const ExchangeDocument> documents, const
   std::string out;
   out.reserve(256 + documents.size() * 1600);
   AppendHeader(out, documents, header);
-  FieldViews views;
-  for (const ExchangeDocument& document : documents) AppendDocument(out, document, views);
+  for (const ExchangeDocument& document : documents) AppendDocument(out, document);
   AppendBare(out, ExchangeKeyName(EndFile));
   return out;
 }

@@ -4,27 +4,38 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
+#include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFormat.h"
+#include "core/SumLimit.h"
 #include "core/FormIdentity.h"
 
 namespace {
 
 using enum ExchangeKey;
 
+// A section's values, kept while its lines come (a file is read line by line).
 struct Values {
   std::size_t line = 0;
-  std::string_view kind;
-  std::array<std::string_view, kExchangeKeyCount> values{};
+  std::string kind;
+  std::array<std::string, kExchangeKeyCount> values{};
   std::bitset<kExchangeKeyCount> present;
   std::string_view operator[](ExchangeKey key) const { return values[static_cast<std::size_t>(key)]; }
   bool Has(ExchangeKey key) const { return present.test(static_cast<std::size_t>(key)); }
   void Set(ExchangeKey key, std::string_view value) {
-    values[static_cast<std::size_t>(key)] = value;
+    values[static_cast<std::size_t>(key)].assign(value);
     present.set(static_cast<std::size_t>(key));
+  }
+  // Empty again, the strings' room kept for the next section.
+  void Clear() {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (present.test(i)) values[i].clear();
+    present.reset();
+    kind.clear();
   }
 };
 
@@ -59,47 +70,60 @@ void ReadParty(const Values& raw, ExchangeKey account, ExchangeKey settlement, E
   party.bank = std::string(raw[bank]);
 }
 
+// The lines of a statement one by one. Account sections go into the result (unless the accounts
+// are known already: a second reading of a file); each operation goes to `take`.
 class StatementReader {
  public:
-  explicit StatementReader(StatementReadResult& result) : result_(result) {}
-  void Read(std::string_view text);
+  // Without `take`, document sections are passed over unread (a reading for the accounts only).
+  StatementReader(StatementReadResult& result, bool accountsKnown,
+                  std::function<void(StatementOperation&&)> take)
+      : result_(result), accountsKnown_(accountsKnown), take_(std::move(take)) {}
+  // False once the file has ended (its «КонецФайла», or not the format at all).
+  bool Feed(std::size_t number, std::string_view line);
+  void Finish();
 
  private:
   enum class State { Header, Document, Account };
   void Line(std::size_t number, std::string_view line);
   void CloseAccount();
   void CloseDocument();
-  void Assign();
 
   StatementReadResult& result_;
+  bool accountsKnown_;
+  std::function<void(StatementOperation&&)> take_;
   State state_ = State::Header;
+  bool markerSeen_ = false;
+  bool ended_ = false;
   Values section_;
 };
 
-void StatementReader::Read(std::string_view text) {
-  std::size_t number = 0;
-  bool markerSeen = false;
-  std::string_view line;
-  while (TakeExchangeLine(text, line)) {
-    ++number;
-    const std::string_view trimmed = TrimBlanks(line);
-    if (trimmed.empty()) continue;
-    if (!markerSeen) {
-      if (Cp1251ToUpper(trimmed) != Cp1251ToUpper(kExchangeMarker)) {
-        result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
-        return;
-      }
-      markerSeen = true;
-      result_.isExchangeFile = true;
-      continue;
+bool StatementReader::Feed(std::size_t number, std::string_view line) {
+  if (ended_) return false;
+  const std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty()) return true;
+  if (!markerSeen_) {
+    if (Cp1251ToUpper(trimmed) != Cp1251ToUpper(kExchangeMarker)) {
+      result_.notes.push_back(LineText(number, JoinText("файл не начинается строкой «"_w, kExchangeMarker, "»"_w)));
+      ended_ = true;
+      return false;
     }
-    const std::size_t equals = trimmed.find('=');
-    const ExchangeKey key = FindExchangeKey(TrimBlanks(trimmed.substr(0, equals)));
-    if (key == EndFile && state_ == State::Header) break;
-    Line(number, trimmed);
+    markerSeen_ = true;
+    result_.isExchangeFile = true;
+    return true;
   }
-  if (!markerSeen) {
-    result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
+  const std::size_t equals = trimmed.find('=');
+  const ExchangeKey key = FindExchangeKey(TrimBlanks(trimmed.substr(0, equals)));
+  if (key == EndFile && state_ == State::Header) {
+    ended_ = true;
+    return false;
+  }
+  Line(number, trimmed);
+  return true;
+}
+
+void StatementReader::Finish() {
+  if (!markerSeen_) {
+    if (!ended_) result_.notes.push_back(JoinText("в файле нет строки «"_w, kExchangeMarker, "»"_w));
     return;
   }
   if (state_ == State::Account) CloseAccount();
@@ -107,7 +131,6 @@ void StatementReader::Read(std::string_view text) {
     result_.unread.push_back(LineText(section_.line, "документ оборван: нет строки «КонецДокумента» до конца файла"_w));
     state_ = State::Header;
   }
-  Assign();
 }
 
 void StatementReader::Line(std::size_t number, std::string_view line) {
@@ -133,7 +156,7 @@ void StatementReader::Line(std::size_t number, std::string_view line) {
     CloseAccount();
   }
   if (key == SectionDocument || key == SectionAccount) {
-    section_ = Values{};
+    section_.Clear();
     section_.line = number;
     section_.kind = value;
     state_ = key == SectionDocument ? State::Document : State::Account;
@@ -142,6 +165,7 @@ void StatementReader::Line(std::size_t number, std::string_view line) {
 
 void StatementReader::CloseAccount() {
   state_ = State::Header;
+  if (accountsKnown_) return;
   StatementAccount& account = result_.accounts.emplace_back();
   account.line = section_.line;
   account.account = std::string(section_[AccountOfSection]);
@@ -157,16 +181,22 @@ void StatementReader::CloseAccount() {
 
 void StatementReader::CloseDocument() {
   state_ = State::Header;
+  if (!take_) return;
   const Values& raw = section_;
   const std::string_view debited = raw[DateDebited], credited = raw[DateCredited];
   if (debited.empty() && credited.empty()) {
     result_.unread.push_back(LineText(raw.line, "нет ни «ДатаСписано», ни «ДатаПоступило»: это не операция по счёту"_w));
+    std::string kind(raw.kind.empty() ? OperationKindOfCode(raw[OperationKind]) : raw.kind);
+    result_.leftOut.push_back({raw.line, kind.empty() ? std::string("документ"_w) : kind, std::string(raw[Number])});
     return;
   }
   StatementOperation operation;
   operation.line = raw.line;
   if (!ParseStatementSum(raw[Sum], operation.sumKopecks) || operation.sumKopecks < 0) {
-    result_.unread.push_back(LineText(raw.line, JoinText("сумма «"_w, raw[Sum], "» не число"_w)));
+    bool overLimit = false;
+    ExchangeSumToFieldAmount(raw[Sum], &overLimit);
+    result_.unread.push_back(LineText(
+        raw.line, JoinText("сумма «"_w, raw[Sum], "» "_w, overLimit ? SumOverLimitReason() : std::string("не число"_w))));
     return;
   }
   operation.kind = std::string(raw.kind);
@@ -189,22 +219,22 @@ void StatementReader::CloseDocument() {
       operation.purpose += part;
     }
   }
-  result_.operations.push_back(std::move(operation));
+  take_(std::move(operation));
 }
 
-void StatementReader::Assign() {
-  const auto sectionOf = [this](std::string_view account) {
+// The section an operation belongs to: that of its own account (the payer's of a debit, the
+// payee's of a credit), or the only one.
+void AssignSection(const std::vector<StatementAccount>& accounts, StatementOperation& operation) {
+  const auto sectionOf = [&accounts](std::string_view account) {
     if (account.empty()) return kNoStatementAccount;
-    for (std::size_t i = 0; i < result_.accounts.size(); ++i)
-      if (result_.accounts[i].account == account) return i;
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+      if (accounts[i].account == account) return i;
     return kNoStatementAccount;
   };
-  for (StatementOperation& operation : result_.operations) {
-    const StatementParty& own = operation.debit ? operation.payer : operation.payee;
-    operation.account = sectionOf(own.account);
-    if (operation.account == kNoStatementAccount) operation.account = sectionOf(own.otherAccount);
-    if (operation.account == kNoStatementAccount && result_.accounts.size() == 1) operation.account = 0;
-  }
+  const StatementParty& own = operation.debit ? operation.payer : operation.payee;
+  operation.account = sectionOf(own.account);
+  if (operation.account == kNoStatementAccount) operation.account = sectionOf(own.otherAccount);
+  if (operation.account == kNoStatementAccount && accounts.size() == 1) operation.account = 0;
 }
 
 }  // namespace
@@ -226,11 +256,94 @@ StatementReadResult ReadStatementText(std::string_view bytes) {
   DecodeExchangeBytes(bytes, decoded);
   result.encoding = decoded.encoding;
   result.notes = std::move(decoded.notes);
-  StatementReader(result).Read(decoded.text);
+  StatementReader reader(result, false,
+                         [&result](StatementOperation&& operation) { result.operations.push_back(std::move(operation)); });
+  std::string_view text = decoded.text, line;
+  for (std::size_t number = 1; TakeExchangeLine(text, line) && reader.Feed(number, line); ++number) {
+  }
+  reader.Finish();
+  for (StatementOperation& operation : result.operations) AssignSection(result.accounts, operation);
   if (!result.isExchangeFile) {
     result.accounts.clear();
     result.operations.clear();
     result.unread.clear();
   }
   return result;
+}
+
+namespace {
+
+// Each line of the file, numbered as TakeExchangeLine numbers them, to `line` until it returns
+// false; a line over kStatementLineLimit comes with `tooLong`.
+bool EachLine(const std::filesystem::path& file, std::error_code& error,
+              const std::function<bool(std::size_t number, std::string_view line, bool tooLong)>& take) {
+  LineReader reader(kStatementLineLimit, true, LineReader::Ends::FeedOrReturn);
+  if (!reader.Open(file, error)) return false;
+  std::string_view line;
+  std::uint64_t start = 0;
+  for (std::size_t number = 1;; ++number) {
+    const LineReader::Step step = reader.Next(line, start);
+    if (step == LineReader::Step::End) return true;
+    if (step == LineReader::Step::Failed) {
+      error = reader.Error();
+      return false;
+    }
+    if (number == 1 && line.starts_with(kExchangeByteOrderMark)) line.remove_prefix(kExchangeByteOrderMark.size());
+    if (!take(number, step == LineReader::Step::Line ? line : std::string_view(), step == LineReader::Step::TooLong))
+      return true;
+  }
+}
+
+}  // namespace
+
+bool ReadStatementFile(const std::filesystem::path& file, StatementReadResult& statement,
+                       const std::function<void()>& accountsKnown,
+                       const std::function<void(StatementOperation&&)>& take, std::error_code& error) {
+  statement = {};
+  // The code page, decided by the bytes of the whole file as ReadStatementText decides it.
+  ExchangeEncodingEvidence evidence;
+  if (!EachLine(file, error, [&evidence](std::size_t, std::string_view line, bool) {
+        NoteExchangeLine(evidence, line);
+        return true;
+      }))
+    return false;
+  statement.encoding = DecidedExchangeEncoding(evidence);
+  std::string decoded;
+  std::string_view note;
+  // The account sections, wherever they are in the file.
+  {
+    StatementReadResult sections;
+    StatementReader reader(sections, false, nullptr);
+    if (!EachLine(file, error, [&](std::size_t number, std::string_view line, bool) {
+          DecodeExchangeLine(line, statement.encoding, decoded, note);
+          return reader.Feed(number, decoded);
+        }))
+      return false;
+    reader.Finish();
+    statement.accounts = std::move(sections.accounts);
+  }
+  if (accountsKnown) accountsKnown();
+  // The rest, each operation as it comes.
+  StatementReader reader(statement, true, [&statement, &take](StatementOperation&& operation) {
+    AssignSection(statement.accounts, operation);
+    take(std::move(operation));
+  });
+  if (!EachLine(file, error, [&](std::size_t number, std::string_view line, bool tooLong) {
+        if (tooLong) {
+          statement.skipped.push_back(LineText(
+              number, JoinText("длиннее "_w, std::to_string(kStatementLineLimit), " байт, пропущена"_w)));
+          return true;
+        }
+        DecodeExchangeLine(line, statement.encoding, decoded, note);
+        if (!note.empty()) statement.notes.push_back(LineText(number, note));
+        return reader.Feed(number, decoded);
+      }))
+    return false;
+  reader.Finish();
+  if (!statement.isExchangeFile) {
+    statement.accounts.clear();
+    statement.unread.clear();
+    statement.leftOut.clear();
+  }
+  return true;
 }

@@ -8,6 +8,7 @@
 #include "core/DatesAndPeriods.h"
 #include "core/CodePage.h"
 #include "core/RequisiteChecks.h"
+#include "forms/PayeeBankName.h"
 
 namespace {
 
@@ -99,4 +100,8 @@ void CheckSide(const FieldMap& fields, const PartySide& side, const CheckContext
 
 void CheckBankRequisites(const FieldMap& fields, const CheckContext& context, RuleFaults& faults) {
   for (const PartySide& side : kSides) CheckSide(fields, side, context, faults);
+  // Field 13 of a treasury office: banks still take the older names of the Bank of Russia's units.
+  if (const auto name = SuggestedPayeeBankName(fields, context.findBank))
+    faults.Warn(13, Joined({"Наименование банка получателя по справочнику БИК: «"_w, *name, "»"_w}),
+                "форма Казначейства с 27.10.2025"_w);
 }

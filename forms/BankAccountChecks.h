@@ -1,7 +1,8 @@
 #pragma once
 // The bank requisites of a payment document against each other and against the bank
 // directory: BIK form, control keys of the accounts (fields 9, 12, 15, 17), the
-// correspondent accounts the directory knows, and BIKs a complete directory lacks.
+// correspondent accounts the directory knows, and BIKs a complete directory lacks; a
+// treasury office's bank name other than the directory's (a warning, field 13).
 
 #include "forms/DocumentChecks.h"
 #include "core/FieldMap.h"

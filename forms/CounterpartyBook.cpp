@@ -86,7 +86,7 @@ void CounterpartyBook::Load(const std::filesystem::path& folder) {
   books_.clear();
   problems_.clear();
   for (const BookPlace& place : kPlaces) {
-    Book book{std::string(place.formId), place.party, folder / place.file, nullptr, false, {}, {}};
+    Book book{std::string(place.formId), place.party, folder / place.file, nullptr, false, {}};
     std::error_code error;
     if (std::filesystem::exists(book.file, error)) {
       auto table = std::make_unique<CVocTable>();
@@ -115,7 +115,6 @@ CounterpartyBook::Book* CounterpartyBook::Find(std::string_view formId, Party pa
 
 void CounterpartyBook::Index(Book& book) {
   book.entries.clear();
-  book.words.clear();
   if (!book.table) return;
   const CVocTable& table = *book.table;
   const auto columns = PartyColumns(book.party);
@@ -129,10 +128,6 @@ void CounterpartyBook::Index(Book& book) {
     for (std::size_t i = 0; i < columns.size() && i < std::size(targets); ++i)
       *targets[i] = CellOf(table, row, columns[i].caption);
     if (entry.name.empty() && entry.inn.empty() && entry.account.empty()) continue;
-    std::vector<std::string> words = NameWords(entry.name);
-    words.push_back(entry.inn);
-    words.push_back(entry.account);
-    book.words.push_back(std::move(words));
     book.entries.push_back(std::move(entry));
   }
 }
@@ -205,10 +200,11 @@ std::vector<Counterparty> CounterpartyBook::All(std::string_view formId) const {
   return all;
 }
 
-bool CounterpartyBook::Matches(const std::vector<std::string>& words, std::string_view typed) {
-  for (const std::string& word : words)
-    if (word.size() >= typed.size() && std::string_view(word).substr(0, typed.size()) == typed) return true;
-  return false;
+// A word of the name, the INN or the account starting with `typed` (normalised).
+bool CounterpartyBook::Matches(const Counterparty& entry, std::string_view typed) {
+  const auto starts = [typed](std::string_view word) { return word.starts_with(typed); };
+  const std::vector<std::string> words = NameWords(entry.name);
+  return std::any_of(words.begin(), words.end(), starts) || starts(entry.inn) || starts(entry.account);
 }
 
 std::vector<Counterparty> CounterpartyBook::Search(std::string_view formId, std::optional<Party> party,
@@ -220,7 +216,7 @@ std::vector<Counterparty> CounterpartyBook::Search(std::string_view formId, std:
     for (const Book& book : books_) {
       if (book.formId != formId || book.party != side) continue;
       for (std::size_t i = 0; i < book.entries.size() && found.size() < limit; ++i)
-        if (wanted.empty() || Matches(book.words[i], wanted)) found.push_back(book.entries[i]);
+        if (wanted.empty() || Matches(book.entries[i], wanted)) found.push_back(book.entries[i]);
     }
   }
   return found;

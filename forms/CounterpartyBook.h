@@ -56,11 +56,10 @@ class CounterpartyBook {
     std::unique_ptr<CVocTable> table;  // null: not made yet
     bool damaged = false;
     std::vector<Counterparty> entries;
-    std::vector<std::vector<std::string>> words;  // per entry: normalised name words, INN, account
   };
   Book* Find(std::string_view formId, Party party);
   void Index(Book& book);
-  static bool Matches(const std::vector<std::string>& words, std::string_view typed);
+  static bool Matches(const Counterparty& entry, std::string_view typed);
 
   std::filesystem::path folder_;
   std::vector<Book> books_;

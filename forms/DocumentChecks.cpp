@@ -5,18 +5,22 @@
 #include <span>
 
 #include "forms/BankAccountChecks.h"
+#include "forms/BudgetPaymentChecks.h"
+#include "core/BudgetRulesEdition.h"
 #include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
 #include "core/DatesAndPeriods.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/FieldExchange.h"
+#include "forms/FieldLengthLimits.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentFieldTables.h"
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
 #include "forms/RuleMessages.h"
 #include "core/Settings.h"
+#include "core/SumLimit.h"
 #include "forms/SingleTaxPayment.h"
 #include "forms/SumAndVat.h"
 #include "forms/TaxFields.h"
@@ -90,11 +94,12 @@ constexpr std::string_view kNoStatusNeedsNoTaxFields =
 
 // A document is valid for ten calendar days after the day it was drawn up (762-П).
 constexpr long kDaysValid = 10;
-// Field 108 holds at most 15 characters.
-constexpr std::size_t kMaxTaxDocumentNumber = 15;
 
 bool RulePasses(const FieldRule& rule, const FieldMap& fields) {
   const std::string& value = FieldValue(fields, rule.code);
+  // The bases of field 106 are those of the edition the document's date chooses.
+  if (rule.number == 17 && !value.empty())
+    return IsTaxBasisOf(value, BudgetRulesEditionOf(FieldValue(fields, "DOC_DATE")));
   switch (rule.when) {
     case AppliesWhen::Always:
       break;
@@ -113,28 +118,43 @@ std::string RuleMessage(const FieldRule& rule, const FieldMap& fields) {
   return std::string(rule.message);
 }
 
+void AddFault(CheckMessages& messages, std::string_view code, std::string text) {
+  messages.push_back({CheckSeverity::Fault, std::string(code), std::move(text)});
+}
+
+// Number of empty required fields; their messages are appended in table order.
+std::size_t CheckRequired(const FieldMap& fields, CheckMessages& messages) {
+  std::size_t missing = 0;
+  for (const RequiredField& field : RequiredFields()) {
+    if (!FieldValue(fields, field.code).empty()) continue;
+    AddFault(messages, field.code, std::string(field.message));
+    ++missing;
+  }
+  return missing;
+}
+
 // Number of failed rules; their messages are appended in rule order.
-std::size_t ApplyRules(const FieldMap& fields, std::span<const int> numbers, ErrorList& errors) {
+std::size_t ApplyRules(const FieldMap& fields, std::span<const int> numbers, CheckMessages& messages) {
   std::size_t failed = 0;
   for (const FieldRule& rule : kFieldRules) {
     if (std::find(numbers.begin(), numbers.end(), rule.number) == numbers.end()) continue;
     if (RulePasses(rule, fields)) continue;
-    errors.push_back(RuleMessage(rule, fields));
+    AddFault(messages, rule.code, RuleMessage(rule, fields));
     ++failed;
   }
   return failed;
 }
 
 // "0" counts as filled: it is how the tax fields say "no value".
-std::size_t CheckStatusConsistency(const FieldMap& fields, ErrorList& errors) {
+std::size_t CheckStatusConsistency(const FieldMap& fields, CheckMessages& messages) {
   const auto filled = [&](std::string_view code) { return !FieldValue(fields, code).empty(); };
   const bool hasStatus = filled("SSTATUS");
   if (hasStatus && !std::all_of(kStatusTaxFields.begin(), kStatusTaxFields.end(), filled)) {
-    errors.emplace_back(kStatusNeedsTaxFields);
+    AddFault(messages, "SSTATUS", std::string(kStatusNeedsTaxFields));
     return 1;
   }
   if (!hasStatus && std::any_of(kStatusTaxFields.begin(), kStatusTaxFields.end(), filled)) {
-    errors.emplace_back(kNoStatusNeedsNoTaxFields);
+    AddFault(messages, "SSTATUS", std::string(kNoStatusNeedsNoTaxFields));
     return 1;
   }
   return 0;
@@ -173,6 +193,13 @@ void CheckSumInWords(const FieldMap& fields, RuleFaults& faults) {
     faults.Add(6, std::string("Сумма прописью не соответствует сумме цифрами"_w));
 }
 
+// Field 7: no more than the largest sum.
+void CheckSumLimit(const FieldMap& fields, RuleFaults& faults) {
+  const std::string& sum = FieldValue(fields, "SUM_NUMB");
+  const std::string_view rubles = std::string_view(sum).substr(0, sum.find('-'));
+  if (IsAllDigits(rubles) && RublesOverSumLimit(rubles)) faults.Add(7, Joined({"Сумма "_w, SumOverLimitReason()}));
+}
+
 // Fields 60, 61: the check digits of an INN of the right form.
 void CheckInnDigitsOf(const FieldMap& fields, RuleFaults& faults) {
   const struct {
@@ -187,11 +214,31 @@ void CheckInnDigitsOf(const FieldMap& fields, RuleFaults& faults) {
   }
 }
 
-// Field 22: the check digit of a 20-digit УИН.
+// Field 22: the check digit of a УИН. Of a 20-digit one it is a fault; a 25-character one
+// with letters or a wrong last digit is only a warning, since real exports carry them.
+constexpr std::string_view kSomeBanksRefuse = "часть банков не принимает"_w;
 void CheckUinCheckDigit(const FieldMap& fields, RuleFaults& faults) {
   const std::string& code = FieldValue(fields, "CODE");
-  if (CheckUinFormat(code) && !CheckUinDigit(code))
-    faults.Add(22, Joined({"Неверное контрольное число УИН в поле Код "_w, code}));
+  if (!CheckUinFormat(code)) return;
+  const std::string wrongDigit = Joined({"Неверное контрольное число УИН в поле Код "_w, code});
+  if (code.size() == 20 && !CheckUinDigit(code)) faults.Add(22, wrongDigit);
+  if (code.size() != 25) return;
+  if (!IsAllDigits(code)) faults.Warn(22, Joined({"УИН в поле Код содержит буквы: "_w, code}), kSomeBanksRefuse);
+  else if (!CheckUinDigit(code)) faults.Warn(22, wrongDigit, kSomeBanksRefuse);
+}
+
+// Fields 22, 104, 105: a code of zeros only is no code; without one the field holds «0».
+void CheckAllZeroCodes(const FieldMap& fields, RuleFaults& faults) {
+  static constexpr struct {
+    int number;
+    std::string_view code;
+    std::string_view name;
+  } kCodes[] = {{22, "CODE", "Код (УИН)"_w}, {104, "CODBCLAS", "Код Бюджетной Классификации"_w}, {105, "CODOKATO", "Код ОКТМО"_w}};
+  for (const auto& entry : kCodes) {
+    const std::string& value = FieldValue(fields, entry.code);
+    if (value.size() < 2 || value.find_first_not_of('0') != std::string::npos) continue;
+    faults.Add(entry.number, Joined({"Поле "_w, entry.name, " не может состоять из одних нулей: без кода пишется «0»"_w}));
+  }
 }
 
 // Field 22 of a budget payment: «0» at least, a УИН where the payment needs one.
@@ -214,51 +261,81 @@ void CheckBudgetPaymentCode(const FieldMap& fields, RuleFaults& faults) {
 }
 
 // Field 24: banks take at most 210 characters of the purpose.
-constexpr std::size_t kMaxPurpose = 210;
 void CheckPurposeLength(const FieldMap& fields, RuleFaults& faults) {
   const std::size_t length = FieldValue(fields, "NDS").size();
-  if (length > kMaxPurpose)
+  if (length > kPurposeLengthLimit)
     faults.Add(24, Joined({"Назначение платежа длиннее 210 символов: "_w, std::to_string(length)}));
 }
 
 // Field 108: at most 15 characters.
 void CheckTaxDocumentNumber(const FieldMap& fields, RuleFaults& faults) {
-  if (FieldValue(fields, "NDNAL").size() > kMaxTaxDocumentNumber)
+  if (FieldValue(fields, "NDNAL").size() > kTaxDocumentNumberLengthLimit)
     faults.Add(108, std::string("Номер документа-основания платежа (поле 108) длиннее 15 символов"_w));
 }
 
 // Field 36 of the payment request: the number of days for the acceptance.
+// The payer accepts within 5 working days unless its contract with the bank sets a shorter
+// term (161-ФЗ ст. 6 ч. 7).
+constexpr int kLongestAcceptanceTerm = 5;
 void CheckAcceptanceTerm(const FieldMap& fields, RuleFaults& faults) {
   const std::string& days = FieldValue(fields, "SROK_AC");
-  if (days.empty() || (days.size() <= 3 && IsAllDigits(days))) return;
-  faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
+  if (days.empty()) return;
+  if (days.size() > 3 || !IsAllDigits(days)) {
+    faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
+    return;
+  }
+  if (std::stoi(days) > kLongestAcceptanceTerm)
+    faults.Warn(36, Joined({"Срок для акцепта "_w, days, " дней: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
+                "банк может не принять"_w);
 }
 
 // The payment order's rules of today, in the order of the official field numbers.
-std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& context, ErrorList& errors) {
+std::size_t CheckOrderRulesOfToday(const FieldMap& fields, const CheckContext& context, CheckMessages& messages) {
   RuleFaults faults;
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
+  CheckSumLimit(fields, faults);
   CheckBankRequisites(fields, context, faults);
   CheckUinCheckDigit(fields, faults);
+  CheckAllZeroCodes(fields, faults);
   CheckBudgetPaymentCode(fields, faults);
+  CheckBudgetPayment(fields, context.singleTaxPayment, faults);
   CheckPurposeLength(fields, faults);
   CheckInnDigitsOf(fields, faults);
   if (context.singleTaxPayment) CheckSingleTaxPayment(fields, *context.singleTaxPayment, faults);
   CheckTaxDocumentNumber(fields, faults);
-  return faults.AppendTo(errors);
+  return faults.AppendTo(messages);
 }
 
-std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext& context, ErrorList& errors) {
+std::size_t CheckRequestRulesOfToday(const FieldMap& fields, const CheckContext& context, CheckMessages& messages) {
   RuleFaults faults;
   CheckDocumentDate(fields, context, faults);
   CheckSumInWords(fields, faults);
+  CheckSumLimit(fields, faults);
   CheckBankRequisites(fields, context, faults);
   CheckUinCheckDigit(fields, faults);
+  CheckAllZeroCodes(fields, faults);
   CheckPurposeLength(fields, faults);
   CheckAcceptanceTerm(fields, faults);
   CheckInnDigitsOf(fields, faults);
-  return faults.AppendTo(errors);
+  return faults.AppendTo(messages);
+}
+
+// The messages from `from` on: the faults first, then the warnings, each in the order found.
+void FaultsFirst(CheckMessages& messages, std::size_t from) {
+  std::stable_partition(messages.begin() + static_cast<std::ptrdiff_t>(from), messages.end(),
+                        [](const CheckMessage& message) { return message.severity == CheckSeverity::Fault; });
+}
+
+void AppendLines(const CheckMessages& messages, ErrorList& errors) {
+  for (const CheckMessage& message : messages) errors.push_back(CheckMessageLine(message));
+}
+
+ErrorList TextsOf(const CheckMessages& messages, CheckSeverity severity) {
+  ErrorList texts;
+  for (const CheckMessage& message : messages)
+    if (message.severity == severity) texts.push_back(message.text);
+  return texts;
 }
 
 }  // namespace
@@ -274,27 +351,53 @@ CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& so
   return context;
 }
 
-bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context) {
+bool CheckPaymentOrder(const FieldMap& fields, CheckMessages& messages, const CheckContext& context) {
   static constexpr auto kAllRules = AllRuleNumbers();
-  std::size_t failed = CheckRequiredFields(fields, errors);
-  failed += ApplyRules(fields, kAllRules, errors);
-  failed += CheckStatusConsistency(fields, errors);
-  failed += CheckOrderRulesOfToday(fields, context, errors);
+  const std::size_t from = messages.size();
+  std::size_t failed = CheckRequired(fields, messages);
+  failed += ApplyRules(fields, kAllRules, messages);
+  failed += CheckStatusConsistency(fields, messages);
+  failed += CheckOrderRulesOfToday(fields, context, messages);
+  FaultsFirst(messages, from);
   return failed == 0;
+}
+
+bool CheckPaymentRequest(const FieldMap& fields, CheckMessages& messages, const CheckContext& context) {
+  const std::size_t from = messages.size();
+  std::size_t failed = CheckRequired(fields, messages);
+  failed += ApplyRules(fields, kPaymentRequestRules, messages);
+  failed += CheckRequestRulesOfToday(fields, context, messages);
+  FaultsFirst(messages, from);
+  return failed == 0;
+}
+
+bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context) {
+  CheckMessages messages;
+  const bool passed = CheckPaymentOrder(fields, messages, context);
+  AppendLines(messages, errors);
+  return passed;
 }
 
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context) {
-  std::size_t failed = CheckRequiredFields(fields, errors);
-  failed += ApplyRules(fields, kPaymentRequestRules, errors);
-  failed += CheckRequestRulesOfToday(fields, context, errors);
-  return failed == 0;
+  CheckMessages messages;
+  const bool passed = CheckPaymentRequest(fields, messages, context);
+  AppendLines(messages, errors);
+  return passed;
 }
 
-std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
+std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, CheckMessages& messages,
                                         const CheckContext& context) {
-  if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, errors, context);
-  if (formId == kPaymentRequestId) return CheckPaymentRequest(fields, errors, context);
+  if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, messages, context);
+  if (formId == kPaymentRequestId) return CheckPaymentRequest(fields, messages, context);
   return std::nullopt;
+}
+
+ErrorList CheckOutcome::Faults() const { return TextsOf(messages, CheckSeverity::Fault); }
+ErrorList CheckOutcome::Warnings() const { return TextsOf(messages, CheckSeverity::Warning); }
+ErrorList CheckOutcome::Lines() const {
+  ErrorList lines;
+  AppendLines(messages, lines);
+  return lines;
 }
 
 std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,

@@ -1,7 +1,8 @@
 #pragma once
 // Validation of the payment documents (CheckDocument): the required fields, then the
 // form's rules in order, then the rules of today in the order of the official field
-// numbers. Nothing is changed; every fault appends one message (1251).
+// numbers; the faults come first, then the warnings. Nothing is changed; every fault and
+// every warning appends one message (1251).
 
 #include <ctime>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "vocab/BankRecord.h"
 #include "core/FieldMap.h"
+#include "forms/CheckMessage.h"
 
 #include "forms/CheckSources.h"
 
@@ -31,20 +33,27 @@ struct CheckContext {
 // the directory and the single tax payment's rules given.
 CheckContext ProgramCheckContext(std::string_view formId, const CheckSources& sources);
 
-// True when no check failed. Messages are appended to `errors`.
+// True when no fault was found (warnings may have been). Messages are appended to `messages`.
+bool CheckPaymentOrder(const FieldMap& fields, CheckMessages& messages, const CheckContext& context);
+bool CheckPaymentRequest(const FieldMap& fields, CheckMessages& messages, const CheckContext& context);
+// The same as lines (CheckMessageLine: warnings begin «Замечание: »), appended to `errors`.
 bool CheckPaymentOrder(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
 bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckContext& context);
 // By form identifier; nullopt for an unknown form.
-std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, ErrorList& errors,
+std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, CheckMessages& messages,
                                         const CheckContext& context);
 
 struct CheckOutcome {
-  bool passed = false;
-  ErrorList messages;
+  bool passed = false;     // no fault
+  CheckMessages messages;  // the faults, then the warnings
+  ErrorList Faults() const;    // their texts
+  ErrorList Warnings() const;  // their texts, without the mark
+  ErrorList Lines() const;     // every message as a line of a list (CheckMessageLine)
 };
 // The check command's flow over a document read from a file, as the window runs it: the
 // older fields brought up to date and the values passed through the form's controls as
 // on opening, the payment order's tax fields completed, then the form's checks. nullopt
-// for an unknown form. The document counts as correct when `passed` holds and no message came.
+// for an unknown form. The document counts as correct when `passed` holds and no message came;
+// with `passed` and only warnings it is accepted, the warnings shown.
 std::optional<CheckOutcome> CheckDocumentForForm(std::string_view formId, FieldMap fields,
                                                  const CheckContext& context);

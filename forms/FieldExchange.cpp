@@ -19,6 +19,18 @@ bool ReadsAsZero(std::string_view text) {
   return true;
 }
 
+std::string TextTooLongForControls(std::span<const FieldDescriptor> fields, const FieldMap& values) {
+  for (const FieldDescriptor& field : fields) {
+    if (field.kind != FieldKind::Text || (field.flags & kFieldStoresPart)) continue;
+    const std::string_view value = FieldValue(values, field.code);
+    if (value.size() <= kTextReadLimit) continue;
+    return std::string("Поле «"_w) + field.caption + std::string("» длиннее, чем вмещает форма: "_w) +
+           std::to_string(value.size()) + std::string(" знаков при наибольших "_w) + std::to_string(kTextReadLimit) +
+           std::string(". Документ не открыт в окне, чтобы не сохранить его укороченным."_w);
+  }
+  return {};
+}
+
 std::string TextFromControl(const FieldDescriptor& field, std::string_view controlText) {
   std::string_view text = Cut(controlText, kTextReadLimit);
   if (field.flags & kFieldStoresPart) {

@@ -19,6 +19,11 @@ inline constexpr std::size_t kDayReadLimit = 6;
 inline constexpr std::size_t kMonthReadLimit = 14;
 inline constexpr std::size_t kYearReadLimit = 6;
 
+// The first text field whose value its control cannot hold whole (longer than
+// kTextReadLimit), as the user is told; empty when every text fits. The window takes no such
+// values into the form, so that a document is never saved shortened.
+std::string TextTooLongForControls(std::span<const FieldDescriptor> fields, const FieldMap& values);
+
 // Text: the control's text cut to the limit; with kFieldStoresPart only that part.
 std::string TextFromControl(const FieldDescriptor& field, std::string_view controlText);
 // Choice: the selected item's text cut to the limit (empty when nothing is selected).

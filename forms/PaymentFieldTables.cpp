@@ -145,22 +145,35 @@ const FieldDescriptor* FindFieldDescriptor(std::span<const FieldDescriptor> fiel
   return nullptr;
 }
 
+namespace {
+
+struct NumberedField {
+  std::string_view code;
+  int number;
+};
+
+// The numbers of the fields on the forms of 762-П (their appendices' field plans).
+constexpr NumberedField kNumbers[] = {
+    {"NDOC", 3},       {"DOC_DATE", 4},  {"VID_PL", 5},     {"SUM_TEXT", 6},   {"SUM_NUMB", 7},
+    {"PLAT_NAME", 8},  {"PLAT_ACC", 9},  {"BPLT_NAME", 10}, {"BPLT_BIC", 11},  {"BPLT_ACC", 12},
+    {"BPOL_NAME", 13}, {"BPOL_BIC", 14}, {"BPOL_ACC", 15},  {"POLU_NAME", 16}, {"POLU_ACC", 17},
+    {"VID_OPER", 18},  {"SROK", 19},     {"NAZN_PL", 20},   {"OCHER", 21},     {"CODE", 22},
+    {"NDS", 24},       {"USL_OPLAT", 35}, {"SROK_AC", 36},  {"SROC_AR", 36},   {"PLAT_INN", 60},
+    {"POLU_INN", 61},  {"SSTATUS", 101}, {"PLAT_KPP", 102}, {"POLU_KPP", 103}, {"CODBCLAS", 104},
+    {"CODOKATO", 105}, {"NALPLAT", 106}, {"NALPER", 107},   {"NDNAL", 108},    {"DDNAL", 109},
+    {"TYPNAL", 110},
+};
+
+}  // namespace
+
 int OfficialFieldNumber(std::string_view code) {
-  // The numbers of the fields on the forms of 762-П (their appendices' field plans).
-  static constexpr struct {
-    std::string_view code;
-    int number;
-  } kNumbers[] = {
-      {"NDOC", 3},       {"DOC_DATE", 4},  {"VID_PL", 5},     {"SUM_TEXT", 6},   {"SUM_NUMB", 7},
-      {"PLAT_NAME", 8},  {"PLAT_ACC", 9},  {"BPLT_NAME", 10}, {"BPLT_BIC", 11},  {"BPLT_ACC", 12},
-      {"BPOL_NAME", 13}, {"BPOL_BIC", 14}, {"BPOL_ACC", 15},  {"POLU_NAME", 16}, {"POLU_ACC", 17},
-      {"VID_OPER", 18},  {"SROK", 19},     {"NAZN_PL", 20},   {"OCHER", 21},     {"CODE", 22},
-      {"NDS", 24},       {"USL_OPLAT", 35}, {"SROK_AC", 36},  {"SROC_AR", 36},   {"PLAT_INN", 60},
-      {"POLU_INN", 61},  {"SSTATUS", 101}, {"PLAT_KPP", 102}, {"POLU_KPP", 103}, {"CODBCLAS", 104},
-      {"CODOKATO", 105}, {"NALPLAT", 106}, {"NALPER", 107},   {"NDNAL", 108},    {"DDNAL", 109},
-      {"TYPNAL", 110},
-  };
   for (const auto& entry : kNumbers)
     if (entry.code == code) return entry.number;
   return 0;
+}
+
+std::string_view FieldCodeOfNumber(int number) {
+  for (const auto& entry : kNumbers)
+    if (entry.number == number) return entry.code;
+  return {};
 }

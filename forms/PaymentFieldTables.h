@@ -26,3 +26,6 @@ const FieldDescriptor* FindFieldDescriptor(std::span<const FieldDescriptor> fiel
 // The field's number on the official form (4 for the date, 101 for the payer status);
 // 0 for a code that is no field of the forms.
 int OfficialFieldNumber(std::string_view code);
+// The code of the field with that official number (the first of two that share one); empty
+// for a number no field has.
+std::string_view FieldCodeOfNumber(int number);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/CodePage.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -48,25 +49,13 @@ std::string OneLine(std::string_view value) {
   return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::optional<std::uint64_t> SumInKopecks(std::string_view amount) {
-  const auto dash = amount.find('-');
-  const std::string_view rubles = amount.substr(0, dash);
-  const std::string_view kopecks = dash == std::string_view::npos ? std::string_view() : amount.substr(dash + 1);
-  if (!AllDigits(rubles) || (!kopecks.empty() && !AllDigits(kopecks)) || kopecks.size() > 2 || rubles.size() > 15)
-    return std::nullopt;
-  std::uint64_t whole = 0;
-  std::from_chars(rubles.data(), rubles.data() + rubles.size(), whole);
-  std::uint64_t parts = 0;
-  if (!kopecks.empty()) std::from_chars(kopecks.data(), kopecks.data() + kopecks.size(), parts);
-  const std::uint64_t total = whole * 100 + parts;
-  if (total == 0) return std::nullopt;
-  return total;
+  if (amount.substr(0, amount.find('-')).empty()) return std::nullopt;  // the code names the rubles
+  const auto kopecks = FieldSumKopecks(amount);
+  if (!kopecks || *kopecks == 0) return std::nullopt;
+  return static_cast<std::uint64_t>(*kopecks);
 }
 
 PaymentQrString BuildPaymentQrString(const FieldMap& fields, QrCodePage codePage) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "forms/PaymentFieldTables.h"
+
 namespace {
 constexpr std::size_t kLongestEcho = 40;
 }
@@ -17,10 +19,22 @@ std::string Shortened(std::string_view value) {
   return std::string(value.substr(0, kLongestEcho)) + "...";
 }
 
+std::size_t RuleFaults::AppendTo(CheckMessages& messages) {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.fieldNumber < b.fieldNumber; });
+  std::size_t faults = 0;
+  for (Entry& entry : entries_) {
+    entry.message.field = std::string(FieldCodeOfNumber(entry.fieldNumber));
+    if (entry.message.severity == CheckSeverity::Fault) ++faults;
+    messages.push_back(std::move(entry.message));
+  }
+  entries_.clear();
+  return faults;
+}
+
 std::size_t RuleFaults::AppendTo(ErrorList& errors) {
-  std::stable_sort(faults_.begin(), faults_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& fault : faults_) errors.push_back(std::move(fault.second));
-  const std::size_t count = faults_.size();
-  faults_.clear();
-  return count;
+  CheckMessages messages;
+  const std::size_t faults = AppendTo(messages);
+  for (const CheckMessage& message : messages) errors.push_back(CheckMessageLine(message));
+  return faults;
 }

@@ -43,6 +43,7 @@
 #include "core/Clock.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/DocumentChecks.h"
+#include "forms/PayeeBankName.h"
 #include "core/DataPlaces.h"
 #include "gui/journal/CJournalWnd.h"
 #include "gui/journal/CPaymentReportDlg.h"
@@ -500,7 +501,12 @@ void CMainFrame::CheckActiveDocument() {
   form->UpdateTaxFields();
   const bool passed = form->CheckDocument(errors);
   if (!passed || !errors.empty()) {
-    CWarningDlg(errors, this).exec();
+    CWarningDlg dialog(errors, this);
+    // A treasury office's bank named otherwise than by the directory: its name is offered.
+    if (const auto name = SuggestedPayeeBankName(form->Store(), ProgramCheckContext(form->GetFormId(), ChecksSources()).findBank))
+      dialog.OfferFix(QStringLiteral("Подставить банк получателя"),
+                      [form, name = *name] { form->SetControlText(payment_controls::kRecipientBank.name, name); });
+    dialog.exec();
     return;
   }
   QMessageBox::information(this, QStringLiteral("Корректность заполнения"),
@@ -676,7 +682,7 @@ void CMainFrame::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
     UpgradeDocumentFields(content->formId, content->fields);
     if (const auto checked = CheckDocumentForForm(content->formId, content->fields, ProgramCheckContext(content->formId, ChecksSources()));
         checked && !checked->passed)
-      for (const std::string& message : checked->messages)
+      for (const std::string& message : checked->Faults())
         faults.push_back(ToCp1251(FromFilePath(file.filename())).value_or(std::string()) + ": " + message);
     documents.push_back({file, std::move(*content)});
   }

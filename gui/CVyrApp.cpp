@@ -136,7 +136,8 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   const fs::path given = documents.empty() ? fs::path() : documents.front();
   const fs::path document = given.empty() ? given : fs::absolute(given, error);
   // A document opened from the desktop while a window runs on these settings goes to that window.
-  const QString requestServer = ShellOpenServerName(settingsPath_);
+  QString socketProblem;
+  const QString requestServer = ShellOpenServerName(settingsPath_, &socketProblem);
   std::error_code notFile;
   if (!error && fs::is_regular_file(document, notFile) && SendShellOpenRequest(requestServer, document)) {
     forwarded_ = true;
@@ -169,6 +170,7 @@ bool CVyrApp::InitInstance(const std::vector<fs::path>& documents) {
   ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
   frame_->FocusPane(PaneKind::FormPane);
   ShowBankDirectoryInStatusBar(*frame_);
+  if (!socketProblem.isEmpty()) frame_->ShowStatusMessage(socketProblem);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/form/CZelFormView.h"
 #include "store/DocumentFile.h"
 #include "forms/DocumentUpgrade.h"
+#include "forms/FieldExchange.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -49,6 +50,13 @@ bool CVyrDoc::OnNewDocument() {
   return true;
 }
 
+bool CVyrDoc::FitsTheForm(const CZelFormView& form, const FieldMap& values) {
+  const std::string tooLong = TextTooLongForControls(form.Fields(), values);
+  if (tooLong.empty()) return true;
+  QMessageBox::warning(frame_.DialogParent(), CVyrApp::AppName(), ToQString(tooLong));
+  return false;
+}
+
 bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   std::string error;
   const auto content = LoadDocumentFile(file, &error);
@@ -61,9 +69,10 @@ bool CVyrDoc::OnOpenDocument(const std::filesystem::path& file) {
   frame_.ActivateFormById(content->formId);
   CZelFormView* form = frame_.GetActiveForm();
   if (form == nullptr) return false;
-  form->UpdateFields(true);  // fields the file does not mention keep what is shown
   FieldMap fields = content->fields;
   UpgradeDocumentFields(content->formId, fields);
+  if (!FitsTheForm(*form, fields)) return false;
+  form->UpdateFields(true);  // fields the file does not mention keep what is shown
   form->SetFieldMap(fields);
   form->UpdateFields(false);
   form->SetModified(false);
@@ -118,6 +127,7 @@ bool CVyrDoc::DoFileNewWith(std::string_view formId, const FieldMap& values) {
   frame_.ActivateFormById(formId);
   CZelFormView* form = frame_.GetActiveForm();
   if (form == nullptr || form->GetFormId() != formId) return false;
+  if (!FitsTheForm(*form, values)) return false;
   OnNewDocument();
   form->UpdateFields(true);
   form->SetFieldMap(values);

@@ -13,6 +13,7 @@
 
 #include "core/FieldMap.h"
 
+class CZelFormView;
 class DocumentService;
 class DocumentWindow;
 
@@ -65,6 +66,8 @@ class CVyrDoc : public QObject {
  private:
   void SetPathName(const std::filesystem::path& file);
   QString ChooseFile(bool save);
+  // False, the user told which text is too long, when the form cannot hold the values whole.
+  bool FitsTheForm(const CZelFormView& form, const FieldMap& values);
 
   DocumentWindow& frame_;
   DocumentService& documents_;

@@ -7,6 +7,7 @@
 
 #include "core/CodePage.h"
 #include "core/FileAccess.h"
+#include "core/LineReader.h"
 
 namespace {
 
@@ -147,30 +148,52 @@ std::optional<ActionLogEntry> ParseActionLogLine(std::string_view line) {
   return entry;
 }
 
-std::optional<ActionLogContents> ReadActionLog(const std::filesystem::path& log, std::error_code& error,
-                                               std::uint64_t from) {
-  ActionLogContents contents;
+std::optional<ActionLogReading> ForEachActionLogEntry(const std::filesystem::path& log, std::error_code& error,
+                                                     std::uint64_t from,
+                                                     const std::function<void(ActionLogEntry&&)>& take) {
+  ActionLogReading reading;
+  reading.size = from;
   error.clear();
   if (!std::filesystem::exists(log, error)) {
     if (error) return std::nullopt;
-    return contents;
+    reading.size = 0;
+    return reading;
   }
-  const auto bytes = ReadWholeFile(log, error);
-  if (!bytes) return std::nullopt;
-  std::string_view text(*bytes);
-  std::size_t position = from > text.size() ? text.size() : static_cast<std::size_t>(from);
-  while (position < text.size()) {
-    const auto feed = text.find('\n', position);
-    if (feed == std::string_view::npos) break;
-    if (auto entry = ParseActionLogLine(text.substr(position, feed - position))) {
-      entry->offset = position;
-      contents.entries.push_back(std::move(*entry));
-    } else if (feed > position) {
-      ++contents.skippedLines;
+  LineReader reader(kActionLogLineLimit, false);
+  if (!reader.Open(log, error, from)) return std::nullopt;
+  std::string_view line;
+  std::uint64_t start = 0;
+  while (true) {
+    const LineReader::Step step = reader.Next(line, start);
+    if (step == LineReader::Step::End) break;
+    if (step == LineReader::Step::Failed) {
+      error = reader.Error();
+      return std::nullopt;
     }
-    position = feed + 1;
+    if (step == LineReader::Step::TooLong) {
+      ++reading.skippedLines;
+      ++reading.tooLongLines;
+      continue;
+    }
+    if (auto entry = ParseActionLogLine(line)) {
+      entry->offset = start;
+      take(std::move(*entry));
+    } else if (!line.empty()) {
+      ++reading.skippedLines;
+    }
   }
-  contents.size = position;
+  reading.size = reader.Position();
+  return reading;
+}
+
+std::optional<ActionLogContents> ReadActionLog(const std::filesystem::path& log, std::error_code& error,
+                                               std::uint64_t from) {
+  ActionLogContents contents;
+  const auto reading =
+      ForEachActionLogEntry(log, error, from, [&contents](ActionLogEntry&& entry) { contents.entries.push_back(std::move(entry)); });
+  if (!reading) return std::nullopt;
+  contents.skippedLines = reading->skippedLines;
+  contents.size = reading->size;
   return contents;
 }
 

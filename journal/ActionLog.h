@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,22 @@ struct ActionLogEntry {
 std::string FormatActionLogLine(const ActionLogEntry& entry);
 // nullopt for a line that is not an entry (damaged or from a later program).
 std::optional<ActionLogEntry> ParseActionLogLine(std::string_view line);
+
+// The longest line the log takes. The program's own lines are far shorter (two paths and a
+// few short values); a longer line is counted as not an entry and passed over unread, so a
+// damaged log never takes more memory than this and one block of the file.
+inline constexpr std::size_t kActionLogLineLimit = 64 * 1024;
+
+struct ActionLogReading {
+  std::size_t skippedLines = 0;  // lines that were not entries, the too long ones included
+  std::size_t tooLongLines = 0;  // lines over kActionLogLineLimit
+  std::uint64_t size = 0;        // bytes read: the end of the last whole line
+};
+// Every whole line from `from` on, one entry at a time, as ReadActionLog reads them, without
+// keeping the log in memory.
+std::optional<ActionLogReading> ForEachActionLogEntry(const std::filesystem::path& log, std::error_code& error,
+                                                     std::uint64_t from,
+                                                     const std::function<void(ActionLogEntry&&)>& take);
 
 struct ActionLogContents {
   std::vector<ActionLogEntry> entries;

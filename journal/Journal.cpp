@@ -1,5 +1,6 @@
 #include "journal/Journal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,10 +81,18 @@ void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 
-std::string DatabaseMessage(std::string_view what, const SqliteConnection& db) {
+// The reason of a failed step: the library's message of the connection's last error, or of
+// `result` when a later call (a rollback) has cleared it; damage in the user's words.
+std::string DatabaseMessage(std::string_view what, const SqliteConnection& db, int result = SQLITE_ERROR) {
   std::string message(what);
   message += ": ";
-  message += Utf8ToCp1251(db.LastMessage()).value_or("ошибка базы данных"_w.data());
+  const int last = db.Handle() ? sqlite3_extended_errcode(db.Handle()) : SQLITE_MISUSE;
+  if (IsDamageResult(result) || IsDamageResult(last))
+    message += "файл журнала поврежден; он будет построен заново по документам и журналу действий"_w;
+  else if (last != SQLITE_OK)
+    message += Utf8ToCp1251(db.LastMessage()).value_or("ошибка базы данных"_w.data());
+  else
+    message += Utf8ToCp1251(sqlite3_errstr(result)).value_or("ошибка базы данных"_w.data());
   return message;
 }
 
@@ -196,10 +205,12 @@ JournalDocument DocumentFromRow(const SqliteStatement& row) {
   return document;
 }
 
-constexpr std::string_view kUpsertDocument = R"sql(
-INSERT INTO documents (path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account,
-                       recipient_name, recipient_inn, recipient_account, sum, purpose, payer_status, kbk,
-                       last_action, last_time)
+// The statements that write a document, an action and a folder, into the index's tables or
+// into those a rebuild fills beside them.
+std::string UpsertDocumentSql(std::string_view table) {
+  return "INSERT INTO " + std::string(table) + R"sql( (path, history_copy, readable, form, number, day, payer_name,
+  payer_inn, payer_account, recipient_name, recipient_inn, recipient_account, sum, purpose, payer_status, kbk,
+  last_action, last_time)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)
 ON CONFLICT (path) DO UPDATE SET
   history_copy = excluded.history_copy, readable = excluded.readable, form = excluded.form,
@@ -208,10 +219,49 @@ ON CONFLICT (path) DO UPDATE SET
   recipient_name = excluded.recipient_name, recipient_inn = excluded.recipient_inn,
   recipient_account = excluded.recipient_account, sum = excluded.sum, purpose = excluded.purpose,
   payer_status = excluded.payer_status, kbk = excluded.kbk,
-  last_action = CASE WHEN excluded.last_time >= documents.last_time THEN excluded.last_action
-                     ELSE documents.last_action END,
-  last_time = max(excluded.last_time, documents.last_time)
+  last_action = CASE WHEN excluded.last_time >= last_time THEN excluded.last_action ELSE last_action END,
+  last_time = max(excluded.last_time, last_time)
 )sql";
+}
+
+std::string InsertActionSql(std::string_view table) {
+  return "INSERT OR IGNORE INTO " + std::string(table) +
+         " (id, time, action, path, history, form, number, date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+}
+
+std::string InsertFolderSql(std::string_view table) {
+  return "INSERT INTO " + std::string(table) +
+         " (path, subfolders) VALUES (?1, ?2) ON CONFLICT (path) DO UPDATE SET subfolders = "
+         "max(subfolders, excluded.subfolders)";
+}
+
+// The tables a rebuild fills, private to its connection, before they take the place of the
+// index's own in one transaction.
+constexpr std::string_view kRebuildTables = R"sql(
+DROP TABLE IF EXISTS temp.rebuilt_documents;
+DROP TABLE IF EXISTS temp.rebuilt_actions;
+DROP TABLE IF EXISTS temp.rebuilt_folders;
+CREATE TEMP TABLE rebuilt_documents (
+  path TEXT PRIMARY KEY, history_copy INTEGER NOT NULL, readable INTEGER NOT NULL, form TEXT NOT NULL,
+  number TEXT NOT NULL, day INTEGER NOT NULL, payer_name TEXT NOT NULL, payer_inn TEXT NOT NULL,
+  payer_account TEXT NOT NULL, recipient_name TEXT NOT NULL, recipient_inn TEXT NOT NULL,
+  recipient_account TEXT NOT NULL, sum INTEGER NOT NULL, purpose TEXT NOT NULL, payer_status TEXT NOT NULL,
+  kbk TEXT NOT NULL, last_action INTEGER, last_time INTEGER NOT NULL
+);
+CREATE TEMP TABLE rebuilt_actions (
+  id INTEGER PRIMARY KEY, time INTEGER NOT NULL, action INTEGER NOT NULL, path TEXT NOT NULL,
+  history TEXT NOT NULL, form TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL
+);
+CREATE TEMP TABLE rebuilt_folders (path TEXT PRIMARY KEY, subfolders INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+)sql";
+
+constexpr std::string_view kDropRebuildTables =
+    "DROP TABLE IF EXISTS temp.rebuilt_documents; DROP TABLE IF EXISTS temp.rebuilt_actions; "
+    "DROP TABLE IF EXISTS temp.rebuilt_folders";
+
+constexpr std::string_view kDocumentFields =
+    "path, history_copy, readable, form, number, day, payer_name, payer_inn, payer_account, recipient_name, "
+    "recipient_inn, recipient_account, sum, purpose, payer_status, kbk, last_action, last_time";
 
 int WriteDocument(SqliteStatement& statement, const JournalDocument& document) {
   statement.Reset();
@@ -239,10 +289,6 @@ int WriteDocument(SqliteStatement& statement, const JournalDocument& document) {
   return statement.Step();
 }
 
-constexpr std::string_view kInsertAction =
-    "INSERT OR IGNORE INTO actions (id, time, action, path, history, form, number, date) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-
 int WriteAction(SqliteStatement& statement, const ActionLogEntry& entry) {
   statement.Reset();
   statement.Bind(1, static_cast<std::int64_t>(entry.offset))
@@ -256,12 +302,15 @@ int WriteAction(SqliteStatement& statement, const ActionLogEntry& entry) {
   return statement.Step();
 }
 
-int WriteFolder(SqliteConnection& db, const fs::path& folder, bool withSubfolders = false) {
-  SqliteStatement statement(db.Handle(),
-                            "INSERT INTO folders (path, subfolders) VALUES (?1, ?2) ON CONFLICT (path) DO UPDATE "
-                            "SET subfolders = max(subfolders, excluded.subfolders)");
+int WriteFolder(SqliteStatement& statement, const fs::path& folder, bool withSubfolders) {
+  statement.Reset();
   statement.Bind(1, folder.string()).Bind(2, std::int64_t{withSubfolders});
   return statement.Step();
+}
+
+int WriteFolder(SqliteConnection& db, const fs::path& folder, bool withSubfolders = false) {
+  SqliteStatement statement(db.Handle(), InsertFolderSql("folders"));
+  return WriteFolder(statement, folder, withSubfolders);
 }
 
 int SetRebuilt(SqliteConnection& db, bool rebuilt) {
@@ -297,7 +346,7 @@ std::string BusyOrFailure(int result, const SqliteConnection& db) {
     return std::string(
         "Журнал документов занят другой программой: запись не дождалась своей очереди. Действие сохранено "
         "в журнале действий и появится в журнале документов после перестроения (vyr --reindex)."_w);
-  return DatabaseMessage("Не удалось записать в журнал документов"_w, db);
+  return DatabaseMessage("Не удалось записать в журнал документов"_w, db, result);
 }
 
 enum class OpenOutcome { Ready, Damaged, NotWritable, Newer };
@@ -339,13 +388,13 @@ Journal::~Journal() = default;
 bool Journal::NeedsRebuild() const {
   if (readOnly_) return false;
   if (needsRebuild_) {
-    const auto rebuilt = db_->QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'");
+    const auto rebuilt = Db().QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'");
     if (rebuilt && *rebuilt == 1) return false;
   }
   return needsRebuild_;
 }
 
-void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_->Handle(), milliseconds); }
+void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(Db().Handle(), milliseconds); }
 
 fs::path Journal::LogPath() const { return folder_ / kActionLogName; }
 fs::path Journal::DatabasePath() const { return folder_ / kJournalDatabaseName; }
@@ -389,6 +438,14 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
   }
   // Reads through the tables' roots: a damaged page there shows now rather than later.
   if (!db.QueryInteger("SELECT count(*) FROM documents", &result) && IsDamageResult(result)) return OpenOutcome::Damaged;
+  // Every page of every table and index, so that damage in the middle of the file shows now
+  // too and not as a failed query later.
+  {
+    SqliteStatement check(db.Handle(), "PRAGMA quick_check(1)");
+    result = check.Step();
+    if (IsDamageResult(result) || IsDamageResult(check.PrepareResult())) return OpenOutcome::Damaged;
+    if (result == SQLITE_ROW && check.Text(0) != "ok") return OpenOutcome::Damaged;
+  }
   const auto rebuilt = db.QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'", &result);
   if (IsDamageResult(result)) return OpenOutcome::Damaged;
   needsRebuild = !rebuilt || *rebuilt == 0;
@@ -422,6 +479,27 @@ bool FolderWritable(const fs::path& folder) { return ::access(folder.c_str(), W_
 
 }  // namespace
 
+namespace {
+
+// Moves a damaged index (with its -wal and -shm) to "<file>.damaged-YYYYMMDD-HHMMSS", or with
+// "-2", "-3"... after it when that name is taken: an earlier damaged copy is never replaced.
+std::string MoveDamagedIndexAside(const fs::path& file, std::error_code& error) {
+  const std::string stamp = file.string() + ".damaged-" + DateStamp(CurrentTime());
+  for (int number = 1;; ++number) {
+    const std::string aside = number == 1 ? stamp : stamp + "-" + std::to_string(number);
+    error = RenameWithoutReplacing(file, aside);
+    if (error.value() == EEXIST && number < 10000) continue;
+    if (error) return aside;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::error_code sideError;
+      fs::rename(file.string() + suffix, aside + suffix, sideError);
+    }
+    return aside;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* error) {
   std::error_code ignored;
   fs::create_directories(folder, ignored);
@@ -434,25 +512,13 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
   if (writable) {
     OpenOutcome outcome = OpenWritable(db, file, journal->needsRebuild_);
     if (outcome == OpenOutcome::Damaged) {
-      db.Close();
-      const std::string aside = file.string() + ".damaged-" + DateStamp(CurrentTime());
-      std::error_code moveError;
-      fs::rename(file, aside, moveError);
-      for (const char* suffix : {"-wal", "-shm"}) {
-        std::error_code sideError;
-        fs::rename(file.string() + suffix, aside + suffix, sideError);
-      }
-      if (moveError) {
-        SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
-        return nullptr;
-      }
-      journal->notice_ = std::string("Файл журнала документов был поврежден и переименован в «"_w) +
-                         Utf8ToCp1251(fs::path(aside).filename().string()).value_or(aside) +
-                         std::string("». Журнал будет построен заново по документам и журналу действий."_w);
-      outcome = OpenWritable(db, file, journal->needsRebuild_);
-      journal->needsRebuild_ = true;
+      if (!journal->SetDamagedIndexAside(error)) return nullptr;
+      outcome = OpenOutcome::Ready;
     }
-    if (outcome == OpenOutcome::Ready) return journal;
+    if (outcome == OpenOutcome::Ready) {
+      journal->RememberIndexFile();
+      return journal;
+    }
     db.Close();
     if (outcome == OpenOutcome::Newer)
       journal->notice_ = std::string(
@@ -474,6 +540,55 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
   if (OpenEmptyInMemory(db)) return journal;
   SetError(error, DatabaseMessage("Не удалось открыть журнал документов"_w, db));
   return nullptr;
+}
+
+bool Journal::SetDamagedIndexAside(std::string* error) {
+  SqliteConnection& db = *db_;
+  db.Close();
+  const fs::path file = DatabasePath();
+  std::error_code moveError;
+  const std::string aside = MoveDamagedIndexAside(file, moveError);
+  if (moveError) {
+    SetError(error, FileErrorMessage("переименовать"_w, file, moveError));
+    return false;
+  }
+  notice_ = std::string("Файл журнала документов был поврежден и переименован в «"_w) +
+            Utf8ToCp1251(fs::path(aside).filename().string()).value_or(aside) +
+            std::string("». Журнал будет построен заново по документам и журналу действий."_w);
+  if (OpenWritable(db, file, needsRebuild_) != OpenOutcome::Ready) {
+    db.Close();
+    SetError(error, std::string("Не удалось создать журнал документов в папке «"_w) +
+                        Utf8ToCp1251(folder_.string()).value_or(folder_.string()) + "»."_w.data());
+    return false;
+  }
+  needsRebuild_ = true;
+  RememberIndexFile();
+  return true;
+}
+
+void Journal::RememberIndexFile() const {
+  struct stat info {};
+  const bool found = ::stat(DatabasePath().c_str(), &info) == 0;
+  indexDevice_ = found ? info.st_dev : 0;
+  indexInode_ = found ? info.st_ino : 0;
+}
+
+Journal::Connection& Journal::Db() const {
+  // Another connection (the window's rebuild) may have set a damaged index aside and made a
+  // new one: this one follows it, between transactions, rather than go on with the old file.
+  if (readOnly_ || !db_->Handle() || !sqlite3_get_autocommit(db_->Handle())) return *db_;
+  struct stat info {};
+  if (::stat(DatabasePath().c_str(), &info) != 0 || (info.st_dev == indexDevice_ && info.st_ino == indexInode_))
+    return *db_;
+  bool needsRebuild = false;
+  db_->Close();
+  if (OpenWritable(*db_, DatabasePath(), needsRebuild) == OpenOutcome::Ready) {
+    needsRebuild_ = needsRebuild_ || needsRebuild;
+    RememberIndexFile();
+  } else {
+    db_->Close();
+  }
+  return *db_;
 }
 
 bool Journal::Record(JournalEvent event, std::string* error) {
@@ -511,19 +626,28 @@ bool Journal::WriteEvent(const JournalEvent& event, const ActionLogEntry& entry,
   return WriteDocumentAction(document, entry, error);
 }
 
+namespace {
+
+// The document's row, its action and its folder, inside a transaction of the caller's.
+int WriteDocumentRows(SqliteConnection& db, const JournalDocument& document, const ActionLogEntry& entry) {
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("documents"));
+  SqliteStatement action(db.Handle(), InsertActionSql("actions"));
+  int result = WriteDocument(upsert, document);
+  if (StepSucceeded(result)) result = WriteAction(action, entry);
+  if (StepSucceeded(result) && !document.historyCopy) result = WriteFolder(db, document.path.parent_path());
+  return result;
+}
+
+}  // namespace
+
 bool Journal::WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error) {
-  SqliteConnection& db = *db_;
+  SqliteConnection& db = Db();
   Transaction transaction(db);
   if (transaction.Result() != SQLITE_OK) {
     SetError(error, BusyOrFailure(transaction.Result(), db));
     return false;
   }
-  const bool original = !document.historyCopy;
-  SqliteStatement upsert(db.Handle(), kUpsertDocument);
-  SqliteStatement action(db.Handle(), kInsertAction);
-  int result = WriteDocument(upsert, document);
-  if (StepSucceeded(result)) result = WriteAction(action, entry);
-  if (StepSucceeded(result) && original) result = WriteFolder(db, document.path.parent_path());
+  int result = Checked(WriteDocumentRows(db, document, entry));
   if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
   if (!StepSucceeded(result)) {
     SetError(error, BusyOrFailure(result, db));
@@ -542,7 +666,8 @@ int DayBefore(std::time_t now, int days) {
 }
 
 bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
-                             std::string* error) {
+                             std::string* error, bool* marked) {
+  if (marked) *marked = false;
   if (readOnly_) {
     SetError(error, notice_);
     return false;
@@ -555,35 +680,61 @@ bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, 
   entry.date = DocumentDateFromDay(document.day);
   (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
   entry.executedOn = executedOn;
+  SqliteConnection& db = Db();
+  // Whether it was executed before is asked under the write lock that the mark then takes.
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    SetError(error, BusyOrFailure(Checked(transaction.Result()), db));
+    return false;
+  }
+  static_assert(static_cast<int>(JournalAction::Executed) == 5, "the partial indexes of the schema name it");
+  SqliteStatement before(db.Handle(), document.historyCopy
+                                          ? "SELECT 1 FROM actions WHERE action = 5 AND history = ?1 LIMIT 1"
+                                          : "SELECT 1 FROM actions WHERE action = 5 AND path = ?1 LIMIT 1");
+  before.Bind(1, document.path.string());
+  int result = Checked(before.Step());
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) {
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
   if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
+  if (marked) *marked = true;
   JournalDocument executed = document;
   executed.lastAction = JournalAction::Executed;
   executed.lastTime = time;
-  return WriteDocumentAction(executed, entry, error);
+  result = Checked(WriteDocumentRows(db, executed, entry));
+  if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+  if (!StepSucceeded(result)) {
+    // The log holds the mark: the next rebuild brings it in.
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
+  return true;
 }
 
 std::unordered_set<std::string> Journal::PathsWithAction(JournalAction action, std::string* error) {
   std::unordered_set<std::string> paths;
-  SqliteStatement query(db_->Handle(), "SELECT path, history FROM actions WHERE action = ?1");
+  SqliteStatement query(Db().Handle(), "SELECT path, history FROM actions WHERE action = ?1");
   query.Bind(1, std::int64_t{static_cast<int>(action)});
   int result = SQLITE_ROW;
   while ((result = query.Step()) == SQLITE_ROW) {
     for (int column = 0; column < 2; ++column)
       if (std::string path = query.Text(column); !path.empty()) paths.insert(std::move(path));
   }
-  if (result != SQLITE_DONE) SetError(error, BusyOrFailure(result, *db_));
+  if (result != SQLITE_DONE) SetError(error, BusyOrFailure(result, Db()));
   return paths;
 }
 
 bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool withSubfolders) {
   const fs::path path = JournalPath(folder);
   {
-    SqliteStatement known(db_->Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
+    SqliteStatement known(Db().Handle(), "SELECT 1 FROM folders WHERE path = ?1 AND subfolders >= ?2");
     known.Bind(1, path.string()).Bind(2, std::int64_t{withSubfolders});
-    if (known.Step() == SQLITE_ROW) return true;
+    if (Checked(known.Step()) == SQLITE_ROW) return true;
   }
   if (readOnly_) {
     SetError(error, notice_);
@@ -597,12 +748,17 @@ bool Journal::RecordFolder(const fs::path& folder, std::string* error, bool with
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
-  const int result = WriteFolder(*db_, path, withSubfolders);
+  const int result = Checked(WriteFolder(Db(), path, withSubfolders));
   if (!StepSucceeded(result)) {
-    SetError(error, BusyOrFailure(result, *db_));
+    SetError(error, BusyOrFailure(result, Db()));
     return false;
   }
   return true;
+}
+
+int Journal::Checked(int result) {
+  if (IsDamageResult(result)) damageMet_ = true;
+  return result;
 }
 
 RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
@@ -613,6 +769,45 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     outcome.error = notice_;
     return outcome;
   }
+  damageMet_ = false;
+  outcome = RebuildOnce(sources, progress, stop);
+  if (!outcome.completed && damageMet_) {
+    std::string error;
+    if (!SetDamagedIndexAside(&error)) {
+      outcome = {};
+      outcome.error = error;
+      return outcome;
+    }
+    damageMet_ = false;
+    outcome = RebuildOnce(sources, progress, stop);
+  }
+  if (outcome.completed) needsRebuild_ = false;
+  return outcome;
+}
+
+namespace {
+
+// Drops the rebuild's own tables however it ends.
+class RebuildTables {
+ public:
+  explicit RebuildTables(SqliteConnection& db) : db_(db) { result_ = db_.Execute(kRebuildTables); }
+  ~RebuildTables() {
+    if (db_.Handle() && !sqlite3_get_autocommit(db_.Handle())) db_.Execute("ROLLBACK");
+    db_.Execute(kDropRebuildTables);
+  }
+  int Result() const { return result_; }
+
+ private:
+  SqliteConnection& db_;
+  int result_;
+};
+
+}  // namespace
+
+RebuildOutcome Journal::RebuildOnce(const RebuildSources& sources,
+                                    const std::function<void(std::size_t, std::size_t)>& progress,
+                                    const std::atomic<bool>* stop) {
+  RebuildOutcome outcome;
   for (const fs::path& folder : sources.extraFolders) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -622,48 +817,22 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     }
     if (!RecordFolder(folder, &outcome.error, true)) return outcome;
   }
-  SqliteConnection& db = *db_;
-  ActionLogContents log;
-  {
-    // The log is read under the write lock: an action logged after this point reaches the
-    // index through its own writer, one logged before it is in what is read here.
-    Transaction transaction(db);
-    if (transaction.Result() != SQLITE_OK) {
-      outcome.error = BusyOrFailure(transaction.Result(), db);
-      return outcome;
-    }
-    std::error_code readError;
-    auto contents = ReadActionLog(LogPath(), readError);
-    if (!contents) {
-      outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
-      return outcome;
-    }
-    log = std::move(*contents);
-    std::string trigger;
-    {
-      SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-      sql.Bind(1, kFullTextDeleteTrigger);
-      if (sql.Step() == SQLITE_ROW) trigger = sql.Text(0);
-    }
-    int result = trigger.empty() ? SQLITE_ERROR : SetRebuilt(db, false);
-    if (StepSucceeded(result)) result = db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger));
-    if (result == SQLITE_OK) result = db.Execute("DELETE FROM documents");
-    if (result == SQLITE_OK) result = db.Execute("INSERT INTO documents_text (documents_text) VALUES ('delete-all')");
-    if (result == SQLITE_OK) result = db.Execute(trigger);
-    if (result == SQLITE_OK) result = db.Execute("DELETE FROM actions; DELETE FROM folders");
-    SqliteStatement action(db.Handle(), kInsertAction);
-    for (const ActionLogEntry& entry : log.entries) {
-      if (result != SQLITE_OK && result != SQLITE_DONE) break;
-      result = entry.action ? WriteAction(action, entry) : WriteFolder(db, entry.path, entry.withSubfolders);
-      if (entry.action) ++outcome.actions;
-    }
-    if (StepSucceeded(result) || result == SQLITE_OK) result = transaction.Commit();
-    if (result != SQLITE_OK) {
-      outcome.error = BusyOrFailure(result, db);
-      return outcome;
-    }
+  SqliteConnection& db = Db();
+  RebuildTables tables(db);
+  if (tables.Result() != SQLITE_OK) {
+    outcome.error = DatabaseMessage("Не удалось перестроить журнал документов"_w, db, tables.Result());
+    return outcome;
   }
-  outcome.skippedLogLines = log.skippedLines;
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("temp.rebuilt_documents"));
+  SqliteStatement insertAction(db.Handle(), InsertActionSql("temp.rebuilt_actions"));
+  SqliteStatement insertFolder(db.Handle(), InsertFolderSql("temp.rebuilt_folders"));
+  // The rebuild's own tables are written in transactions of their own, which take no lock of
+  // the index: other programs write to the index in the meantime.
+  const auto failed = [&outcome, &db](int result) {
+    if (StepSucceeded(result) || result == SQLITE_OK) return false;
+    if (outcome.error.empty()) outcome.error = DatabaseMessage("Не удалось перестроить журнал документов"_w, db, result);
+    return true;
+  };
 
   // Which files are documents of the journal, and the last action of each.
   struct LastAction {
@@ -678,23 +847,35 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
   std::map<fs::path, bool> recordedFolders;  // folder -> with its subfolders
   std::unordered_set<std::string> copiesOfKeptOriginals;
   std::vector<fs::path> originals;
-  for (const ActionLogEntry& entry : log.entries) {
+  int result = db.Execute("BEGIN");
+  std::error_code readError;
+  const auto log = ForEachActionLogEntry(LogPath(), readError, 0, [&](ActionLogEntry&& entry) {
+    if (failed(result)) return;
+    result = entry.action ? WriteAction(insertAction, entry) : WriteFolder(insertFolder, entry.path, entry.withSubfolders);
     if (!entry.action) {
       recordedFolders[entry.path] |= entry.withSubfolders;
-      continue;
+      return;
     }
+    ++outcome.actions;
     if (!entry.path.empty()) {
       noteAction(entry.path, entry);
       recordedFolders.try_emplace(entry.path.parent_path(), false);
       if (IsRegularFile(entry.path)) {
         originals.push_back(entry.path);
         if (!entry.historyCopy.empty()) copiesOfKeptOriginals.insert(entry.historyCopy.string());
-        continue;
+        return;
       }
     }
     // A copy whose original is gone (or never was) stands for the document.
     if (!entry.historyCopy.empty()) noteAction(entry.historyCopy, entry);
+  });
+  if (!log) {
+    outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
+    return outcome;
   }
+  if (failed(result) || failed(db.Execute("COMMIT"))) return outcome;
+  outcome.skippedLogLines = log->skippedLines;
+
   // The folders given are in the log now, with their subfolders.
   for (const auto& [folder, withSubfolders] : recordedFolders) AddDocumentsOfFolder(folder, withSubfolders, originals);
   std::vector<fs::path> copies;
@@ -713,18 +894,13 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
     if (!copiesOfKeptOriginals.contains(path.string())) candidates.push_back({path, true});
 
   const std::size_t total = candidates.size();
-  SqliteStatement upsert(db.Handle(), kUpsertDocument);
   std::size_t done = 0;
   while (done < total) {
     if (stop && stop->load()) {
       outcome.stopped = true;
       return outcome;
     }
-    Transaction transaction(db);
-    if (transaction.Result() != SQLITE_OK) {
-      outcome.error = BusyOrFailure(transaction.Result(), db);
-      return outcome;
-    }
+    if (failed(db.Execute("BEGIN"))) return outcome;
     const std::size_t end = std::min(total, done + kRebuildBatch);
     for (; done < end; ++done) {
       JournalDocument document = ReadJournalDocument(candidates[done].path);
@@ -734,28 +910,81 @@ RebuildOutcome Journal::Rebuild(const RebuildSources& sources,
         document.lastTime = last->second.time;
       }
       if (!document.readable) ++outcome.unreadable;
-      const int result = WriteDocument(upsert, document);
-      if (!StepSucceeded(result)) {
-        outcome.error = BusyOrFailure(result, db);
-        return outcome;
-      }
-      ++outcome.documents;
+      if (failed(WriteDocument(upsert, document))) return outcome;
     }
-    if (done == total && !StepSucceeded(SetRebuilt(db, true))) {
-      outcome.error = BusyOrFailure(SQLITE_ERROR, db);
-      return outcome;
-    }
-    if (const int result = transaction.Commit(); result != SQLITE_OK) {
-      outcome.error = BusyOrFailure(result, db);
-      return outcome;
-    }
+    if (failed(db.Execute("COMMIT"))) return outcome;
     if (progress) progress(done, total);
   }
-  if (total == 0 && !StepSucceeded(SetRebuilt(db, true))) {
-    outcome.error = BusyOrFailure(SQLITE_ERROR, db);
+  if (stop && stop->load()) {
+    outcome.stopped = true;
     return outcome;
   }
-  needsRebuild_ = false;
+
+  // The swap, under the write lock. What was logged since the log was read went into the index
+  // being replaced; it is brought into the new one here.
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    outcome.error = BusyOrFailure(Checked(transaction.Result()), db);
+    return outcome;
+  }
+  SqliteStatement dropCopy(db.Handle(), "DELETE FROM temp.rebuilt_documents WHERE path = ?1");
+  const auto tail = ForEachActionLogEntry(LogPath(), readError, log->size, [&](ActionLogEntry&& entry) {
+    if (failed(result)) return;
+    if (!entry.action) {
+      result = WriteFolder(insertFolder, entry.path, entry.withSubfolders);
+      return;
+    }
+    ++outcome.actions;
+    result = WriteAction(insertAction, entry);
+    const bool original = !entry.path.empty() && IsRegularFile(entry.path);
+    if (!original && entry.historyCopy.empty()) return;
+    JournalDocument document = ReadJournalDocument(original ? entry.path : entry.historyCopy);
+    document.historyCopy = !original;
+    document.lastAction = entry.action;
+    document.lastTime = entry.time;
+    if (!failed(result)) result = WriteDocument(upsert, document);
+    if (!failed(result) && original && !entry.historyCopy.empty()) {
+      dropCopy.Reset();
+      dropCopy.Bind(1, entry.historyCopy.string());
+      result = dropCopy.Step();
+    }
+  });
+  if (!tail) {
+    outcome.error = FileErrorMessage("прочитать"_w, LogPath(), readError);
+    return outcome;
+  }
+  if (failed(result)) return outcome;
+  std::string trigger;
+  {
+    SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+    sql.Bind(1, kFullTextDeleteTrigger);
+    result = Checked(sql.Step());
+    if (result == SQLITE_ROW) trigger = sql.Text(0);
+  }
+  // The full-text index is emptied at once rather than row by row.
+  if (trigger.empty()) result = Checked(result == SQLITE_ROW || result == SQLITE_DONE ? SQLITE_CORRUPT : result);
+  else result = Checked(db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger)));
+  if (result == SQLITE_OK) result = Checked(db.Execute("DELETE FROM main.documents"));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute("INSERT INTO main.documents_text (documents_text) VALUES ('delete-all')"));
+  if (result == SQLITE_OK) result = Checked(db.Execute(trigger));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute("INSERT INTO main.documents (" + std::string(kDocumentFields) + ") SELECT " +
+                                std::string(kDocumentFields) + " FROM temp.rebuilt_documents ORDER BY rowid"));
+  if (result == SQLITE_OK)
+    result = Checked(db.Execute(
+        "DELETE FROM main.actions; INSERT INTO main.actions SELECT * FROM temp.rebuilt_actions; "
+        "DELETE FROM main.folders; INSERT INTO main.folders SELECT * FROM temp.rebuilt_folders"));
+  if (result == SQLITE_OK) result = Checked(SetRebuilt(db, true));
+  if (StepSucceeded(result)) {
+    const auto count = db.QueryInteger("SELECT count(*) FROM temp.rebuilt_documents", &result);
+    outcome.documents = count ? static_cast<std::size_t>(*count) : 0;
+  }
+  if (result == SQLITE_OK) result = Checked(transaction.Commit());
+  if (result != SQLITE_OK) {
+    outcome.error = BusyOrFailure(result, db);
+    return outcome;
+  }
   outcome.completed = true;
   return outcome;
 }
@@ -764,46 +993,46 @@ std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::str
   const FilterSql conditions = FilterConditions(filter, true);
   std::string sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents" + conditions.where +
                     OrderBy(filter.sortBy, filter.descending) + " LIMIT ? OFFSET ?";
-  SqliteStatement statement(db_->Handle(), sql);
+  SqliteStatement statement(Db().Handle(), sql);
   const int next = conditions.BindAll(statement);
   statement.Bind(next, filter.limit == 0 ? std::int64_t{-1} : static_cast<std::int64_t>(filter.limit));
   statement.Bind(next + 1, static_cast<std::int64_t>(filter.offset));
   std::vector<JournalDocument> rows;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW) rows.push_back(DocumentFromRow(statement));
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return rows;
 }
 
 JournalTotals Journal::Totals(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, true);
-  SqliteStatement statement(db_->Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
+  SqliteStatement statement(Db().Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
   conditions.BindAll(statement);
   JournalTotals totals;
   if (statement.Step() == SQLITE_ROW) {
     totals.count = static_cast<std::size_t>(statement.Integer(0));
     totals.sumKopecks = statement.Integer(1);
   } else {
-    SetError(error, DatabaseMessage(kReadFailure, *db_));
+    SetError(error, DatabaseMessage(kReadFailure, Db()));
   }
   return totals;
 }
 
 std::vector<JournalDayCount> Journal::Days(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, false);
-  SqliteStatement statement(db_->Handle(),
+  SqliteStatement statement(Db().Handle(),
                             "SELECT day, count(*) FROM documents" + conditions.where + " GROUP BY day ORDER BY day");
   conditions.BindAll(statement);
   std::vector<JournalDayCount> days;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW)
     days.push_back({static_cast<int>(statement.Integer(0)), static_cast<std::size_t>(statement.Integer(1))});
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return days;
 }
 
 std::vector<JournalActionRow> Journal::Actions(std::string* error) {
-  SqliteStatement statement(db_->Handle(),
+  SqliteStatement statement(Db().Handle(),
                             "SELECT id, time, action, path, history, form, number, date FROM actions ORDER BY id");
   std::vector<JournalActionRow> rows;
   int result;
@@ -819,16 +1048,16 @@ std::vector<JournalActionRow> Journal::Actions(std::string* error) {
     row.date = Cp1251(statement.Text(7));
     rows.push_back(std::move(row));
   }
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return rows;
 }
 
 std::vector<fs::path> Journal::Folders(std::string* error) {
-  SqliteStatement statement(db_->Handle(), "SELECT path FROM folders ORDER BY path");
+  SqliteStatement statement(Db().Handle(), "SELECT path FROM folders ORDER BY path");
   std::vector<fs::path> folders;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW) folders.emplace_back(statement.Text(0));
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return folders;
 }
 
@@ -845,7 +1074,7 @@ FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_na
 GROUP BY tax, code, inn, name, month
 ORDER BY tax, code, name, inn, month
 )sql";
-  SqliteStatement statement(db_->Handle(), kReport);
+  SqliteStatement statement(Db().Handle(), kReport);
   statement.Bind(1, std::int64_t{fromDay}).Bind(2, std::int64_t{toDay});
   std::vector<PaymentReportLine> lines;
   int result;
@@ -860,6 +1089,6 @@ ORDER BY tax, code, name, inn, month
     line.sumKopecks = statement.Integer(7);
     lines.push_back(std::move(line));
   }
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, *db_));
+  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
   return lines;
 }

@@ -129,14 +129,20 @@ class Journal {
   // the rebuild); logged once.
   bool RecordFolder(const std::filesystem::path& folder, std::string* error, bool withSubfolders = false);
   // The bank executed a document of the journal (a row Find gave) on `executedOn` (DD.MM.YYYY):
-  // the action goes into the log with that day, then into the index. The file is not touched.
+  // unless it was marked executed before, the action goes into the log with that day, then into
+  // the index, the test and the mark one step under the index's write lock, so that two programs
+  // marking at once mark it once. `marked` tells whether this call marked it. The file is not
+  // touched.
   bool RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
-                      std::string* error);
+                      std::string* error, bool* marked = nullptr);
   // The documents (their paths, originals and history copies) that have had the action.
   std::unordered_set<std::string> PathsWithAction(JournalAction action, std::string* error = nullptr);
 
   // The index made anew from the action log, the history folder, the recorded folders and the
-  // extra folders. `progress` hears (done, total) documents; `stop` ends it early.
+  // extra folders, beside the index in use, which it replaces whole in one transaction at the
+  // end: other connections read the old index or the new one, never a part. An index found
+  // damaged on the way is set aside (as at opening) and the rebuild runs again on a new one.
+  // `progress` hears (done, total) documents; `stop` ends it early, the index as it was.
   RebuildOutcome Rebuild(const RebuildSources& sources,
                          const std::function<void(std::size_t done, std::size_t total)>& progress = {},
                          const std::atomic<bool>* stop = nullptr);
@@ -156,11 +162,23 @@ class Journal {
   Journal(std::filesystem::path folder, std::unique_ptr<Connection> connection);
   bool WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error);
   bool WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error);
+  // Moves a damaged index aside (named with the date), says so in Notice() and opens a new one.
+  bool SetDamagedIndexAside(std::string* error);
+  RebuildOutcome RebuildOnce(const RebuildSources& sources,
+                             const std::function<void(std::size_t done, std::size_t total)>& progress,
+                             const std::atomic<bool>* stop);
+  // Notes a result that means damage of the index file.
+  int Checked(int result);
+  // The connection, reopened first when the index file has been replaced by a new one.
+  Connection& Db() const;
+  void RememberIndexFile() const;
 
   std::filesystem::path folder_;
   std::unique_ptr<Connection> db_;
   bool readOnly_ = false;
-  bool needsRebuild_ = false;
+  mutable bool needsRebuild_ = false;
+  bool damageMet_ = false;
+  mutable unsigned long long indexDevice_ = 0, indexInode_ = 0;  // of the file the connection has open
   std::string notice_;
 };
 

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
 #include "core/FormIdentity.h"
+#include "core/SumLimit.h"
 
 namespace {
 
@@ -41,13 +43,6 @@ std::optional<long long> TakeNumber(std::string_view& text, std::size_t maxDigit
   return value;
 }
 
-bool IsLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(long long year, long long month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -77,7 +72,10 @@ int DayFromDocumentDate(std::string_view text) {
   text.remove_prefix(1);
   const auto year = TakeNumber(text, 4);
   if (!year || !text.empty() || *year < 1000) return 0;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return 0;
+  const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(*year)),
+                                         std::chrono::month(static_cast<unsigned>(*month)),
+                                         std::chrono::day(static_cast<unsigned>(*day))};
+  if (!date.ok()) return 0;
   return static_cast<int>(*year * 10000 + *month * 100 + *day);
 }
 
@@ -88,26 +86,7 @@ std::string DocumentDateFromDay(int day) {
   return text;
 }
 
-std::int64_t SumKopecksFromAmount(std::string_view text) {
-  text = Trim(text);
-  const auto dash = text.find('-');
-  std::string_view rublesText = text.substr(0, dash);
-  std::string_view kopecksText = dash == std::string_view::npos ? std::string_view() : text.substr(dash + 1);
-  std::int64_t rubles = 0;
-  if (!rublesText.empty()) {
-    // Sixteen digits are more rubles than any account holds and still fit in kopecks.
-    const auto value = TakeNumber(rublesText, 16);
-    if (!value || !rublesText.empty()) return 0;
-    rubles = *value;
-  }
-  std::int64_t kopecks = 0;
-  if (!kopecksText.empty()) {
-    const auto value = TakeNumber(kopecksText, 2);
-    if (!value || !kopecksText.empty()) return 0;
-    kopecks = *value;
-  }
-  return rubles * 100 + kopecks;
-}
+std::int64_t SumKopecksFromAmount(std::string_view text) { return FieldSumKopecks(text).value_or(0); }
 
 std::string DecimalSum(std::int64_t kopecks) { return KopecksText(kopecks); }
 

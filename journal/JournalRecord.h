@@ -43,8 +43,8 @@ struct JournalDocument {
 int DayFromDocumentDate(std::string_view text);
 // "DD.MM.YYYY" of YYYYMMDD; empty for 0.
 std::string DocumentDateFromDay(int day);
-// SUM_NUMB "rubles-kopecks" ("48730-5" is 48,730 rubles 05 kopecks) in kopecks; 0 when empty
-// or not an amount.
+// SUM_NUMB "rubles-kopecks" ("48730-5" is 48,730 rubles 05 kopecks) in kopecks; 0 when empty,
+// not an amount or past the limit of sums.
 std::int64_t SumKopecksFromAmount(std::string_view text);
 // "1234.56" of a sum in kopecks (a "-" before a negative one).
 std::string DecimalSum(std::int64_t kopecks);

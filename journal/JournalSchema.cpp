@@ -68,8 +68,16 @@ CREATE TRIGGER documents_text_update AFTER UPDATE ON documents BEGIN
 END;
 )sql";
 
+// Whether a document was executed before is asked inside the transaction that marks it (the
+// action's number 5 is «исполнен»).
+constexpr std::string_view kVersion2 = R"sql(
+CREATE INDEX actions_executed_originals ON actions (path) WHERE action = 5;
+CREATE INDEX actions_executed_copies ON actions (history) WHERE action = 5;
+)sql";
+
 constexpr SchemaStep kSteps[] = {
     {1, kVersion1, true},
+    {2, kVersion2, false},
 };
 
 }  // namespace

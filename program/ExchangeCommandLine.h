@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "exchange/ExchangeFiles.h"
 
@@ -31,11 +32,14 @@ class ExchangeCommandLine {
   static bool Wants(const char* argument);
   // True when the parsed command line asks for one of them.
   bool Asked(const QCommandLineParser& parser) const;
-  // The command's exit code when one was asked for; nullopt otherwise. The export checks
-  // the documents against `sources`, the import takes its VAT rate from `profile`; both
-  // record what they did in the journal of `places`.
-  std::optional<int> Run(const QCommandLineParser& parser, const QStringList& documents, const DataPlaces& places,
-                         const ApplicationProfile& profile, const CheckSources& sources, std::ostream& out,
+  // The command's exit code when one was asked for; nullopt otherwise. `documents` are the
+  // positional arguments as the system gave their bytes; the options' file names are taken
+  // from `argv` byte for byte too. The export checks the documents against `sources`, the
+  // import takes its VAT rate from `profile`; both record what they did in the journal of
+  // `places`.
+  std::optional<int> Run(const QCommandLineParser& parser, const std::vector<std::filesystem::path>& documents,
+                         int argc, char* argv[], const DataPlaces& places, const ApplicationProfile& profile,
+                         const CheckSources& sources, std::ostream& out,
                          std::ostream& errors) const;
 
  private:

@@ -85,6 +85,7 @@ class RawArguments {
 
 ProgramCommandLine::ProgramCommandLine()
     : check_(QStringLiteral("check"), QStringLiteral("Проверить документ и вывести найденные ошибки.")),
+      json_(QStringLiteral("json"), QStringLiteral("С --check: вывести результат проверки в JSON, по объекту на файл.")),
       pdf_(QStringLiteral("pdf"), QStringLiteral("Напечатать документы в PDF-файл <файл>."), QStringLiteral("файл")),
       copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати в PDF."), QStringLiteral("N")),
       importBanks_(QStringLiteral("import-banks"),
@@ -99,7 +100,8 @@ ProgramCommandLine::ProgramCommandLine()
   parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
   parser_.addHelpOption();
   parser_.addVersionOption();
-  for (const QCommandLineOption* option : {&check_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
+  for (const QCommandLineOption* option :
+       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -187,7 +189,8 @@ int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& place
   // One directory and one reading of the rules for all the documents of the run.
   const BankDirectory directory = LoadProgramBankDirectory(places);
   const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
-  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr);
+  return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr,
+                         parser_.isSet(json_) ? CheckOutput::Json : CheckOutput::Plain);
 }
 
 int ProgramCommandLine::NoCommand() {

@@ -64,6 +64,7 @@ class ProgramCommandLine {
  private:
   QCommandLineParser parser_;
   QCommandLineOption check_;
+  QCommandLineOption json_;
   QCommandLineOption pdf_;
   QCommandLineOption copies_;
   QCommandLineOption importBanks_;

@@ -84,6 +84,17 @@ bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId
   return true;
 }
 
+std::optional<std::filesystem::path> SaveNewDocumentFile(const std::filesystem::path& wanted, std::string_view formId,
+                                                         const FieldMap& fields, std::string* error,
+                                                         const NewFileOptions& options, int* number) {
+  std::ostringstream out;
+  WriteDocumentFile(out, formId, fields);
+  std::error_code failure;
+  auto written = WriteNewFile(wanted, out.str(), failure, options, number);
+  if (error) *error = written ? std::string() : FileErrorMessage("записать"_w, wanted, failure);
+  return written;
+}
+
 namespace {
 
 bool IsUtf8WithCyrillic(std::string_view bytes) {

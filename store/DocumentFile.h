@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/FieldMap.h"
+#include "core/FileAccess.h"
 
 struct DocumentContent {
   std::string formId;
@@ -40,6 +41,12 @@ DocumentContent ReadDocumentText(std::string_view bytes);
 // (when given) receives a message for the user (Windows-1251).
 bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId, const FieldMap& fields,
                       std::string* error);
+// Writes a new document under `wanted` or the first free "name (N).kyd" beside it, never
+// replacing anything (WriteNewFile, with its `options` and `number`); the path written, or
+// nullopt with `error` (when given) for the user (Windows-1251).
+std::optional<std::filesystem::path> SaveNewDocumentFile(const std::filesystem::path& wanted, std::string_view formId,
+                                                         const FieldMap& fields, std::string* error,
+                                                         const NewFileOptions& options = {}, int* number = nullptr);
 // nullopt when the file cannot be read, is not a regular file or is larger than any
 // document (1 MiB); its content is never rejected.
 std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error);

@@ -57,40 +57,16 @@ std::string_view PlaceAbbreviation(std::string_view number) {
   return kPlaceTypes[static_cast<std::size_t>(value)];
 }
 
-// Text bytes are above the space, so one comparison settles nearly every byte.
-inline bool IsLineBreakOrSpace(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\r' || c == '\n');
-}
+bool IsLineBreakOrSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
-  std::size_t size = field.size();
-  // Directory fields are mostly padding (a name field is 160 wide): skip it 32 and then
-  // eight spaces at a time.
-  constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-  for (std::uint64_t words[4]; size >= 32; size -= 32) {
-    std::memcpy(words, field.data() + size - 32, 32);
-    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
-         (words[3] ^ kEightSpaces)) != 0)
-      break;
-  }
-  for (std::uint64_t word; size >= 8; size -= 8) {
-    std::memcpy(&word, field.data() + size - 8, 8);
-    if (word != kEightSpaces) break;
-  }
-  while (size > 0 && IsLineBreakOrSpace(field[size - 1])) --size;
-  return field.substr(0, size);
-}
-
-// The bytes before the first NUL. A record without any NUL (the usual one) is not searched
-// field by field.
-std::string_view BeforeNul(std::string_view field, bool recordHasNul) {
-  if (!recordHasNul || field.empty()) return field;  // an empty view's data may be null
-  return field.substr(0, strnlen(field.data(), field.size()));
+  while (!field.empty() && IsLineBreakOrSpace(field.back())) field.remove_suffix(1);
+  return field;
 }
 
 // The field as the reader hands it out (up to a NUL), without its trailing padding.
-std::string_view TrimmedField(const CDbfFile& table, int field, bool recordHasNul) {
-  return WithoutTrailingBreaksAndSpaces(BeforeNul(table.FieldBytes(field), recordHasNul));
+std::string_view TrimmedField(const CDbfFile& table, int field) {
+  return WithoutTrailingBreaksAndSpaces(table.FieldView(field));
 }
 
 // Every CR, LF and space removed (BIK, account).
@@ -172,55 +148,24 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
     table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
-    const std::string_view bytes = table.RecordBytes();
-    const bool hasNul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik, hasNul), bank.bik);
-    TakeConverted(TrimmedField(table, numbers.name, hasNul), bank.name);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
+    TakeConverted(TrimmedField(table, numbers.name), bank.name);
     if (bank.bik.empty() || bank.name.empty()) continue;
-    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account, hasNul), bank.account);
-    TakeConverted(TrimmedField(table, numbers.place, hasNul), bank.place);
-    bank.participant.assign(TrimmedField(table, numbers.participant, hasNul));
-    const std::string_view placeTypeNumber = BeforeNul(table.FieldBytes(numbers.placeType), hasNul);
+    TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.account), bank.account);
+    TakeConverted(TrimmedField(table, numbers.place), bank.place);
+    bank.participant.assign(TrimmedField(table, numbers.participant));
+    const std::string_view placeTypeNumber = table.FieldView(numbers.placeType);
     bank.placeType = PlaceAbbreviation(placeTypeNumber);
     ComposeBankTextInto(bank.text, bank.participant, bank.name, placeTypeNumber, bank.place,
-                        BeforeNul(table.FieldBytes(numbers.marker), hasNul));
+                        table.FieldView(numbers.marker));
     take(bank);
   }
 }
 
 }  // namespace
 
-namespace {
-
-std::size_t LongestOf(auto const& texts, auto text) {
-  std::size_t longest = 0;
-  for (const auto& entry : texts) longest = std::max(longest, text(entry).size());
-  return longest;
-}
-
-// The most text bytes one record of the table can give the index: BIK, account and bank
-// text as the fields' lengths allow, with their terminators. Every cleaning step only
-// removes bytes or maps one to one, so the bound holds for every record.
-std::size_t MostTextBytesPerBank(const CDbfFile& table) {
-  const auto length = [&table](std::string_view name) {
-    return static_cast<std::size_t>(std::max(0, table.FieldLength(table.FieldNumber(name))));
-  };
-  const std::size_t participant =
-      LongestOf(kParticipantTypes, [](const ParticipantType& type) { return type.abbreviation; });
-  const std::size_t place = LongestOf(kPlaceTypes, [](std::string_view type) { return type; });
-  const std::size_t text = std::min(kMaxBankText, participant + 1 + length("NAMEP") + 1 + place + 1 + length("NNP"));
-  return std::min(CBankIndex::kMaxBikLength, length("NEWNUM")) + 1 +
-         std::min(CBankIndex::kMaxAccountLength, length("KSNP")) + 1 + text + 1;
-}
-
-}  // namespace
-
 long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   if (!table.IsOpen()) return -1;
-  // Sized from the header: the index takes the whole table without growing.
-  const auto records = static_cast<std::size_t>(table.RecordCount());
-  index.ReserveForLoad(index.RecordCount() + records,
-                       index.TextBytes() + records * MostTextBytesPerBank(table));
   long added = 0;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
     const std::size_t before = index.RecordCount();

@@ -1,9 +1,9 @@
 #include "vocab/CBankIndex.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "core/SupportLibrary.h"
@@ -25,7 +25,7 @@ std::string_view CBankIndex::TextAt(std::uint32_t offset) const {
 
 std::uint32_t CBankIndex::AppendText(std::string_view text) {
   const auto offset = static_cast<std::uint32_t>(pool_.size());
-  pool_.append(text.data(), text.size());
+  pool_.insert(pool_.end(), text.begin(), text.end());
   pool_.push_back('\0');
   return offset;
 }
@@ -41,19 +41,6 @@ void CBankIndex::Reserve(std::size_t poolBytes, std::size_t recordCount) {
     throw std::bad_alloc();
   pool_.reserve(poolCapacity);
   records_.reserve(recordCapacity);
-}
-
-void CBankIndex::ReserveForLoad(std::size_t records, std::size_t textBytes) {
-  if (textBytes > std::numeric_limits<std::uint32_t>::max() ||
-      records > (std::numeric_limits<std::size_t>::max() - textBytes) / sizeof(Record) ||
-      textBytes + records * sizeof(Record) > memoryLimit_)
-    return;
-  try {
-    pool_.reserve(textBytes);
-    records_.reserve(records);
-  } catch (const std::bad_alloc&) {
-    // Growth record by record takes over, and reports a real shortage.
-  }
 }
 
 void CBankIndex::AddRecord(std::string_view bik, std::string_view account, std::string_view text) {
@@ -88,40 +75,19 @@ CBankIndex::Key CBankIndex::MakeKey(std::string_view bik, std::uint32_t record) 
   return key;
 }
 
-// A radix sort over the key's twelve bytes, lowest first: a full directory sorts in a few
-// passes over its keys (bytes that all keys share are skipped), and equal BIKs keep the
-// order of their records.
-void CBankIndex::SortKeys(std::vector<Key>& keys) {
-  constexpr int kBytes = static_cast<int>(kMaxBikLength);
-  const auto byteOf = [](const Key& key, int byte) {
-    return byte < 4 ? static_cast<unsigned>(key.low >> (8 * byte)) & 0xFFu
-                    : static_cast<unsigned>(key.high >> (8 * (byte - 4))) & 0xFFu;
-  };
-  std::vector<std::array<std::size_t, 256>> counts(kBytes);
-  for (const Key& key : keys)
-    for (int byte = 0; byte < kBytes; ++byte) ++counts[byte][byteOf(key, byte)];
-  std::vector<Key> sorted(keys.size());
-  for (int byte = 0; byte < kBytes; ++byte) {
-    std::array<std::size_t, 256>& count = counts[byte];
-    if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue;
-    std::size_t start = 0;
-    for (std::size_t& bucket : count) start += std::exchange(bucket, start);
-    for (const Key& key : keys) sorted[count[byteOf(key, byte)]++] = key;
-    keys.swap(sorted);
-  }
-}
-
 void CBankIndex::SortIndex() {
   try {
     pool_.shrink_to_fit();
     records_.shrink_to_fit();
-    // The index and the sort's second buffer of keys.
-    if (2 * records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
+    if (records_.size() * sizeof(Key) + MemoryBytes() > memoryLimit_) throw std::bad_alloc();
     std::vector<Key> index;
     index.reserve(records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i)
       index.push_back(MakeKey(TextAt(records_[i].bik), static_cast<std::uint32_t>(i)));
-    SortKeys(index);
+    // Equal BIKs keep the order of their records.
+    std::sort(index.begin(), index.end(), [](const Key& a, const Key& b) {
+      return std::tie(a.high, a.low, a.record) < std::tie(b.high, b.low, b.record);
+    });
     index_ = std::move(index);
   } catch (const std::bad_alloc&) {
     ReportMemoryShortage();
@@ -132,23 +98,11 @@ void CBankIndex::SortIndex() {
 
 bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accounts,
                            std::vector<std::string>& texts) const {
-  // The lists' strings are overwritten in place and cut to size at the end, so a caller
-  // that keeps its lists pays no allocation per lookup.
-  std::size_t accountCount = 0, textCount = 0;
-  const auto put = [](std::vector<std::string>& list, std::size_t& count, std::string_view value) {
-    if (count >= kMaxListEntries) return;
-    if (count < list.size()) list[count].assign(value);
-    else list.emplace_back(value);
-    ++count;
-  };
-  const auto finish = [&](bool found) {
-    accounts.resize(accountCount);
-    texts.resize(textCount);
-    return found;
-  };
-  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return finish(false);
+  accounts.clear();
+  texts.clear();
+  if (bik.empty() || bik.size() > kMaxBikLength || !loaded_ || index_.empty()) return false;
   // A NUL cannot be part of a stored BIK; without this it would match the padding.
-  if (bik.find('\0') != std::string_view::npos) return finish(false);
+  if (bik.find('\0') != std::string_view::npos) return false;
 
   const Key wanted = MakeKey(bik, 0);
   std::size_t low = 0;
@@ -163,12 +117,13 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
     if (KeyLess(index_[middle], wanted)) low = middle + 1;
     else high = middle;
   }
-  if (hit == index_.size()) return finish(false);
+  if (hit == index_.size()) return false;
 
   const auto append = [&](std::size_t position) {
     const Record& record = records_[index_[position].record];
-    put(accounts, accountCount, TextAt(record.account));
-    put(texts, textCount, TextAt(record.text));
+    if (accounts.size() == kMaxListEntries) return;
+    accounts.emplace_back(TextAt(record.account));
+    texts.emplace_back(TextAt(record.text));
   };
   append(hit);
   for (std::size_t position = hit; position > 0 && KeyEqual(index_[position - 1], wanted); --position)
@@ -176,12 +131,12 @@ bool CBankIndex::FindByBik(std::string_view bik, std::vector<std::string>& accou
   for (std::size_t position = hit + 1; position < index_.size() && KeyEqual(index_[position], wanted);
        ++position)
     append(position);
-  return finish(true);
+  return true;
 }
 
 void CBankIndex::Clear() {
-  TrimmableArray<char>().Swap(pool_);
-  TrimmableArray<Record>().Swap(records_);
+  std::vector<char>().swap(pool_);
+  std::vector<Record>().swap(records_);
   std::vector<Key>().swap(index_);
   loaded_ = false;
 }

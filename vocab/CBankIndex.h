@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "vocab/TrimmableArray.h"
 
 class CBankIndex {
  public:
@@ -22,12 +21,8 @@ class CBankIndex {
   // When memory runs short the shortage is reported and the record is left out.
   void AddRecord(std::string_view bik, std::string_view account, std::string_view text);
 
-  // Room for a load whose size is known beforehand (a table's header), so the texts are
-  // neither grown nor moved while it runs; nothing is reserved when memory is short.
-  void ReserveForLoad(std::size_t records, std::size_t textBytes);
-
-  // Called once after the last AddRecord: gives spare capacity back (in place: the texts
-  // are not copied), sorts the BIK index, loaded.
+  // Called once after the last AddRecord: gives spare capacity back, sorts the BIK index,
+  // loaded.
   void SortIndex();
 
   // All records of the BIK: first the one the binary search met, then the equal ones before
@@ -64,7 +59,6 @@ class CBankIndex {
     std::uint32_t record = 0;
   };
   static Key MakeKey(std::string_view bik, std::uint32_t record);
-  static void SortKeys(std::vector<Key>& keys);
   static bool KeyLess(const Key& a, const Key& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
   }
@@ -74,8 +68,8 @@ class CBankIndex {
   std::uint32_t AppendText(std::string_view text);
   void Reserve(std::size_t poolBytes, std::size_t recordCount);
 
-  TrimmableArray<char> pool_;
-  TrimmableArray<Record> records_;
+  std::vector<char> pool_;
+  std::vector<Record> records_;
   std::vector<Key> index_;  // sorted by BIK
   bool loaded_ = false;
   std::size_t memoryLimit_ = std::numeric_limits<std::size_t>::max();

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -61,8 +60,7 @@ std::string DirectoryDate(std::string_view iso) {
   return date;
 }
 
-// Attribute names compared by their first letter before the rest: most differ there.
-bool IsName(const XML_Char* name, const char* wanted) { return name[0] == wanted[0] && std::strcmp(name, wanted) == 0; }
+bool IsName(const XML_Char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 bool IsBik(std::string_view text) {
   return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -97,27 +95,9 @@ class Reader {
   // character the code page lacks.
   bool Take(const XML_Char* value, std::string& out) {
     const std::string_view text(value);
-    std::size_t high = 0;
-    while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
-    out.assign(text.substr(0, high));
-    if (high == text.size()) return true;
-    out.reserve(text.size());
-    // Letters from the first non-ASCII one on: Cyrillic at once, the rest through the table.
-    for (std::size_t pos = high; pos < text.size();) {
-      const auto lead = static_cast<unsigned char>(text[pos]);
-      if (lead < 0x80) {
-        out += text[pos++];
-        continue;
-      }
-      int byte = -1;
-      const auto next = pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0u;
-      if ((lead == 0xD0 && next >= 0x90 && next <= 0xBF) || (lead == 0xD1 && next >= 0x80 && next < 0x90)) {
-        // U+0410..U+044F: А..я
-        byte = 0xC0 + (((lead & 0x1F) << 6 | (next & 0x3F)) - 0x410);
-        pos += 2;
-      } else {
-        byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
-      }
+    out.clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+      const int byte = codepage_detail::CodePointToCp1251Byte(codepage_detail::DecodeUtf8(text, pos));
       if (byte < 0) {
         std::string reason = JoinedText("тексты справочника не читаются: в них знаки, которых нет "_w,
                                         "в кодировке Windows-1251 (файл испорчен при перекодировке)"_w);
@@ -312,56 +292,6 @@ Ed807ReadResult ParseEd807(std::string_view bytes) {
   return result;
 }
 
-// A full file is a flat list of entries inside its root: it is read in parts side by side,
-// each part the file's head (declaration, root, header elements), a run of whole entries
-// and the root's end. Below this size one part is quicker.
-constexpr std::size_t kPartedFrom = 256 * 1024;
-constexpr std::size_t kMostParts = 4;
-constexpr std::string_view kEntryStart = "<BICDirectoryEntry";
-
-// The parts' results in order, or nullopt when the file is not of that plain shape or a
-// part fails: the whole file is then read in one, which also words any fault.
-std::optional<Ed807Directory> ParseInParts(std::string_view bytes) {
-  const std::size_t parts = std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
-  if (bytes.size() < kPartedFrom || parts < 2) return std::nullopt;
-  const std::size_t first = bytes.find(kEntryStart);
-  std::size_t end = bytes.find_last_not_of(" \t\r\n");
-  if (first == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
-  const std::size_t close = bytes.rfind("</", end);
-  if (close == std::string_view::npos || close < first || bytes.substr(close, end + 1 - close).find("ED807>") == std::string_view::npos)
-    return std::nullopt;
-  const std::string_view head = bytes.substr(0, first);
-  const std::string_view tail = bytes.substr(close);
-  std::vector<std::size_t> cuts{first};
-  for (std::size_t k = 1; k < parts; ++k) {
-    const std::size_t at = bytes.find(kEntryStart, std::max(cuts.back() + 1, first + (close - first) * k / parts));
-    if (at == std::string_view::npos || at >= close) break;
-    cuts.push_back(at);
-  }
-  cuts.push_back(close);
-  std::vector<std::string> texts;
-  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-    std::string text(head);
-    text += bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
-    text += tail;
-    texts.push_back(std::move(text));
-  }
-  std::vector<Ed807ReadResult> results(texts.size());
-  std::vector<std::thread> workers;
-  for (std::size_t k = 1; k < texts.size(); ++k) workers.emplace_back([&, k] { results[k] = ParseEd807(texts[k]); });
-  results[0] = ParseEd807(texts[0]);
-  for (std::thread& worker : workers) worker.join();
-  for (const Ed807ReadResult& part : results)
-    if (!part.directory) return std::nullopt;
-  Ed807Directory directory = std::move(*results[0].directory);
-  for (std::size_t k = 1; k < results.size(); ++k) {
-    auto& records = results[k].directory->records;
-    directory.records.insert(directory.records.end(), std::make_move_iterator(records.begin()),
-                             std::make_move_iterator(records.end()));
-  }
-  return directory;
-}
-
 }  // namespace
 
 Ed807ReadResult ReadEd807(std::string_view bytes) {
@@ -370,12 +300,8 @@ Ed807ReadResult ReadEd807(std::string_view bytes) {
     result.error = JoinedText("файл больше "_w, std::to_string(kMaxBankDirectoryBytes / (1024 * 1024)), " МБ"_w);
     return result;
   }
-  if (auto parted = ParseInParts(bytes)) {
-    result.directory = std::move(parted);
-  } else {
-    result = ParseEd807(bytes);
-    if (!result.error.empty()) return result;
-  }
+  result = ParseEd807(bytes);
+  if (!result.error.empty()) return result;
 
   Ed807Directory& directory = *result.directory;
   if (directory.records.empty()) {

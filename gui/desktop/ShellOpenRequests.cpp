@@ -169,9 +169,31 @@ class PendingDocuments : public QObject {
   bool opening_ = false;
 };
 
+// Without a runtime folder: vyr-<user id> in the temporary folder, made with mode 0700. The
+// temporary folder is shared, so the name may have been taken first: only a folder (not a
+// link) of the user's that others cannot enter is used.
+QString OwnSocketFolder(QString* problem) {
+  const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("vyr-%1").arg(::getuid()));
+  const QByteArray name = QFile::encodeName(folder);
+  struct stat info {};
+  const bool made = ::mkdir(name.constData(), S_IRWXU) == 0 || errno == EEXIST;
+  // A folder of the user's own left open to others is closed to them (nobody else can have
+  // replaced it: the temporary folder lets only its owner remove an entry).
+  const bool ours = made && ::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                    info.st_uid == ::getuid() &&
+                    ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::chmod(name.constData(), S_IRWXU) == 0);
+  if (ours) return folder;
+  if (problem)
+    *problem = QStringLiteral(
+                   "Папку «%1» для связи с уже открытым окном программы занял другой пользователь, или она не "
+                   "папка этого пользователя: документ, открытый с рабочего стола, откроется в новом окне.")
+                   .arg(folder);
+  return {};
+}
+
 }  // namespace
 
-QString ShellOpenServerName(const fs::path& settingsFile) {
+QString ShellOpenServerName(const fs::path& settingsFile, QString* problem) {
   std::error_code error;
   fs::path file = fs::absolute(settingsFile, error);
   if (error) file = settingsFile;
@@ -184,7 +206,8 @@ QString ShellOpenServerName(const fs::path& settingsFile) {
   // on the socket's owner.
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (QDir::isAbsolutePath(runtime) && QDir(runtime).exists()) return QDir(runtime).filePath(name);
-  return QDir(QDir::tempPath()).filePath(name);
+  const QString own = OwnSocketFolder(problem);
+  return own.isEmpty() ? QString() : QDir(own).filePath(name);
 }
 
 bool SendShellOpenRequest(const QString& serverName, const fs::path& file, int timeoutMs) {
@@ -223,14 +246,20 @@ struct ShellOpenRequests::Connection {
   int fd;
   QSocketNotifier* reading = nullptr;
   QByteArray received;
+  QDeadlineTimer deadline{kShellOpenIdleMs};
 };
 
-ShellOpenRequests::ShellOpenRequests(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+ShellOpenRequests::ShellOpenRequests(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), idle_(new QTimer(this)) {
+  idle_->setInterval(kShellOpenIdleMs / 10);
+  connect(idle_, &QTimer::timeout, this, [this] { DropIdle(); });
+}
 
 ShellOpenRequests::~ShellOpenRequests() { Close(); }
 
 void ShellOpenRequests::Close() {
   connections_.clear();
+  idle_->stop();
   if (accepting_) {
     accepting_->setEnabled(false);
     accepting_->deleteLater();
@@ -292,18 +321,38 @@ bool ShellOpenRequests::IsListening() const { return listener_ >= 0; }
 
 void ShellOpenRequests::AcceptConnections() {
   for (;;) {
+    // Connections that never send their frame cannot crowd out one that does: past the limit
+    // the oldest makes room (a sender whose frame is there is answered as it is taken).
+    if (connections_.size() >= kMaxShellOpenConnections) connections_.erase(connections_.begin());
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // none waiting (or none can be taken now: the notifier comes again)
+      if (errno != EMFILE && errno != ENFILE) return;  // none waiting
+      // No descriptor left in the program: the oldest connection gives its own, or, with none,
+      // the waiting ones are taken a little later rather than tried again at once.
+      if (!connections_.empty()) {
+        connections_.erase(connections_.begin());
+        continue;
+      }
+      accepting_->setEnabled(false);
+      QTimer::singleShot(kShellOpenIdleMs / 10, this, [this] {
+        if (accepting_) accepting_->setEnabled(true);
+      });
+      return;
     }
     auto connection = std::make_unique<Connection>(fd);
     Connection* taken = connection.get();
     taken->reading = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(taken->reading, &QSocketNotifier::activated, this, [this, taken] { ReadRequest(*taken); });
     connections_.push_back(std::move(connection));
+    if (!idle_->isActive()) idle_->start();
     ReadRequest(*taken);
   }
+}
+
+void ShellOpenRequests::DropIdle() {
+  std::erase_if(connections_, [](const auto& held) { return held->deadline.hasExpired(); });
+  if (connections_.empty()) idle_->stop();
 }
 
 void ShellOpenRequests::Drop(const Connection& connection) {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,15 +20,23 @@
 
 class CMainFrame;
 class QSocketNotifier;
+class QTimer;
 
 // Longest path a request may carry, in bytes.
 inline constexpr int kMaxShellOpenPath = 4096;
 // How long a start waits for a running window to answer.
 inline constexpr int kShellOpenTimeoutMs = 1000;
+// A connection that has not sent its whole frame this long after it was taken is closed.
+inline constexpr int kShellOpenIdleMs = 1000;
+// Connections the window holds at once; past them the oldest is closed for the new one.
+inline constexpr std::size_t kMaxShellOpenConnections = 16;
 
 // The socket of the windows that use `settingsFile`: in $XDG_RUNTIME_DIR when there is one,
-// otherwise in the temporary folder; the name holds the user id and a hash of the file's path.
-QString ShellOpenServerName(const std::filesystem::path& settingsFile);
+// otherwise in the folder vyr-<user id> of the temporary folder, made for the user with mode
+// 0700 and used only while it is a folder of the user's that nobody else may enter; the name
+// holds the user id and a hash of the file's path. Empty, with `problem` said for the user,
+// when that folder is not the user's own.
+QString ShellOpenServerName(const std::filesystem::path& settingsFile, QString* problem = nullptr);
 
 // Hands `file` (an absolute path) to the window listening at `serverName`. True when it took
 // it; false when none answered in time or it refused.
@@ -54,6 +63,7 @@ class ShellOpenRequests : public QObject {
   void AcceptConnections();
   void ReadRequest(Connection& connection);
   void Drop(const Connection& connection);
+  void DropIdle();
 
   Handler handler_;
   // The listening socket (a plain AF_UNIX stream socket, no network library at start) and
@@ -63,7 +73,8 @@ class ShellOpenRequests : public QObject {
   QString socketPath_;
   unsigned long long socketDevice_ = 0;
   unsigned long long socketInode_ = 0;
-  std::vector<std::unique_ptr<Connection>> connections_;
+  std::vector<std::unique_ptr<Connection>> connections_;  // the oldest first
+  QTimer* idle_ = nullptr;                                 // closes the connections past their second
 };
 
 // What a document handed over by the desktop (dropped, or sent by a later start) gets: the

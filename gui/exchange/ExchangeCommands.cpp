@@ -69,11 +69,16 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
   form->GetFieldMap(named.document.fields);
-  const ErrorList faults = ExportFaults(named.document, frame.ChecksSources());
+  ErrorList warnings;
+  ErrorList faults = ExportFaults(named.document, frame.ChecksSources(), nullptr, &warnings);
+  // Faults keep the document from the bank; warnings alone are listed and the export goes on
+  // when the user says so.
   if (!faults.empty()) {
+    faults.insert(faults.end(), warnings.begin(), warnings.end());
     CWarningDlg(faults, frame.DialogParent()).exec();
     return;
   }
+  if (!warnings.empty() && CWarningDlg(warnings, frame.DialogParent()).exec() != QDialog::Accepted) return;
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();

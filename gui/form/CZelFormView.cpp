@@ -20,6 +20,7 @@
 #include "forms/FieldExchange.h"
 #include "gui/form/FormHost.h"
 #include "forms/FormZoom.h"
+#include "core/SumLimit.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -131,7 +132,8 @@ void CZelFormView::ApplyInputLimits() {
         if (!(field.flags & kFieldStoresPart)) limit(field.control, kTextReadLimit);
         break;
       case FieldKind::Amount:
-        limit(field.control, kAmountPartReadLimit);
+        // The rubles of the largest sum; what a document holds beyond is the check's to name.
+        limit(field.control, kLargestSumRubleDigits);
         limit(field.secondControl, kAmountPartReadLimit);
         break;
       case FieldKind::Date:

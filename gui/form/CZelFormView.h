@@ -61,6 +61,8 @@ class CZelFormView : public QWidget {
   virtual int GetCurrentControl() const;  // 0 before any
   // First registered field with exactly this code (letter case counts).
   virtual const FieldDescriptor* FindField(std::string_view code) const;
+  // The fields the form registered.
+  std::span<const FieldDescriptor> Fields() const { return fields_; }
 
   // Focus to the next tab stop after the current control (the first when there is none).
   void AdvanceFocus();

@@ -11,6 +11,7 @@
 #include "vocab/BankRestrictions.h"
 #include "gui/form/CZelFormView.h"
 #include "qt/QtText.h"
+#include "forms/PayeeBankName.h"
 #include "forms/SumAndVat.h"
 
 using namespace payment_controls;
@@ -58,6 +59,22 @@ void PressVatButton(CZelFormView& form) {
   }
 }
 
+namespace {
+
+// The bank's name as the form takes it: a treasury office's in the Treasury's form (the
+// holding unit of its ЕКС, «//», the office and place), any other as the directory gives it.
+bool BankNameForForm(const BankDirectory& directory, std::string_view bic, std::string& text) {
+  if (const auto office = directory.Find(bic)) {
+    if (auto name = TreasuryOfficeBankName(*office, {}, [&directory](std::string_view bik) { return directory.Find(bik); })) {
+      text = std::move(*name);
+      return true;
+    }
+  }
+  return directory.NameByBik(bic, text);
+}
+
+}  // namespace
+
 void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory, BankFillControls controls,
                            std::string_view previousBic) {
   const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
@@ -65,19 +82,18 @@ void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory, B
   // A field still holding what the directory gave for the BIK typed over follows the new
   // bank; one typed by hand stays.
   const bool bankChanged = !previousBic.empty() && previousBic != bic;
-  using Lookup = bool (BankDirectory::*)(std::string_view, std::string&) const;
-  const auto replaceable = [&](int control, Lookup lookup) {
+  const auto replaceable = [&](int control, const auto& lookup) {
     const std::string shown = form.ControlText(control);
     if (shown.empty()) return true;
     std::string previous;
-    return bankChanged && (directory.*lookup)(previousBic, previous) && previous == shown;
+    return bankChanged && lookup(previousBic, previous) && previous == shown;
   };
+  const auto account = [&directory](std::string_view bik, std::string& text) { return directory.AccountByBik(bik, text); };
+  const auto name = [&directory](std::string_view bik, std::string& text) { return BankNameForForm(directory, bik, text); };
   std::string found;
-  if (replaceable(controls.account, &BankDirectory::AccountByBik) && directory.AccountByBik(bic, found))
-    form.SetControlText(controls.account, found);
+  if (replaceable(controls.account, account) && account(bic, found)) form.SetControlText(controls.account, found);
   found.clear();
-  if (replaceable(controls.name, &BankDirectory::NameByBik) && directory.NameByBik(bic, found))
-    form.SetControlText(controls.name, found);
+  if (replaceable(controls.name, name) && name(bic, found)) form.SetControlText(controls.name, found);
   // A second ЕКС of a treasury office and the bank's restrictions go to the status bar.
   if (const auto bank = directory.Find(bic)) {
     const std::string note = BankFillNote(*bank, form.ControlText(controls.account), TodayForDirectory());

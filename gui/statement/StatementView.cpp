@@ -125,6 +125,7 @@ void StatementView::Fill() {
   const auto rows = static_cast<StatementRows>(filter_->currentIndex());
   table_->setRowCount(0);
   std::int64_t credited = 0, debited = 0;
+  bool overflowed = false;
   int shown = 0;
   for (std::size_t i = 0; i < statement_.operations.size(); ++i) {
     const StatementOperation& operation = statement_.operations[i];
@@ -150,13 +151,18 @@ void StatementView::Fill() {
       table_->setItem(row, column, item);
     }
     table_->item(row, 0)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(i));
-    (operation.debit ? debited : credited) += operation.sumKopecks;
+    if (!AddKopecks(operation.debit ? debited : credited, operation.sumKopecks)) overflowed = true;
     ++shown;
   }
   table_->resizeColumnsToContents();
-  totals_->setText(QStringLiteral("Операций: %1; поступило %2, списано %3")
-                       .arg(shown)
-                       .arg(ToQString(KopecksText(credited)), ToQString(KopecksText(debited))));
+  if (overflowed)
+    totals_->setText(QStringLiteral("Операций: %1; сумма больше %2, наибольшей, которую программа складывает")
+                         .arg(shown)
+                         .arg(ToQString(KopecksText(kLargestKopecksTotal))));
+  else
+    totals_->setText(QStringLiteral("Операций: %1; поступило %2, списано %3")
+                         .arg(shown)
+                         .arg(ToQString(KopecksText(credited)), ToQString(KopecksText(debited))));
   RowChanged();
 }
 

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "gui/widgets/AppDialog.h"
 #include "qt/QtText.h"
 
@@ -17,6 +19,28 @@ std::string CWarningDlg::MessagesText(const ErrorList& messages) {
   std::string text;
   for (const auto& message : messages) text += message + "\r\n";
   return text;
+}
+
+void CWarningDlg::OfferFix(const QString& text, std::function<void()> apply) {
+  if (findChild<QPushButton*>(QStringLiteral("fix"))) return;  // one fix a dialog
+  QPushButton* beside = nullptr;
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (!beside || button->x() < beside->x()) beside = button;
+  auto* fix = new QPushButton(text, this);
+  fix->setObjectName(QStringLiteral("fix"));
+  if (beside) {
+    fix->adjustSize();
+    fix->setGeometry(beside->geometry().right() + beside->height() / 2, beside->y(),
+                     std::max(fix->width(), beside->width()), beside->height());
+    beside->setDefault(false);
+  }
+  fix->setDefault(true);
+  fix->setFocus();
+  fix->show();
+  connect(fix, &QPushButton::clicked, this, [this, apply = std::move(apply)] {
+    apply();
+    reject();
+  });
 }
 
 CWarningDlg::CWarningDlg(const ErrorList& messages, QWidget* parent) : QDialog(parent) {

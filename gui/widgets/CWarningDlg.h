@@ -4,12 +4,19 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "core/FieldMap.h"
 
 class CWarningDlg : public QDialog {
   Q_OBJECT
  public:
   explicit CWarningDlg(const ErrorList& messages, QWidget* parent = nullptr);
+
+  // A button beside «Продолжить» that runs `apply` and closes the dialog as «Отменить» does
+  // (the document is to be checked again). It becomes the default button: Enter on the list
+  // of messages presses it.
+  void OfferFix(const QString& text, std::function<void()> apply);
 
   // The dialog's one text: every message followed by CR LF (Windows-1251).
   static std::string MessagesText(const ErrorList& messages);

@@ -83,6 +83,25 @@ grep -q 'поврежден' "$work/err" || fail "the user is not told of the da
 ls "$work/program/journal/" | grep -q '^journal.sqlite.damaged-[0-9]\{8\}-[0-9]\{6\}$' || fail "no dated damaged file: $(ls "$work/program/journal")"
 cmp -s "$work/again.csv" "$work/expected.csv" || { fail "the rebuilt journal reports otherwise"; diff "$work/again.csv" "$work/expected.csv"; }
 
+# Pages in the middle of the index overwritten (a bad sector): found when the index is opened,
+# set aside and built again, whichever command meets it.
+damage_middle() {
+  local index="$work/program/journal/journal.sqlite" size
+  size=$(stat -c %s "$index")
+  head -c $((size * 15 / 100)) /dev/zero | tr '\0' 'Z' |
+    dd of="$index" bs=1 seek=$((size * 38 / 100)) conv=notrunc status=none
+}
+damage_middle
+expect "report over an index damaged in the middle" 0 "$vyr" --report 01.01.2026 31.03.2026 --csv "$work/middle.csv"
+grep -q 'поврежден' "$work/err" || fail "the damage in the middle is not reported: $(cat "$work/err")"
+cmp -s "$work/middle.csv" "$work/expected.csv" || fail "the journal rebuilt after the damage in the middle reports otherwise"
+damage_middle
+expect "reindex over an index damaged in the middle" 0 "$vyr" --reindex
+grep -q 'поврежден' "$work/err" || fail "reindex does not report the damage: $(cat "$work/err")"
+grep -q 'not an error' "$work/out" "$work/err" && fail "a message of the database library reached the user"
+expect "the journal is whole after the reindex" 0 "$vyr" --report 01.01.2026 31.03.2026 --csv "$work/middle.csv"
+cmp -s "$work/middle.csv" "$work/expected.csv" || fail "the reindexed journal reports otherwise"
+
 # A read-only data place: a private mount namespace with the journal's folder bound read-only.
 if unshare -m true 2>/dev/null; then
   journal="$work/program/journal"

@@ -44,14 +44,16 @@ inline FieldMap CorrectOrder(const std::string& date) {
   };
 }
 
-// The same order as a tax payment with a period: status 01 and every tax field filled.
+// The same order as a budget payment: status 08 (a payment the tax service does not
+// administer, which 58н lets go to any payee but the tax service and customs) and every tax
+// field filled; a tax period in field 107 would only be a warning under 58н, so it says «0».
 inline FieldMap CorrectTaxOrder(const std::string& date) {
   FieldMap fields = CorrectOrder(date);
-  fields["SSTATUS"] = "01";
+  fields["SSTATUS"] = "08";
   fields["CODBCLAS"] = "18210102010011000110";
   fields["CODOKATO"] = "45382000";
   fields["NALPLAT"] = W("ТП");
-  fields["NALPER"] = W("МС.11.2026");
+  fields["NALPER"] = "0";
   fields["NDNAL"] = "0";
   fields["DDNAL"] = "0";
   fields["CODE"] = "0";
@@ -91,7 +93,7 @@ inline SingleTaxPaymentRules SingleTaxPaymentRulesOf2026() {
 inline FieldMap CorrectSingleTaxPayment(const std::string& date) {
   FieldMap fields = CorrectOrder(date);
   for (const auto& [code, value] : SingleTaxPaymentValues(SingleTaxPaymentRulesOf2026())) fields[code] = value;
-  fields["BPOL_NAME"] = W("ОКЦ № 2 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула");
+  fields["BPOL_NAME"] = W("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула");
   return fields;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -86,6 +89,23 @@ TEST_F(DataPlacesTest, TheRunningProgramsFolderIsTheFolderOfItsExecutable) {
   for (const auto& entry : fs::directory_iterator(program))
     holdsThisExecutable = holdsThisExecutable || fs::equivalent(entry.path(), "/proc/self/exe");
   EXPECT_TRUE(holdsThisExecutable) << program;
+}
+
+// Without HOME and XDG_DATA_HOME, or with relative ones, the user's folder is under the home
+// of the user's account, never under the folder a command happens to run in.
+TEST_F(DataPlacesTest, WithoutHomeTheUsersFolderIsUnderTheAccountsHome) {
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_NE(account, nullptr);
+  ASSERT_TRUE(fs::path(account->pw_dir).is_absolute());
+  const fs::path expected = fs::path(account->pw_dir) / ".local" / "share" / "vyr";
+  ScopedEnvironment noData("XDG_DATA_HOME", std::nullopt);
+  {
+    ScopedEnvironment noHome("HOME", std::nullopt);
+    EXPECT_EQ(UserDataFolder(), expected);
+  }
+  ScopedEnvironment relativeData("XDG_DATA_HOME", "data");
+  ScopedEnvironment relativeHome("HOME", "home");
+  EXPECT_EQ(UserDataFolder(), expected);
 }
 
 TEST_F(DataPlacesTest, TheHomeFolderIsVyrHomeWhenSetAndTheProgramFolderOtherwise) {

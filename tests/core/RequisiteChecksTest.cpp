@@ -102,6 +102,8 @@ TEST(RequisiteFormatChecks, AcceptAndRejectByTheRulesInForce) {
       CHECK_CASE(CheckInnFormat, "123456789A", false),
       CHECK_CASE(CheckInnFormat, "1234567(8)", false),
       CHECK_CASE(CheckInnFormat, "00", false),
+      CHECK_CASE(CheckInnFormat, "00123", false),  // no КИО begins with «00» either
+      CHECK_CASE(CheckInnFormat, "7799000005", true),  // digits 3-4 are an index since 2026
       CHECK_CASE(CheckInnFormat, "", false),
 
       CHECK_CASE(CheckKppFormat, "", false),
@@ -114,6 +116,8 @@ TEST(RequisiteFormatChecks, AcceptAndRejectByTheRulesInForce) {
       CHECK_CASE(CheckKppFormat, "7736ЖБ001", false),
       CHECK_CASE(CheckKppFormat, "77360100", false),
       CHECK_CASE(CheckKppFormat, "7736010011", false),
+      CHECK_CASE(CheckKppFormat, "007701001", false),
+      CHECK_CASE(CheckKppFormat, "000000000", false),
 
       CHECK_CASE(CheckAccountFormat, "", true),
       CHECK_CASE(CheckAccountFormat, "40702810900000000001", true),
@@ -205,8 +209,10 @@ TEST(CheckUinDigit, PassesPublishedUinsAndRefusesCorruptedOnes) {
       {"18810177261100001001", false}, {"18810177220110012345", false},
       // One digit changed in a valid one.
       {"18203702140083959125", false}, {"18203702140083959104", false},
-      // A 25-character code carries no check digit.
-      {"2021730100412217000244871", true}, {"424330352486400000000ЛС12", true}, {"0", true},
+      // A 25-digit code is checked as banks check it (their validators apply the same digit);
+      // real codes fail it, which is why the check only warns of them. Letters carry none.
+      {"0316186910000000000000014", true}, {"0316186910000000000000015", false},
+      {"2021730100412217000244871", false}, {"424330352486400000000ЛС12", true}, {"0", true},
   };
   for (const auto& v : values) EXPECT_EQ(CheckUinDigit(W(v.uin)), v.digit) << v.uin;
 }

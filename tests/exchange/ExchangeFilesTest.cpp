@@ -93,6 +93,26 @@ TEST_F(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFau
   EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
 }
 
+// A warning keeps no document from the bank: the file is written and the warning listed.
+TEST_F(ExchangeExport, WritesTheFileOverWarningsAndListsThem) {
+  TemporaryFolder folder;
+  ExchangeDocument warned{"0401060", ReadDocumentText(ReadBytes(CorrectOrder(folder))).fields};
+  warned.fields["CODE"] = W("424330352486400000000ЛС12");
+  const fs::path file = folder / "warned.kyd";
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(file, warned.formId, warned.fields, &error));
+  const fs::path out = folder / "1c_to_kl.txt";
+  const std::vector<fs::path> documents = {file};
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, out, {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeDone) << (outcome.messages.empty() ? "" : U(outcome.messages[0]));
+  EXPECT_EQ(outcome.written, 1u);
+  ASSERT_EQ(outcome.warnings.size(), 1u);
+  EXPECT_TRUE(U(outcome.warnings[0]).ends_with("warned.kyd: Замечание: УИН в поле Код содержит буквы: "
+                                               "424330352486400000000ЛС12 (часть банков не принимает)"))
+      << U(outcome.warnings[0]);
+  EXPECT_TRUE(outcome.messages.empty());
+}
+
 TEST_F(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
   // A request that kept its acceptance term as a date, an order with field 110 filled.
   ExchangeDocument request{"0401061", {{"DOC_DATE", "02.03.2026"}, {"SROK_AC", "05.03.2026"}, {"SROC_AR", "05.03.2026"}}};
@@ -168,7 +188,7 @@ TEST_F(ExchangeImport, ACorrectDocumentSentOutComesInCorrect) {
   ASSERT_TRUE(back);
   const auto verdict = CheckDocumentForForm(back->formId, back->fields, ProgramCheckContext(back->formId, sources));
   ASSERT_TRUE(verdict);
-  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0]));
+  EXPECT_TRUE(verdict->passed && verdict->messages.empty()) << (verdict->messages.empty() ? "" : U(verdict->messages[0].text));
   // What went out: the document with its tax fields completed as the check does.
   ExchangeDocument sent;
   ExportFaults({"0401060", LoadDocumentFile(documents[0], nullptr)->fields}, sources, &sent);

@@ -6,6 +6,7 @@
 
 #include "exchange/BankExchange.h"
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -157,6 +158,46 @@ std::vector<ReadCase> ReadCases() {
   };
 }
 
+// The bytes as a file read line by line, its documents as they come.
+ExchangeReadResult ReadAsFile(const std::string& bytes) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "exchange.txt", bytes);
+  ExchangeReadResult read;
+  std::vector<ImportedSection> documents;
+  std::error_code error;
+  EXPECT_TRUE(ReadExchangeFile(folder / "exchange.txt", "22", read,
+                               [&documents](ImportedSection&& section) { documents.push_back(std::move(section)); },
+                               error))
+      << error.message();
+  EXPECT_TRUE(read.documents.empty());
+  read.documents = std::move(documents);
+  return read;
+}
+
+// A file read line by line gives what its bytes read at once give.
+void ExpectTheSameAsTheWholeBytes(const std::string& bytes) {
+  const ExchangeReadResult whole = ReadExchangeText(bytes), lines = ReadAsFile(bytes);
+  EXPECT_EQ(lines.isExchangeFile, whole.isExchangeFile);
+  EXPECT_EQ(lines.encoding, whole.encoding);
+  ASSERT_EQ(lines.documents.size(), whole.documents.size());
+  for (std::size_t i = 0; i < whole.documents.size(); ++i) {
+    EXPECT_EQ(lines.documents[i].line, whole.documents[i].line);
+    EXPECT_EQ(lines.documents[i].document.formId, whole.documents[i].document.formId);
+    EXPECT_EQ(lines.documents[i].document.fields, whole.documents[i].document.fields);
+  }
+  ASSERT_EQ(lines.skipped.size(), whole.skipped.size());
+  for (std::size_t i = 0; i < whole.skipped.size(); ++i) {
+    EXPECT_EQ(lines.skipped[i].line, whole.skipped[i].line);
+    EXPECT_EQ(lines.skipped[i].kind, whole.skipped[i].kind);
+  }
+  ASSERT_EQ(lines.unread.size(), whole.unread.size());
+  for (std::size_t i = 0; i < whole.unread.size(); ++i) {
+    EXPECT_EQ(lines.unread[i].line, whole.unread[i].line);
+    EXPECT_EQ(lines.unread[i].reason, whole.unread[i].reason);
+  }
+  EXPECT_EQ(lines.notes.size(), whole.notes.size());
+}
+
 class ReadsWhatRealFilesHold : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadsWhatRealFilesHold, Case) {
@@ -172,6 +213,7 @@ TEST_P(ReadsWhatRealFilesHold, Case) {
   if (!c.field.empty() && !read.documents.empty()) {
     EXPECT_EQ(U(FieldValue(read.documents.front().document.fields, c.field)), c.value);
   }
+  ExpectTheSameAsTheWholeBytes(bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExchangeReader, ReadsWhatRealFilesHold, ::testing::ValuesIn(ReadCases()),
@@ -181,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(ExchangeReader, ReadsWhatRealFilesHold, ::testing::Valu
                              name += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '_';
                            return name + "_" + std::to_string(info.index);
                          });
+
+TEST(ExchangeReader, ALineOverTheLimitOfAFileLeavesItsDocumentUnreadAndNamed) {
+  std::string text = std::string(kFixtureHeader) + std::string(kFixtureOrder) +
+                     Replaced(kFixtureOrder, "Номер=12", "Номер=13\nНазначениеПлатежа1=@") + "КонецФайла\n";
+  std::string bytes = FixtureFile(text);
+  bytes.replace(bytes.find('@'), 1, std::string(kExchangeLineLimit + 1, 'x'));
+  const ExchangeReadResult read = ReadAsFile(bytes);
+  ASSERT_EQ(read.documents.size(), 1u);
+  EXPECT_EQ(FieldValue(read.documents[0].document.fields, "NDOC"), "12");
+  ASSERT_EQ(read.unread.size(), 1u);
+  EXPECT_NE(U(read.unread[0].reason).find("длиннее 1048576 байт"), std::string::npos) << U(read.unread[0].reason);
+}
 
 TEST(ExchangeReader, TellsTheCodePageByTheBytes) {
   const std::string order = OrderFile();

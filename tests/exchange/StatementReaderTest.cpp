@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "exchange/BankStatement.h"
+#include "exchange/ExchangeFormat.h"
 #include "tests/exchange/ExchangeTestSupport.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -238,6 +240,156 @@ TEST(StatementReader, ASectionWithoutEitherDateIsNotAnOperation) {
   EXPECT_EQ(statement.operations.size(), 1u);
   ASSERT_EQ(statement.unread.size(), 1u);
   EXPECT_EQ(U(statement.unread[0]).rfind("строка 21:", 0), 0u) << U(statement.unread[0]);
+}
+
+// A statement of one account: its section as given, then the operations.
+std::string StatementOf(std::string_view section, std::string_view operations) {
+  return JoinText("1CClientBankExchange\nВерсияФормата=1.03\n", section, operations, "КонецФайла\n");
+}
+
+std::string SectionText(std::string_view opening, std::string_view credited, std::string_view debited,
+                        std::string_view closing, std::string_view from = "20.08.2018") {
+  return JoinText("СекцияРасчСчет\nДатаНачала=", from, "\nДатаКонца=23.08.2018\nРасчСчет=40702810400000004583\n",
+                  "НачальныйОстаток=", opening, "\nВсегоПоступило=", credited, "\nВсегоСписано=", debited,
+                  "\nКонечныйОстаток=", closing, "\nКонецРасчСчет\n");
+}
+
+std::string OperationText(int number, std::string_view sum, bool debit, std::string_view booked = "21.08.2018") {
+  return JoinText("СекцияДокумент=Платежное поручение\nНомер=", std::to_string(number), "\nДата=20.08.2018\nСумма=", sum,
+                  debit ? "\nПлательщикСчет=40702810400000004583\nДатаСписано="
+                        : "\nПолучательСчет=40702810400000004583\nДатаПоступило=",
+                  booked, "\nКонецДокумента\n");
+}
+
+TEST(StatementSums, TurnoverBeyondTheLargestSumIsAFaultNeverAWrappedNumber) {
+  // 185 operations of the largest sum a statement takes add up past 64-bit kopecks.
+  for (const bool debit : {false, true}) {
+    std::string operations;
+    for (int i = 1; i <= 185; ++i) operations += OperationText(i, "999999999999999.99", debit);
+    const std::string section = debit ? SectionText("100.00", "0.00", "100.00", "0.00")
+                                      : SectionText("0.00", "100.00", "0.00", "100.00");
+    const StatementCheck check = CheckStatement(ReadStatementText(W(StatementOf(section, operations))));
+    ASSERT_TRUE(check.usable);
+    ASSERT_EQ(check.faults.size(), 1u) << debit;
+    EXPECT_EQ(U(check.faults[0]),
+              JoinText("счёт 40702810400000004583: ", debit ? "списано" : "поступило",
+                       " по операциям больше 92233720368547758.07, наибольшей суммы, которую программа складывает: "
+                       "выписку нельзя сверить"));
+    EXPECT_TRUE(check.warnings.empty()) << U(check.warnings.front());
+    EXPECT_FALSE(check.accounts[0].balanced);
+  }
+}
+
+struct SectionsCase {
+  const char* name;
+  std::string second;          // the second section of the same account
+  const char* fault;           // empty when the two agree
+};
+
+TEST(StatementReader, TwoSectionsOfOneAccountAndPeriodMustAgree) {
+  const std::string first = SectionText("1000.00", "0.00", "100.00", "900.00");
+  const std::string operation = OperationText(1, "100.00", true);
+  const SectionsCase cases[] = {
+      {"the same twice", first, ""},
+      {"another period", SectionText("900.00", "0.00", "0.00", "900.00", "22.08.2018"), ""},
+      {"another opening balance", SectionText("5000000.00", "0.00", "100.00", "4999900.00"),
+       "счёт 40702810400000004583: два раздела за 20.08.2018–23.08.2018 не сходятся (строки 3 и 12): остаток на "
+       "начало 1000.00 и 5000000.00, остаток на конец 900.00 и 4999900.00"},
+      {"another turnover", SectionText("1000.00", "50.00", "150.00", "900.00"),
+       "счёт 40702810400000004583: два раздела за 20.08.2018–23.08.2018 не сходятся (строки 3 и 12): поступило "
+       "0.00 и 50.00, списано 100.00 и 150.00"},
+  };
+  for (const SectionsCase& c : cases) {
+    const StatementCheck check = CheckStatement(ReadStatementText(W(StatementOf(first + c.second, operation))));
+    ASSERT_TRUE(check.usable) << c.name;
+    std::vector<std::string> faults;
+    for (const std::string& fault : check.faults) faults.push_back(U(fault));
+    if (*c.fault == '\0')
+      EXPECT_TRUE(faults.empty()) << c.name << ": " << faults.front();
+    else
+      EXPECT_EQ(faults, std::vector<std::string>{c.fault}) << c.name;
+  }
+}
+
+TEST(StatementReader, DocumentsWithoutEitherDateAreSaidToBeLeftOutWithTheirNumbers) {
+  // Two documents of other accounts that were neither debited nor credited, beside the operation.
+  const std::string undated =
+      "СекцияДокумент=Платежное поручение\nНомер=8\nДата=20.08.2018\nСумма=5.00\n"
+      "ПлательщикСчет=40702810900000000001\nПолучательСчет=40702810900000000002\nКонецДокумента\n"
+      "СекцияДокумент=Платежное требование\nНомер=9\nДата=20.08.2018\nСумма=6.00\nКонецДокумента\n";
+  const StatementCheck check = CheckStatement(ReadStatementText(
+      W(StatementOf(SectionText("1000.00", "0.00", "100.00", "900.00"), OperationText(1, "100.00", true) + undated))));
+  ASSERT_TRUE(check.usable);
+  EXPECT_TRUE(check.faults.empty()) << U(check.faults.front());
+  ASSERT_EQ(check.warnings.size(), 1u);
+  EXPECT_EQ(U(check.warnings[0]),
+            "пропущены документы без «ДатаСписано» и «ДатаПоступило», не операции по счёту: 2 (строка 19: "
+            "Платежное поручение № 8; строка 26: Платежное требование № 9)");
+}
+
+// A statement file read line by line gives what its bytes read at once give.
+StatementReadResult ReadStatementFileWhole(const std::string& bytes) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "statement.txt", bytes);
+  StatementReadResult statement;
+  std::vector<StatementOperation> operations;
+  bool accountsFirst = false;
+  std::error_code error;
+  EXPECT_TRUE(ReadStatementFile(
+      folder / "statement.txt", statement, [&] { accountsFirst = operations.empty(); },
+      [&operations](StatementOperation&& operation) { operations.push_back(std::move(operation)); }, error))
+      << error.message();
+  EXPECT_TRUE(accountsFirst);
+  statement.operations = std::move(operations);
+  return statement;
+}
+
+void ExpectTheSameReading(const std::string& bytes, const std::string& name) {
+  const StatementReadResult whole = ReadStatementText(bytes);
+  const StatementReadResult lines = ReadStatementFileWhole(bytes);
+  EXPECT_EQ(lines.isExchangeFile, whole.isExchangeFile) << name;
+  EXPECT_EQ(lines.encoding, whole.encoding) << name;
+  EXPECT_EQ(lines.accounts, whole.accounts) << name;
+  EXPECT_EQ(lines.operations, whole.operations) << name;
+  EXPECT_EQ(lines.unread, whole.unread) << name;
+  EXPECT_EQ(lines.leftOut, whole.leftOut) << name;
+  EXPECT_EQ(lines.notes.size(), whole.notes.size()) << name;
+}
+
+TEST(StatementFile, ReadLineByLineGivesWhatTheWholeBytesGive) {
+  for (const char* sample : {"dronm-clbnk_kl_to_1c.txt", "kilylabs_one_day.txt", "kilylabs_one_day_utf8.txt",
+                             "odoo-ru_kl_to_1c.txt", "dronm-clbnk_to_bank.txt"})
+    ExpectTheSameReading(ReadBytes(std::filesystem::path(VYR_TEST_DATA_DIR) / "exchange" / "samples" / sample), sample);
+  const std::pair<FixtureBytes, FixtureLineEnds> kinds[] = {{FixtureBytes::Cp1251, FixtureLineEnds::CrLf},
+                                                            {FixtureBytes::Cp866, FixtureLineEnds::Lf},
+                                                            {FixtureBytes::Utf8, FixtureLineEnds::Mixed},
+                                                            {FixtureBytes::Utf8WithBom, FixtureLineEnds::Cr}};
+  for (const auto& [bytes, ends] : kinds)
+    ExpectTheSameReading(FixtureFile(kStatement, bytes, ends), "fixture " + std::to_string(static_cast<int>(bytes)));
+  // Operations before their section, and no end of the file.
+  const std::string text(kStatement);
+  const std::size_t section = text.find("СекцияРасчСчет"), operations = text.find("СекцияДокумент");
+  ExpectTheSameReading(FixtureFile(text.substr(0, section) + text.substr(operations, text.find("КонецФайла") - operations) +
+                                   text.substr(section, operations - section)),
+                       "the section last, no end of the file");
+  // A line of UTF-8 in a Windows-1251 file.
+  std::string mixed = FixtureFile(Edited("НазначениеПлатежа=Оплата по счету 5\n", "@\n"));
+  mixed.replace(mixed.find('@'), 1, "НазначениеПлатежа=Оплата «по счету 5»");
+  ExpectTheSameReading(mixed, "a UTF-8 line");
+}
+
+TEST(StatementFile, ALineOverTheLimitIsPassedOverAndNamed) {
+  std::string text = FixtureFile(Edited("НазначениеПлатежа=Оплата по счету 5\n",
+                                        "НазначениеПлатежа=Оплата по счету 5\nНазначениеПлатежа1=" +
+                                            std::string(kStatementLineLimit, 'x') + "\n"));
+  const StatementReadResult statement = ReadStatementFileWhole(text);
+  ASSERT_EQ(statement.operations.size(), 2u);
+  EXPECT_EQ(U(statement.operations[0].purpose), "Оплата по счету 5");
+  ASSERT_EQ(statement.skipped.size(), 1u);
+  EXPECT_EQ(U(statement.skipped[0]), "строка 20: длиннее 1048576 байт, пропущена");
+  const StatementCheck check = CheckStatement(statement);
+  EXPECT_TRUE(check.faults.empty());
+  EXPECT_EQ(check.warnings, statement.skipped);
 }
 
 TEST(StatementSums, ReadAsKopecks) {

@@ -97,6 +97,20 @@ TEST(TextFromControl, CutsAtTheLimitAndKeepsTheConfiguredPart) {
   EXPECT_EQ(ChoiceFromControl(std::string(1100, 'b')).size(), kTextReadLimit);
 }
 
+TEST(TextTooLongForControls, NamesTheFirstTextTheControlsCannotHoldWhole) {
+  FieldDescriptor purpose{"NDS", 1014, W("Назначение платежа")};
+  FieldDescriptor part{"PART", 1015, W("Часть")};
+  part.flags = kFieldStoresPart;
+  FieldDescriptor amount{"SUM_NUMB", 1008, W("Сумма"), FieldKind::Amount};
+  const std::vector<FieldDescriptor> fields = {part, amount, purpose};
+  EXPECT_EQ(TextTooLongForControls(fields, {{"NDS", std::string(kTextReadLimit, 'a')}}), "") << "the limit itself fits";
+  EXPECT_EQ(U(TextTooLongForControls(fields, {{"NDS", std::string(kTextReadLimit + 1, 'a')}})),
+            "Поле «Назначение платежа» длиннее, чем вмещает форма: 1023 знаков при наибольших 1022. Документ не "
+            "открыт в окне, чтобы не сохранить его укороченным.");
+  EXPECT_EQ(TextTooLongForControls(fields, {{"PART", std::string(2000, 'a')}, {"SUM_NUMB", std::string(2000, '1')}}), "")
+      << "a field that stores a part of its control and an amount are not texts of one control";
+}
+
 TEST(CheckBoxFields, StoreAndShowTheirStates) {
   EXPECT_EQ(FlagFromCheck(true), "1");
   EXPECT_EQ(FlagFromCheck(false), "0");

@@ -63,4 +63,26 @@ TEST_F(TaxFields, ExpandTheQuickEntryOfTheTaxPeriod) {
   EXPECT_EQ(fields.at("NALPER"), "15.07.2003");
 }
 
+// Eight digits are a date typed without its points, unless they are a customs office's code:
+// the payment's КБК is the customs service's (153...), or the digits make no date.
+TEST_F(TaxFields, KeepACustomsOfficesCodeInTheTaxPeriodAsTyped) {
+  SetToday(2, 1, 2027);
+  const struct {
+    const char* kbk;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"18210102010011000110", "10000010", "10000010"},
+      {"18210102010011000110", "10702000", "10702000"},
+      {"15310102010011000110", "10012026", "10012026"},
+      {"18210102010011000110", "10012026", "10.01.2026"},
+      {"0", "01122026", "01.12.2026"},
+  };
+  for (const auto& c : cases) {
+    FieldMap fields{{"SSTATUS", "06"}, {"CODBCLAS", c.kbk}, {"NALPER", c.typed}};
+    CompleteTaxFields(fields);
+    EXPECT_EQ(fields.at("NALPER"), c.kept) << c.kbk << " " << c.typed;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -25,6 +26,8 @@
 #include <QCompleter>
 #include <QTreeWidget>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "forms/CheckSources.h"
@@ -47,6 +50,7 @@
 #include "tests/common/LocalNoon.h"
 #include "tests/common/PdfPages.h"
 #include "core/DataPlaces.h"
+#include "vocab/BankDirectoryFiles.h"
 #include "store/DocumentFile.h"
 #include "core/FileAccess.h"
 #include "store/HistoryStore.h"
@@ -132,6 +136,40 @@ TEST_F(MainFrameTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   const auto historyCopy = LoadDocumentFile(day / "Платежное требование 49.kyd", nullptr);
   ASSERT_TRUE(historyCopy.has_value());
   EXPECT_EQ(historyCopy->fields, saved->fields);
+}
+
+TEST_F(MainFrameTest, ADocumentWithATextLongerThanTheFormHoldsIsSaidSoAndNeverSavedShortened) {
+  // A purpose of 1,980 characters (another program wrote it): the form's field takes 1,022.
+  const std::string purpose(1980, '\xE0');
+  const auto file = folder_ / "long.kyd";
+  const FieldMap fields{{"NDOC", "7"}, {"NDS", purpose}, {"SUM_NUMB", "100-00"}};
+  ASSERT_TRUE(SaveDocumentFile(file, "0401060", fields, nullptr));
+  auto frame = ShowFrame();
+  ASSERT_TRUE(frame->ActivateFormById("0401060"));
+  std::vector<QString> said;
+  const auto answer = [&said] {
+    return OnNextModal<QMessageBox>([&said](QMessageBox* box) {
+      said.push_back(box->text());
+      box->accept();
+    });
+  };
+  answer();
+  EXPECT_FALSE(frame->Document().OnOpenDocument(file));
+  // A new document from it (a journal row, a template) is refused alike.
+  answer();
+  EXPECT_FALSE(frame->Document().DoFileNewWith("0401060", fields));
+  ASSERT_EQ(said.size(), 2u);
+  for (const QString& text : said) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Назначение платежа")) && text.contains(QStringLiteral("1980")) &&
+                text.contains(QStringLiteral("1022")))
+        << text.toStdString();
+  }
+  EXPECT_TRUE(frame->Document().GetPathName().empty());
+  // Nothing of it went into the form: a save now writes no shortened purpose.
+  const auto saved = folder_ / "saved.kyd";
+  ASSERT_TRUE(frame->Document().OnSaveDocument(saved));
+  EXPECT_TRUE(FieldValue(LoadDocumentFile(saved, nullptr)->fields, "NDS").empty());
+  EXPECT_EQ(FieldValue(LoadDocumentFile(file, nullptr)->fields, "NDS"), purpose) << "the file stays whole";
 }
 
 TEST_F(MainFrameTest, AFieldsVocabularyIsShownAndAChosenLineGoesIntoTheField) {
@@ -526,8 +564,8 @@ TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
 }
 
 TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {
-  // Status 01 with an empty OKATO code: the check completes it with "0" first.
-  Open({{"SSTATUS", "01"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
+  // A status with an empty OKATO code: the check completes it with "0" first.
+  Open({{"SSTATUS", "08"}, {"CODOKATO", ""}, {"PLAT_INN", "12"}, {"DOC_DATE", "31.02.2026"}});
   QString shown;
   OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
     shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
@@ -536,6 +574,38 @@ TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFie
   frame_->CheckActiveDocument();
   EXPECT_EQ(shown, QStringLiteral("Некорректная Дата платежа\nНеверный формат ИНН Плательщика\n"));
   EXPECT_EQ(frame_->GetActiveForm()->ControlText(1027), "0") << "the tax fields were completed";
+}
+
+// A 25-character УИН with letters only warns: the check lists it after the faults, marked;
+// printing asks nothing about it.
+TEST_F(PrintAndCheckTest, TheCheckListsWarningsAfterTheFaultsAndPrintingAsksOnlyAboutFaults) {
+  Open({{"CODE", W("424330352486400000000ЛС12")}, {"PLAT_INN", "12"}});
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_EQ(shown, QStringLiteral("Неверный формат ИНН Плательщика\nЗамечание: УИН в поле Код содержит буквы: "
+                                  "424330352486400000000ЛС12 (часть банков не принимает)\n"));
+
+  frame_->GetActiveForm()->SetControlText(1003, "7701234560");
+  shown.clear();
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Замечание: "))) << qPrintable(shown);
+
+  const QPointer<QTimer> unexpected = OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    ADD_FAILURE() << "printing asked about a warning";
+    dialog->reject();
+  });
+  frame_->PrintActiveDocument();
+  delete unexpected.data();
+  EXPECT_EQ(PdfPages(folder_ / "first.pdf"), 4);
+  EXPECT_TRUE(std::filesystem::exists(HistoryCopy()));
 }
 
 TEST_F(PrintAndCheckTest, PrintingAsksForThePrinterOnceAndLeavesAHistoryCopy) {
@@ -1123,7 +1193,7 @@ TEST_F(TodaysRulesInTheWindowTest, TheSingleTaxPaymentCommandFillsANewPaymentOrd
   for (const char* zero : {"PLAT_KPP", "CODOKATO", "NALPLAT", "NALPER", "NDNAL", "DDNAL", "CODE"})
     EXPECT_EQ(value(zero), "0") << zero;
   // The payee's bank is named from the directory.
-  EXPECT_NE(value("BPOL_NAME").find("ТУЛЬСКОЙ"), std::string::npos) << value("BPOL_NAME");
+  EXPECT_EQ(value("BPOL_NAME"), "ОКЦ № 7 ГУ БАНКА РОССИИ ПО ЦФО//УФК ПО ТУЛЬСКОЙ ОБЛАСТИ Г. ТУЛА");
   EXPECT_FALSE(value("NDOC").empty()) << "numbered as a new document";
   EXPECT_TRUE(frame_->Document().IsModified());
   EXPECT_TRUE(WaitFor([form] { return form->Control(1008)->hasFocus(); })) << "the sum is what is left to type";
@@ -1192,6 +1262,60 @@ TEST_F(MainFrameTest, TheVocabularyPaneAndEditorShowATwentyDigitCodeWhole) {
   CVocDlg editor(kbk, frame.get());
   ASSERT_NE(editor.List(), nullptr);
   EXPECT_GT(editor.List()->columnWidth(0), QFontMetrics(editor.List()->font()).horizontalAdvance(code)) << "the editor";
+}
+
+}  // namespace
+
+namespace {
+
+// A directory whose Tula treasury office has its ЕКС held by a unit the directory names.
+class TreasuryBankNameTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    std::string bytes = ReadBytesOf(std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml");
+    const std::size_t end = bytes.rfind("</ED807>");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, W("<BICDirectoryEntry BIC=\"047003001\"><ParticipantInfo NameP=\"ОКЦ № 7 ГУ Банка России по ЦФО\" "
+                        "CntrCd=\"RU\" Rgn=\"70\" Ind=\"300041\" Tnp=\"г\" Nnp=\"Тула\" DateIn=\"2000-01-01\" PtType=\"00\" "
+                        "Srvcs=\"3\" XchType=\"1\" UID=\"7003001000\" ParticipantStatus=\"PSAC\"></ParticipantInfo>"
+                        "</BICDirectoryEntry>"));
+    const auto file = folder_ / "ed807.xml";
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_TRUE(ImportBankDirectoryFile(file, folders_.places.FolderFor(DataKind::BankDirectories)).imported);
+    frame_ = ShowFrame();
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  static std::string ReadBytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(TreasuryBankNameTest, TheOfficesBankIsNamedByTheUnitHoldingItsAccountAndTheCheckOffersIt) {
+  frame_->Commands().Action(32830)->trigger();  // «Единый налоговый платёж»
+  CZelFormView* form = frame_->GetActiveForm();
+  ASSERT_NE(form, nullptr);
+  const std::string wanted = "ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области, г Тула";
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
+
+  form->SetControlText(1016, W("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области г. Тула"));
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    QPushButton* fix = dialog->findChild<QPushButton*>(QStringLiteral("fix"));
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->text(), QStringLiteral("Подставить банк получателя"));
+    EXPECT_TRUE(fix->isDefault()) << "Enter on the messages puts the name in";
+    QTest::keyClick(dialog->findChild<QPlainTextEdit*>(), Qt::Key_Return);
+  });
+  frame_->CheckActiveDocument();
+  EXPECT_TRUE(shown.contains(QString::fromStdString("Замечание: Наименование банка получателя по справочнику БИК: «" +
+                                                    wanted + "»")))
+      << shown.toStdString();
+  EXPECT_EQ(U(form->ControlText(1016)), wanted);
 }
 
 }  // namespace

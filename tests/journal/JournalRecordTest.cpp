@@ -31,10 +31,10 @@ struct SumCase {
 TEST(JournalRecordTest, AmountsAreReadAsRublesAndKopecks) {
   const SumCase cases[] = {
       {"150000-00", 15000000}, {"48730-5", 4873005}, {"48730-50", 4873050}, {"12", 1200},   {"-75", 75},
-      {"", 0},                 {"12-345", 0},        {"1 000-00", 0},       {"abc", 0},     {"9999999999999999-99", 999999999999999999},
+      {"", 0},                 {"12-345", 0},        {"1 000-00", 0},       {"abc", 0},     {"999999999999999-99", 99999999999999999},
   };
   for (const SumCase& c : cases) EXPECT_EQ(SumKopecksFromAmount(c.text), c.kopecks) << c.text;
-  EXPECT_EQ(SumKopecksFromAmount("99999999999999999-00"), 0) << "seventeen digits of rubles are not an amount";
+  EXPECT_EQ(SumKopecksFromAmount("1000000000000000-00"), 0) << "sixteen digits of rubles are past the limit of sums";
 }
 
 TEST(JournalRecordTest, SumsAreWrittenWithAPointAndTwoDecimals) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -285,6 +286,117 @@ TEST_F(JournalTest, ADamagedIndexIsMovedAsideWithItsDateAndBuiltAgain) {
   EXPECT_EQ(ReadBytes(aside), std::string(8192, '\x5a'));
   ASSERT_TRUE(journal->Rebuild(Sources()).completed);
   EXPECT_EQ(Numbers(journal->Find({})), std::vector<std::string>{"1"});
+}
+
+TEST_F(JournalTest, AnotherConnectionSeesTheWholeOldIndexUntilTheRebuildSwapsInTheWholeNewOne) {
+  // More documents than a rebuild reads between two reports of its progress.
+  constexpr std::size_t kDocuments = 2500;
+  {
+    auto journal = OpenJournal();
+    for (std::size_t i = 1; i <= kDocuments; ++i) {
+      const std::string number = std::to_string(i);
+      ASSERT_TRUE(SaveDocumentFile(docs_ / (number + ".kyd"), "0401060",
+                                   Order(number, "01.12.2026", "ООО «Лютик»", "1", "1-00").fields, nullptr));
+    }
+    ASSERT_TRUE(journal->Rebuild({hist_, {docs_}}).completed);
+  }
+  auto journal = OpenJournal();
+  auto reader = OpenJournal();
+  // One more document, so that the old index and the new one differ.
+  ASSERT_TRUE(SaveDocumentFile(docs_ / "new.kyd", "0401060", Order("new", "01.12.2026", "ООО «Лютик»", "1", "1-00").fields,
+                               nullptr));
+  std::vector<std::size_t> seen;
+  const RebuildOutcome outcome = journal->Rebuild(Sources(), [&](std::size_t, std::size_t) {
+    seen.push_back(reader->Find({}).size());
+  });
+  ASSERT_TRUE(outcome.completed) << U(outcome.error);
+  ASSERT_FALSE(seen.empty());
+  for (const std::size_t rows : seen) EXPECT_EQ(rows, kDocuments) << "a half-built index was seen";
+  EXPECT_EQ(reader->Find({}).size(), kDocuments + 1);
+}
+
+// An index of many actions, and its pages from 38 % to 53 % of the file overwritten, as a
+// bad sector or a crash of the disk leaves it.
+class DamagedJournalTest : public JournalTest {
+ protected:
+  static constexpr std::size_t kDocuments = 20;
+  static constexpr std::size_t kActionsEach = 60;
+
+  void SaveMany() {
+    auto journal = OpenJournal();
+    for (std::size_t i = 1; i <= kDocuments; ++i) {
+      const std::string number = std::to_string(i);
+      const DocumentContent content = Order(number, "01.12.2026", "ООО «Лютик»", "5260123456", "10-00");
+      ASSERT_TRUE(SaveDocumentFile(docs_ / (number + ".kyd"), "0401060", content.fields, nullptr));
+      for (std::size_t n = 0; n < kActionsEach; ++n)
+        ASSERT_TRUE(journal->Record({n % 2 ? JournalAction::Printed : JournalAction::Saved,
+                                     static_cast<std::time_t>(i * 1000 + n), docs_ / (number + ".kyd"), {}, content},
+                                    nullptr));
+    }
+  }
+
+  void DamageTheMiddle() {
+    const fs::path file = place_ / kJournalDatabaseName;
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 64u * 1024) << "too small an index to damage in the middle";
+    const std::size_t from = bytes.size() * 38 / 100, to = bytes.size() * 53 / 100;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), '\x5a');
+    WriteBytes(file, bytes);
+  }
+
+  std::size_t DamagedCopies() const {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(place_))
+      if (const std::string name = entry.path().filename().string();
+          name.starts_with(std::string(kJournalDatabaseName) + ".damaged-") && !name.ends_with("-wal") &&
+          !name.ends_with("-shm"))
+        ++count;
+    return count;
+  }
+};
+
+TEST_F(DamagedJournalTest, AtOpeningTheDamageIsFoundSetAsideAndTheIndexBuiltAgain) {
+  SaveMany();
+  DamageTheMiddle();
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  EXPECT_NE(U(journal->Notice()).find("поврежден"), std::string::npos) << U(journal->Notice());
+  EXPECT_EQ(DamagedCopies(), 1u);
+  EXPECT_TRUE(journal->NeedsRebuild());
+  const RebuildOutcome outcome = journal->Rebuild({hist_, {}});
+  ASSERT_TRUE(outcome.completed) << U(outcome.error);
+  EXPECT_EQ(journal->Find({}).size(), kDocuments);
+  EXPECT_EQ(journal->Actions().size(), kDocuments * kActionsEach);
+}
+
+TEST_F(DamagedJournalTest, DamageMetByARebuildIsSetAsideAndTheRebuildRunsOnANewIndex) {
+  SaveMany();
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  ASSERT_TRUE(journal->Notice().empty());
+  DamageTheMiddle();
+  const RebuildOutcome outcome = journal->Rebuild({hist_, {}});
+  ASSERT_TRUE(outcome.completed) << U(outcome.error);
+  EXPECT_EQ(U(outcome.error).find("not an error"), std::string::npos);
+  EXPECT_EQ(DamagedCopies(), 1u);
+  EXPECT_NE(U(journal->Notice()).find("поврежден"), std::string::npos) << U(journal->Notice());
+  EXPECT_EQ(journal->Find({}).size(), kDocuments);
+  EXPECT_EQ(journal->Actions().size(), kDocuments * kActionsEach);
+}
+
+TEST_F(DamagedJournalTest, AnotherConnectionFollowsTheNewIndexOnceTheDamagedOneIsSetAside) {
+  SaveMany();
+  auto window = OpenJournal();    // the window's own connection
+  auto rebuilder = OpenJournal();  // its rebuild's, on another thread
+  DamageTheMiddle();
+  ASSERT_TRUE(rebuilder->Rebuild({hist_, {}}).completed);
+  ASSERT_EQ(DamagedCopies(), 1u);
+  EXPECT_EQ(window->Find({}).size(), kDocuments);
+  const DocumentContent content = Order("new", "01.12.2026", "ООО «Лютик»", "5260123456", "10-00");
+  ASSERT_TRUE(SaveDocumentFile(docs_ / "new.kyd", "0401060", content.fields, nullptr));
+  std::string error;
+  ASSERT_TRUE(window->Record({JournalAction::Saved, 1, docs_ / "new.kyd", {}, content}, &error)) << U(error);
+  EXPECT_EQ(rebuilder->Find({}).size(), kDocuments + 1) << "the window wrote into the index set aside";
 }
 
 TEST_F(JournalTest, AnIndexOfAnotherSchemaIsNotUsedAsItIs) {

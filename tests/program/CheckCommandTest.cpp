@@ -50,11 +50,14 @@ class CheckCommandTest : public ::testing::Test {
   }
 
   // The directory and the rules the program itself would use, made for the test.
-  int Run(const std::filesystem::path& document) {
+  int Run(const std::filesystem::path& document, CheckOutput output = CheckOutput::Plain) {
+    return Run(std::vector<std::filesystem::path>{document}, output);
+  }
+  int Run(const std::vector<std::filesystem::path>& documents, CheckOutput output = CheckOutput::Plain) {
     const DataPlaces places = DataPlaces::OfRunningProgram();
     const BankDirectory directory = LoadProgramBankDirectory(places);
     const auto rules = ReadProgramSingleTaxPaymentRules(places);
-    return RunCheckCommand(document, {directory, rules ? &*rules : nullptr}, out_, errors_);
+    return RunCheckCommand(documents, {directory, rules ? &*rules : nullptr}, out_, errors_, output);
   }
 
   std::filesystem::path folder_;
@@ -75,6 +78,56 @@ TEST_F(CheckCommandTest, FaultsArePrintedOnePerLineInUtf8AndExitOne) {
   EXPECT_EQ(out_.str(),
             "Неверный формат ИНН Плательщика\n"
             "Очередность платежа должна лежать в диапазоне от 1 до 5\n");
+}
+
+// A warning does not make the document faulty: its line comes after the faults and begins
+// «Замечание: », and alone it exits 0.
+TEST_F(CheckCommandTest, WarningsFollowTheFaultsMarkedAndAloneExitZero) {
+  std::string document = kCorrectOrder;
+  document += "CODE\t424330352486400000000ЛС12\n";
+  EXPECT_EQ(Run(WriteDocument(document)), kExitCorrect);
+  const std::string warning = "Замечание: УИН в поле Код содержит буквы: 424330352486400000000ЛС12 (часть банков не принимает)\n";
+  EXPECT_EQ(out_.str(), warning);
+
+  out_.str("");
+  document += "OCHER\t07\n";
+  EXPECT_EQ(Run(WriteDocument(document)), kExitFaults);
+  EXPECT_EQ(out_.str(), "Очередность платежа должна лежать в диапазоне от 1 до 5\n" + warning);
+}
+
+// --json: one object per file and line, the messages in the plain output's order and texts.
+TEST_F(CheckCommandTest, JsonGivesEachFilesVerdictAndMessagesWithSeverityAndField) {
+  std::string document = kCorrectOrder;
+  document += "CODE\t424330352486400000000ЛС12\nOCHER\t07\n";
+  const auto correct = folder_ / "correct.kyd";
+  std::filesystem::copy_file(WriteDocument(kCorrectOrder), correct);
+  // A name with a quote and a backslash, which JSON escapes.
+  const auto faulty = folder_ / "fa\"ul\\ty.kyd";
+  std::filesystem::copy_file(WriteDocument(document), faulty);
+  EXPECT_EQ(Run({correct, faulty, folder_ / "missing.kyd"}, CheckOutput::Json),
+            kExitUnusableInput);
+  std::istringstream lines(out_.str());
+  std::string line;
+  std::vector<std::string> objects;
+  while (std::getline(lines, line)) objects.push_back(line);
+  ASSERT_EQ(objects.size(), 3u) << out_.str();
+  EXPECT_EQ(objects[0], "{\"file\": \"" + correct.string() + "\", \"verdict\": \"correct\", \"messages\": []}");
+  EXPECT_EQ(objects[1],
+            "{\"file\": \"" + folder_.string() + "/fa\\\"ul\\\\ty.kyd\", \"verdict\": \"faults\", \"messages\": ["
+            "{\"severity\": \"fault\", \"field\": {\"id\": \"OCHER\", \"number\": 21, \"name\": \"Очередность платежа\"}, "
+            "\"text\": \"Очередность платежа должна лежать в диапазоне от 1 до 5\"}, "
+            "{\"severity\": \"warning\", \"field\": {\"id\": \"CODE\", \"number\": 22, \"name\": \"Код платежа\"}, "
+            "\"text\": \"УИН в поле Код содержит буквы: 424330352486400000000ЛС12 (часть банков не принимает)\"}]}");
+  EXPECT_NE(objects[2].find("\"verdict\": \"unusable\""), std::string::npos) << objects[2];
+  EXPECT_NE(objects[2].find("missing.kyd"), std::string::npos) << objects[2];
+  EXPECT_NE(errors_.str().find("missing.kyd"), std::string::npos) << errors_.str();
+
+  // Only warnings: the verdict says so and the exit is 0.
+  out_.str("");
+  std::string warned = kCorrectOrder;
+  warned += "CODE\t424330352486400000000ЛС12\n";
+  EXPECT_EQ(Run(WriteDocument(warned), CheckOutput::Json), kExitCorrect);
+  EXPECT_NE(out_.str().find("\"verdict\": \"warnings\""), std::string::npos) << out_.str();
 }
 
 TEST_F(CheckCommandTest, TaxFieldsAreCompletedBeforeTheCheck) {

@@ -2,10 +2,15 @@
 # Whole documents through `vyr --check` on a set day (faketime), with the program folder's
 # sample bank directory: each case names the exit code and a message it must print.
 set -u
-vyr=$1
-program=$(cd "$(dirname "$vyr")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=../common/cli_common.sh
+. "$(dirname "$0")/../common/cli_common.sh"
+# A program folder of the test's own: the build's shipped data, nothing another test run of
+# the build has imported or written there meanwhile.
+program="$work/program"
+copy_program_with_data "$1" "$program"
+vyr="$program/vyr"
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$program" XDG_CONFIG_HOME="$work/config"
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
@@ -49,6 +54,11 @@ variant order-words payment-order.kyd 's/^SUM_NUMB\t.*/SUM_NUMB\t15000-00/'
 variant request-date payment-request.kyd 's/^SROK_AC\t.*/SROK_AC\t05.03.2026/; s/^SROC_AR\t.*/SROC_AR\t05.03.2026/'
 variant request-kpp payment-request.kyd 's/^POLU_KPP\t.*/POLU_KPP\t5260010/'
 variant enp payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t01/; s/^CODBCLAS\t.*/CODBCLAS\t18201061201010000510/; s/^CODOKATO\t.*/CODOKATO\t0/; s/^PLAT_KPP\t.*/PLAT_KPP\t0/; s/^POLU_INN\t.*/POLU_INN\t7727406020/; s/^POLU_KPP\t.*/POLU_KPP\t770701001/; s/^POLU_ACC\t.*/POLU_ACC\t03100643000000018500/; s/^BPOL_BIC\t.*/BPOL_BIC\t017003983/; s/^BPOL_ACC\t.*/BPOL_ACC\t40102810445370000059/; s/^CODE\t.*/CODE\t0/'
+variant order-customs-office payment-order.kyd 's/^NALPER\t.*/NALPER\t10000010/'
+variant order-uin-letters payment-order.kyd 's/^CODE\t.*/CODE\t424330352486400000000ЛС12/'
+# The sample order to the Moscow treasury with status 01: 107н took it in March 2026, 58н binds 01 to the tax service.
+variant order-01-march payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t01/; s/^DOC_DATE\t.*/DOC_DATE\t16.03.2026/'
+variant order-01-december payment-order.kyd 's/^SSTATUS\t.*/SSTATUS\t01/; s/^DOC_DATE\t.*/DOC_DATE\t16.12.2026/'
 iconv -f cp1251 -t utf-8 "$work/enp.kyd" | sed 's/^POLU_KPP\t.*/POLU_KPP\t770801001/' | iconv -f utf-8 -t cp1251 >"$work/enp-old-kpp.kyd"
 
 check order 2026-02-17 0 "Документ заполнен правильно"
@@ -64,6 +74,10 @@ check order-words 2026-02-17 1 "Сумма прописью не соответ�
 check request 2026-03-03 0 "Документ заполнен правильно"
 check request-date 2026-03-03 0 "Документ заполнен правильно"
 check request-kpp 2026-03-03 1 "Неверный формат КПП Получателя"
+check order-customs-office 2026-02-17 0 "Документ заполнен правильно"
+check order-uin-letters 2026-02-17 0 "Замечание: УИН в поле Код содержит буквы: 424330352486400000000ЛС12 (часть банков не принимает)"
+check order-01-march 2026-03-17 0 "Документ заполнен правильно"
+check order-01-december 2026-12-17 1 "Статус плательщика «01» допустим только для платежей на счет ФНС 03100643000000018500"
 check enp 2026-02-17 0 "Документ заполнен правильно"
 check enp-old-kpp 2026-02-17 1 "поле «КПП получателя» должно быть «770701001», в документе «770801001»"
 
@@ -82,6 +96,17 @@ if [ "$got" -ne 2 ] || ! grep -qF "missing.kyd" "$work/err"; then
   echo "FAIL several documents with one missing: exit $got"; cat "$work/out" "$work/err"; failures=$((failures + 1))
 else
   echo "ok   several documents with one missing, exit 2"
+fi
+
+# --json: one object per file, the warning with its severity and field.
+on_day 2026-02-17 "$vyr" --check --json "$work/order.kyd" "$work/order-uin-letters.kyd" >"$work/out" 2>"$work/err"
+got=$?
+if [ "$got" -ne 0 ] || [ "$(wc -l <"$work/out")" -ne 2 ] ||
+   ! grep -qF '"verdict": "correct", "messages": []}' "$work/out" ||
+   ! grep -qF '"verdict": "warnings", "messages": [{"severity": "warning", "field": {"id": "CODE", "number": 22' "$work/out"; then
+  echo "FAIL --json: exit $got"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+else
+  echo "ok   --json, one object per file"
 fi
 
 [ "$failures" -eq 0 ]

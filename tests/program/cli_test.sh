@@ -130,6 +130,11 @@ expect "export with a faulty document" 1 "$vyr" --export-1c "$work/none.txt" "$w
 grep -q 'faulty.kyd: Отсутствует сумма платежа прописью' "$work/out" || { echo "FAIL export fault not named"; failures=$((failures + 1)); }
 grep -q 'order.kyd:' "$work/out" && { echo "FAIL a correct document was named"; failures=$((failures + 1)); }
 [ ! -e "$work/none.txt" ] || { echo "FAIL a file was written for a faulty document"; failures=$((failures + 1)); }
+# A warning alone keeps no document from the bank: the file is written and the warning printed.
+iconv -f cp1251 -t utf-8 "$work/order.kyd" | sed 's/^CODE\t.*/CODE\t424330352486400000000ЛС12/' | iconv -f utf-8 -t cp1251 >"$work/warned.kyd"
+expect "export of a document with a warning" 0 "$vyr" --export-1c "$work/warned.txt" "$work/warned.kyd"
+grep -q 'warned.kyd: Замечание: УИН в поле Код содержит буквы' "$work/out" || fail "export warning not listed: $(cat "$work/out")"
+[ -s "$work/warned.txt" ] || fail "no file written for a document with a warning only"
 expect "export of a missing document" 2 "$vyr" --export-1c "$work/none.txt" "$work/none.kyd"
 expect "export without documents" 2 "$vyr" --export-1c "$work/none.txt"
 expect "import of the exported file" 0 "$vyr" --import-1c "$work/1c_to_kl.txt" --to "$work/in"

@@ -198,10 +198,8 @@ TEST(BankIndex, HoldsExactlyItsTextsAfterSorting) {
 
 namespace {
 
-TEST(BankIndex, ALoadSizedBeforehandKeepsNoSpareCapacityAndFindsEveryBik) {
+TEST(BankIndex, FindsEveryBikWhicheverOfTheTwelveCharactersItDiffersIn) {
   CBankIndex index;
-  // Far more room than the records take, as a table's header bounds them.
-  index.ReserveForLoad(2000, 1000000);
   std::vector<std::string> biks;
   for (int i = 0; i < 1000; ++i) {
     // Keys that differ in every one of the twelve characters somewhere.
@@ -215,18 +213,6 @@ TEST(BankIndex, ALoadSizedBeforehandKeepsNoSpareCapacityAndFindsEveryBik) {
   EXPECT_EQ(index.MemoryBytes(), index.TextBytes() + 1000u * 28);
   for (const auto& bik : biks) EXPECT_TRUE(Find(index, bik).found) << bik;
   EXPECT_FALSE(Find(index, "0999").found);
-}
-
-TEST(BankIndex, ReservesNothingBeyondTheMemoryLimitAndStillLoads) {
-  MessageCounter messages;
-  CBankIndex index;
-  index.SetMemoryLimitForTesting(4096);
-  index.ReserveForLoad(100, 1000000);
-  EXPECT_EQ(index.MemoryBytes(), 0u);
-  index.AddRecord("044525225", "30101", "bank");
-  index.SortIndex();
-  EXPECT_TRUE(Find(index, "044525225").found);
-  EXPECT_EQ(messages.count, 0);
 }
 
 }  // namespace

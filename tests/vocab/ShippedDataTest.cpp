@@ -133,6 +133,18 @@ TEST(SampleBankDirectory, HoldsOnlyBanksWhoseCorrespondentAccountPassesTheKey) {
   }
 }
 
+// The single treasury account of the Tula office (the tax service's payee bank) is held by
+// ОКЦ № 7 of the Bank of Russia's central branch in Tula (directory of 17.04.2026; № 2 is
+// Voronezh): the sample names it so, and the single tax payment's bank name comes from it.
+TEST(SampleBankDirectory, NamesTheTaxServicesPayeeBankAsTheDirectoryDoes) {
+  const auto banks = SampleBanks();
+  const auto tula = std::find_if(banks.begin(), banks.end(), [](const BankRow& bank) { return bank.bik == "017003983"; });
+  ASSERT_NE(tula, banks.end());
+  EXPECT_EQ(tula->account, "40102810445370000059");
+  EXPECT_EQ(tula->name, "ОКЦ № 7 ГУ БАНКА РОССИИ ПО ЦФО//УФК ПО ТУЛЬСКОЙ ОБЛАСТИ");
+  EXPECT_EQ(tula->place, "ТУЛА");
+}
+
 TEST(SampleBankDirectory, IsLaidOutInTheProgramFolderAndAnswersEveryBank) {
   CBankIndex index;
   const auto banks = SampleBanks();

@@ -11,19 +11,27 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -37,6 +45,7 @@
 #include "gui/form/CZelFormView.h"
 #include "store/DocumentFile.h"
 #include "tests/common/ModalDialogs.h"
+#include "tests/common/TempFolder.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
 #include "gui/desktop/ShellOpenRequests.h"
@@ -376,6 +385,149 @@ TEST_F(ShellOpenRequestsTest, ASecondStartOfTheProgramHandsItsDocumentToTheFirst
   QLocalServer::removeServer(Server());  // a killed window leaves its socket
   ASSERT_TRUE(firstListens) << "the first window never listened: "
                             << first->readAllStandardError().toStdString();
+}
+
+// A connected socket of a raw client; -1 when none.
+int ConnectRaw(const QString& server) {
+  const QByteArray name = QFile::encodeName(server);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(name.size()) >= sizeof(address.sun_path)) return -1;
+  std::memcpy(address.sun_path, name.constData(), name.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// Whether the window has closed the connection: its end reads as the end of the stream.
+bool ClosedByTheWindow(int fd) {
+  char byte = 0;
+  return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(ShellOpenRequestsTest, AConnectionThatSendsNoWholeFrameWithinASecondIsClosed) {
+  const fs::path file = WriteOrder("order.kyd", "15");
+  CMainFrame& frame = Start();
+  std::vector<int> idle;
+  for (const QByteArray& sent : {QByteArray(), QByteArray("\x00\x00", 2), Frame(Utf8(file)).left(12)}) {
+    idle.push_back(ConnectRaw(Server()));
+    ASSERT_GE(idle.back(), 0);
+    if (!sent.isEmpty()) ASSERT_EQ(::send(idle.back(), sent.constData(), sent.size(), MSG_NOSIGNAL), sent.size());
+  }
+  QTest::qWait(300);
+  for (const int fd : idle) EXPECT_FALSE(ClosedByTheWindow(fd)) << "a second is given to send the frame";
+  EXPECT_TRUE(WaitFor([&] { return std::all_of(idle.begin(), idle.end(), ClosedByTheWindow); }, 2000))
+      << "idle connections were kept after a second";
+  for (const int fd : idle) ::close(fd);
+  ExpectUntouched(frame);
+}
+
+TEST_F(ShellOpenRequestsTest, IdleConnectionsByTheHundredDoNotKeepARealRequestOut) {
+  const fs::path file = WriteOrder("order.kyd", "15");
+  CMainFrame& frame = Start();
+  // The window may hold a few hundred descriptors more than it has now: more idle connections
+  // than that come from another process, as from a program that means harm.
+  constexpr int kIdle = 900;
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  int open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) open += entry.exists() ? 1 : 0;
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(open + 300);
+  ASSERT_LT(tight.rlim_cur, static_cast<rlim_t>(kIdle));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t idler = ::fork();
+  if (idler == 0) {
+    // Only system calls in the child: it connects and keeps the connections, sending nothing.
+    rlimit wide = old;
+    wide.rlim_cur = old.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &wide);
+    int connected = 0;
+    for (int i = 0; i < kIdle; ++i) connected += ConnectRaw(Server()) >= 0 ? 1 : 0;
+    char done = connected == kIdle ? 1 : 0;
+    (void)::write(ready[1], &done, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char done = 0;
+  // The child connects while the window's events run, as two programs would.
+  EXPECT_TRUE(WaitFor([&] {
+    pollfd watched{ready[0], POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
+  }, 10000));
+  EXPECT_EQ(::read(ready[0], &done, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(done, 1) << "the idle connections were not all made";
+  // The real request comes from a third program.
+  const pid_t sender = ::fork();
+  if (sender == 0) ::_exit(SendShellOpenRequest(Server(), file) ? 0 : 1);
+  int status = -1;
+  EXPECT_TRUE(WaitFor([&] { return ::waitpid(sender, &status, WNOHANG) == sender; }, 5000));
+  ::kill(idler, SIGKILL);
+  ::waitpid(idler, nullptr, 0);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the request was not taken";
+  ExpectOpened(frame, file, "15");
+}
+
+// The window's socket without a runtime folder: in a folder of the temporary folder made for
+// the user (mode 0700); a name there that is not that is never used.
+class ShellOpenWithoutRuntimeFolderTest : public ShellOpenRequestsTest {
+ protected:
+  TemporaryFolder temporary_;
+  ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", std::nullopt};
+  ScopedEnvironment tmpdir_{"TMPDIR", temporary_.Path().string()};
+  fs::path Own() const { return temporary_ / ("vyr-" + std::to_string(::getuid())); }
+};
+
+TEST_F(ShellOpenWithoutRuntimeFolderTest, TheSocketIsInAFolderOfTheUsersOwn) {
+  const fs::path file = WriteOrder("order.kyd", "15");
+  // The user's own folder left open to others is closed to them first.
+  fs::create_directory(Own());
+  fs::permissions(Own(), fs::perms::all);
+  CMainFrame& frame = Start();
+  EXPECT_EQ(fs::path(Server().toStdString()).parent_path(), Own());
+  struct stat info {};
+  ASSERT_EQ(::lstat(Own().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_uid, ::getuid());
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(SendFromLaterStart(Server(), file));
+  ExpectOpened(frame, file, "15");
+}
+
+TEST_F(ShellOpenWithoutRuntimeFolderTest, AFolderNotTheUsersOwnIsNotUsedAndTheWindowSaysSo) {
+  // Another user's folder under the name, or a link to one, or a folder others may write in.
+  const fs::path elsewhere = temporary_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, Own()); return true; }},
+      {"a file", [&] { WriteBytes(Own(), "x"); return true; }},
+      {"another user's folder", [&] { fs::create_directory(Own()); return ::chown(Own().c_str(), 65534, 65534) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Own());
+    if (!c.make()) {
+      std::cout << "skip " << c.name << ": cannot give a folder to another user here\n";
+      continue;
+    }
+    EXPECT_TRUE(Server().isEmpty() || !fs::path(Server().toStdString()).parent_path().string().starts_with(Own().string()));
+    const fs::path file = WriteOrder("order.kyd", "15");
+    EXPECT_FALSE(SendShellOpenRequest(Server(), file));
+    CMainFrame& frame = Start();
+    EXPECT_TRUE(frame.statusBar()->currentMessage().contains(QStringLiteral("другой пользователь")))
+        << frame.statusBar()->currentMessage().toStdString();
+    fs::remove_all(Own());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -104,6 +105,33 @@ TEST_F(ExchangeWindowTest, ACorrectDocumentGoesIntoTheChosenFile) {
   ASSERT_FALSE(actions.empty());
   EXPECT_EQ(actions.back().action, JournalAction::Exported);
   EXPECT_EQ(actions.back().document, frame_->Document().GetPathName());
+}
+
+// Warnings keep no document from the bank: they are listed, and «Продолжить» writes the file,
+// «Отменить» asks for none.
+TEST_F(ExchangeWindowTest, WarningsAreListedAndTheDocumentGoesOnlyAfterContinue) {
+  OpenOrder({{"CODE", W("424330352486400000000ЛС12")}});
+  const fs::path file = folder_ / "1c_to_kl.txt";
+  answers_ << QString::fromStdString(file.string());
+  QString shown;
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+    dialog->reject();
+  });
+  Trigger(kExportCommand);
+  EXPECT_EQ(shown, QStringLiteral("Замечание: УИН в поле Код содержит буквы: 424330352486400000000ЛС12 "
+                                  "(часть банков не принимает)\n"));
+  EXPECT_TRUE(asked_.empty());
+
+  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Продолжить")) button->click();
+  });
+  Trigger(kExportCommand);
+  ASSERT_EQ(asked_, std::vector<ExchangeQuestion>{ExchangeQuestion::ExportFile});
+  const ExchangeReadResult read = ReadExchangeText(ReadBytes(file));
+  ASSERT_EQ(read.documents.size(), 1u);
+  EXPECT_EQ(FieldValue(read.documents[0].document.fields, "CODE"), W("424330352486400000000ЛС12"));
 }
 
 TEST_F(ExchangeWindowTest, ABankFileComesInAsDocumentsThatOpenInTheWindow) {

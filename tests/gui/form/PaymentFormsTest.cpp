@@ -273,6 +273,16 @@ void TypeAtFocus(const char* ascii) {
   for (const char* c = ascii; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
 }
 
+// The rubles take the digits of the largest sum and no more; what is refused is said.
+TYPED_TEST(PaymentForm, TheRublesTakeNoMoreDigitsThanTheLargestSum) {
+  this->SetText(kSumRubles, "");
+  ASSERT_TRUE(this->Focus(kSumRubles));
+  TypeAtFocus("9999999999999999999");
+  EXPECT_EQ(this->Text(kSumRubles), "999999999999999");
+  ASSERT_FALSE(this->host_.messages.isEmpty());
+  EXPECT_TRUE(this->host_.messages.back().contains(QStringLiteral("15"))) << this->host_.messages.back().toStdString();
+}
+
 TEST_F(PaymentOrder, ABikTypedOverAnotherRefillsTheBankButKeepsWhatWasTypedByHand) {
   std::string firstName, secondName, secondAccount;
   ASSERT_TRUE(directory_.NameByBik(kKnownBik, firstName));

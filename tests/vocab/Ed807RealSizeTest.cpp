@@ -12,7 +12,7 @@
 
 namespace {
 
-// A file of real size, read in parts side by side.
+// A file at the size of a full directory.
 std::string RealSizeDirectory(std::size_t entriesWanted) {
   std::error_code error;
   return RealSizeEd807(
@@ -20,9 +20,9 @@ std::string RealSizeDirectory(std::size_t entriesWanted) {
       entriesWanted);
 }
 
-TEST(Ed807InParts, AReadInPartsGivesEveryEntryInTheFilesOrder) {
+TEST(Ed807RealSize, AFullFileGivesEveryEntryInTheFilesOrder) {
   const std::string file = RealSizeDirectory(1428);
-  ASSERT_GT(file.size(), 256u * 1024u) << "large enough to be read in parts";
+  ASSERT_GT(file.size(), 256u * 1024u) << "the size of a full directory";
   const Ed807ReadResult read = ReadEd807(file);
   ASSERT_TRUE(read.directory) << U(read.error);
   ASSERT_EQ(read.directory->records.size(), 1428u);
@@ -38,9 +38,9 @@ TEST(Ed807InParts, AReadInPartsGivesEveryEntryInTheFilesOrder) {
   EXPECT_EQ(read.directory->records[40].accounts.size(), read.directory->records[0].accounts.size());
 }
 
-TEST(Ed807InParts, AFaultInAnyPartIsWordedAsTheWholeFilesFault) {
+TEST(Ed807RealSize, AFaultFarIntoTheFileIsWordedAsTheWholeFilesFault) {
   std::string file = RealSizeDirectory(1428);
-  // A repeated BIK in different parts, and a broken entry near the end.
+  // A repeated BIK far from its first, and a broken entry near the end.
   std::string repeated = file;
   const std::string lastEntry = "<BICDirectoryEntry BIC=\"";
   repeated.replace(repeated.rfind(lastEntry) + lastEntry.size(), 9, "900000100");
