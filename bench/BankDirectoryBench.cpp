@@ -15,7 +15,7 @@
 
 #include "vocab/BankDirectory.h"
 #include "tools/BankDirectoryWriter.h"
-#include "vocab/CBankIndex.h"
+#include "vocab/BankIndex.h"
 #include "bench/ProcessTiming.h"
 
 namespace {
@@ -50,7 +50,7 @@ const Directory& TheDirectory() {
 
 double LoadMilliseconds(const std::filesystem::path& file) {
   const auto start = std::chrono::steady_clock::now();
-  CBankIndex index;
+  BankIndex index;
   benchmark::DoNotOptimize(ImportBankDirectory(file, index));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -64,7 +64,7 @@ void BM_LoadBankDirectory(benchmark::State& state) {
   const Directory& directory = TheDirectory();
   std::size_t memory = 0, texts = 0, records = 0;
   for (auto _ : state) {
-    CBankIndex index;
+    BankIndex index;
     ImportBankDirectory(directory.file, index);
     memory = index.MemoryBytes();
     texts = index.TextBytes();
@@ -80,7 +80,7 @@ BENCHMARK(BM_LoadBankDirectory)->Unit(benchmark::kMillisecond)->Repetitions(9)->
 
 void BM_FindByBik(benchmark::State& state) {
   const Directory& directory = TheDirectory();
-  CBankIndex index;
+  BankIndex index;
   ImportBankDirectory(directory.file, index);
   std::mt19937 random(kSeed);
   std::vector<std::string> queries(4096);

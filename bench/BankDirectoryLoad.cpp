@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "vocab/BankDirectory.h"
-#include "vocab/CBankIndex.h"
+#include "vocab/BankIndex.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  CBankIndex index;
+  BankIndex index;
   const long banks = ImportBankDirectory(argv[1], index);
   std::printf("%ld\n", banks);
   return banks < 0 ? 1 : 0;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/journal/CJournalWnd.h"
+#include "gui/journal/JournalPane.h"
 #include "core/CodePage.h"
 #include "journal/Journal.h"
 #include "core/Settings.h"
@@ -108,7 +108,7 @@ void PaneOpens(benchmark::State& state) {
   Journal& journal = BuiltJournal(state);
   const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   for (auto _ : state) {
-    CJournalWnd pane(profile);
+    JournalPane pane(profile);
     pane.resize(1000, 500);
     pane.SetJournal(&journal);
     pane.show();

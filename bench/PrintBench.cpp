@@ -188,7 +188,7 @@ bool WritePageDescription(const std::string& templatePath, const Document& docum
   const auto form = library.OpenForm(templatePath);
   library.SetFormData(form, document.names, document.values);
   library.PrintForm(form, &target, "bench", 0);
-  const KymTemplate* page = library.Template(form);
+  const KymLayout* page = library.Template(form);
   if (page == nullptr || library.LastPlacement().size() != page->fields.size() ||
       library.LastCaptions().size() != page->texts.size())
     return false;

@@ -106,8 +106,8 @@ void WriteScaleCounterparties(const fs::path& folder, int count) {
     records[PartyVocabularyName(kPaymentOrderId, Party::Recipient)] = record;
     std::string failure;
     if (i == count - 1 || i % 1000 == 0) book.Store(records, failure);
-    else if (CVocTable* table = book.Table(kPaymentOrderId, Party::Recipient)) {
-      CVocRow row = table->AddRow();
+    else if (VocabularyTable* table = book.Table(kPaymentOrderId, Party::Recipient)) {
+      VocabularyRow row = table->AddRow();
       for (const auto& [caption, value] : record)
         if (const int column = table->ColumnIndex(caption); column >= 0) row.Cell(column) = value;
     }

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/CMainFrame.h"
+#include "gui/MainWindow.h"
 #include "program/ProgramCommandLine.h"
 #include "vocab/BankDirectory.h"
 #include "forms/SingleTaxPayment.h"
-#include "gui/CVyrDoc.h"
+#include "gui/PaymentDocument.h"
 #include "core/Settings.h"
 #include "core/DataPlaces.h"
 
@@ -57,7 +57,7 @@ void StartWindow(benchmark::State& state) {
     // As the window's start does: the directory of banks first, then the window.
     BankDirectory directory = LoadProgramBankDirectory(Places());
     const auto rules = ReadProgramSingleTaxPaymentRules(Places());
-    auto frame = std::make_unique<CMainFrame>(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
+    auto frame = std::make_unique<MainWindow>(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
     frame->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(frame.get());
@@ -70,7 +70,7 @@ void OpenDocument(benchmark::State& state) {
   EnsureApplication();
   BankDirectory directory = LoadProgramBankDirectory(Places());
   const auto rules = ReadProgramSingleTaxPaymentRules(Places());
-  CMainFrame frame(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
+  MainWindow frame(Places(), BenchProfile(), directory, rules ? &*rules : nullptr);
   frame.show();
   const fs::path sample = fs::path(VYR_SOURCE_DIR) / "resources" / "samples" / "payment-order.kyd";
   for (auto _ : state) {

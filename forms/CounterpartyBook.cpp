@@ -71,7 +71,7 @@ std::string Normalised(std::string_view typed) {
   return out;
 }
 
-const std::string& CellOf(const CVocTable& table, int row, std::string_view caption) {
+const std::string& CellOf(const VocabularyTable& table, int row, std::string_view caption) {
   static const std::string kEmpty;
   const int column = table.ColumnIndex(caption);
   if (column < 0) return kEmpty;
@@ -89,7 +89,7 @@ void CounterpartyBook::Load(const std::filesystem::path& folder) {
     Book book{std::string(place.formId), place.party, folder / place.file, nullptr, false, {}};
     std::error_code error;
     if (std::filesystem::exists(book.file, error)) {
-      auto table = std::make_unique<CVocTable>();
+      auto table = std::make_unique<VocabularyTable>();
       const std::string wantedName = PartyVocabularyName(place.formId, place.party);
       bool usable = table->Load(book.file) && table->GetName() == wantedName;
       for (const RequisiteColumn& column : PartyColumns(place.party))
@@ -116,7 +116,7 @@ CounterpartyBook::Book* CounterpartyBook::Find(std::string_view formId, Party pa
 void CounterpartyBook::Index(Book& book) {
   book.entries.clear();
   if (!book.table) return;
-  const CVocTable& table = *book.table;
+  const VocabularyTable& table = *book.table;
   const auto columns = PartyColumns(book.party);
   for (int row = 0; row < table.RowCount(); ++row) {
     Counterparty entry;
@@ -158,11 +158,11 @@ bool CounterpartyBook::Store(const RequisiteRecords& records, std::string& failu
         stored = false;
         continue;
       }
-      auto table = std::make_unique<CVocTable>();
+      auto table = std::make_unique<VocabularyTable>();
       table->Parse(name + "\r\n" + ColumnLine(book->party) + "\r\n");
       book->table = std::move(table);
     }
-    CVocTable& table = *book->table;
+    VocabularyTable& table = *book->table;
     const auto columns = PartyColumns(book->party);
     const std::string_view innCaption = columns[0].caption;
     const std::string_view accountCaption = columns[2].caption;
@@ -177,7 +177,7 @@ bool CounterpartyBook::Store(const RequisiteRecords& records, std::string& failu
     for (int r = 0; r < table.RowCount() && row < 0; ++r)
       if (CellOf(table, r, innCaption) == value(innCaption) && CellOf(table, r, accountCaption) == value(accountCaption))
         row = r;
-    CVocRow target = row >= 0 ? table.GetRow(row) : table.AddRow();
+    VocabularyRow target = row >= 0 ? table.GetRow(row) : table.AddRow();
     for (const RequisiteColumn& column : columns)
       if (const int index = table.ColumnIndex(column.caption); index >= 0) target.Cell(index) = value(column.caption);
     std::error_code error;
@@ -228,7 +228,7 @@ std::size_t CounterpartyBook::Size() const {
   return size;
 }
 
-CVocTable* CounterpartyBook::Table(std::string_view formId, Party party) {
+VocabularyTable* CounterpartyBook::Table(std::string_view formId, Party party) {
   Book* book = Find(formId, party);
   return book && !book->damaged ? book->table.get() : nullptr;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vocab/CVocTable.h"
+#include "vocab/VocabularyTable.h"
 #include "core/FieldMap.h"
 #include "forms/RequisiteCollection.h"
 
@@ -44,7 +44,7 @@ class CounterpartyBook {
   std::size_t Size() const;
 
   // The vocabulary of a party (for the editor); null when it is damaged or not made yet.
-  CVocTable* Table(std::string_view formId, Party party);
+  VocabularyTable* Table(std::string_view formId, Party party);
   // After the table was edited and saved elsewhere: its rows are read again.
   void Reindex();
 
@@ -53,7 +53,7 @@ class CounterpartyBook {
     std::string formId;
     Party party;
     std::filesystem::path file;
-    std::unique_ptr<CVocTable> table;  // null: not made yet
+    std::unique_ptr<VocabularyTable> table;  // null: not made yet
     bool damaged = false;
     std::vector<Counterparty> entries;
   };

@@ -12,7 +12,7 @@
 #include "core/CodePage.h"
 #include "core/DatesAndPeriods.h"
 #include "forms/DocumentUpgrade.h"
-#include "forms/FieldExchange.h"
+#include "forms/FieldControls.h"
 #include "forms/FieldLengthLimits.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentFieldTables.h"

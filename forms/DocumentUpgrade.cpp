@@ -1,7 +1,7 @@
 #include "forms/DocumentUpgrade.h"
 
 #include "core/DatesAndPeriods.h"
-#include "forms/FieldExchange.h"
+#include "forms/FieldControls.h"
 #include "core/FormIdentity.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "forms/FieldLengthLimits.h"
 
 #include "core/CodePage.h"
-#include "forms/FieldExchange.h"
+#include "forms/FieldControls.h"
 #include "forms/PaymentFieldTables.h"
 
 std::size_t FieldLengthLimit(std::string_view code) {

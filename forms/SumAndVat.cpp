@@ -8,7 +8,7 @@
 
 #include "core/AmountInWords.h"
 #include "core/CodePage.h"
-#include "forms/FieldExchange.h"
+#include "forms/FieldControls.h"
 #include "core/PaymentRules.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "vocab/BankDirectory.h"
-#include "vocab/CBankIndex.h"
-#include "vocab/CDbfFile.h"
+#include "vocab/BankIndex.h"
+#include "vocab/DbfFile.h"
 #include "vocab/CompiledBankDirectory.h"
 #include "core/DataPlaces.h"
 #include "core/SupportLibrary.h"
@@ -32,7 +32,7 @@ void Require(bool condition, int line = __builtin_LINE()) {
 
 void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CDbfFile table;
+  DbfFile table;
   if (table.OpenBytes(bytes) != 0) return;
   const int fields = table.FieldCount();
   const int records = table.RecordCount();
@@ -41,29 +41,29 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   Require(static_cast<std::size_t>(records) <= size);
   std::string value;
   for (int record = 1; record <= records; ++record) {
-    Require(table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord) == 0);
+    Require(table.ReadRecord(record == 1 ? DbfFile::kFirstRecord : DbfFile::kNextRecord) == 0);
     for (int field = 1; field <= fields; ++field) {
       Require(table.GetField(field, value) == 0);
       Require(value.size() <= static_cast<std::size_t>(table.FieldLength(field)));
     }
   }
-  Require(table.ReadRecord(CDbfFile::kNextRecord) == -1);
+  Require(table.ReadRecord(DbfFile::kNextRecord) == -1);
   Require(table.GetField(0, value) == -1 && table.GetField(fields + 1, value) == -1);
   table.Close();
 
-  CDbfFile again;
+  DbfFile again;
   Require(again.OpenBytes(bytes) == 0);
-  CBankIndex index;
+  BankIndex index;
   const long imported = ImportBankTable(again, index);
   Require(imported >= 0 && imported <= records);
   Require(index.IsLoaded() && index.RecordCount() == static_cast<std::size_t>(imported));
   std::vector<std::string> accounts, texts;
   if (again.GoToRecord(1) == 0 && again.GetField(again.FieldNumber("NEWNUM"), value) == 0)
     index.FindByBik(value, accounts, texts);
-  Require(accounts.size() <= CBankIndex::kMaxListEntries && texts.size() <= CBankIndex::kMaxListEntries);
+  Require(accounts.size() <= BankIndex::kMaxListEntries && texts.size() <= BankIndex::kMaxListEntries);
 
   // Every BIK of the table is asked for, found banks give their texts; memory stays counted.
-  CDbfFile lookup;
+  DbfFile lookup;
   Require(lookup.OpenBytes(bytes) == 0);
   for (int record = 1; record <= records && record <= 256; ++record) {
     if (lookup.GoToRecord(record) != 0 || lookup.GetField(lookup.FieldNumber("NEWNUM"), value) != 0) continue;
@@ -85,7 +85,7 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
     std::ofstream out(folder / "bnkseek.dbf", std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  CBankIndex fromFile;
+  BankIndex fromFile;
   Require(ImportBankDirectory(folder / "bnkseek.dbf", fromFile) == imported);
   // Nothing imported: the table serves.
   BankDirectory directory(folder, folder / "banks", DataPlaces(folder, folder));
@@ -107,7 +107,7 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   Require(directory.ForSearch() == nullptr || directory.ForSearch()->Count() <= static_cast<std::size_t>(records));
   Require(!directory.Summary().empty());
   (void)directory.LoadError();
-  CDbfFile forImport;
+  DbfFile forImport;
   Require(forImport.OpenBytes(bytes) == 0);
   const std::vector<BankRecord> banks = ReadDbfBankRecords(forImport);
   std::string compileError;
@@ -135,7 +135,7 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   // The index on its own, filled with slices of the input as BIKs and texts, under a memory
   // limit taken from the input too: every BIK stored is found again; a shortage is reported
   // and only costs records.
-  CBankIndex direct;
+  BankIndex direct;
   direct.SetMemoryLimitForTesting(size == 0 ? 0 : static_cast<std::size_t>(data[size - 1]) * 96);
   int shortages = 0;
   SetMessageHook([&shortages](std::string_view, std::string_view) { ++shortages; });
@@ -151,6 +151,6 @@ void DbfReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   for (const std::string_view bik : biks) {
     const bool found = direct.FindByBik(bik, accounts, texts);
     if (shortages == 0 && bik.find('\0') == std::string_view::npos) Require(found);
-    Require(accounts.size() <= CBankIndex::kMaxListEntries);
+    Require(accounts.size() <= BankIndex::kMaxListEntries);
   }
 }

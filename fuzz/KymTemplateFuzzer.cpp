@@ -1,6 +1,6 @@
-#include "fuzz/KymTemplateFuzzBody.h"
+#include "fuzz/KymLayoutFuzzBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  KymTemplateFuzzBody(data, size);
+  KymLayoutFuzzBody(data, size);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <string_view>
 
-#include "vocab/CVocTable.h"
+#include "vocab/VocabularyTable.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void RequireRowsPadded(const CVocTable& table) {
+void RequireRowsPadded(const VocabularyTable& table) {
   for (int row = 0; row < table.RowCount(); ++row)
     Require(static_cast<int>(table.Cells(row).size()) >= table.ColumnCount());
 }
@@ -25,12 +25,12 @@ void RequireRowsPadded(const CVocTable& table) {
 }  // namespace
 
 void VocabularyReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
-  CVocTable first;
+  VocabularyTable first;
   first.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   RequireRowsPadded(first);
   const std::string written = first.Serialize();
 
-  CVocTable second;
+  VocabularyTable second;
   second.Parse(written);
   RequireRowsPadded(second);
   Require(second.GetName() == first.GetName());
@@ -63,7 +63,7 @@ void VocabularyReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   for (int row = 0; row < rows; row += 2) first.MarkRowDeleted(row);
   first.RemoveDeletedRows();
   Require(first.RowCount() == rows / 2);
-  CVocRow added = first.AddRow();
+  VocabularyRow added = first.AddRow();
   added.Cell(first.ColumnCount() + 1) = "x";
   Require(added.CellCount() >= first.ColumnCount() + 2);
   static const std::filesystem::path file = [] {
@@ -73,7 +73,7 @@ void VocabularyReaderFuzzBody(const std::uint8_t* data, std::size_t size) {
   }();
   std::error_code error;
   Require(first.Save(file, error));
-  CVocTable third;
+  VocabularyTable third;
   Require(third.Load(file));
   Require(third.Serialize() == first.Serialize());
   Require(third.GetPath() == file);

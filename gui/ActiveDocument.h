@@ -11,7 +11,7 @@
 class ApplicationProfile;
 class BankDirectory;
 class CounterpartyPane;
-class CVyrDoc;
+class PaymentDocument;
 class DataPlaces;
 struct CheckSources;
 struct SingleTaxPaymentRules;
@@ -23,7 +23,7 @@ class ActiveDocument : public DocumentWindow {
   using DocumentWindow::ShowStatusMessage;
 
   // The document the window holds: its file, a new document.
-  virtual CVyrDoc& Document() = 0;
+  virtual PaymentDocument& Document() = 0;
   // Saving, printing, and the journal entries of what is done with a document.
   virtual DocumentService& Documents() = 0;
   virtual DocumentJournal& JournalOfDocuments() = 0;

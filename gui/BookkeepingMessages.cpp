@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "gui/counterparties/CounterpartyPane.h"
 #include "gui/journal/DocumentJournal.h"
 #include "qt/QtText.h"
@@ -17,7 +17,7 @@ constexpr int kJournalStatusTimeout = 8000;
 }  // namespace
 
 void BookkeepingMessages::HistoryCopyFailed(const std::string& reason) {
-  QMessageBox::warning(&window_, CVyrApp::AppName(),
+  QMessageBox::warning(&window_, Application::AppName(),
                        ToQString(reason) + QStringLiteral("\n\nКопия документа в истории не сохранена."));
 }
 
@@ -34,5 +34,5 @@ void BookkeepingMessages::JournalFailed(const std::string& reason) {
     window_.statusBar()->showMessage(
         QStringLiteral("Журнал документов открыт только для чтения: действие в него не записано"), kJournalStatusTimeout);
   else
-    QMessageBox::warning(&window_, CVyrApp::AppName(), ToQString(reason));
+    QMessageBox::warning(&window_, Application::AppName(), ToQString(reason));
 }

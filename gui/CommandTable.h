@@ -1,6 +1,6 @@
 #pragma once
 // The commands of the main window as data: menu 131, accelerator table 131, toolbar 131
-// and the commands' strings. MainFrameCommands builds the menus, keys and toolbar from it;
+// and the commands' strings. MainWindowCommands builds the menus, keys and toolbar from it;
 // what each command does is there too. Texts are UTF-8.
 
 #include <array>

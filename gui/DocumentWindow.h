@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-class CZelFormView;
+class FormView;
 class QWidget;
 
 class DocumentWindow {
@@ -16,9 +16,9 @@ class DocumentWindow {
   // The window the dialogs belong to.
   virtual QWidget* DialogParent() = 0;
   // The form shown in the active tab.
-  virtual CZelFormView* GetActiveForm() const = 0;
+  virtual FormView* GetActiveForm() const = 0;
   // The form of that identifier, or none.
-  virtual CZelFormView* FormById(std::string_view formId) const = 0;
+  virtual FormView* FormById(std::string_view formId) const = 0;
   // Switches to the tab of the form of that identifier; false when there is none.
   virtual bool ActivateFormById(std::string_view formId) = 0;
   // A short note in the status bar.

@@ -1,6 +1,6 @@
 #include "gui/FormViewDocument.h"
 
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 
 std::string FormViewDocument::FormId() const { return form_.GetFormId(); }
 

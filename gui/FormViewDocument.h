@@ -3,11 +3,11 @@
 
 #include "documents/DocumentSource.h"
 
-class CZelFormView;
+class FormView;
 
 class FormViewDocument : public DocumentSource {
  public:
-  explicit FormViewDocument(CZelFormView& form) : form_(form) {}
+  explicit FormViewDocument(FormView& form) : form_(form) {}
 
   std::string FormId() const override;
   std::string FormTitle() const override;
@@ -16,5 +16,5 @@ class FormViewDocument : public DocumentSource {
   FieldMap Fields() override;
 
  private:
-  CZelFormView& form_;
+  FormView& form_;
 };

@@ -7,20 +7,20 @@
 
 #include <iostream>
 
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "core/DataPlaces.h"
 #include "core/Settings.h"
 #include "gui/print/PdfExport.h"
 #include "program/ProgramCommandLine.h"
 
 VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
-  CVyrApp app(argc, argv);
+  Application app(argc, argv);
   ProgramCommandLine commandLine;
   if (const auto usage = commandLine.Parse(QCoreApplication::arguments())) return *usage;
   // The window takes no "--" options; help and version by their other spellings ("-?").
   commandLine.ShowHelpOrVersion(app, app.Places());
 
-  CVyrApp::UseMessageBoxes();
+  Application::UseMessageBoxes();
   // A command-line document that cannot be opened ends the program (the reason was shown);
   // one handed to the window already running ends it too, successfully.
   // The document's name as the system gave it: Qt's argument list loses bytes that are not UTF-8.

@@ -224,7 +224,7 @@ class TemplateBuilder {
   }
 
   void SetLine(int line) { line_ = line; }
-  KymTemplate Take() { return std::move(form_); }
+  KymLayout Take() { return std::move(form_); }
 
  private:
   void Page(Reader& reader) {
@@ -395,7 +395,7 @@ class TemplateBuilder {
       Fail("слишком много элементов (больше " + std::to_string(kKymMaxElements) + ")");
   }
 
-  KymTemplate form_;
+  KymLayout form_;
   bool pageSeen_ = false;
   std::size_t elements_ = 0;
   int line_ = 0;
@@ -441,7 +441,7 @@ KymParseResult LoadKymTemplate(const std::filesystem::path& path) {
 }
 
 KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
-                               const KymTemplate* known, std::string& text) {
+                               const KymLayout* known, std::string& text) {
   KymParseResult result;
   std::error_code failure;
   text.clear();

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "print/KymTemplate.h"
+#include "print/KymLayout.h"
 
 struct KymParseResult {
-  std::optional<KymTemplate> form;  // empty when the template was refused
+  std::optional<KymLayout> form;  // empty when the template was refused
   int errorLine = 0;                // 1-based; 0 when the fault is not on one line
   std::string error;                // Russian, UTF-8, starting with "строка N: "
 
@@ -24,7 +24,7 @@ KymParseResult LoadKymTemplate(const std::filesystem::path& path);
 // The same when the template read last from the path is known: a file that still holds
 // `knownText` gives `known` again without parsing it. `text` receives the bytes read.
 KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
-                               const KymTemplate* known, std::string& text);
+                               const KymLayout* known, std::string& text);
 
 // Limits that keep a hostile template from exhausting memory or time.
 inline constexpr std::size_t kKymMaxFileSize = 1 << 20;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "print/KymTemplate.h"
+#include "print/KymLayout.h"
 
 // Sum in figures after the filling rules of the payment documents: rubles and kopecks
 // separated by "-", kopecks in two digits ("1500-5" -> "1500-05"); whole rubles are

@@ -12,15 +12,15 @@ trap 'rm -rf "$work"' EXIT
 
 # The files each fuzzer stands for.
 declare -A readers=(
-  [dbf_reader]="vocab/CDbfFile.cpp vocab/BankDirectory.cpp vocab/CBankIndex.cpp"
-  [vocabulary_reader]="vocab/CVocTable.cpp"
+  [dbf_reader]="vocab/DbfFile.cpp vocab/BankDirectory.cpp vocab/BankIndex.cpp"
+  [vocabulary_reader]="vocab/VocabularyTable.cpp"
   [bank_directory_file]="vocab/BankDirectoryFiles.cpp vocab/Ed807Reader.cpp"
   [compiled_bank_directory]="vocab/CompiledBankDirectory.cpp"
   [document]="store/DocumentFile.cpp"
   [exchange_reader]="exchange/ExchangeReader.cpp exchange/ExchangeFormat.cpp exchange/ExchangeEncoding.cpp exchange/StatementReader.cpp exchange/StatementBalances.cpp"
   [ini_file]="core/IniFile.cpp"
   [file_access]="core/FileAccess.cpp"
-  [kym_template]="print/KymParser.cpp print/KymTemplate.cpp print/PrintedValue.cpp"
+  [kym_template]="print/KymParser.cpp print/KymLayout.cpp print/PrintedValue.cpp"
   [action_log]="journal/ActionLog.cpp"
 )
 for fuzzer in "$build_dir"/fuzzers/*_fuzzer; do

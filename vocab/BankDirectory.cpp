@@ -10,11 +10,11 @@
 
 #include "vocab/BankAccountChoice.h"
 #include "vocab/BankDirectoryFiles.h"
-#include "vocab/CBankIndex.h"
+#include "vocab/BankIndex.h"
 #include "core/Clock.h"
 #include "core/DataPlaces.h"
 #include "vocab/CompiledBankDirectory.h"
-#include "vocab/CDbfFile.h"
+#include "vocab/DbfFile.h"
 #include "core/CodePage.h"
 
 namespace {
@@ -65,7 +65,7 @@ std::string_view WithoutTrailingBreaksAndSpaces(std::string_view field) {
 }
 
 // The field as the reader hands it out (up to a NUL), without its trailing padding.
-std::string_view TrimmedField(const CDbfFile& table, int field) {
+std::string_view TrimmedField(const DbfFile& table, int field) {
   return WithoutTrailingBreaksAndSpaces(table.FieldView(field));
 }
 
@@ -122,8 +122,8 @@ std::string ComposeBankText(std::string_view participantCode, std::string_view n
   return text;
 }
 
-long ImportBankDirectory(const std::filesystem::path& file, CBankIndex& index) {
-  CDbfFile table;
+long ImportBankDirectory(const std::filesystem::path& file, BankIndex& index) {
+  DbfFile table;
   if (table.Open(file) != 0) return -1;
   return ImportBankTable(table, index);
 }
@@ -138,7 +138,7 @@ struct DbfBank {
 
 // Calls `take` for every record with a BIK and a name, from the first record on.
 template <class Take>
-void ForEachDbfBank(CDbfFile& table, Take take) {
+void ForEachDbfBank(DbfFile& table, Take take) {
   const DirectoryFields numbers{table.FieldNumber("NEWNUM"), table.FieldNumber("KSNP"),
                                 table.FieldNumber("NAMEP"),  table.FieldNumber("NNP"),
                                 table.FieldNumber("PZN"),    table.FieldNumber("P"),
@@ -147,7 +147,7 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
   DbfBank bank;
   const int count = table.RecordCount();
   for (int record = 1; record <= count; ++record) {
-    table.ReadRecord(record == 1 ? CDbfFile::kFirstRecord : CDbfFile::kNextRecord);
+    table.ReadRecord(record == 1 ? DbfFile::kFirstRecord : DbfFile::kNextRecord);
     TakeWithoutBreaksAndSpaces(TrimmedField(table, numbers.bik), bank.bik);
     TakeConverted(TrimmedField(table, numbers.name), bank.name);
     if (bank.bik.empty() || bank.name.empty()) continue;
@@ -164,7 +164,7 @@ void ForEachDbfBank(CDbfFile& table, Take take) {
 
 }  // namespace
 
-long ImportBankTable(CDbfFile& table, CBankIndex& index) {
+long ImportBankTable(DbfFile& table, BankIndex& index) {
   if (!table.IsOpen()) return -1;
   long added = 0;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
@@ -177,23 +177,23 @@ long ImportBankTable(CDbfFile& table, CBankIndex& index) {
   return added;
 }
 
-std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table) {
+std::vector<BankRecord> ReadDbfBankRecords(DbfFile& table) {
   std::vector<BankRecord> records;
   if (!table.IsOpen()) return records;
   std::set<std::string> seen;
   ForEachDbfBank(table, [&](const DbfBank& bank) {
     // A BIK given twice (a bank excluded and its BIK given again): the first record is the
     // one the program always took.
-    if (!seen.insert(bank.bik.substr(0, CBankIndex::kMaxBikLength)).second) return;
+    if (!seen.insert(bank.bik.substr(0, BankIndex::kMaxBikLength)).second) return;
     BankRecord& record = records.emplace_back();
-    record.bik = bank.bik.substr(0, CBankIndex::kMaxBikLength);
+    record.bik = bank.bik.substr(0, BankIndex::kMaxBikLength);
     record.name = bank.name;
     record.placeType = bank.placeType;
     record.place = bank.place;
     record.text = bank.text;
     // A dBase record carries one correspondent account and no account types.
     if (!bank.account.empty())
-      record.accounts.push_back(BankAccount{bank.account.substr(0, CBankIndex::kMaxAccountLength), "CRSA", {}, {},
+      record.accounts.push_back(BankAccount{bank.account.substr(0, BankIndex::kMaxAccountLength), "CRSA", {}, {},
                                             false, {}});
   });
   table.Close();
@@ -233,7 +233,7 @@ const CompiledBankDirectory* BankDirectory::Imported() const { return imported_ 
 const CompiledBankDirectory* BankDirectory::ForSearch() const {
   if (imported_) return &*imported_;
   if (!tableForSearch_ && !tableFile_.empty()) {
-    CDbfFile table;
+    DbfFile table;
     if (table.Open(tableFile_) != 0) return nullptr;
     std::string error;
     tableForSearch_ =

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "vocab/BankRecord.h"
-#include "vocab/CBankIndex.h"
+#include "vocab/BankIndex.h"
 #include "vocab/CompiledBankDirectory.h"
 
-class CDbfFile;
+class DbfFile;
 class DataPlaces;
 
 // A directory of banks as the payment forms ask it: an imported one (compiled, in the data
@@ -58,7 +58,7 @@ class BankDirectory {
  private:
   std::optional<BankRecord> ImportedRecord(std::string_view bik) const;
 
-  CBankIndex index_;
+  BankIndex index_;
   std::optional<CompiledBankDirectory> imported_;
   std::filesystem::path tableFile_;
   mutable std::optional<CompiledBankDirectory> tableForSearch_;
@@ -67,12 +67,12 @@ class BankDirectory {
 
 // Reads the dBase file into the index given and sorts it; the number of banks taken,
 // or -1 when the file cannot be opened (the index is then left as it was).
-long ImportBankDirectory(const std::filesystem::path& file, CBankIndex& index);
+long ImportBankDirectory(const std::filesystem::path& file, BankIndex& index);
 // The same over a table already open; the table is read from its first record on.
-long ImportBankTable(CDbfFile& table, CBankIndex& index);
+long ImportBankTable(DbfFile& table, BankIndex& index);
 // The banks of a table already open, as records, each BIK once: the first record of it
 // (the table is closed afterwards).
-std::vector<BankRecord> ReadDbfBankRecords(CDbfFile& table);
+std::vector<BankRecord> ReadDbfBankRecords(DbfFile& table);
 
 // The bank text of one record: "%s %s %s %s" of participant type, name, place type and
 // place, or without the participant type when the P marker starts with "+"; at most 255.

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "vocab/BankDirectory.h"
-#include "vocab/CDbfFile.h"
+#include "vocab/DbfFile.h"
 #include "core/CodePage.h"
 #include "vocab/Ed807Reader.h"
 #include "core/FileAccess.h"
@@ -37,7 +37,7 @@ bool HasDbfVersion(std::string_view bytes) {
 }
 
 std::optional<ParsedBankDirectory> ParseDbf(std::string bytes, std::string& error) {
-  CDbfFile table;
+  DbfFile table;
   if (!HasDbfVersion(bytes) || table.OpenBytes(bytes) != 0) {
     error = "файл не справочник БИК: ни XML-файл ED807, ни архив zip, ни таблица dBase"_w;
     return std::nullopt;

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStringListModel>
 
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "gui/counterparties/CounterpartyPane.h"
 #include "core/FormIdentity.h"
 #include "qt/QtText.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kOfferedAtMost = 20;
 
 }  // namespace
 
-CounterpartyCompleter::CounterpartyCompleter(CZelFormView& form, CounterpartyPane& pane)
+CounterpartyCompleter::CounterpartyCompleter(FormView& form, CounterpartyPane& pane)
     : QObject(&form), form_(form), pane_(pane) {
   const bool order = form.GetFormId() == kPaymentOrderId;
   party_ = order ? Party::Recipient : Party::Payer;

@@ -10,7 +10,7 @@
 
 #include "forms/CounterpartyBook.h"
 
-class CZelFormView;
+class FormView;
 class CounterpartyPane;
 class QCompleter;
 class QStringListModel;
@@ -19,7 +19,7 @@ class QWidget;
 class CounterpartyCompleter : public QObject {
   Q_OBJECT
  public:
-  CounterpartyCompleter(CZelFormView& form, CounterpartyPane& pane);
+  CounterpartyCompleter(FormView& form, CounterpartyPane& pane);
 
   QCompleter* Completer() const { return completer_; }
   // What the list offers now, in its order.
@@ -32,7 +32,7 @@ class CounterpartyCompleter : public QObject {
   void Offer(QWidget* edit, const QString& typed);
   void Choose(int row);
 
-  CZelFormView& form_;
+  FormView& form_;
   CounterpartyPane& pane_;
   Party party_;
   QCompleter* completer_ = nullptr;

@@ -10,9 +10,9 @@
 
 #include "vocab/BankDirectory.h"
 #include "gui/ActiveDocument.h"
-#include "gui/vocab/CVocDlg.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/vocab/VocabularyDialog.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "core/FileAccess.h"
@@ -79,7 +79,7 @@ void CounterpartyPane::ShowAndSearch() {
 }
 
 void CounterpartyPane::Refill() {
-  CZelFormView* form = frame_.GetActiveForm();
+  FormView* form = frame_.GetActiveForm();
   list_->clear();
   shown_.clear();
   if (form == nullptr) return;
@@ -122,7 +122,7 @@ void CounterpartyPane::ChooseCurrent() {
 }
 
 void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
-  CZelFormView* form = frame_.GetActiveForm();
+  FormView* form = frame_.GetActiveForm();
   if (form == nullptr || form->GetFormId() != counterparty.formId) return;
   FieldMap fields = CounterpartyFields(counterparty);
   // The directory's name and account of the BIK win over the stored ones.
@@ -139,18 +139,18 @@ void CounterpartyPane::PutIntoForm(const Counterparty& counterparty) {
 }
 
 void CounterpartyPane::EditParty() {
-  CZelFormView* form = frame_.GetActiveForm();
+  FormView* form = frame_.GetActiveForm();
   if (form == nullptr) return;
   const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
   const Party party = row >= 0 && static_cast<std::size_t>(row) < shown_.size()
                           ? shown_[static_cast<std::size_t>(row)].party
                           : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
-  CVocTable* table = Book().Table(form->GetFormId(), party);
+  VocabularyTable* table = Book().Table(form->GetFormId(), party);
   if (table == nullptr) {
     frame_.ShowStatusMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
     return;
   }
-  CVocDlg dialog(table, frame_.DialogParent());
+  VocabularyDialog dialog(table, frame_.DialogParent());
   if (dialog.exec() == QDialog::Accepted && dialog.Edited() != nullptr) {
     std::error_code error;
     if (!table->Save({}, error))

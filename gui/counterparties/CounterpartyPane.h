@@ -11,7 +11,7 @@
 #include "forms/CounterpartyBook.h"
 
 class ActiveDocument;
-class CZelFormView;
+class FormView;
 class QLineEdit;
 class QTreeWidget;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "gui/CMainFrame.h"
-#include "gui/CVyrDoc.h"
+#include "gui/MainWindow.h"
+#include "gui/PaymentDocument.h"
 #include "gui/CommandTable.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
 
@@ -78,11 +78,11 @@ void RecentDocuments::Remove(const fs::path& file) {
   emit changed();
 }
 
-void RecentDocuments::Attach(CMainFrame& frame) {
+void RecentDocuments::Attach(MainWindow& frame) {
   if (frame_ == &frame) return;
   if (frame_) disconnect(&frame_->Document(), nullptr, this, nullptr);
   frame_ = &frame;
-  connect(&frame.Document(), &CVyrDoc::documentFileUsed, this, [this](const fs::path& file) { Add(file); });
+  connect(&frame.Document(), &PaymentDocument::documentFileUsed, this, [this](const fs::path& file) { Add(file); });
   UpdateMenu();
 }
 
@@ -123,7 +123,7 @@ void RecentDocuments::UpdateMenu() {
 bool RecentDocuments::OpenEntry(int index) {
   if (!frame_ || index < 0 || index >= static_cast<int>(files_.size())) return false;
   const fs::path file = files_[index];  // a save before the open may reorder the list
-  CVyrDoc& document = frame_->Document();
+  PaymentDocument& document = frame_->Document();
   if (!document.SaveModified()) return false;
   if (document.OnOpenDocument(file)) return true;
   Remove(file);  // the reason has been shown

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ApplicationProfile;
-class CMainFrame;
+class MainWindow;
 class QAction;
 class QMenu;
 
@@ -27,7 +27,7 @@ class RecentDocuments : public QObject {
 
   // Follows the frame's document and shows the list in its File menu. One frame at a time;
   // the frame may be destroyed before the list.
-  void Attach(CMainFrame& frame);
+  void Attach(MainWindow& frame);
   // The menu entries, in list order (for the keyboard and the tests).
   std::vector<QAction*> MenuEntries() const;
   // What choosing entry `index` does: the prompt to save first, then the file opened; a file
@@ -46,6 +46,6 @@ class RecentDocuments : public QObject {
 
   ApplicationProfile& profile_;
   std::vector<std::filesystem::path> files_;
-  QPointer<CMainFrame> frame_;
+  QPointer<MainWindow> frame_;
   std::vector<QPointer<QAction>> entries_;
 };

@@ -26,8 +26,8 @@
 #include <system_error>
 #include <utility>
 
-#include "gui/CMainFrame.h"
-#include "gui/CVyrDoc.h"
+#include "gui/MainWindow.h"
+#include "gui/PaymentDocument.h"
 #include "core/FileDescriptor.h"
 #include "qt/QtText.h"
 
@@ -138,7 +138,7 @@ void BringToFront(QWidget& window) {
 // files sent in quick succession are opened one after another.
 class PendingDocuments : public QObject {
  public:
-  explicit PendingDocuments(CMainFrame& frame) : QObject(&frame), frame_(frame) {
+  explicit PendingDocuments(MainWindow& frame) : QObject(&frame), frame_(frame) {
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, &PendingDocuments::OpenNext);
   }
@@ -163,7 +163,7 @@ class PendingDocuments : public QObject {
     opening_ = false;
   }
 
-  CMainFrame& frame_;
+  MainWindow& frame_;
   std::deque<fs::path> files_;
   QTimer timer_;
   bool opening_ = false;
@@ -397,13 +397,13 @@ void ShellOpenRequests::ReadRequest(Connection& connection) {
   Drop(connection);
 }
 
-bool OpenDocumentFromDesktop(CMainFrame& frame, const fs::path& file) {
+bool OpenDocumentFromDesktop(MainWindow& frame, const fs::path& file) {
   BringToFront(frame);
-  CVyrDoc& document = frame.Document();
+  PaymentDocument& document = frame.Document();
   return document.SaveModified() && document.OnOpenDocument(file);
 }
 
-ShellOpenRequests* ListenForShellOpenRequests(CMainFrame& frame, const QString& serverName) {
+ShellOpenRequests* ListenForShellOpenRequests(MainWindow& frame, const QString& serverName) {
   auto* pending = new PendingDocuments(frame);
   auto* requests = new ShellOpenRequests([pending](const fs::path& file) { pending->Add(file); }, pending);
   if (requests->Listen(serverName)) return requests;

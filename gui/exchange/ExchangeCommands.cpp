@@ -10,10 +10,10 @@
 #include "documents/DocumentService.h"
 #include "gui/ActiveDocument.h"
 #include "store/DocumentFile.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/widgets/CWarningDlg.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/widgets/WarningDialog.h"
+#include "gui/form/FormView.h"
 #include "core/CodePage.h"
 #include "forms/CheckSources.h"
 #include "qt/QtText.h"
@@ -64,7 +64,7 @@ QString Lines(const std::vector<std::string>& messages) {
 void SetExchangeFileChooser(ExchangeFileChooser chooser) { Chooser() = std::move(chooser); }
 
 void ExportActiveDocumentToBank(ActiveDocument& frame) {
-  CZelFormView* form = frame.GetActiveForm();
+  FormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
   form->UpdateFields(true);
   NamedDocument named{form->GetFormTitle(), {form->GetFormId(), {}}};
@@ -75,10 +75,10 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   // when the user says so.
   if (!faults.empty()) {
     faults.insert(faults.end(), warnings.begin(), warnings.end());
-    CWarningDlg(faults, frame.DialogParent()).exec();
+    WarningDialog(faults, frame.DialogParent()).exec();
     return;
   }
-  if (!warnings.empty() && CWarningDlg(warnings, frame.DialogParent()).exec() != QDialog::Accepted) return;
+  if (!warnings.empty() && WarningDialog(warnings, frame.DialogParent()).exec() != QDialog::Accepted) return;
   const QString file = Ask(frame, ExchangeQuestion::ExportFile);
   if (file.isEmpty()) return;
   LastFolder() = QFileInfo(file).absolutePath();

@@ -139,7 +139,7 @@ QWidget* BuiltDialog::Control(int id) const {
   return it == controls.end() ? nullptr : it->second;
 }
 
-BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalReporter report) {
+BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalReporter report) {
   if (dialog.fontPointSize > 0) {
     QFont font = parent->font();
     font.setFamily(dialog.fontFamily);
@@ -168,7 +168,7 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalRe
   return built;
 }
 
-void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent, int grid) {
+void RescaleDialog(const DialogLayout& dialog, BuiltDialog& built, QWidget* parent, int grid) {
   const auto snapped = [grid](const QRect& rect) {
     const int left = SnapToGrid(rect.left(), grid);
     const int top = SnapToGrid(rect.top(), grid);

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "gui/form/DialogTemplate.h"
+#include "gui/form/DialogLayout.h"
 #include "gui/form/InputRules.h"
 
 class QIcon;
@@ -40,7 +40,7 @@ struct BuiltDialog {
 // Creates every control of `dialog` as a child of `parent` (which takes ownership), with
 // the template font when it names one, and chains the tab order. Edits are guarded by
 // their input rule (digits only from the template); refusals go to `report`.
-BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* parent, RefusalReporter report);
+BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalReporter report);
 
 // Limits what can be typed or pasted into a built edit (store characters; 0: no limit).
 // Does nothing for other controls.
@@ -62,4 +62,4 @@ bool TextFitsControl(const QWidget* control);
 // or screen change). Every edge falls on a multiple of `grid` logical pixels
 // (LogicalPixelGrid), so that frames land on whole device pixels of a screen scaled by a
 // fraction.
-void RescaleDialog(const DialogTemplate& dialog, BuiltDialog& built, QWidget* parent, int grid = 1);
+void RescaleDialog(const DialogLayout& dialog, BuiltDialog& built, QWidget* parent, int grid = 1);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class ApplicationProfile;
-class CZelFormView;
+class FormView;
 class FormPrintingLibrary;
 
 class FormHost {
@@ -26,5 +26,5 @@ class FormHost {
   // The form-printing library PrintDocument uses; none means the form cannot print.
   virtual FormPrintingLibrary* PrintingLibrary() { return nullptr; }
   // Shows the settings sheet of `form` modally.
-  virtual void EditFormSettings(CZelFormView& form) { (void)form; }
+  virtual void EditFormSettings(FormView& form) { (void)form; }
 };

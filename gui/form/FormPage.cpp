@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "forms/FormZoom.h"
 
-FormPage::FormPage(CZelFormView* form, QWidget* parent)
+FormPage::FormPage(FormView* form, QWidget* parent)
     : QScrollArea(parent), form_(form), canvas_(new QWidget) {
   form_->setParent(canvas_);
   setWidget(canvas_);
@@ -31,7 +31,7 @@ void FormPage::SetChosenZoomWhenShown(std::optional<double> zoom) {
 }
 
 double FormPage::FittingZoom(const QSize& room) const {
-  const CZelFormView* form = form_;
+  const FormView* form = form_;
   return LargestFittingZoom([form, room](double zoom) {
     const QSize size = form->SizeAtZoom(zoom);
     return size.width() <= room.width() && size.height() <= room.height();

@@ -7,15 +7,15 @@
 
 #include <optional>
 
-class CZelFormView;
+class FormView;
 
 class FormPage : public QScrollArea {
   Q_OBJECT
 
  public:
-  explicit FormPage(CZelFormView* form, QWidget* parent = nullptr);
+  explicit FormPage(FormView* form, QWidget* parent = nullptr);
 
-  CZelFormView* Form() const { return form_; }
+  FormView* Form() const { return form_; }
 
   // The user's zoom, or nullopt for the one that fits the page.
   std::optional<double> ChosenZoom() const { return chosenZoom_; }
@@ -42,7 +42,7 @@ class FormPage : public QScrollArea {
   // The form centred in the page, its corner on a whole device pixel of the window.
   void PlaceForm();
 
-  CZelFormView* form_;
+  FormView* form_;
   QWidget* canvas_;
   std::optional<double> chosenZoom_;
 };

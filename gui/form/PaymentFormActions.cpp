@@ -9,7 +9,7 @@
 #include "vocab/BankAccountChoice.h"
 #include "vocab/BankDirectory.h"
 #include "vocab/BankRestrictions.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "qt/QtText.h"
 #include "forms/PayeeBankName.h"
 #include "forms/SumAndVat.h"
@@ -30,13 +30,13 @@ int WidgetPosition(std::string_view storeText, std::size_t position) {
 
 }  // namespace
 
-void WriteSumInWords(CZelFormView& form) {
+void WriteSumInWords(FormView& form) {
   const SumWordsUpdate update = SumWordsOnLeave(form.ControlText(kSumRubles), form.ControlText(kSumKopecks));
   form.SetControlText(kSumWords, update.words);
   if (update.fillKopecksWithZeros) form.SetControlText(kSumKopecks, "00");
 }
 
-void PressVatButton(CZelFormView& form) {
+void PressVatButton(FormView& form) {
   const std::string purpose = form.ControlText(kPurpose);
   if (purpose.size() > kPurposeReadLimit) {
     // The phrase is worked out on the first characters only; writing it back would cut the rest.
@@ -75,7 +75,7 @@ bool BankNameForForm(const BankDirectory& directory, std::string_view bic, std::
 
 }  // namespace
 
-void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory, BankFillControls controls,
+void FillBankFromDirectory(FormView& form, const BankDirectory& directory, BankFillControls controls,
                            std::string_view previousBic) {
   const std::string bic = form.ControlText(controls.bic).substr(0, kBicReadLimit);
   if (bic.empty()) return;
@@ -101,11 +101,11 @@ void FillBankFromDirectory(CZelFormView& form, const BankDirectory& directory, B
   }
 }
 
-void RememberBicOnEntry(CZelFormView& form, int controlId, BicsOnEntry& bics) {
+void RememberBicOnEntry(FormView& form, int controlId, BicsOnEntry& bics) {
   if (controlId == kPayerBank.bic || controlId == kRecipientBank.bic) bics[controlId] = form.ControlText(controlId);
 }
 
-void FillBankOnLeave(CZelFormView& form, const BankDirectory& directory, int controlId, const BicsOnEntry& bics) {
+void FillBankOnLeave(FormView& form, const BankDirectory& directory, int controlId, const BicsOnEntry& bics) {
   for (const BankFillControls& bank : {kPayerBank, kRecipientBank}) {
     if (controlId != bank.bic) continue;
     const auto entry = bics.find(controlId);
@@ -113,7 +113,7 @@ void FillBankOnLeave(CZelFormView& form, const BankDirectory& directory, int con
   }
 }
 
-void PressProtectionToggle(CZelFormView& form, std::span<const int> controls, int& state) {
+void PressProtectionToggle(FormView& form, std::span<const int> controls, int& state) {
   for (const int control : controls) form.SetControlReadOnly(control, state != 0);
   state = state != 0 ? 0 : 1;
 }

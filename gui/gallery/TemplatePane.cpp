@@ -11,8 +11,8 @@
 #include "gui/ActiveDocument.h"
 #include "documents/DocumentService.h"
 #include "forms/DocumentPrinting.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "core/DataPlaces.h"
 #include "forms/DocumentFromSample.h"
 #include "forms/PaymentControls.h"
@@ -120,7 +120,7 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
   }
   if (!frame_.Document().DoFileNewWith(formId, SampleValues(fields))) return false;
   // The banks a template names by their BIK are named from the directory.
-  if (CZelFormView* form = frame_.GetActiveForm()) {
+  if (FormView* form = frame_.GetActiveForm()) {
     FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kPayerBank);
     FillBankFromDirectory(*form, frame_.BankDirectoryInUse(), payment_controls::kRecipientBank);
   }
@@ -129,7 +129,7 @@ bool TemplatePane::NewFromItem(const QTreeWidgetItem* item) {
 }
 
 void TemplatePane::SaveActiveAsTemplate() {
-  CZelFormView* form = frame_.GetActiveForm();
+  FormView* form = frame_.GetActiveForm();
   if (form == nullptr) return;
   QStringList rubrics;
   for (const std::string& rubric : gallery_.Rubrics()) rubrics << ToQString(rubric);

@@ -19,7 +19,7 @@
 #include "gui/widgets/AppDialog.h"
 #include "gui/desktop/CommandIcons.h"
 #include "gui/CommandTable.h"
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "qt/QtText.h"
 
 
@@ -43,7 +43,7 @@ class HelpWindow : public QWidget {
     InitAppResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Справка — ") + CVyrApp::AppName());
+    setWindowTitle(QStringLiteral("Справка — ") + Application::AppName());
     setWindowIcon(ProgramIcon());
 
     browser_ = new QTextBrowser(this);

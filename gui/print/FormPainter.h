@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "print/KymTemplate.h"
+#include "print/KymLayout.h"
 
 class QPaintDevice;
 class QPainter;
@@ -61,7 +61,7 @@ using FittedValues = std::map<std::pair<std::size_t, QString>, FittedValue>;
 
 class FormPainter {
  public:
-  explicit FormPainter(const KymTemplate& form) : form_(form) {}
+  explicit FormPainter(const KymLayout& form) : form_(form) {}
 
   // Fits and shapes every caption and value for the device; its resolution sets the
   // millimetre scale. The captions are taken from `captionsOf` when it was laid out for
@@ -78,5 +78,5 @@ class FormPainter {
                                  std::vector<PlacedValue>* captions = nullptr) const;
 
  private:
-  const KymTemplate& form_;
+  const KymLayout& form_;
 };

@@ -90,7 +90,7 @@ void KymPrintingLibrary::CloseForm(FormHandle form) { forms_.erase(form); }
 
 std::string KymPrintingLibrary::LastError() const { return lastError_; }
 
-const KymTemplate* KymPrintingLibrary::Template(FormHandle form) const {
+const KymLayout* KymPrintingLibrary::Template(FormHandle form) const {
   const auto found = forms_.find(form);
   return found == forms_.end() ? nullptr : &found->second.form;
 }

@@ -11,7 +11,7 @@
 
 #include "gui/print/FormPainter.h"
 #include "core/FormPrinting.h"
-#include "print/KymTemplate.h"
+#include "print/KymLayout.h"
 #include "gui/print/PrintTarget.h"
 
 class KymPrintingLibrary : public FormPrintingLibrary {
@@ -25,7 +25,7 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   std::string LastError() const override;
 
   // The parsed template of an open form; nullptr for an unknown handle.
-  const KymTemplate* Template(FormHandle form) const;
+  const KymLayout* Template(FormHandle form) const;
   // Where every value cell's text went in the copy printed last.
   const std::vector<PlacedValue>& LastPlacement() const { return lastPlacement_; }
   // Where the fixed captions went in the copy printed last.
@@ -37,7 +37,7 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   struct OpenedForm {
     std::string templatePath;
     std::string text;  // of the template file
-    KymTemplate form;
+    KymLayout form;
     PrintValues values;
     std::optional<FormLayout> layout;  // of the values, for the device printed on last
   };
@@ -46,7 +46,7 @@ class KymPrintingLibrary : public FormPrintingLibrary {
   // value text fitted.
   struct TemplateLayouts {
     std::string text;  // of the template file
-    KymTemplate form;
+    KymLayout form;
     FormLayout captions;
     FittedValues values;
   };

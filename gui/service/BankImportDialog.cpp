@@ -6,7 +6,7 @@
 #include "vocab/BankDirectory.h"
 #include "vocab/BankDirectoryFiles.h"
 #include "gui/ActiveDocument.h"
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "core/DataPlaces.h"
 #include "program/ModuleLoader.h"
 #include "program/ProgramModules.h"
@@ -20,7 +20,7 @@ void ImportBankDirectoryFromWindow(ActiveDocument& frame) {
   std::string reason;
   const auto import = FindModuleEntry<BankImportEntry>(kCommandModuleFile, kBankImportEntry, reason);
   if (import == nullptr) {
-    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
+    QMessageBox::warning(frame.DialogParent(), Application::AppName(),
                          QStringLiteral("Загрузка справочников недоступна: %1").arg(QString::fromStdString(reason)));
     return;
   }
@@ -29,7 +29,7 @@ void ImportBankDirectoryFromWindow(ActiveDocument& frame) {
   BankImportResult result;
   import(&source, &folder, &result);
   if (!result.imported) {
-    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(), ToQString(result.message));
+    QMessageBox::warning(frame.DialogParent(), Application::AppName(), ToQString(result.message));
     return;
   }
   frame.BankDirectoryInUse().Use(std::move(*result.directory));

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "core/CodePage.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
@@ -142,7 +142,7 @@ bool PaymentQrDialog::SaveBytes(const QString& filter, const QString& suffix, co
   const QString name = fileChooser_(this, filter, suffix);
   if (name.isEmpty()) return false;
   if (const std::error_code error = ReplaceFileContents(ToFilePath(name), bytes)) {
-    QMessageBox::warning(this, CVyrApp::AppName(), ToQString(FileErrorMessage("записать"_w, ToFilePath(name), error)));
+    QMessageBox::warning(this, Application::AppName(), ToQString(FileErrorMessage("записать"_w, ToFilePath(name), error)));
     return false;
   }
   return true;

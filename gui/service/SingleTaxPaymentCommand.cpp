@@ -3,9 +3,9 @@
 #include <QMessageBox>
 
 #include "gui/ActiveDocument.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentControls.h"
 #include "gui/form/PaymentFormActions.h"
@@ -14,12 +14,12 @@
 void NewSingleTaxPayment(ActiveDocument& frame) {
   const SingleTaxPaymentRules* rules = frame.SingleTaxPaymentRulesInUse();
   if (!rules) {
-    QMessageBox::warning(frame.DialogParent(), CVyrApp::AppName(),
+    QMessageBox::warning(frame.DialogParent(), Application::AppName(),
                          QStringLiteral("Не найдены реквизиты единого налогового платежа (файл voc/enp.ini)."));
     return;
   }
   if (!frame.Document().DoFileNewWith(kPaymentOrderId, SingleTaxPaymentValues(*rules))) return;
-  CZelFormView* form = frame.GetActiveForm();
+  FormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
   FillBankFromDirectory(*form, frame.BankDirectoryInUse(), payment_controls::kRecipientBank);
   // What is left to type is the sum.

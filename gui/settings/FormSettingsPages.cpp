@@ -70,13 +70,13 @@ constexpr SettingRow kPaymentRequestVocabularyRows[] = {
 
 }  // namespace
 
-const SettingsPageTable CAutoPage::kTable{140, kAutoFillCaption, kPaymentOrderId, kPaymentOrderAutoRows};
-const SettingsPageTable CVocsPage::kTable{141, kVocabulariesCaption, kPaymentOrderId, kPaymentOrderVocabularyRows};
-const SettingsPageTable CPlnAutoProp::kTable{142, kAutoFillCaption, kPaymentRequestId, kPaymentRequestAutoRows};
-const SettingsPageTable CPlnVocsProp::kTable{143, kVocabulariesCaption, kPaymentRequestId,
+const SettingsPageTable OrderAutoFillPage::kTable{140, kAutoFillCaption, kPaymentOrderId, kPaymentOrderAutoRows};
+const SettingsPageTable OrderVocabulariesPage::kTable{141, kVocabulariesCaption, kPaymentOrderId, kPaymentOrderVocabularyRows};
+const SettingsPageTable RequestAutoFillPage::kTable{142, kAutoFillCaption, kPaymentRequestId, kPaymentRequestAutoRows};
+const SettingsPageTable RequestVocabulariesPage::kTable{143, kVocabulariesCaption, kPaymentRequestId,
                                              kPaymentRequestVocabularyRows};
 
-CAutoPage::CAutoPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
-CVocsPage::CVocsPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
-CPlnAutoProp::CPlnAutoProp(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
-CPlnVocsProp::CPlnVocsProp(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+OrderAutoFillPage::OrderAutoFillPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+OrderVocabulariesPage::OrderVocabulariesPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+RequestAutoFillPage::RequestAutoFillPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}
+RequestVocabulariesPage::RequestVocabulariesPage(ApplicationProfile& profile, QWidget* parent) : SettingsPage(kTable, profile, parent) {}

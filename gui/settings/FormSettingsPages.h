@@ -7,33 +7,33 @@
 #include "core/Settings.h"
 
 // Payment order (section "0401060"), template 140, "Автозаполнение".
-class CAutoPage : public SettingsPage {
+class OrderAutoFillPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CAutoPage(ApplicationProfile& profile, QWidget* parent = nullptr);
+  explicit OrderAutoFillPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment order (section "0401060"), template 141, "Справочники": the payer and its bank.
-class CVocsPage : public SettingsPage {
+class OrderVocabulariesPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CVocsPage(ApplicationProfile& profile, QWidget* parent = nullptr);
+  explicit OrderVocabulariesPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment request (section "0401061"), template 142, "Автозаполнение": no payment term.
-class CPlnAutoProp : public SettingsPage {
+class RequestAutoFillPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CPlnAutoProp(ApplicationProfile& profile, QWidget* parent = nullptr);
+  explicit RequestAutoFillPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
 // Payment request (section "0401061"), template 143, "Справочники": the recipient and its bank.
-class CPlnVocsProp : public SettingsPage {
+class RequestVocabulariesPage : public SettingsPage {
   Q_OBJECT
  public:
   static const SettingsPageTable kTable;
-  explicit CPlnVocsProp(ApplicationProfile& profile, QWidget* parent = nullptr);
+  explicit RequestVocabulariesPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gui/form/DialogBuilder.h"
-#include "gui/form/DialogTemplate.h"
+#include "gui/form/DialogLayout.h"
 
 class ApplicationProfile;
 
@@ -120,7 +120,7 @@ class SettingsPage : public QWidget {
  private:
   SettingsPageTable table_;
   ApplicationProfile& profile_;
-  std::optional<DialogTemplate> template_;
+  std::optional<DialogLayout> template_;
   BuiltDialog built_;
   std::vector<SettingValue> values_;  // one per row, in row order
   bool shown_ = false;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "gui/form/DialogTemplate.h"
+#include "gui/form/DialogLayout.h"
 
 void InitAppResources() {
   static const bool done = [] {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/AutoFill.h"
-#include "forms/FieldExchange.h"
+#include "forms/FieldControls.h"
 #include "core/FormIdentity.h"
 #include "tests/forms/FormLogicFixture.h"
 #include "forms/PaymentFieldTables.h"

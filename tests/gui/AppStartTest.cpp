@@ -18,10 +18,10 @@
 
 #include "tests/gui/WindowProgramTest.h"
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "gui/desktop/DesktopRegistration.h"
 #include "store/DocumentFile.h"
 #include "gui/help/HelpViewer.h"
@@ -59,7 +59,7 @@ TEST_F(AppStartTest, ADocumentOnTheCommandLineOpensInTheFormOfItsType) {
   const fs::path file = WriteOrder("order.kyd", "15");
   // Given as it is typed in the folder it lies in, it is kept by its full path.
   ScopedCurrentFolder here(folders_.folder.Path());
-  CMainFrame& frame = Start({QStringLiteral("order.kyd")});
+  MainWindow& frame = Start({QStringLiteral("order.kyd")});
   ASSERT_NE(frame.GetActiveForm(), nullptr);
   EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060") << "the payment request is active without a document";
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "15");
@@ -84,7 +84,7 @@ TEST_F(AppStartTest, ADocumentWhoseNameIsNotUtf8OpensByTheNameTheSystemGave) {
 TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneAndResetsNothing) {
   WriteLayout({{"ActiveFormPane", "0401060"}});
   folders_.profile.WriteInt("0401060", "StartNo", 7);
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   frame.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
   ASSERT_NE(frame.GetActiveForm(), nullptr);
@@ -107,7 +107,7 @@ TEST_F(AppStartTest, TheStoredFlagMaximizesTheWindowOverItsRestoredRectangle) {
     WriteLayout({{"MainWndPosLeft", "100"}, {"MainWndPosTop", "120"}, {"MainWndPosRight", "700"},
                  {"MainWndPosBottom", "520"}});
     if (c.stored) WriteLayout({{"MainFrameMaximized", c.stored}});
-    CMainFrame& frame = Start();
+    MainWindow& frame = Start();
     EXPECT_EQ(frame.isMaximized(), c.maximized);
     EXPECT_EQ(frame.normalGeometry(), QRect(100, 120, 600, 400));
     App().ExitInstance();
@@ -126,7 +126,7 @@ TEST_F(AppStartTest, ClosingWritesTheRestoredRectangleAndWhetherTheWindowWasMaxi
     fs::remove(folders_.SettingsPath());
     WriteLayout({{"MainWndPosLeft", "40"}, {"MainWndPosTop", "50"}, {"MainWndPosRight", "640"},
                  {"MainWndPosBottom", "450"}, {"MainFrameMaximized", "0"}});
-    CMainFrame& frame = Start();
+    MainWindow& frame = Start();
     (frame.*c.show)();
     QTest::qWait(20);
     ASSERT_TRUE(frame.close());
@@ -143,7 +143,7 @@ TEST_F(AppStartTest, TheVocabulariesComeFromTheProgramFolderWhereverTheProgramIs
   const fs::path elsewhere = folders_.folder / "started here";
   fs::create_directories(elsewhere);
   ScopedCurrentFolder here(elsewhere);
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   EXPECT_NE(frame.Vocabularies().Find(W("Статус")), nullptr);
   EXPECT_TRUE(messages_.empty());
 }
@@ -153,7 +153,7 @@ TEST_F(AppStartTest, AnUnreadableCurrentFolderDoesNotStopTheStart) {
   fs::create_directories(gone);
   ScopedCurrentFolder here(gone);
   fs::remove(gone);
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   EXPECT_TRUE(messages_.empty()) << "the help is built in: nothing is looked for there";
   EXPECT_TRUE(frame.isVisible());
 }
@@ -175,7 +175,7 @@ TEST_F(AppStartTest, ADocumentThatCannotBeOpenedEndsTheStart) {
 
 TEST_F(AppStartTest, TheProgramStartsAgainOnTheDocumentItSaved) {
   {
-    CMainFrame& frame = Start();
+    MainWindow& frame = Start();
     ASSERT_TRUE(frame.ActivateFormById("0401060"));
     auto* number = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
     ASSERT_NE(number, nullptr);
@@ -185,7 +185,7 @@ TEST_F(AppStartTest, TheProgramStartsAgainOnTheDocumentItSaved) {
     App().ExitInstance();
   }
   const QString saved = FromFilePath(folders_.folder / "saved.kyd");
-  CMainFrame& frame = Start({saved});
+  MainWindow& frame = Start({saved});
   EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "321");
   EXPECT_EQ(App().RecentFiles()->Files(), std::vector<fs::path>{folders_.folder / "saved.kyd"});
@@ -212,7 +212,7 @@ DropAnswer DropFile(QWidget* target, const fs::path& file) {
 
 TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
   const fs::path file = WriteOrder("dropped.kyd", "77");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
   const DropAnswer answer = DropFile(target, file);
@@ -227,7 +227,7 @@ TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
 TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
   const fs::path picture = folders_.folder / "scan.jpg";
   WriteBytes(picture, "\xff\xd8\xff\xe0 not a document");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
   EXPECT_FALSE(DropFile(target, picture).dragTaken);
@@ -238,7 +238,7 @@ TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
 
 TEST_F(AppStartTest, ADroppedFileWaitsForTheAnswerAboutTheChangedDocument) {
   const fs::path file = WriteOrder("dropped.kyd", "77");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   frame.Document().SetModifiedFlag(true);
   bool asked = false;
   OnNextModal<QMessageBox>([&asked](QMessageBox* box) {
@@ -263,7 +263,7 @@ TEST_F(AppStartTest, EveryStartRegistersTheDocumentTypeWithTheDesktop) {
 }
 
 TEST_F(AppStartTest, AMessageWithoutACaptionIsShownUnderTheProgramsName) {
-  CVyrApp::UseMessageBoxes();
+  Application::UseMessageBoxes();
   struct Case {
     std::string caption;
     QString shown;
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
   TemporaryFolder folder;
   ScopedEnvironment config("XDG_CONFIG_HOME", (folder / "config").string());
   ScopedEnvironment data("XDG_DATA_HOME", (folder / "data").string());
-  CVyrApp app(argc, argv);
+  Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

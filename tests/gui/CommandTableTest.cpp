@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
+#include "gui/MainWindow.h"
 #include "gui/counterparties/CounterpartyPane.h"
 #include "gui/gallery/TemplatePane.h"
 #include <QTreeWidget>
-#include "gui/vocab/CVocWnd.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/vocab/VocabularyPane.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "gui/CommandTable.h"
 #include "tests/common/WaitFor.h"
 #include "gui/help/HelpViewer.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
@@ -49,7 +49,7 @@ namespace {
 class CommandTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->Document().SetFileChooser([](QWidget*, bool) { return QString(); });
     frame_->SetPrinterChooser([](QPrinter&, QWidget*, bool&) { return false; });
@@ -100,8 +100,8 @@ class CommandTableTest : public ::testing::Test {
 
   AppTestFolders folders_;
   const TemporaryFolder& folder_ = folders_.folder;
-  std::unique_ptr<CMainFrame> frame_;
-  CZelFormView* form_ = nullptr;
+  std::unique_ptr<MainWindow> frame_;
+  FormView* form_ = nullptr;
 };
 
 // A menu or toolbar as the ids of its items, "-" for a separator, a submenu in brackets.
@@ -321,7 +321,7 @@ TEST_F(CommandTableTest, ClipboardKeysActOnTheFocusedEditAndNotOnTheList) {
 
   // The list does not act on the clipboard keys, though it would copy its current line.
   FocusFieldWithVocabulary();
-  CVocWnd* list = frame_->VocabularyList();
+  VocabularyPane* list = frame_->VocabularyList();
   ASSERT_TRUE(frame_->FocusPane(PaneKind::VocabularyPane));
   list->setCurrentItem(list->topLevelItem(0));
   QApplication::clipboard()->setText(QStringLiteral("до"));
@@ -376,7 +376,7 @@ TEST_F(CommandTableTest, CtrlQHidesThePaneIntoTheFormAndShowsItAgainInItsPlace) 
 
 TEST_F(CommandTableTest, AltWGoesBetweenFormAndListOnlyWhileTheListIsShown) {
   FocusFieldWithVocabulary();
-  CVocWnd* list = frame_->VocabularyList();
+  VocabularyPane* list = frame_->VocabularyList();
   list->clearSelection();
   const QKeyCombination keys[] = {Qt::ALT | Qt::Key_W, Qt::ALT | Qt::SHIFT | Qt::Key_W, Qt::ALT | Qt::Key_Q};
   for (const QKeyCombination key : keys) {

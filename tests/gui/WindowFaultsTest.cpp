@@ -27,18 +27,18 @@
 #include <vector>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/journal/CPaymentReportDlg.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/journal/PaymentReportDialog.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "core/Clock.h"
 #include "gui/CommandTable.h"
 #include "store/DocumentFile.h"
 #include "gui/journal/DocumentJournal.h"
 #include "core/FileAccess.h"
 #include "tests/common/LocalNoon.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/PrivateMounts.h"
 #include "qt/QtText.h"
 #include "core/SupportLibrary.h"
@@ -174,7 +174,7 @@ class WindowFaultsTest : public ::testing::Test {
   fs::path SafeDocument() const { return folders_.folder / "order.kyd"; }
   // The payment report's dialog, as the command shows it, with one of its buttons pressed.
   void PressReportButton(const QString& caption) {
-    CPaymentReportDlg dialog(frame_->JournalOfDocuments().Index(), frame_.get());
+    PaymentReportDialog dialog(frame_->JournalOfDocuments().Index(), frame_.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -200,7 +200,7 @@ class WindowFaultsTest : public ::testing::Test {
   }
 
   void ShowFrame() {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -265,11 +265,11 @@ class WindowFaultsTest : public ::testing::Test {
 
   AppTestFolders folders_;
   const fs::path disk_ = folders_.folder / "disk";
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
 
  private:
   FieldMap Fields() const {
-    CZelFormView* form = frame_->GetActiveForm();
+    FormView* form = frame_->GetActiveForm();
     form->UpdateFields(true);
     FieldMap fields;
     form->GetFieldMap(fields);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrApp.h"
+#include "gui/MainWindow.h"
+#include "gui/Application.h"
 #include "store/DocumentFile.h"
 #include "core/SupportLibrary.h"
 #include "tests/common/TestText.h"
@@ -27,12 +27,12 @@ class WindowProgramTest : public ::testing::Test {
   }
   void TearDown() override { App().ExitInstance(); }
 
-  static CVyrApp& App() { return *CVyrApp::Instance(); }
+  static Application& App() { return *Application::Instance(); }
 
   // The program started with these command-line documents; its window on screen.
-  CMainFrame& Start(const QStringList& documents = {}) {
+  MainWindow& Start(const QStringList& documents = {}) {
     EXPECT_TRUE(App().InitInstance(documents));
-    CMainFrame* frame = App().MainFrame();
+    MainWindow* frame = App().MainFrame();
     if (frame == nullptr) throw std::runtime_error("no main window after the start");
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     return *frame;

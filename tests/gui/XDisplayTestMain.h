@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/CVyrApp.h"
+#include "gui/Application.h"
 #include "qt/QtText.h"
 #include "core/SupportLibrary.h"
 #include "tests/common/TempFolder.h"
@@ -52,9 +52,9 @@ inline int RunTestsOnXDisplay(int argc, char** argv, const std::function<void()>
   ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", std::nullopt);
   ScopedEnvironment session("DESKTOP_SESSION", std::nullopt);
 
-  CVyrApp app(argc, argv);
+  Application app(argc, argv);
   SetMessageHook([](std::string_view text, std::string_view caption) {
-    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? CVyrApp::AppName() : ToQString(caption),
+    QMessageBox::warning(QApplication::activeWindow(), caption.empty() ? Application::AppName() : ToQString(caption),
                          ToQString(text));
   });
   ::testing::InitGoogleTest(&argc, argv);

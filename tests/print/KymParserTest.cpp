@@ -23,7 +23,7 @@ matrix code=PAYMENT_QR x=20 y=226 w=30 h=25
 TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
   const KymParseResult result = ParseKymTemplate(kSmallTemplate);
   ASSERT_TRUE(result.Ok()) << result.error;
-  const KymTemplate& form = *result.form;
+  const KymLayout& form = *result.form;
   EXPECT_DOUBLE_EQ(form.page.width, 210);
   EXPECT_DOUBLE_EQ(form.page.height, 297);
   EXPECT_DOUBLE_EQ(form.page.marginLeft, 20);

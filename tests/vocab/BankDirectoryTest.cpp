@@ -6,7 +6,7 @@
 
 #include "vocab/BankDirectory.h"
 #include "tools/BankDirectoryWriter.h"
-#include "vocab/CBankIndex.h"
+#include "vocab/BankIndex.h"
 #include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "tools/DbfWriter.h"
@@ -164,7 +164,7 @@ TEST_F(BankDirectoryTest, TakesARelativeFolderFromTheHomeDirectory) {
 TEST(BankDirectoryMemory, HoldsAtMostTwiceTheBytesOfItsTexts) {
   TempFolder folder;
   const auto file = folder.Write("bnkseek.dbf", *BuildBankDirectory(SyntheticBanks(20000, 7)));
-  CBankIndex index;
+  BankIndex index;
   ASSERT_EQ(ImportBankDirectory(file, index), 20000);
   EXPECT_LE(index.MemoryBytes(), 2 * index.TextBytes())
       << index.MemoryBytes() << " bytes for " << index.TextBytes() << " bytes of texts";

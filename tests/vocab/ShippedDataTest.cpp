@@ -6,8 +6,8 @@
 #include "core/AccountKey.h"
 #include "vocab/BankDirectory.h"
 #include "tools/BankDirectoryWriter.h"
-#include "vocab/CBankIndex.h"
-#include "vocab/CVocCollection.h"
+#include "vocab/BankIndex.h"
+#include "vocab/VocabularyCollection.h"
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
 #include "tests/vocab/TempFolder.h"
@@ -41,12 +41,12 @@ const ShippedVocabulary kShipped[] = {
 };
 
 TEST(ShippedVocabularies, AreAllInTheProgramFolderWithValuesTheFormsAccept) {
-  CVocCollection collection;
+  VocabularyCollection collection;
   collection.LoadAll((kProgramVoc / "*.vc1").string());
   EXPECT_EQ(collection.Size(), std::size(kShipped));
   for (const auto& shipped : kShipped) {
     SCOPED_TRACE(shipped.name);
-    const CVocTable* table = collection.Find(W(shipped.name));
+    const VocabularyTable* table = collection.Find(W(shipped.name));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->ColumnCount(), 2);
     EXPECT_EQ(U(table->ColumnName(0)), "Значение");
@@ -64,10 +64,10 @@ TEST(ShippedVocabularies, AreAllInTheProgramFolderWithValuesTheFormsAccept) {
 }
 
 TEST(ShippedVocabularies, OfferEveryTaxBasisAndTheSingleTaxPayment) {
-  CVocCollection collection;
+  VocabularyCollection collection;
   collection.LoadAll((kProgramVoc / "*.vc1").string());
   const auto hasValue = [&](const char* vocabulary, const char* value) {
-    const CVocTable* table = collection.Find(W(vocabulary));
+    const VocabularyTable* table = collection.Find(W(vocabulary));
     return table && table->FindRow({{W("Значение"), W(value)}}) >= 0;
   };
   for (const CodeMeaning& basis : TaxBases()) EXPECT_TRUE(hasValue("Основание платежа", U(basis.code).c_str())) << U(basis.code);
@@ -146,7 +146,7 @@ TEST(SampleBankDirectory, NamesTheTaxServicesPayeeBankAsTheDirectoryDoes) {
 }
 
 TEST(SampleBankDirectory, IsLaidOutInTheProgramFolderAndAnswersEveryBank) {
-  CBankIndex index;
+  BankIndex index;
   const auto banks = SampleBanks();
   ASSERT_EQ(ImportBankDirectory(kProgramVoc / "bnkseek.dbf", index), static_cast<long>(banks.size()));
   std::vector<std::string> accounts, texts;

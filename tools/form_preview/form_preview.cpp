@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "gui/form/CZelPlnForm.h"
-#include "gui/form/CZelPltForm.h"
+#include "gui/form/PaymentRequestForm.h"
+#include "gui/form/PaymentOrderForm.h"
 #include "gui/form/DialogBuilder.h"
 #include "gui/form/FormHost.h"
 #include "core/DataPlaces.h"
@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
   const BankDirectory directory(std::filesystem::absolute(places.HomeFolder() / "voc"),
                                 places.FolderFor(DataKind::BankDirectories), places);
   const CheckSources sources{directory, nullptr, &host.profile};
-  std::unique_ptr<CZelFormView> form;
-  if (order) form = std::make_unique<CZelPltForm>(&host, sources, PrintTemplatesFolder(places));
-  else form = std::make_unique<CZelPlnForm>(&host, sources, PrintTemplatesFolder(places));
+  std::unique_ptr<FormView> form;
+  if (order) form = std::make_unique<PaymentOrderForm>(&host, sources, PrintTemplatesFolder(places));
+  else form = std::make_unique<PaymentRequestForm>(&host, sources, PrintTemplatesFolder(places));
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

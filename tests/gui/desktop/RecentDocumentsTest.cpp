@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrDoc.h"
+#include "gui/MainWindow.h"
+#include "gui/PaymentDocument.h"
 #include "gui/CommandTable.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "store/DocumentFile.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
@@ -91,7 +91,7 @@ TEST_F(RecentDocumentsTest, TheProfileKeepsFullUtf8PathsAndEmptiesVacantPlaces) 
 class RecentDocumentsMenuTest : public RecentDocumentsTest {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -100,7 +100,7 @@ class RecentDocumentsMenuTest : public RecentDocumentsTest {
     ASSERT_NE(placeholder_, nullptr) << "the File menu has its \"Recent File\" item";
   }
 
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
   RecentDocuments recent_{folders_.profile};
   QAction* placeholder_ = nullptr;
 };

@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
 #include "store/DocumentFile.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/TempFolder.h"
@@ -140,8 +140,8 @@ class ListenerElsewhere {
 
 class ShellOpenRequestsTest : public WindowProgramTest {
  protected:
-  CMainFrame& Start(const QStringList& documents = {}) {
-    CMainFrame& frame = WindowProgramTest::Start(documents);
+  MainWindow& Start(const QStringList& documents = {}) {
+    MainWindow& frame = WindowProgramTest::Start(documents);
     // The request form is shown, so that opening an order has to switch the tab.
     EXPECT_TRUE(frame.ActivateFormById("0401061"));
     return frame;
@@ -149,7 +149,7 @@ class ShellOpenRequestsTest : public WindowProgramTest {
 
   QString Server() const { return ShellOpenServerName(folders_.SettingsPath()); }
 
-  static void ExpectOpened(CMainFrame& frame, const fs::path& file, const char* number) {
+  static void ExpectOpened(MainWindow& frame, const fs::path& file, const char* number) {
     EXPECT_TRUE(WaitFor([&] { return frame.Document().GetPathName() == file; })) << "the document was not opened";
     ASSERT_NE(frame.GetActiveForm(), nullptr);
     EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
@@ -158,7 +158,7 @@ class ShellOpenRequestsTest : public WindowProgramTest {
     EXPECT_EQ(App().RecentFiles()->Files().front(), file);
   }
 
-  static void ExpectUntouched(CMainFrame& frame) {
+  static void ExpectUntouched(MainWindow& frame) {
     QTest::qWait(150);  // longer than a request waits before it is opened
     EXPECT_TRUE(frame.Document().GetPathName().empty());
     EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401061");
@@ -178,7 +178,7 @@ TEST_F(ShellOpenRequestsTest, ASentDocumentOpensInTheRunningWindowAfterTheAnswer
                         Case{"changed, discarded", true, QMessageBox::Discard, true},
                         Case{"changed, cancelled", true, QMessageBox::Cancel, false}}) {
     SCOPED_TRACE(c.name);
-    CMainFrame& frame = Start();  // a restart in the same process listens again
+    MainWindow& frame = Start();  // a restart in the same process listens again
     frame.Document().SetModifiedFlag(c.changed);
     frame.showMinimized();
     bool asked = false;
@@ -206,7 +206,7 @@ TEST_F(ShellOpenRequestsTest, ASentDocumentOpensInTheRunningWindowAfterTheAnswer
 
 TEST_F(ShellOpenRequestsTest, AFileThatCannotBeOpenedAnyMoreIsReportedByTheRunningWindow) {
   const fs::path file = WriteOrder("order.kyd", "15");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   // The request waits behind a dialog, and the file is gone when its turn comes.
   QDialog dialog(&frame);
   dialog.setModal(true);
@@ -226,7 +226,7 @@ TEST_F(ShellOpenRequestsTest, AFileThatCannotBeOpenedAnyMoreIsReportedByTheRunni
 
 TEST_F(ShellOpenRequestsTest, ADocumentSentWhileADialogIsOpenWaitsUntilItIsClosed) {
   const fs::path file = WriteOrder("order.kyd", "15");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   QDialog dialog(&frame);
   dialog.setModal(true);
   dialog.show();
@@ -261,7 +261,7 @@ TEST_F(ShellOpenRequestsTest, WhateverElseReachesTheSocketIsIgnored) {
       {"a frame cut short", Frame(path).left(10)},
       {"a frame with more behind it", Frame(path) + Frame(path)},
   };
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SendRaw(Server(), c.bytes), QByteArray()) << "no answer to what is not taken";
@@ -289,7 +289,7 @@ TEST_F(ShellOpenRequestsTest, ASocketLeftByACrashedRunDoesNotStopTheNextWindowFr
   ASSERT_TRUE(fs::exists(fs::symlink_status(name.toStdString())));
 
   EXPECT_FALSE(SendShellOpenRequest(Server(), file)) << "nobody answers on a crashed run's socket";
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   struct stat info {};
   ASSERT_EQ(::lstat(name.constData(), &info), 0);
   EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u) << "only the user may connect";
@@ -302,7 +302,7 @@ TEST_F(ShellOpenRequestsTest, AStartWithoutADocumentLeavesTheNameToTheWindowThat
   QLocalServer running;  // answers connections, never takes a request
   running.setSocketOptions(QLocalServer::UserAccessOption);
   ASSERT_TRUE(running.listen(Server()));
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   EXPECT_FALSE(SendFromLaterStart(Server(), file)) << "the request must go to the window that was there first";
   ExpectUntouched(frame);
   EXPECT_TRUE(running.isListening());
@@ -320,7 +320,7 @@ TEST_F(ShellOpenRequestsTest, AStartWithADocumentHandsItToTheWindowOnTheSameSett
     SCOPED_TRACE("a window on other settings");
     ListenerElsewhere other(otherServer);
     ASSERT_TRUE(other.Listening());
-    CMainFrame& frame = Start({QStringLiteral("order.kyd")});
+    MainWindow& frame = Start({QStringLiteral("order.kyd")});
     EXPECT_FALSE(App().ForwardedToRunningWindow());
     EXPECT_EQ(frame.Document().GetPathName(), file);
     EXPECT_TRUE(other.Received().empty());
@@ -408,7 +408,7 @@ bool ClosedByTheWindow(int fd) {
 
 TEST_F(ShellOpenRequestsTest, AConnectionThatSendsNoWholeFrameWithinASecondIsClosed) {
   const fs::path file = WriteOrder("order.kyd", "15");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   std::vector<int> idle;
   for (const QByteArray& sent : {QByteArray(), QByteArray("\x00\x00", 2), Frame(Utf8(file)).left(12)}) {
     idle.push_back(ConnectRaw(Server()));
@@ -425,7 +425,7 @@ TEST_F(ShellOpenRequestsTest, AConnectionThatSendsNoWholeFrameWithinASecondIsClo
 
 TEST_F(ShellOpenRequestsTest, IdleConnectionsByTheHundredDoNotKeepARealRequestOut) {
   const fs::path file = WriteOrder("order.kyd", "15");
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   // The window may hold a few hundred descriptors more than it has now: more idle connections
   // than that come from another process, as from a program that means harm.
   constexpr int kIdle = 900;
@@ -489,7 +489,7 @@ TEST_F(ShellOpenWithoutRuntimeFolderTest, TheSocketIsInAFolderOfTheUsersOwn) {
   // The user's own folder left open to others is closed to them first.
   fs::create_directory(Own());
   fs::permissions(Own(), fs::perms::all);
-  CMainFrame& frame = Start();
+  MainWindow& frame = Start();
   EXPECT_EQ(fs::path(Server().toStdString()).parent_path(), Own());
   struct stat info {};
   ASSERT_EQ(::lstat(Own().c_str(), &info), 0);
@@ -523,7 +523,7 @@ TEST_F(ShellOpenWithoutRuntimeFolderTest, AFolderNotTheUsersOwnIsNotUsedAndTheWi
     EXPECT_TRUE(Server().isEmpty() || !fs::path(Server().toStdString()).parent_path().string().starts_with(Own().string()));
     const fs::path file = WriteOrder("order.kyd", "15");
     EXPECT_FALSE(SendShellOpenRequest(Server(), file));
-    CMainFrame& frame = Start();
+    MainWindow& frame = Start();
     EXPECT_TRUE(frame.statusBar()->currentMessage().contains(QStringLiteral("другой пользователь")))
         << frame.statusBar()->currentMessage().toStdString();
     fs::remove_all(Own());

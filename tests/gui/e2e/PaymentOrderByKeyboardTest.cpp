@@ -28,11 +28,11 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/CMainFrame.h"
-#include "gui/CVyrApp.h"
-#include "gui/CVyrDoc.h"
-#include "gui/widgets/CWarningDlg.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/Application.h"
+#include "gui/PaymentDocument.h"
+#include "gui/widgets/WarningDialog.h"
+#include "gui/form/FormView.h"
 #include "core/Clock.h"
 #include "tests/common/FixedClock.h"
 #include "store/HistoryStore.h"
@@ -154,7 +154,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
     App().ExitInstance();
   }
 
-  static CVyrApp& App() { return *CVyrApp::Instance(); }
+  static Application& App() { return *Application::Instance(); }
 
   // The program's start, as `vyr` or `vyr FILE.kyd` makes it.
   void Start(const QStringList& documents = {}) {
@@ -165,7 +165,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
     ASSERT_TRUE(ModalWatch::Activate(frame_)) << "the main window never became active";
   }
 
-  CZelFormView& Form() { return *frame_->GetActiveForm(); }
+  FormView& Form() { return *frame_->GetActiveForm(); }
   QWidget* Control(int id) { return Form().Control(id); }
   std::string Text(int id) { return U(Form().ControlText(id)); }
 
@@ -239,7 +239,7 @@ class PaymentOrderByKeyboard : public ::testing::Test {
   TemporaryFolder folder_;
   const std::filesystem::path program_ = folder_ / "program";
   ScopedEnvironment home_{"VYR_HOME", program_.string()};
-  CMainFrame* frame_ = nullptr;
+  MainWindow* frame_ = nullptr;
   ModalWatch modals_;
 };
 
@@ -263,7 +263,7 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   EXPECT_EQ(Text(kVatRate), "22");
 
   // Ctrl+L on the empty document: the warning dialog lists what is missing; Escape.
-  ASSERT_NO_FATAL_FAILURE(PressForDialog<CWarningDlg>(Qt::Key_L, Qt::ControlModifier, [](CWarningDlg* dialog) {
+  ASSERT_NO_FATAL_FAILURE(PressForDialog<WarningDialog>(Qt::Key_L, Qt::ControlModifier, [](WarningDialog* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Предупреждение"));
     auto* messages = dialog->findChild<QPlainTextEdit*>();
     EXPECT_NE(messages, nullptr);

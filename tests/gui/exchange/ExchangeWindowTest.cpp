@@ -16,17 +16,17 @@
 
 #include "tests/gui/AppTestFolders.h"
 #include "exchange/BankExchange.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrDoc.h"
-#include "gui/widgets/CWarningDlg.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/PaymentDocument.h"
+#include "gui/widgets/WarningDialog.h"
+#include "gui/form/FormView.h"
 #include "gui/CommandTable.h"
 #include "core/Clock.h"
 #include "tests/common/FixedClock.h"
 #include "tests/common/CurrentDocuments.h"
 #include "store/DocumentFile.h"
 #include "gui/exchange/ExchangeCommands.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/TestText.h"
 
@@ -42,7 +42,7 @@ class ExchangeWindowTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};  // the documents' "today" whenever the test runs
 
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -69,7 +69,7 @@ class ExchangeWindowTest : public ::testing::Test {
 
   AppTestFolders folders_;
   const TemporaryFolder& folder_ = folders_.folder;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
   QStringList answers_;
   std::vector<ExchangeQuestion> asked_;
 };
@@ -78,7 +78,7 @@ TEST_F(ExchangeWindowTest, AFaultyDocumentIsListedAndNoFileIsAskedFor) {
   OpenOrder({{"SUM_TEXT", ""}, {"NDS", std::string(211, 'x')}});
   answers_ << QString::fromStdString((folder_ / "1c_to_kl.txt").string());
   QString shown;
-  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+  OnNextModal<WarningDialog>([&](WarningDialog* dialog) {
     shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
     dialog->reject();
   });
@@ -114,7 +114,7 @@ TEST_F(ExchangeWindowTest, WarningsAreListedAndTheDocumentGoesOnlyAfterContinue)
   const fs::path file = folder_ / "1c_to_kl.txt";
   answers_ << QString::fromStdString(file.string());
   QString shown;
-  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+  OnNextModal<WarningDialog>([&](WarningDialog* dialog) {
     shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
     dialog->reject();
   });
@@ -123,7 +123,7 @@ TEST_F(ExchangeWindowTest, WarningsAreListedAndTheDocumentGoesOnlyAfterContinue)
                                   "(часть банков не принимает)\n"));
   EXPECT_TRUE(asked_.empty());
 
-  OnNextModal<CWarningDlg>([&](CWarningDlg* dialog) {
+  OnNextModal<WarningDialog>([&](WarningDialog* dialog) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
       if (button->text() == QStringLiteral("Продолжить")) button->click();
   });

@@ -28,8 +28,8 @@
 #include <span>
 #include <vector>
 
-#include "gui/form/CZelPlnForm.h"
-#include "gui/form/CZelPltForm.h"
+#include "gui/form/PaymentRequestForm.h"
+#include "gui/form/PaymentOrderForm.h"
 #include "gui/form/DialogBuilder.h"
 #include "gui/form/FormPage.h"
 #include "tests/gui/form/FormWidgetFixture.h"
@@ -102,7 +102,7 @@ void CheckAtEverySize(std::span<const WholeValue> values) {
   for (const WindowSize size : sizes) {
     window.resize(size.width, size.height);
     QApplication::processEvents();
-    CZelFormView* form = page->Form();
+    FormView* form = page->Form();
     SCOPED_TRACE(testing::Message() << "window " << size.width << "x" << size.height << " at scale " << ratio
                                     << ", zoom " << form->Zoom());
     // Whole in the page, or scrolled when the page is smaller than the form at its smallest.
@@ -137,8 +137,8 @@ void CheckAtEverySize(std::span<const WholeValue> values) {
   }
 }
 
-TEST(FormsAtThisScale, ThePaymentOrderShowsEveryFrameLabelAndValue) { CheckAtEverySize<CZelPltForm>(kOrderValues); }
-TEST(FormsAtThisScale, ThePaymentRequestShowsEveryFrameLabelAndValue) { CheckAtEverySize<CZelPlnForm>(kRequestValues); }
+TEST(FormsAtThisScale, ThePaymentOrderShowsEveryFrameLabelAndValue) { CheckAtEverySize<PaymentOrderForm>(kOrderValues); }
+TEST(FormsAtThisScale, ThePaymentRequestShowsEveryFrameLabelAndValue) { CheckAtEverySize<PaymentRequestForm>(kRequestValues); }
 
 // --- the widest value of each code and the lines of each multi-line field, at every zoom ---
 
@@ -220,7 +220,7 @@ int TextRoom(const QLineEdit* edit) {
 }
 
 // Every zoom the form can take: one per font size from the smallest zoom to the largest.
-std::vector<double> EveryFontZoom(const CZelFormView& form) {
+std::vector<double> EveryFontZoom(const FormView& form) {
   std::vector<double> zooms = {kSmallestFormZoom};
   while (zooms.back() < kLargestFormZoom - 1e-9) zooms.push_back(form.NextLargerFontZoom(zooms.back()));
   return zooms;
@@ -275,10 +275,10 @@ void CheckValuesAtEveryZoom(std::span<const WidestCode> codes) {
 }
 
 TEST(FormsAtThisScale, ThePaymentOrderShowsTheWidestCodesAndItsLinesAtEveryZoom) {
-  CheckValuesAtEveryZoom<CZelPltForm>(kOrderCodes);
+  CheckValuesAtEveryZoom<PaymentOrderForm>(kOrderCodes);
 }
 TEST(FormsAtThisScale, ThePaymentRequestShowsTheWidestCodesAndItsLinesAtEveryZoom) {
-  CheckValuesAtEveryZoom<CZelPlnForm>(kRequestCodes);
+  CheckValuesAtEveryZoom<PaymentRequestForm>(kRequestCodes);
 }
 
 TEST(FormsAtThisScale, TheRunHasTheScaleItWasStartedWith) {

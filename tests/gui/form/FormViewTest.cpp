@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "tests/gui/form/FormWidgetFixture.h"
 
 namespace {
@@ -49,24 +49,24 @@ std::vector<FieldDescriptor> TestFields() {
   return fields;
 }
 
-class TestForm : public CZelFormView {
+class TestForm : public FormView {
  public:
-  explicit TestForm(FormHost* host, bool registered = true) : CZelFormView(900, host) {
+  explicit TestForm(FormHost* host, bool registered = true) : FormView(900, host) {
     if (!registered) return;
     SetFormTitle(W("Проба"));
     SetFormIdText("0000000");
     RegisterFields(TestFields());
     MutableStore()["EXTRA"] = "x";
   }
-  using CZelFormView::RegisterFields;
+  using FormView::RegisterFields;
 };
 
-using FormView = ShownForm<TestForm>;
+using FormViewTest = ShownForm<TestForm>;
 
 QComboBox* List(QWidget* control) { return qobject_cast<QComboBox*>(control); }
 QCheckBox* Check(QWidget* control) { return qobject_cast<QCheckBox*>(control); }
 
-TEST_F(FormView, StoresAnAmountAsRublesDashKopecks) {
+TEST_F(FormViewTest, StoresAnAmountAsRublesDashKopecks) {
   struct Case {
     const char* rubles;
     const char* kopecks;
@@ -83,7 +83,7 @@ TEST_F(FormView, StoresAnAmountAsRublesDashKopecks) {
   }
 }
 
-TEST_F(FormView, ShowsAnAmountSplitAtItsFirstDash) {
+TEST_F(FormViewTest, ShowsAnAmountSplitAtItsFirstDash) {
   struct Case {
     const char* stored;
     const char* rubles;
@@ -98,7 +98,7 @@ TEST_F(FormView, ShowsAnAmountSplitAtItsFirstDash) {
   }
 }
 
-TEST_F(FormView, StoresADateFromDayMonthItemAndYear) {
+TEST_F(FormViewTest, StoresADateFromDayMonthItemAndYear) {
   struct Case {
     const char* day;
     int month;  // item index, -1 for no selection
@@ -117,7 +117,7 @@ TEST_F(FormView, StoresADateFromDayMonthItemAndYear) {
   }
 }
 
-TEST_F(FormView, ShowsADateAndKeepsTheControlsForOneThatCannotBe) {
+TEST_F(FormViewTest, ShowsADateAndKeepsTheControlsForOneThatCannotBe) {
   Load({{"DATE", "10.10.2003"}});
   EXPECT_EQ(Text(kDay), "10");
   EXPECT_EQ(U(ToCp1251(List(Control(kMonth))->currentText()).value()), "Октября");
@@ -128,14 +128,14 @@ TEST_F(FormView, ShowsADateAndKeepsTheControlsForOneThatCannotBe) {
   EXPECT_EQ(Text(kYear), "2003");
 }
 
-TEST_F(FormView, PackedDatesTravelWithoutDots) {
+TEST_F(FormViewTest, PackedDatesTravelWithoutDots) {
   Load({{"PACKED", "05032003"}});
   EXPECT_EQ(Text(kPackedDay), "05");
   EXPECT_EQ(List(Control(kPackedMonth))->currentIndex(), 2);
   EXPECT_EQ(Read("PACKED"), "05032003");
 }
 
-TEST_F(FormView, SelectsTheListItemRegardlessOfCaseOrNothing) {
+TEST_F(FormViewTest, SelectsTheListItemRegardlessOfCaseOrNothing) {
   Load({{"KIND", W("ПОЧТОЙ")}});
   EXPECT_EQ(List(Control(kKindList))->currentIndex(), 0);
   EXPECT_EQ(Read("KIND"), "почтой");
@@ -146,7 +146,7 @@ TEST_F(FormView, SelectsTheListItemRegardlessOfCaseOrNothing) {
   EXPECT_EQ(List(Control(kKindList))->currentIndex(), 3);
 }
 
-TEST_F(FormView, ExchangesCheckBoxesAsFlagsAndMarks) {
+TEST_F(FormViewTest, ExchangesCheckBoxesAsFlagsAndMarks) {
   struct Case {
     const char* code;
     int control;
@@ -172,13 +172,13 @@ TEST_F(FormView, ExchangesCheckBoxesAsFlagsAndMarks) {
   EXPECT_EQ(Read("MARK"), "");
 }
 
-TEST_F(FormView, KeepsLineBreaksOfMultiLineTextsAsCrLf) {
+TEST_F(FormViewTest, KeepsLineBreaksOfMultiLineTextsAsCrLf) {
   Load({{"MEMO", W("ООО «Ромашка»\r\nг. Москва")}});
   EXPECT_EQ(Shown(Control(kMemo)), QStringLiteral("ООО «Ромашка»\nг. Москва"));
   EXPECT_EQ(Read("MEMO"), "ООО «Ромашка»\r\nг. Москва");
 }
 
-TEST_F(FormView, HonoursTheDescriptorFlagsAndSkipsMissingControls) {
+TEST_F(FormViewTest, HonoursTheDescriptorFlagsAndSkipsMissingControls) {
   Load({{"TEXT", "abcdef"}, {"NOTSHOWN", "zzz"}, {"GHOST", "kept?"}});
   EXPECT_EQ(Text(kTextEdit), "abcdef");
   form_->UpdateFields(true);
@@ -187,7 +187,7 @@ TEST_F(FormView, HonoursTheDescriptorFlagsAndSkipsMissingControls) {
   EXPECT_EQ(Stored("GHOST"), "");
 }
 
-TEST_F(FormView, KeepsTheStoredValueOfAControlHoldingWhatTheStoreCannot) {
+TEST_F(FormViewTest, KeepsTheStoredValueOfAControlHoldingWhatTheStoreCannot) {
   Load({{"TEXT", "before"}});
   form_->UpdateFields(true);
   host_.messages.clear();
@@ -200,7 +200,7 @@ TEST_F(FormView, KeepsTheStoredValueOfAControlHoldingWhatTheStoreCannot) {
   EXPECT_TRUE(host_.messages.front().contains(QStringLiteral("«TEXT»"))) << qPrintable(host_.messages.front());
 }
 
-TEST_F(FormView, LeavesAListAloneWhenTheWheelPassesOverItUnfocused) {
+TEST_F(FormViewTest, LeavesAListAloneWhenTheWheelPassesOverItUnfocused) {
   ASSERT_TRUE(Focus(kTextEdit));
   auto* list = List(Control(kMonth));
   list->setCurrentIndex(2);
@@ -216,7 +216,7 @@ TEST_F(FormView, LeavesAListAloneWhenTheWheelPassesOverItUnfocused) {
   EXPECT_EQ(list->currentIndex(), 3);
 }
 
-TEST_F(FormView, FindsFieldsByExactCodeAndByAnyOfTheirControls) {
+TEST_F(FormViewTest, FindsFieldsByExactCodeAndByAnyOfTheirControls) {
   EXPECT_EQ(form_->GetFieldCount(), 11);
   ASSERT_NE(form_->FindField("TEXT"), nullptr);
   EXPECT_EQ(form_->FindField("TEXT")->control, kTextEdit);
@@ -231,7 +231,7 @@ TEST_F(FormView, FindsFieldsByExactCodeAndByAnyOfTheirControls) {
   EXPECT_EQ(form_->GetFieldCodeByControl(0), "");
 }
 
-TEST_F(FormView, MergesFieldMapsBothWays) {
+TEST_F(FormViewTest, MergesFieldMapsBothWays) {
   Load({{"TEXT", "shown"}});
   FieldMap out = {{"OTHER", "1"}, {"TEXT", "old"}};
   form_->GetFieldMap(out);
@@ -246,7 +246,7 @@ TEST_F(FormView, MergesFieldMapsBothWays) {
   EXPECT_EQ(Text(kMemo), "m");
 }
 
-TEST_F(FormView, NewDocumentEmptiesTheFieldsAndKeepsOtherEntries) {
+TEST_F(FormViewTest, NewDocumentEmptiesTheFieldsAndKeepsOtherEntries) {
   Load({{"TEXT", "t"}, {"SUM", "5-00"}, {"KIND", W("почтой")}, {"FLAG", "1"}});
   form_->NewDocument();
   EXPECT_EQ(Text(kTextEdit), "");
@@ -257,8 +257,8 @@ TEST_F(FormView, NewDocumentEmptiesTheFieldsAndKeepsOtherEntries) {
   EXPECT_EQ(Stored("TEXT"), "");
 }
 
-TEST_F(FormView, MarksTheDocumentModifiedByEveryChangeOfTextOrSelection) {
-  QSignalSpy changed(form_.get(), &CZelFormView::documentChanged);
+TEST_F(FormViewTest, MarksTheDocumentModifiedByEveryChangeOfTextOrSelection) {
+  QSignalSpy changed(form_.get(), &FormView::documentChanged);
   form_->SetModified(false);
   ASSERT_TRUE(Focus(kTextEdit));
   ASSERT_TRUE(Focus(kMemo));
@@ -274,7 +274,7 @@ TEST_F(FormView, MarksTheDocumentModifiedByEveryChangeOfTextOrSelection) {
   EXPECT_GE(changed.count(), 3);
 }
 
-TEST_F(FormView, TellsTheHostTheVocabularyOfTheEditThatGetsTheFocus) {
+TEST_F(FormViewTest, TellsTheHostTheVocabularyOfTheEditThatGetsTheFocus) {
   ASSERT_TRUE(Focus(kTextEdit));
   ASSERT_FALSE(host_.vocabularies.empty());
   EXPECT_EQ(host_.vocabularies.back(), W("Словарь"));
@@ -294,7 +294,7 @@ TEST_F(FormView, TellsTheHostTheVocabularyOfTheEditThatGetsTheFocus) {
   EXPECT_EQ(host_.vocabularies.size(), asked);
 }
 
-TEST_F(FormView, InsertsAValueIntoTheLastFieldAndMovesOn) {
+TEST_F(FormViewTest, InsertsAValueIntoTheLastFieldAndMovesOn) {
   ASSERT_TRUE(Focus(kMemo));
   ASSERT_TRUE(Focus(kKindList));  // a list does not take the insertion away from the memo
   SetText(kTextEdit, "typed");
@@ -305,7 +305,7 @@ TEST_F(FormView, InsertsAValueIntoTheLastFieldAndMovesOn) {
   EXPECT_TRUE(WaitUntil([this] { return Control(kKindList)->hasFocus(); }));
 }
 
-TEST_F(FormView, AdvancesTheFocusInTemplateOrderAndWrapsAround) {
+TEST_F(FormViewTest, AdvancesTheFocusInTemplateOrderAndWrapsAround) {
   ASSERT_TRUE(Focus(kPackedYear));
   form_->AdvanceFocus();
   EXPECT_TRUE(WaitUntil([this] { return Control(kButton)->hasFocus(); }));
@@ -315,7 +315,7 @@ TEST_F(FormView, AdvancesTheFocusInTemplateOrderAndWrapsAround) {
   EXPECT_TRUE(WaitUntil([this] { return Control(kTextEdit)->hasFocus(); }));
 }
 
-TEST_F(FormView, EnterInASingleLineEditOrListMovesOnLikeTab) {
+TEST_F(FormViewTest, EnterInASingleLineEditOrListMovesOnLikeTab) {
   ASSERT_TRUE(Focus(kTextEdit));
   QTest::keyClick(Control(kTextEdit), Qt::Key_Return);
   EXPECT_TRUE(WaitUntil([this] { return Control(kMemo)->hasFocus(); }));

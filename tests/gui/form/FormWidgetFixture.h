@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/form/CZelFormView.h"
+#include "gui/form/FormView.h"
 #include "gui/form/FormHost.h"
 #include "qt/QtText.h"
 #include "tests/common/TestText.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "gui/form/DialogBuilder.h"
-#include "gui/form/DialogTemplate.h"
+#include "gui/form/DialogLayout.h"
 #include "tests/gui/form/FormWidgetFixture.h"
 #include "qt/QtText.h"
 

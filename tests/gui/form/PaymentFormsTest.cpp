@@ -13,8 +13,8 @@
 #include <type_traits>
 
 #include "vocab/BankDirectory.h"
-#include "gui/form/CZelPlnForm.h"
-#include "gui/form/CZelPltForm.h"
+#include "gui/form/PaymentRequestForm.h"
+#include "gui/form/PaymentOrderForm.h"
 #include "core/Clock.h"
 #include "forms/DocumentChecks.h"
 #include "core/FormIdentity.h"
@@ -60,7 +60,7 @@ void SetAutoFill(ApplicationProfile& profile, std::string_view section, int numb
 // Behaviour the payment order and the payment request share.
 template <typename Form>
 class PaymentForm : public ShownForm<Form> {};
-using PaymentForms = ::testing::Types<CZelPltForm, CZelPlnForm>;
+using PaymentForms = ::testing::Types<PaymentOrderForm, PaymentRequestForm>;
 TYPED_TEST_SUITE(PaymentForm, PaymentForms);
 
 TYPED_TEST(PaymentForm, WritesTheSumInWordsAndZeroKopecksWhenTheSumIsLeft) {
@@ -122,7 +122,7 @@ TYPED_TEST(PaymentForm, LeavesAPurposeTooLongForThePhraseWholeAndSaysWhy) {
 
 // The Tab key, as a user presses it, visits the controls as the paper form orders them.
 TYPED_TEST(PaymentForm, TabKeyVisitsTheControlsInTheOrderOfTheForm) {
-  const bool order = std::is_same_v<TypeParam, CZelPltForm>;
+  const bool order = std::is_same_v<TypeParam, PaymentOrderForm>;
   const std::vector<int> expected =
       order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005, 1004,
                                1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
@@ -200,7 +200,7 @@ TYPED_TEST(PaymentForm, ShowsAndKeepsWhatTheUserTypesInEveryKindOfControl) {
 
 // --- payment order ------------------------------------------------------------------
 
-using PaymentOrder = ShownForm<CZelPltForm>;
+using PaymentOrder = ShownForm<PaymentOrderForm>;
 
 TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
   EXPECT_EQ(form_->GetFormId(), "0401060");
@@ -433,7 +433,7 @@ TEST_F(PaymentOrder, PrintsTheConfiguredCopiesOfWhatTheControlsShow) {
 
 // --- payment request ----------------------------------------------------------------
 
-using PaymentRequest = ShownForm<CZelPlnForm>;
+using PaymentRequest = ShownForm<PaymentRequestForm>;
 
 TEST_F(PaymentRequest, IsTheFormOfRequestsWithOperationKind02) {
   EXPECT_EQ(form_->GetFormId(), "0401061");

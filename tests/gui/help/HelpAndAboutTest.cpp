@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "gui/help/CAboutDlg.h"
+#include "gui/help/AboutDialog.h"
 #include "gui/desktop/CommandIcons.h"
 #include "gui/form/DialogBuilder.h"
 #include "gui/help/HelpViewer.h"
@@ -202,7 +202,7 @@ TEST(ContextHelpMode, EndsWhenItsFrameIsDestroyed) {
 
 TEST(AboutDialog, ShowsTheIconTheVersionTheDirectoryGivenAndADefaultOk) {
   const BankDirectory directory;  // none: no bank
-  CAboutDlg dialog(directory);
+  AboutDialog dialog(directory);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("О Программе"));
   QLabel* version = nullptr;
   QLabel* icon = nullptr;
@@ -235,8 +235,8 @@ TEST(AboutDialog, EnterAndEscapeCloseIt) {
   };
   for (const Case& c : {Case{Qt::Key_Return, QDialog::Accepted}, Case{Qt::Key_Escape, QDialog::Rejected}}) {
     const BankDirectory directory;
-    CAboutDlg dialog(directory);
-    OnNextModal<CAboutDlg>([key = c.key](CAboutDlg* shown) { QTest::keyClick(shown, key); });
+    AboutDialog dialog(directory);
+    OnNextModal<AboutDialog>([key = c.key](AboutDialog* shown) { QTest::keyClick(shown, key); });
     EXPECT_EQ(dialog.exec(), c.result) << c.key;
   }
 }

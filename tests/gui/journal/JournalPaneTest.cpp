@@ -17,12 +17,12 @@
 #include <QTreeWidget>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/journal/CJournalWnd.h"
-#include "gui/CMainFrame.h"
-#include "gui/journal/CPaymentReportDlg.h"
-#include "gui/CVyrDoc.h"
-#include "gui/widgets/CWarningDlg.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/journal/JournalPane.h"
+#include "gui/MainWindow.h"
+#include "gui/journal/PaymentReportDialog.h"
+#include "gui/PaymentDocument.h"
+#include "gui/widgets/WarningDialog.h"
+#include "gui/form/FormView.h"
 #include "core/Clock.h"
 #include "tests/common/FixedClock.h"
 #include "gui/CommandTable.h"
@@ -36,7 +36,7 @@
 #include "tests/common/PdfPages.h"
 #include "core/FileAccess.h"
 #include "gui/journal/JournalTableModel.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -63,7 +63,7 @@ FieldMap OrderFields(const char* number, const char* date, const char* recipient
 class JournalPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
@@ -80,7 +80,7 @@ class JournalPaneTest : public ::testing::Test {
   void TearDown() override { frame_->Document().SetModifiedFlag(false); }
 
   Journal& Index() { return *frame_->JournalOfDocuments().Index(); }
-  CJournalWnd& Pane() { return *frame_->JournalList(); }
+  JournalPane& Pane() { return *frame_->JournalList(); }
   JournalTableModel& Model() { return *Pane().Model(); }
 
   // A document saved by another run of the program: the file and its action.
@@ -99,13 +99,13 @@ class JournalPaneTest : public ::testing::Test {
   // Prints the active document; the warnings of its check, when there are any, are
   // answered with "print anyway", as the journal is about the print, not the check.
   void Print() {
-    QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+    QPointer<QTimer> watch = OnNextModal<WarningDialog>([](WarningDialog* dialog) { dialog->accept(); });
     frame_->PrintActiveDocument();
     if (watch) delete watch;
   }
 
   AppTestFolders folders_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
 };
 
 TEST_F(JournalPaneTest, CtrlJShowsThePaneWithTheFocusInItsSearchAndHidesItAgain) {
@@ -288,7 +288,7 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
   Pane().Table()->selectRow(0);
   ASSERT_EQ(frame_->GetFocusedPane(), PaneKind::JournalPane);
   QTest::keyClick(Pane().Table(), Qt::Key_D, Qt::ControlModifier);
-  CZelFormView* form = frame_->GetActiveForm();
+  FormView* form = frame_->GetActiveForm();
   EXPECT_EQ(form->GetFormId(), "0401060");
   EXPECT_EQ(form->ControlText(1000), "500");
   EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
@@ -351,7 +351,7 @@ TEST(PaymentChartTest, TheScaleHasRoundStepsAndReachesTheLargestSum) {
 TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   Recorded("1.kyd", OrderFields("1", "10.01.2026", "ООО «Лютик»", "1000-50"));
   Recorded("2.kyd", OrderFields("2", "11.03.2026", "ООО «Лютик»", "100-00"));
-  CPaymentReportDlg dialog(&Index(), frame_.get());
+  PaymentReportDialog dialog(&Index(), frame_.get());
   dialog.SetPeriod(20260101, 20260331);
   ASSERT_EQ(dialog.Rows().size(), 4u);
   EXPECT_EQ(dialog.Table()->rowCount(), 4);
@@ -398,7 +398,7 @@ TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEac
   ASSERT_EQ(Pane().SelectedDocuments().size(), 2u);
 
   // The documents' own check may find faults of the set day; printing goes on when asked to.
-  QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+  QPointer<QTimer> watch = OnNextModal<WarningDialog>([](WarningDialog* dialog) { dialog->accept(); });
   frame_->Commands().Action(57607)->trigger();
   if (watch) delete watch;
   EXPECT_EQ(PdfPages(folders_.folder / "print.pdf"), 2 * ConfiguredCopies(folders_.profile))
@@ -423,7 +423,7 @@ TEST_F(JournalPaneTest, CtrlPInThePaneLeavesEachHistoryCopyInTheHistoryFolder) {
   Pane().Table()->selectAll();
   ASSERT_EQ(Pane().SelectedDocuments().size(), 2u);
 
-  QPointer<QTimer> watch = OnNextModal<CWarningDlg>([](CWarningDlg* dialog) { dialog->accept(); });
+  QPointer<QTimer> watch = OnNextModal<WarningDialog>([](WarningDialog* dialog) { dialog->accept(); });
   frame_->Commands().Action(57607)->trigger();
   if (watch) delete watch;
 
@@ -462,7 +462,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
   const fs::path place = folders.places.FolderFor(DataKind::Journal);
   fs::create_directories(place);
   ASSERT_FALSE(ReplaceFileContents(place / kJournalDatabaseName, std::string(8192, '\x5a')));
-  auto frame = std::make_unique<CMainFrame>(folders.places, folders.profile, folders.LoadBankDirectory(),
+  auto frame = std::make_unique<MainWindow>(folders.places, folders.profile, folders.LoadBankDirectory(),
                                             folders.ReadSingleTaxPaymentRules());
   EXPECT_EQ(EntriesIn(place), 1u) << "the window was made without opening the index";
   QString told;
@@ -480,7 +480,7 @@ TEST(JournalAtStartTest, ADamagedIndexIsToldOnceTheWindowIsUpNotWhileItIsMade) {
 // The search lines of the panes hidden at start get their clear button when first shown.
 TEST(JournalAtStartTest, TheHiddenPanesSearchLineGetsItsClearButtonWhenShown) {
   AppTestFolders folders;
-  CMainFrame frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QLineEdit* search = frame.JournalList()->SearchLine();

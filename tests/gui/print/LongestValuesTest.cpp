@@ -102,7 +102,7 @@ class LongestValues : public ::testing::TestWithParam<const char*> {
     fields_ = LongestLegalValues(GetParam());
   }
 
-  KymTemplate form_;
+  KymLayout form_;
   FieldMap fields_;
 };
 

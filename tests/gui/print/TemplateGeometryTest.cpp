@@ -76,7 +76,7 @@ class OfficialTemplate : public ::testing::TestWithParam<OfficialForm> {
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     form_ = std::move(*parsed.form);
   }
-  KymTemplate form_;
+  KymLayout form_;
 };
 
 TEST_P(OfficialTemplate, IsAnA4PortraitSheetWithTheFormBetweenX20AndX200) {

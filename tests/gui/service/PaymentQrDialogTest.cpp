@@ -13,11 +13,11 @@
 #include <cstdlib>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/form/FormView.h"
 #include "gui/CommandTable.h"
 #include "core/FileAccess.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "gui/service/PaymentQrDialog.h"
 #include "qt/QtText.h"
@@ -128,10 +128,10 @@ TEST(PaymentQrDialog, WithoutThePayeesAccountSaysWhatIsMissingAndOffersNoCode) {
 
 TEST(PaymentQrDialog, OpensFromTheServiceMenuOnTheActiveDocument) {
   AppTestFolders folders;
-  CMainFrame frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
   frame.show();
   ASSERT_TRUE(frame.ActivateFormById("0401060"));
-  CZelFormView* form = frame.GetActiveForm();
+  FormView* form = frame.GetActiveForm();
   form->SetFieldMap(Payee());
   form->UpdateFields(false);
   std::string shown;

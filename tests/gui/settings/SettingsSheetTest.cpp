@@ -24,11 +24,11 @@
 
 #include "tests/gui/AppTestFolders.h"
 #include "forms/AutoFill.h"
-#include "gui/CMainFrame.h"
-#include "gui/settings/CMainPage.h"
-#include "gui/settings/CPlxDefSheet.h"
-#include "gui/form/CZelFormView.h"
-#include "gui/form/DialogTemplate.h"
+#include "gui/MainWindow.h"
+#include "gui/settings/GeneralSettingsPage.h"
+#include "gui/settings/SettingsSheet.h"
+#include "gui/form/FormView.h"
+#include "gui/form/DialogLayout.h"
 #include "forms/DocumentPrinting.h"
 #include "gui/settings/FormSettingsPages.h"
 #include "core/IniFile.h"
@@ -95,9 +95,9 @@ std::vector<std::string> KeysOfSection(const std::filesystem::path& file, const 
 
 class SettingsSheetTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CPlxDefSheet> OpenSheet(Form form, int firstPage = 0) {
+  std::unique_ptr<SettingsSheet> OpenSheet(Form form, int firstPage = 0) {
     const std::string& title = TitleOf(form);
-    auto sheet = std::make_unique<CPlxDefSheet>(FormSettingsCaption(title), title, nullptr, firstPage, profile_);
+    auto sheet = std::make_unique<SettingsSheet>(FormSettingsCaption(title), title, nullptr, firstPage, profile_);
     sheet->SetNotice([this](QWidget*, const QString& message) { notices_.push_back(message); });
     sheet->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
@@ -106,13 +106,13 @@ class SettingsSheetTest : public ::testing::Test {
     return sheet;
   }
 
-  static SettingsPage* ShowPage(CPlxDefSheet& sheet, int index) {
+  static SettingsPage* ShowPage(SettingsSheet& sheet, int index) {
     sheet.Tabs()->setCurrentIndex(index);
     QCoreApplication::processEvents();
     return sheet.Page(index);
   }
 
-  static void ShowEveryPage(CPlxDefSheet& sheet) {
+  static void ShowEveryPage(SettingsSheet& sheet) {
     for (int i = sheet.PageCount() - 1; i >= 0; --i) ShowPage(sheet, i);
   }
 
@@ -154,10 +154,10 @@ TEST_P(SheetPagesTest, TheFormTitleChoosesThePagesAfterTheGeneralOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, SheetPagesTest,
-    ::testing::Values(SheetPages{"PaymentOrder", Order, {&CMainPage::kTable, &CAutoPage::kTable, &CVocsPage::kTable}},
+    ::testing::Values(SheetPages{"PaymentOrder", Order, {&GeneralSettingsPage::kTable, &OrderAutoFillPage::kTable, &OrderVocabulariesPage::kTable}},
                       SheetPages{"PaymentRequest", Request,
-                                 {&CMainPage::kTable, &CPlnAutoProp::kTable, &CPlnVocsProp::kTable}},
-                      SheetPages{"AnyOtherForm", Other, {&CMainPage::kTable}}),
+                                 {&GeneralSettingsPage::kTable, &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable}},
+                      SheetPages{"AnyOtherForm", Other, {&GeneralSettingsPage::kTable}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsSheetTest, TabCaptionsAreThoseOfThePages) {
@@ -169,7 +169,7 @@ TEST_F(SettingsSheetTest, TabCaptionsAreThoseOfThePages) {
 
 TEST_F(SettingsSheetTest, TitlesAreComparedExactly) {
   const std::string title = kOrder + " ";
-  CPlxDefSheet sheet(FormSettingsCaption(title), title, nullptr, 0, profile_);
+  SettingsSheet sheet(FormSettingsCaption(title), title, nullptr, 0, profile_);
   EXPECT_EQ(sheet.PageCount(), 1);
 }
 
@@ -210,7 +210,7 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
       {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},   {Order, 0, 1028, "[ ]"},
       {Request, 0, 1028, "[ ]"},
   };
-  std::unique_ptr<CPlxDefSheet> sheets[3] = {OpenSheet(Order), OpenSheet(Request), OpenSheet(Other)};
+  std::unique_ptr<SettingsSheet> sheets[3] = {OpenSheet(Order), OpenSheet(Request), OpenSheet(Other)};
   for (const ShownValue& c : cases) {
     const SettingsPage* page = sheets[c.form]->Page(c.page);
     ASSERT_NE(page, nullptr);
@@ -336,7 +336,7 @@ TEST_F(SettingsSheetTest, APageNeverShownWritesNoneOfItsKeys) {
   sheet->OkButton()->click();
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_EQ(Stored("0401060", "DaysPlus"), "45");
-  for (const SettingRow& row : CAutoPage::kTable.rows)
+  for (const SettingRow& row : OrderAutoFillPage::kTable.rows)
     if (row.key != "DaysPlus") {
       EXPECT_FALSE(Stored("0401060", std::string(row.key))) << row.key;
     }
@@ -392,7 +392,7 @@ TEST_F(SettingsSheetTest, CtrlTabTurnsThePagesAndEveryPageTurnedToIsWritten) {
 TEST_F(SettingsSheetTest, AProfileThatCannotBeWrittenIsReportedAndTheSheetStaysOpen) {
   WriteBytes(folder_ / "taken", "a file where the profile's folder should be");
   ApplicationProfile unwritable(folder_ / "taken" / "vyr_l.ini");
-  CPlxDefSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, unwritable);
+  SettingsSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, unwritable);
   sheet.SetNotice([this](QWidget*, const QString& message) { notices_.push_back(message); });
   sheet.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
@@ -404,7 +404,7 @@ TEST_F(SettingsSheetTest, AProfileThatCannotBeWrittenIsReportedAndTheSheetStaysO
 
 struct CancelWay {
   const char* name;
-  void (*cancel)(CPlxDefSheet&);
+  void (*cancel)(SettingsSheet&);
 };
 
 class CancelTest : public SettingsSheetTest, public ::testing::WithParamInterface<CancelWay> {};
@@ -427,8 +427,8 @@ TEST_P(CancelTest, CancelAfterChangesLeavesTheProfileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CancelTest,
-    ::testing::Values(CancelWay{"CancelButton", [](CPlxDefSheet& s) { s.CancelButton()->click(); }},
-                      CancelWay{"EscapeKey", [](CPlxDefSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }}),
+    ::testing::Values(CancelWay{"CancelButton", [](SettingsSheet& s) { s.CancelButton()->click(); }},
+                      CancelWay{"EscapeKey", [](SettingsSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsSheetTest, TickingRecipientAutoFillMakesTheNextRequestFillTheRecipient) {
@@ -509,7 +509,7 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
 class SettingsFromTheWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -525,7 +525,7 @@ class SettingsFromTheWindowTest : public ::testing::Test {
 
   AppTestFolders folders_;
   std::filesystem::path profileFile_ = folders_.ProfileFile();
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
 };
 
 TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN) {
@@ -534,7 +534,7 @@ TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN)
     QAction* properties = PropertiesAction();
     ASSERT_NE(properties, nullptr);
     QString caption;
-    OnNextModal<CPlxDefSheet>([&](CPlxDefSheet* sheet) {
+    OnNextModal<SettingsSheet>([&](SettingsSheet* sheet) {
       caption = sheet->windowTitle();
       sheet->Tabs()->setCurrentIndex(1);
       QLineEdit* number = LineEdit(sheet->Page(1), 1004);
@@ -646,7 +646,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsSheetTest, AfterTheRefusalMessageIsClosedTheFaultyEditHasTheFocus) {
   // The sheet's own message box, not a test notice: closing it must not take the focus back.
-  CPlxDefSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, profile_);
+  SettingsSheet sheet(FormSettingsCaption(kOrder), kOrder, nullptr, 0, profile_);
   sheet.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
   sheet.activateWindow();
@@ -707,8 +707,8 @@ TEST_F(SettingsSheetTest, StoredNumbersOutsideTheRangeMustBeMendedBeforeConfirmi
 // ---------------------------------------------------------------------------------
 // The templates of the pages
 
-const SettingsPageTable* const kAllTables[] = {&CMainPage::kTable, &CAutoPage::kTable, &CVocsPage::kTable,
-                                               &CPlnAutoProp::kTable, &CPlnVocsProp::kTable};
+const SettingsPageTable* const kAllTables[] = {&GeneralSettingsPage::kTable, &OrderAutoFillPage::kTable, &OrderVocabulariesPage::kTable,
+                                               &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable};
 
 // Text rows typed as digits only, by template.
 const std::set<std::pair<int, int>> kDigitsOnlyTexts = {

@@ -13,13 +13,13 @@
 #include <QAction>
 
 #include "tests/gui/AppTestFolders.h"
-#include "gui/CMainFrame.h"
-#include "gui/CVyrDoc.h"
+#include "gui/MainWindow.h"
+#include "gui/PaymentDocument.h"
 #include "gui/CommandTable.h"
 #include "forms/CounterpartyBook.h"
 #include "store/DocumentFile.h"
 #include "gui/journal/DocumentJournal.h"
-#include "gui/MainFrameCommands.h"
+#include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/WaitFor.h"
 #include "qt/QtText.h"
@@ -112,7 +112,7 @@ TEST_F(StatementViewTest, ThePayerOfAnIncomingPaymentGoesIntoTheCounterpartyBook
 // journal and opens the view; a file that is not a statement is refused.
 TEST(StatementWindowTest, TheMenuCommandMarksTheOrderInTheJournalAndShowsTheView) {
   AppTestFolders folders;
-  auto frame = std::make_unique<CMainFrame>(folders.places, folders.profile, folders.LoadBankDirectory(),
+  auto frame = std::make_unique<MainWindow>(folders.places, folders.profile, folders.LoadBankDirectory(),
                                             folders.ReadSingleTaxPaymentRules());
   frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));

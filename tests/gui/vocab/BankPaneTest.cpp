@@ -11,8 +11,8 @@
 #include "vocab/BankDirectory.h"
 #include "vocab/BankDirectoryFiles.h"
 #include "gui/vocab/BankPane.h"
-#include "gui/CMainFrame.h"
-#include "gui/form/CZelFormView.h"
+#include "gui/MainWindow.h"
+#include "gui/form/FormView.h"
 #include "core/DataPlaces.h"
 #include "tests/common/TestText.h"
 
@@ -26,7 +26,7 @@ class BankPaneTest : public ::testing::Test {
   void SetUp() override {
     const auto sample = std::filesystem::path(VYR_TEST_DATA_DIR) / "vocab" / "ed807" / "20260417_ED807_first40.xml";
     ASSERT_TRUE(ImportBankDirectoryFile(sample, folders_.places.FolderFor(DataKind::BankDirectories)).imported);
-    frame_ = std::make_unique<CMainFrame>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
@@ -49,8 +49,8 @@ class BankPaneTest : public ::testing::Test {
   void Search(const char* utf8) { pane_->SearchLine()->setText(QString::fromUtf8(utf8)); }
 
   AppTestFolders folders_;
-  std::unique_ptr<CMainFrame> frame_;
-  CZelFormView* form_ = nullptr;
+  std::unique_ptr<MainWindow> frame_;
+  FormView* form_ = nullptr;
   BankPane* pane_ = nullptr;
 };
 

@@ -17,12 +17,12 @@
 
 #include <functional>
 
-#include "gui/CMainFrame.h"
+#include "gui/MainWindow.h"
 #include "program/ProgramCommandLine.h"
 #include "vocab/BankDirectory.h"
-#include "gui/vocab/CVocDlg.h"
-#include "gui/vocab/CVocEditDlg.h"
-#include "gui/vocab/CVocWnd.h"
+#include "gui/vocab/VocabularyDialog.h"
+#include "gui/vocab/VocabularyEditDialog.h"
+#include "gui/vocab/VocabularyPane.h"
 #include "gui/form/DialogBuilder.h"
 #include "tests/common/KeyboardTest.h"
 #include "tests/common/ModalDialogs.h"
@@ -41,14 +41,14 @@ std::string VocabularyBytes(std::string_view name, std::string_view columns, std
   return bytes;
 }
 
-CVocTable TableOf(const std::string& bytes) {
-  CVocTable table;
+VocabularyTable TableOf(const std::string& bytes) {
+  VocabularyTable table;
   table.Parse(bytes);
   return table;
 }
 
 // A vocabulary of `columns` columns named "Колонка 1".. with one row of cells "r1".."rN".
-CVocTable WideTable(int columns) {
+VocabularyTable WideTable(int columns) {
   std::string names, cells;
   for (int i = 1; i <= columns; ++i) {
     names += (i > 1 ? "\t" : "") + std::string("Колонка ") + std::to_string(i);
@@ -57,7 +57,7 @@ CVocTable WideTable(int columns) {
   return TableOf(VocabularyBytes("Широкий", names, {cells}));
 }
 
-std::vector<std::string> Cells(const CVocTable& table, int row) { return table.Cells(row); }
+std::vector<std::string> Cells(const VocabularyTable& table, int row) { return table.Cells(row); }
 
 QPushButton* Button(QWidget* dialog, const QString& text) {
   for (auto* button : dialog->findChildren<QPushButton*>())
@@ -73,7 +73,7 @@ struct ScriptedRowEditor {
   std::vector<std::string> givenNames;
   std::vector<std::string> givenValues;
 
-  CVocDlg::RowEditor Editor() {
+  VocabularyDialog::RowEditor Editor() {
     return [this](const std::vector<std::string>& names, std::vector<std::string>& values) {
       ++calls;
       givenNames = names;
@@ -84,7 +84,7 @@ struct ScriptedRowEditor {
   }
 };
 
-void SelectLine(CVocDlg& dialog, int line) {
+void SelectLine(VocabularyDialog& dialog, int line) {
   dialog.List()->clearSelection();
   dialog.List()->topLevelItem(line)->setSelected(true);
 }
@@ -92,7 +92,7 @@ void SelectLine(CVocDlg& dialog, int line) {
 // --- The row dialog ---
 
 TEST(VocEditDialog, ShowsOneRowPerColumnUpToTwelveAndShrinksByThePitchOfTheOthers) {
-  const CVocEditDlg full(std::vector<std::string>(12, "x"), {});
+  const VocabularyEditDialog full(std::vector<std::string>(12, "x"), {});
   const int fullHeight = full.height();
   const int pitch = full.Edit(1)->y() - full.Edit(0)->y();
   ASSERT_GT(pitch, 0);
@@ -105,7 +105,7 @@ TEST(VocEditDialog, ShowsOneRowPerColumnUpToTwelveAndShrinksByThePitchOfTheOther
   for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{12, 12}, Case{14, 12}}) {
     std::vector<std::string> names;
     for (int i = 0; i < c.columns; ++i) names.push_back(W("Колонка ") + std::to_string(i + 1));
-    const CVocEditDlg dialog(names, {});
+    const VocabularyEditDialog dialog(names, {});
     EXPECT_EQ(dialog.RowsShown(), c.shown) << c.columns;
     EXPECT_EQ(dialog.height(), fullHeight - (12 - c.shown) * pitch) << c.columns;
     EXPECT_EQ(dialog.OkButton()->y(), fullOkY - (12 - c.shown) * pitch) << c.columns;
@@ -116,7 +116,7 @@ TEST(VocEditDialog, ShowsOneRowPerColumnUpToTwelveAndShrinksByThePitchOfTheOther
 }
 
 TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
-  CVocEditDlg dialog({W("Значение"), W("Комментарий")}, {"45", W("Москва")});
+  VocabularyEditDialog dialog({W("Значение"), W("Комментарий")}, {"45", W("Москва")});
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактирование"));
   QStringList labels;
   for (const auto* label : dialog.findChildren<QLabel*>())
@@ -135,8 +135,8 @@ TEST(VocEditDialog, ShowsTheColumnNamesAndValuesAndReturnsWhatWasEntered) {
 // --- The vocabulary dialog ---
 
 TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersTheValuesAtLeastATwentyDigitCodeAndEveryRow) {
-  CVocTable table = WideTable(14);
-  const CVocDlg dialog(&table);
+  VocabularyTable table = WideTable(14);
+  const VocabularyDialog dialog(&table);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Широкий"));
   QTreeWidget* list = dialog.List();
   ASSERT_NE(list, nullptr);
@@ -151,9 +151,9 @@ TEST(VocDialog, ListsEveryColumnAtTheWidthOfFourteenLettersTheValuesAtLeastATwen
 }
 
 TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
-  CVocTable table = WideTable(14);
+  VocabularyTable table = WideTable(14);
   const auto before = Cells(table, 0);
-  CVocDlg dialog(&table);
+  VocabularyDialog dialog(&table);
   ScriptedRowEditor editor;
   for (int i = 1; i <= 14; ++i) editor.entered.push_back("n" + std::to_string(i));
   dialog.SetRowEditor(editor.Editor());
@@ -173,11 +173,11 @@ TEST(VocDialog, ChangingARowOfFourteenColumnsKeepsTheLastTwoCells) {
 }
 
 TEST(VocDialog, ChangingThroughTheRowDialogEditsTheFirstTwelveColumns) {
-  CVocTable table = WideTable(14);
-  CVocDlg dialog(&table);
+  VocabularyTable table = WideTable(14);
+  VocabularyDialog dialog(&table);
   SelectLine(dialog, 0);
   int rowsShown = -1;
-  OnNextModal<CVocEditDlg>([&](CVocEditDlg* rowDialog) {
+  OnNextModal<VocabularyEditDialog>([&](VocabularyEditDialog* rowDialog) {
     rowsShown = rowDialog->RowsShown();
     for (int row = 0; row < rowDialog->RowsShown(); ++row)
       rowDialog->Edit(row)->setText(QStringLiteral("e%1").arg(row + 1));
@@ -194,8 +194,8 @@ TEST(VocDialog, ChangingThroughTheRowDialogEditsTheFirstTwelveColumns) {
 }
 
 TEST(VocDialog, AddsTheEnteredRowAtTheEndOfListAndVocabulary) {
-  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
-  CVocDlg dialog(&table);
+  VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
+  VocabularyDialog dialog(&table);
   ScriptedRowEditor editor;
   editor.entered = {"02", W("Налоговый агент")};
   dialog.SetRowEditor(editor.Editor());
@@ -213,8 +213,8 @@ TEST(VocDialog, AddsTheEnteredRowAtTheEndOfListAndVocabulary) {
 }
 
 TEST(VocDialog, DeletesTheSelectedRowAndTheRowsBelowMoveUp) {
-  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
-  CVocDlg dialog(&table);
+  VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
+  VocabularyDialog dialog(&table);
   dialog.OnDelete();
   EXPECT_EQ(dialog.Edited()->RowCount(), 3) << "with no selection nothing is deleted";
 
@@ -228,8 +228,8 @@ TEST(VocDialog, DeletesTheSelectedRowAndTheRowsBelowMoveUp) {
 }
 
 TEST(VocDialog, EditsTheVocabularyInMemoryWhicheverWayTheDialogEnds) {
-  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
-  CVocDlg dialog(&table);
+  VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
+  VocabularyDialog dialog(&table);
   EXPECT_EQ(dialog.Edited(), &table);
   ScriptedRowEditor editor;
   editor.entered = {"99"};
@@ -247,7 +247,7 @@ TEST(VocDialog, EditsTheVocabularyInMemoryWhicheverWayTheDialogEnds) {
 }
 
 TEST(VocDialog, WithoutAVocabularyShowsTheTemplateAndTheButtonsDoNothing) {
-  CVocDlg dialog(nullptr);
+  VocabularyDialog dialog(nullptr);
   ScriptedRowEditor editor;
   dialog.SetRowEditor(editor.Editor());
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Словарь"));
@@ -258,9 +258,9 @@ TEST(VocDialog, WithoutAVocabularyShowsTheTemplateAndTheButtonsDoNothing) {
 }
 
 TEST(VocDialog, KeepsFifteenColumnNamesAndLeavesTheCellsBeyondAlone) {
-  CVocTable table = WideTable(17);
+  VocabularyTable table = WideTable(17);
   table.GetRow(0).Cell(0) = std::string(200, 'a');
-  CVocDlg dialog(&table);
+  VocabularyDialog dialog(&table);
   ASSERT_EQ(dialog.ColumnNames().size(), 15u);
   EXPECT_EQ(dialog.List()->columnCount(), 15);
   ScriptedRowEditor editor;
@@ -277,17 +277,17 @@ TEST(VocDialog, KeepsFifteenColumnNamesAndLeavesTheCellsBeyondAlone) {
 }
 
 TEST(VocDialog, OkIsTheDefaultButton) {
-  CVocTable table = WideTable(2);
-  CVocDlg dialog(&table);
+  VocabularyTable table = WideTable(2);
+  VocabularyDialog dialog(&table);
   EXPECT_TRUE(Button(&dialog, QStringLiteral("OK"))->isDefault());
-  CVocEditDlg rowDialog({"a"}, {});
+  VocabularyEditDialog rowDialog({"a"}, {});
   EXPECT_TRUE(rowDialog.OkButton()->isDefault());
 }
 
 TEST(VocDialog, BothDialogsShowTheirTextsWhole) {
-  CVocTable table = WideTable(2);
-  const CVocDlg dialog(&table);
-  const CVocEditDlg rowDialog(std::vector<std::string>(12, W("Основание платежа")), {});
+  VocabularyTable table = WideTable(2);
+  const VocabularyDialog dialog(&table);
+  const VocabularyEditDialog rowDialog(std::vector<std::string>(12, W("Основание платежа")), {});
   for (const QWidget* window : {static_cast<const QWidget*>(&dialog), static_cast<const QWidget*>(&rowDialog)})
     for (const QWidget* control : window->findChildren<QWidget*>())
       EXPECT_TRUE(TextFitsControl(control)) << qPrintable(window->windowTitle()) << ": \""
@@ -307,8 +307,8 @@ std::vector<QWidget*> TabWalk(int count) {
 }
 
 TEST(VocDialogKeyboard, TabGoesFromTheListThroughTheButtonsInTemplateOrder) {
-  CVocTable table = WideTable(2);
-  CVocDlg dialog(&table);
+  VocabularyTable table = WideTable(2);
+  VocabularyDialog dialog(&table);
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ASSERT_EQ(QApplication::focusWidget(), dialog.List()) << "the keyboard starts in the list";
   std::vector<QWidget*> expected;
@@ -319,8 +319,8 @@ TEST(VocDialogKeyboard, TabGoesFromTheListThroughTheButtonsInTemplateOrder) {
 }
 
 TEST(VocDialogKeyboard, ArrowsSelectTheLinesThatTheButtonsActOn) {
-  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
-  CVocDlg dialog(&table);
+  VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02", "03"}));
+  VocabularyDialog dialog(&table);
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ScriptedRowEditor editor;
   editor.entered = {"22"};
@@ -343,8 +343,8 @@ TEST(VocDialogKeyboard, ArrowsSelectTheLinesThatTheButtonsActOn) {
 
 TEST(VocDialogKeyboard, EnterInTheListIsOkAndEscapeIsCancel) {
   for (const DialogEndingKey& c : kDialogEndingKeys) {
-    CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
-    CVocDlg dialog(&table);
+    VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
+    VocabularyDialog dialog(&table);
     ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
     ScriptedRowEditor editor;
     dialog.SetRowEditor(editor.Editor());
@@ -357,8 +357,8 @@ TEST(VocDialogKeyboard, EnterInTheListIsOkAndEscapeIsCancel) {
 }
 
 TEST(VocDialog, ADoubleClickOnALineChangesIt) {
-  CVocTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
-  CVocDlg dialog(&table);
+  VocabularyTable table = TableOf(VocabularyBytes("Статус", "Значение", {"01", "02"}));
+  VocabularyDialog dialog(&table);
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ScriptedRowEditor editor;
   editor.entered = {"77"};
@@ -373,7 +373,7 @@ TEST(VocDialog, ADoubleClickOnALineChangesIt) {
 }
 
 TEST(VocEditDialogKeyboard, TabGoesThroughTheShownEditsThenOkAndCancel) {
-  CVocEditDlg dialog({W("Значение"), W("Комментарий"), W("Код")}, {});
+  VocabularyEditDialog dialog({W("Значение"), W("Комментарий"), W("Код")}, {});
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   ASSERT_EQ(QApplication::focusWidget(), dialog.Edit(0));
   const std::vector<QWidget*> expected = {dialog.Edit(1), dialog.Edit(2), dialog.OkButton(),
@@ -390,7 +390,7 @@ TEST(VocEditDialogKeyboard, EnterInAnEditTakesTheTextsAndEscapeDropsThem) {
   };
   for (const Case& c : {Case{"Enter", Qt::Key_Return, QDialog::Accepted, {"1", "typed"}},
                         Case{"Escape", Qt::Key_Escape, QDialog::Rejected, {"1", "old"}}}) {
-    CVocEditDlg dialog({W("Значение"), W("Комментарий")}, {"1", "old"});
+    VocabularyEditDialog dialog({W("Значение"), W("Комментарий")}, {"1", "old"});
     ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QLineEdit* comment = dialog.Edit(1);
@@ -406,7 +406,7 @@ TEST(VocEditDialogKeyboard, EnterInAnEditTakesTheTextsAndEscapeDropsThem) {
 
 TEST(VocEditDialog, ALongColumnNameIsCutOnItsLineAndShownWholeInTheTooltip) {
   const std::string name = W("Код бюджетной классификации доходов бюджетов");
-  const CVocEditDlg dialog({name, W("Комментарий")}, {});
+  const VocabularyEditDialog dialog({name, W("Комментарий")}, {});
   QLabel* label = nullptr;
   for (auto* candidate : dialog.findChildren<QLabel*>())
     if (!candidate->isHidden() && candidate->toolTip() == ToQString(name)) label = candidate;
@@ -425,7 +425,7 @@ class VocabularyCommandsTest : public ::testing::Test {
     WriteBytes(kbkFile_, kbkBytes_);
     WriteBytes(voc_ / "status.vc1", VocabularyBytes("Статус", "Значение\tКомментарий", {"01\tНалогоплательщик"}));
     directory_ = LoadProgramBankDirectory(places_);
-    frame_ = std::make_unique<CMainFrame>(places_, profile_, directory_, nullptr);  // no single tax payment here
+    frame_ = std::make_unique<MainWindow>(places_, profile_, directory_, nullptr);  // no single tax payment here
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
   }
@@ -459,14 +459,14 @@ class VocabularyCommandsTest : public ::testing::Test {
   std::string kbkBytes_ =
       VocabularyBytes("Код КБК", "Значение\tКомментарий", {"18210102010011000110\tНДФЛ", "18210301000011000110\tНДС"});
   BankDirectory directory_;  // the window's, which goes first
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
 };
 
 TEST_F(VocabularyCommandsTest, KbkUnderSettingsAddsARowThatOkWritesAtTheEndOfTheFile) {
   QAction* kbk = MenuAction(QStringLiteral("Настройка"), QStringLiteral("Справочники"), QStringLiteral("КБК"));
   ASSERT_NE(kbk, nullptr);
   QString caption;
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     caption = dialog->windowTitle();
     ScriptedRowEditor editor;
     editor.entered = {"18210501011011000110", W("УСН")};
@@ -478,7 +478,7 @@ TEST_F(VocabularyCommandsTest, KbkUnderSettingsAddsARowThatOkWritesAtTheEndOfThe
 
   EXPECT_EQ(caption, QStringLiteral("Код КБК"));
   EXPECT_EQ(ReadBytes(kbkFile_), kbkBytes_ + "18210501011011000110\t" + W("УСН") + "\r\n");
-  CVocWnd* pane = frame_->VocabularyList();
+  VocabularyPane* pane = frame_->VocabularyList();
   ASSERT_EQ(pane->GetVocabulary(), frame_->Vocabularies().Find(W("Код КБК")));
   ASSERT_EQ(pane->topLevelItemCount(), 3) << "the pane shows the edited rows";
   EXPECT_EQ(pane->topLevelItem(2)->text(1), QStringLiteral("УСН"));
@@ -493,7 +493,7 @@ TEST_F(VocabularyCommandsTest, EverySettingsEntryEditsItsVocabulary) {
   // "Код ОКАТО" has no file here: the editor opens on none.
   QString caption;
   int lines = -1;
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     caption = dialog->windowTitle();
     lines = dialog->List()->topLevelItemCount();
     Button(dialog, QStringLiteral("OK"))->click();
@@ -507,9 +507,9 @@ TEST_F(VocabularyCommandsTest, EverySettingsEntryEditsItsVocabulary) {
 }
 
 TEST_F(VocabularyCommandsTest, DeletingTheOnlyRowLeavesTheNameAndColumnLines) {
-  CVocTable* status = frame_->Vocabularies().Find(W("Статус"));
+  VocabularyTable* status = frame_->Vocabularies().Find(W("Статус"));
   ASSERT_NE(status, nullptr);
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     SelectLine(*dialog, 0);
     Button(dialog, QStringLiteral("Удалить"))->click();
     EXPECT_EQ(dialog->List()->topLevelItemCount(), 0);
@@ -521,9 +521,9 @@ TEST_F(VocabularyCommandsTest, DeletingTheOnlyRowLeavesTheNameAndColumnLines) {
 }
 
 TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWritesTheChange) {
-  CVocTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
+  VocabularyTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
   ASSERT_NE(kbk, nullptr);
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     ScriptedRowEditor editor;
     editor.entered = {"0", W("изменено")};
     dialog->SetRowEditor(editor.Editor());
@@ -540,7 +540,7 @@ TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWrites
 
   // The editor opens again on the changed rows, and its OK writes them.
   QString firstLine;
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     firstLine = dialog->List()->topLevelItem(0)->text(1);
     Button(dialog, QStringLiteral("OK"))->click();
   });
@@ -553,11 +553,11 @@ TEST_F(VocabularyCommandsTest, CancelAfterAChangeLeavesTheFileAndTheNextOkWrites
 }
 
 TEST_F(VocabularyCommandsTest, AFileThatCannotBeWrittenIsReportedAndTheEditsStayInMemory) {
-  CVocTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
+  VocabularyTable* kbk = frame_->Vocabularies().Find(W("Код КБК"));
   ASSERT_NE(kbk, nullptr);
   std::filesystem::remove(kbkFile_);
   std::filesystem::create_directory(kbkFile_);  // the file's path is now a folder
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     ScriptedRowEditor editor;
     editor.entered = {"1", W("новый")};
     dialog->SetRowEditor(editor.Editor());
@@ -588,7 +588,7 @@ TEST_F(VocabularyCommandsTest, TheToolBarCommandEditsTheShownVocabularyAndIsEnab
   EXPECT_TRUE(edit->isEnabled());
 
   QString caption;
-  OnNextModal<CVocDlg>([&](CVocDlg* dialog) {
+  OnNextModal<VocabularyDialog>([&](VocabularyDialog* dialog) {
     caption = dialog->windowTitle();
     ScriptedRowEditor editor;
     editor.entered = {"02", W("агент")};

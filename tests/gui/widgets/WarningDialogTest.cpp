@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "gui/widgets/CWarningDlg.h"
+#include "gui/widgets/WarningDialog.h"
 #include "tests/common/KeyboardTest.h"
 #include "tests/common/TestText.h"
 
@@ -29,7 +29,7 @@ QPushButton* Button(QWidget* dialog, const QString& text) {
 
 TEST(WarningDialogKeyboard, EnterGoesOnAndEscapeStops) {
   for (const DialogEndingKey& c : kDialogEndingKeys) {
-    CWarningDlg dialog(ManyMessages(3));
+    WarningDialog dialog(ManyMessages(3));
     ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
     QPushButton* goOn = Button(&dialog, QStringLiteral("Продолжить"));
     ASSERT_NE(goOn, nullptr);
@@ -42,7 +42,7 @@ TEST(WarningDialogKeyboard, EnterGoesOnAndEscapeStops) {
 }
 
 TEST(WarningDialogKeyboard, TabWalksTheMessagesAndBothButtonsAndTheMessagesScroll) {
-  CWarningDlg dialog(ManyMessages(40));
+  WarningDialog dialog(ManyMessages(40));
   ASSERT_NO_FATAL_FAILURE(ShowActive(dialog));
   auto* text = dialog.findChild<QPlainTextEdit*>();
   ASSERT_NE(text, nullptr);

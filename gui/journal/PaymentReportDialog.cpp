@@ -1,0 +1,252 @@
+#include "gui/journal/PaymentReportDialog.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "core/FileAccess.h"
+#include "gui/journal/JournalTableModel.h"
+#include "gui/print/PdfInMemory.h"
+#include "qt/QtText.h"
+
+namespace {
+
+int DayOf(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
+QDate DateOf(int day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
+
+}  // namespace
+
+PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  setWindowTitle(QStringLiteral("Отчёт по платежам"));
+  setObjectName(QStringLiteral("PaymentReport"));
+  const std::tm today = LocalTime(CurrentTime());
+  const QDate now(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  from_ = new QDateEdit(QDate(now.year(), 1, 1), this);
+  to_ = new QDateEdit(now, this);
+  for (QDateEdit* edit : {from_, to_}) {
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setCalendarPopup(true);
+    connect(edit, &QDateEdit::dateChanged, this, [this] { Build(); });
+  }
+  from_->setObjectName(QStringLiteral("ReportFrom"));
+  to_->setObjectName(QStringLiteral("ReportTo"));
+
+  table_ = new QTableWidget(this);
+  table_->setObjectName(QStringLiteral("ReportTable"));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->verticalHeader()->hide();
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setStretchLastSection(false);
+  chart_ = new PaymentChart(this);
+  chart_->setObjectName(QStringLiteral("ReportChart"));
+  chart_->setMinimumHeight(fontMetrics().height() * 14);
+
+  auto* period = new QHBoxLayout;
+  period->addWidget(new QLabel(QStringLiteral("Период с"), this));
+  period->addWidget(from_);
+  period->addWidget(new QLabel(QStringLiteral("по"), this));
+  period->addWidget(to_);
+  period->addStretch(1);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* print = buttons->addButton(QStringLiteral("Печать..."), QDialogButtonBox::ActionRole);
+  QPushButton* pdf = buttons->addButton(QStringLiteral("В PDF..."), QDialogButtonBox::ActionRole);
+  QPushButton* csv = buttons->addButton(QStringLiteral("В CSV..."), QDialogButtonBox::ActionRole);
+  buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+  connect(print, &QPushButton::clicked, this, [this] { AskAndPrint(); });
+  connect(pdf, &QPushButton::clicked, this, [this] { AskAndWritePdf(); });
+  connect(csv, &QPushButton::clicked, this, [this] { AskAndWriteCsv(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(chart_);
+  splitter->addWidget(table_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(period);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(buttons);
+  const int character = fontMetrics().averageCharWidth();
+  resize(150 * character, 46 * fontMetrics().height());
+  Build();
+}
+
+void PaymentReportDialog::SetPeriod(int fromDay, int toDay) {
+  const QSignalBlocker blockFrom(from_);
+  const QSignalBlocker blockTo(to_);
+  from_->setDate(DateOf(fromDay));
+  to_->setDate(DateOf(toDay));
+  Build();
+}
+
+QString PaymentReportDialog::Title() const {
+  return QStringLiteral("Отчёт по платежам за период с %1 по %2")
+      .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void PaymentReportDialog::Build() {
+  const int from = DayOf(from_->date());
+  const int to = DayOf(to_->date());
+  std::vector<PaymentReportLine> lines;
+  if (journal_ && from <= to) lines = journal_->PaymentReport(from, to);
+  rows_ = PaymentReportRows(lines);
+  months_ = from <= to ? PaymentReportMonths(lines, from, to) : std::vector<MonthTotal>();
+  FillTable();
+  FillChart();
+}
+
+void PaymentReportDialog::FillTable() {
+  const std::vector<std::string> header = PaymentReportHeaderUtf8();
+  table_->clear();
+  table_->setColumnCount(static_cast<int>(header.size()));
+  table_->setRowCount(static_cast<int>(rows_.size()));
+  QStringList titles;
+  for (const std::string& title : header) titles << QString::fromStdString(title);
+  table_->setHorizontalHeaderLabels(titles);
+  for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+    const PaymentReportRow& line = rows_[static_cast<std::size_t>(row)];
+    std::vector<std::string> cells = PaymentReportCellsUtf8(line);
+    cells.back().clear();
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<std::size_t>(column)]));
+      if (column == static_cast<int>(cells.size()) - 1) {
+        item->setText(ShownSum(line.sumKopecks));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      if (column == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (line.kind != ReportRowKind::Month) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+      table_->setItem(row, column, item);
+    }
+  }
+  const QFontMetrics metrics = table_->fontMetrics();
+  const char* const samples[] = {"ООО «Наименование получателя платежа»", "000000000000", "00000000000000000000",
+                                 "00.0000", "Документов", "000 000 000,00"};
+  for (int column = 0; column < static_cast<int>(std::size(samples)); ++column)
+    table_->setColumnWidth(column, metrics.horizontalAdvance(QString::fromUtf8(samples[column])) + 24);
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void PaymentReportDialog::FillChart() {
+  std::vector<PaymentChart::Bar> bars;
+  bars.reserve(months_.size());
+  for (const MonthTotal& month : months_) {
+    // The month's short name; its year too when the period has more than one.
+    const QString name =
+        QLocale(QLocale::Russian, QLocale::Russia).standaloneMonthName(month.month % 100, QLocale::ShortFormat);
+    bars.push_back({months_.front().month / 100 == months_.back().month / 100
+                        ? name
+                        : QStringLiteral("%1 %2").arg(name).arg(month.month / 100 % 100, 2, 10, QLatin1Char('0')),
+                    static_cast<double>(month.sumKopecks) / 100.0});
+  }
+  chart_->SetChart(Title(), std::move(bars));
+}
+
+bool PaymentReportDialog::PrintTo(QPagedPaintDevice& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRect page = painter.viewport();
+  QFont font = painter.font();
+  font.setPointSizeF(10);
+  painter.setFont(font);
+  const int line = painter.fontMetrics().height();
+  int y = line;
+  QFont titleFont = font;
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(12);
+  painter.setFont(titleFont);
+  painter.drawText(QRect(0, 0, page.width(), 2 * line), Qt::AlignLeft | Qt::AlignVCenter, Title());
+  painter.setFont(font);
+  y += 2 * line;
+  const int chartHeight = page.height() / 3;
+  chart_->Paint(painter, QRectF(0, y, page.width(), chartHeight));
+  y += chartHeight + line;
+  const double fractions[] = {0.38, 0.13, 0.2, 0.08, 0.08, 0.13};
+  const auto drawRow = [&](const std::vector<std::string>& cells, bool bold) {
+    if (y + line > page.height()) {
+      printer.newPage();
+      y = line;
+    }
+    QFont rowFont = font;
+    rowFont.setBold(bold);
+    painter.setFont(rowFont);
+    int x = 0;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      const int width = static_cast<int>(page.width() * fractions[column]);
+      const bool number = column >= 4;
+      const QString text = painter.fontMetrics().elidedText(QString::fromStdString(cells[column]), Qt::ElideRight, width - 4);
+      painter.drawText(QRect(x, y, width - 4, line), (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+      x += width;
+    }
+    y += line;
+  };
+  drawRow(PaymentReportHeaderUtf8(), true);
+  for (const PaymentReportRow& row : rows_) drawRow(PaymentReportCellsUtf8(row), row.kind != ReportRowKind::Month);
+  return painter.end();
+}
+
+bool PaymentReportDialog::WritePdf(const QString& file) {
+  // Made in memory and written through the safe writer once complete: a full disk or a
+  // read-only folder leaves an earlier report as it was.
+  PdfInMemory pdf;
+  pdf.Writer().setPageOrientation(QPageLayout::Landscape);
+  std::string failure;
+  if (PrintTo(pdf.Writer()))
+    failure = pdf.WriteTo(ToFilePath(file));
+  else
+    failure = FileErrorMessage("записать"_w, ToFilePath(file), "PDF не сформирован"_w);
+  if (failure.empty()) return true;
+  QMessageBox::warning(this, windowTitle(), ToQString(failure));
+  return false;
+}
+
+bool PaymentReportDialog::WriteCsv(const QString& file) {
+  const std::filesystem::path path = ToFilePath(file);
+  if (const std::error_code error = ReplaceFileContents(path, PaymentReportCsv(rows_))) {
+    QMessageBox::warning(this, windowTitle(), ToQString(FileErrorMessage("записать"_w, path, error)));
+    return false;
+  }
+  return true;
+}
+
+void PaymentReportDialog::AskAndPrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintTo(printer)) QMessageBox::warning(this, windowTitle(), QStringLiteral("Принтер не принял отчёт."));
+}
+
+void PaymentReportDialog::AskAndWritePdf() {
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), QString(),
+                                              QStringLiteral("PDF (*.pdf)"));
+  if (file.isEmpty()) return;
+  if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+  WritePdf(file);
+}
+
+void PaymentReportDialog::AskAndWriteCsv() {
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), QString(),
+                                              QStringLiteral("CSV (*.csv)"));
+  if (file.isEmpty()) return;
+  if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) file += QStringLiteral(".csv");
+  WriteCsv(file);
+}
