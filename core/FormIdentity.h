@@ -25,4 +25,4 @@ constexpr std::string_view FormTitleById(std::string_view formId) {
 }
 
 // Extension of the print templates: "<form id>.kym" in the program folder.
-inline constexpr std::string_view kPrintTemplateExtension = ".kym";
+inline constexpr std::string_view kPrintLayoutExtension = ".kym";

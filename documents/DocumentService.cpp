@@ -60,7 +60,7 @@ std::optional<std::size_t> DocumentService::PaintDocuments(FormPrintingLibrary& 
                                                            bool paymentQr, PrintTarget* target) {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const std::string_view formId = documents[i].content.formId;
-    if (!PrintFormDocument(library, PrintTemplatePath(templatesFolder, formId), documents[i].content.fields,
+    if (!PrintFormDocument(library, PrintLayoutPath(templatesFolder, formId), documents[i].content.fields,
                            FormTitleById(formId), copies, paymentQr, target))
       return i;
   }

@@ -30,7 +30,7 @@ class TemplateGallery;
 struct DocumentPlaces {
   std::filesystem::path historyFolder;
   std::filesystem::path galleryFolder;
-  std::filesystem::path printTemplatesFolder;
+  std::filesystem::path printLayoutsFolder;
 };
 
 class DocumentService {

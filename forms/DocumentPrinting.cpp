@@ -45,7 +45,7 @@ int ConfiguredCopies(const ApplicationProfile& profile) {
   return profile.ReadInt(kCommonFormsSection, kCopiesKey, kDefaultCopies);
 }
 
-std::filesystem::path PrintTemplatesFolder(const DataPlaces& places) {
+std::filesystem::path PrintLayoutsFolder(const DataPlaces& places) {
   return places.IsInstalledLayout() ? places.ShippedDataFolder() : places.ProgramFolder();
 }
 
@@ -64,7 +64,7 @@ bool StoreConfiguredCopies(ApplicationProfile& profile, int copies) {
   return profile.WriteInt(kCommonFormsSection, kCopiesKey, copies);
 }
 
-std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,
+std::filesystem::path PrintLayoutPath(const std::filesystem::path& programDirectory,
                                         std::string_view formId) {
-  return programDirectory / (std::string(formId) + std::string(kPrintTemplateExtension));
+  return programDirectory / (std::string(formId) + std::string(kPrintLayoutExtension));
 }

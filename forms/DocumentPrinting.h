@@ -33,7 +33,7 @@ inline constexpr int kMaxCopies = 1000;
 int ConfiguredCopies(const ApplicationProfile& profile);
 // The folder of the print templates: the shipped data of an installed program, otherwise
 // the program folder.
-std::filesystem::path PrintTemplatesFolder(const DataPlaces& places);
+std::filesystem::path PrintLayoutsFolder(const DataPlaces& places);
 // The number of copies chosen in the print dialog becomes the settings' number.
 bool StoreConfiguredCopies(ApplicationProfile& profile, int copies);
 
@@ -48,5 +48,5 @@ bool PaymentQrPrinted(const ApplicationProfile& profile);
 std::string PrintedPaymentQr(const FieldMap& store);
 
 // The print template of a form: <program directory>/<form id>.kym.
-std::filesystem::path PrintTemplatePath(const std::filesystem::path& programDirectory,
+std::filesystem::path PrintLayoutPath(const std::filesystem::path& programDirectory,
                                         std::string_view formId);

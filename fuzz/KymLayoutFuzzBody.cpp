@@ -19,7 +19,7 @@ bool InsidePage(const KymRect& rect, const KymPage& page) {
          rect.Right() <= page.width + 1e-6 && rect.Bottom() <= page.height + 1e-6;
 }
 
-std::string CheckTemplate(const KymLayout& form) {
+std::string CheckLayout(const KymLayout& form) {
   const auto validFont = [&](int font) {
     return font >= 0 && static_cast<std::size_t>(font) < form.fonts.size();
   };
@@ -45,13 +45,13 @@ std::string CheckTemplate(const KymLayout& form) {
 
 }  // namespace
 
-std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
+std::string KymLayoutFuzzCheck(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const KymParseResult result = ParseKymTemplate(text);
+  const KymParseResult result = ParseKymLayout(text);
   std::string broken;
   if (result.Ok()) {
     if (!result.error.empty() || result.errorLine != 0) broken = "accepted template with an error";
-    else broken = CheckTemplate(*result.form);
+    else broken = CheckLayout(*result.form);
   } else if (result.error.empty() || result.errorLine < 0) {
     broken = "refused template without a reason";
   }
@@ -93,14 +93,14 @@ std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  const KymParseResult loaded = LoadKymTemplate(file);
+  const KymParseResult loaded = LoadKymLayout(file);
   if (loaded.Ok() && !result.Ok()) return "a refused template was loaded from its file";
   if (!loaded.Ok() && loaded.error.empty()) return "a template file refused without a reason";
   return {};
 }
 
 void KymLayoutFuzzBody(const std::uint8_t* data, std::size_t size) {
-  const std::string broken = KymTemplateFuzzCheck(data, size);
+  const std::string broken = KymLayoutFuzzCheck(data, size);
   if (!broken.empty()) {
     std::fprintf(stderr, "kym template: %s\n", broken.c_str());
     std::abort();

@@ -6,7 +6,7 @@
 
 // Parses the bytes as a .kym template and formats them as a sum and a date. Returns
 // what promise of the parser was broken, or the empty text when all held.
-std::string KymTemplateFuzzCheck(const std::uint8_t* data, std::size_t size);
+std::string KymLayoutFuzzCheck(const std::uint8_t* data, std::size_t size);
 
-// The fuzzer's entry: aborts when KymTemplateFuzzCheck finds a broken promise.
+// The fuzzer's entry: aborts when KymLayoutFuzzCheck finds a broken promise.
 void KymLayoutFuzzBody(const std::uint8_t* data, std::size_t size);

@@ -112,7 +112,7 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
   documents_ = std::make_unique<DocumentService>(
       DocumentPlaces{places_.FolderFor(DataKind::History), places_.FolderFor(DataKind::Gallery),
-                     PrintTemplatesFolder(places_)},
+                     PrintLayoutsFolder(places_)},
       *journal_, bookkeepingMessages_.get());
   documents_->SetCounterpartyBook([this] { return counterparties_ ? &counterparties_->Book() : nullptr; });
   document_ = std::make_unique<PaymentDocument>(*this, *documents_);
@@ -147,8 +147,8 @@ void MainWindow::CreateForms() {
     tabs_->addTab(new FormPage(form, tabs_), ToQString(form->GetFormTitle()));
     connect(form, &FormView::documentChanged, this, [this] { document_->SetModifiedFlag(true); });
   };
-  addTab(new PaymentOrderForm(this, ChecksSources(), PrintTemplatesFolder(places_)));
-  addTab(new PaymentRequestForm(this, ChecksSources(), PrintTemplatesFolder(places_)));
+  addTab(new PaymentOrderForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
+  addTab(new PaymentRequestForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
   // The payment request is active until the stored layout says otherwise.
   tabs_->setCurrentIndex(1);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
@@ -655,7 +655,7 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
   }
   if (pdf) {
     ReplaceOptions options;
-    options.inputs = {document_->GetPathName(), form.PrintTemplatePath()};
+    options.inputs = {document_->GetPathName(), form.PrintLayoutPath()};
     if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
       QMessageBox::warning(this, Application::AppName(), ToQString(failure));
       return false;
@@ -705,7 +705,7 @@ bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
   ReplaceOptions options;
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
-  if (DocumentService::PaintDocuments(printing_, documents_->Places().printTemplatesFolder, documents,
+  if (DocumentService::PaintDocuments(printing_, documents_->Places().printLayoutsFolder, documents,
                                       ConfiguredCopies(profile_), PaymentQrPrinted(profile_), &target)) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
     return false;
@@ -717,7 +717,7 @@ bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   if (pdf) {
     for (const DocumentToPrint& document : documents) {
       options.inputs.push_back(document.file);
-      options.inputs.push_back(PrintTemplatePath(documents_->Places().printTemplatesFolder, document.content.formId));
+      options.inputs.push_back(PrintLayoutPath(documents_->Places().printLayoutsFolder, document.content.formId));
     }
     if (const std::string failure = pdf->WriteTo(ToFilePath(outputFile), options); !failure.empty()) {
       QMessageBox::warning(this, Application::AppName(), ToQString(failure));

@@ -207,7 +207,7 @@ bool IsFontId(std::string_view id) {
   return true;
 }
 
-class TemplateBuilder {
+class LayoutBuilder {
  public:
   void Apply(Statement& statement) {
     Reader reader(statement);
@@ -405,7 +405,7 @@ std::string TooLargeMessage() { return "шаблон больше " + std::to_st
 
 }  // namespace
 
-KymParseResult ParseKymTemplate(std::string_view text) {
+KymParseResult ParseKymLayout(std::string_view text) {
   KymParseResult result;
   if (text.size() > kKymMaxFileSize) {
     result.error = TooLargeMessage();
@@ -413,7 +413,7 @@ KymParseResult ParseKymTemplate(std::string_view text) {
   }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
-  TemplateBuilder builder;
+  LayoutBuilder builder;
   int lineNumber = 0;
   while (!text.empty() || lineNumber == 0) {
     ++lineNumber;
@@ -435,12 +435,12 @@ KymParseResult ParseKymTemplate(std::string_view text) {
   return result;
 }
 
-KymParseResult LoadKymTemplate(const std::filesystem::path& path) {
+KymParseResult LoadKymLayout(const std::filesystem::path& path) {
   std::string text;
-  return LoadKymTemplate(path, {}, nullptr, text);
+  return LoadKymLayout(path, {}, nullptr, text);
 }
 
-KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
+KymParseResult LoadKymLayout(const std::filesystem::path& path, std::string_view knownText,
                                const KymLayout* known, std::string& text) {
   KymParseResult result;
   std::error_code failure;
@@ -460,7 +460,7 @@ KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_vi
     result.form = *known;
     return result;
   }
-  result = ParseKymTemplate(text);
+  result = ParseKymLayout(text);
   // A template that draws nothing would print blank sheets that look like a success.
   if (result.Ok() && result.form->lines.empty() && result.form->boxes.empty() && result.form->texts.empty() &&
       result.form->fields.empty()) {

@@ -17,13 +17,13 @@ struct KymParseResult {
   bool Ok() const { return form.has_value(); }
 };
 
-KymParseResult ParseKymTemplate(std::string_view text);
+KymParseResult ParseKymLayout(std::string_view text);
 
 // Reads and parses a template file; an unreadable file is refused like a bad one.
-KymParseResult LoadKymTemplate(const std::filesystem::path& path);
+KymParseResult LoadKymLayout(const std::filesystem::path& path);
 // The same when the template read last from the path is known: a file that still holds
 // `knownText` gives `known` again without parsing it. `text` receives the bytes read.
-KymParseResult LoadKymTemplate(const std::filesystem::path& path, std::string_view knownText,
+KymParseResult LoadKymLayout(const std::filesystem::path& path, std::string_view knownText,
                                const KymLayout* known, std::string& text);
 
 // Limits that keep a hostile template from exhausting memory or time.

@@ -34,14 +34,14 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(product >= 0 ? (product + c / 2) / c : (product - c / 2) / c);
 }
 
-Qt::Alignment LabelAlignment(const ControlTemplate& control) {
+Qt::Alignment LabelAlignment(const ControlLayout& control) {
   Qt::Alignment horizontal = Qt::AlignLeft;
   if (control.Has(kStyleAlignRight)) horizontal = Qt::AlignRight;
   if (control.Has(kStyleAlignCenter)) horizontal = Qt::AlignHCenter;
   return horizontal | Qt::AlignTop;
 }
 
-QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const RefusalReporter& report) {
+QWidget* CreateControl(const ControlLayout& control, QWidget* parent, const RefusalReporter& report) {
   const InputRule rule{control.Has(kStyleDigitsOnly), 0};
   switch (control.kind) {
     case ControlKind::Edit: {
@@ -147,7 +147,7 @@ BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalRepo
     parent->setFont(font);
   }
   BuiltDialog built;
-  for (const ControlTemplate& control : dialog.controls) {
+  for (const ControlLayout& control : dialog.controls) {
     QWidget* widget = CreateControl(control, parent, report);
     widget->setProperty("controlId", control.id);
     built.allWidgets.push_back(widget);

@@ -82,7 +82,7 @@ std::optional<int> ToInt(const Token& token) {
 
 class Parser {
  public:
-  DialogTemplateResult Parse(const QString& text) {
+  DialogLayoutResult Parse(const QString& text) {
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype number = 0; number < lines.size(); ++number) {
       lineNumber_ = static_cast<int>(number + 1);
@@ -98,7 +98,7 @@ class Parser {
   }
 
  private:
-  DialogTemplateResult Fail(const QString& message) {
+  DialogLayoutResult Fail(const QString& message) {
     Error(message);
     return {std::nullopt, error_};
   }
@@ -165,7 +165,7 @@ class Parser {
       if (!value) return Error(QStringLiteral("%1 is not a number").arg(tokens[static_cast<std::size_t>(i) + 1].text));
       numbers[i] = *value;
     }
-    ControlTemplate control;
+    ControlLayout control;
     control.kind = kind;
     control.id = numbers[0];
     control.rect = QRect(numbers[1], numbers[2], numbers[3], numbers[4]);
@@ -209,30 +209,30 @@ class Parser {
 
 }  // namespace
 
-bool ControlTemplate::TakesFocus() const {
+bool ControlLayout::TakesFocus() const {
   if (Has(kStyleNoTabStop)) return false;
   return kind != ControlKind::Label && kind != ControlKind::GroupBox && kind != ControlKind::Icon;
 }
 
-const ControlTemplate* DialogLayout::FindControl(int controlId) const {
-  for (const ControlTemplate& control : controls)
+const ControlLayout* DialogLayout::FindControl(int controlId) const {
+  for (const ControlLayout& control : controls)
     if (control.id == controlId) return &control;
   return nullptr;
 }
 
-DialogTemplateResult ParseDialogTemplate(const QString& text) { return Parser().Parse(text); }
+DialogLayoutResult ParseDialogLayout(const QString& text) { return Parser().Parse(text); }
 
 // The templates are compiled into this static library; naming the resource here keeps
 // the linker from dropping it.
 static void InitDialogResources() { Q_INIT_RESOURCE(vyr_dialogs); }
 
-DialogTemplateResult LoadDialogTemplate(int templateId) {
+DialogLayoutResult LoadDialogLayout(int templateId) {
   static const bool initialised = (InitDialogResources(), true);
   (void)initialised;
   QFile file(QStringLiteral(":/dialogs/%1.dlg").arg(templateId));
   if (!file.open(QIODevice::ReadOnly))
     return {std::nullopt, QStringLiteral("dialog template %1 is not compiled in").arg(templateId)};
-  DialogTemplateResult result = ParseDialogTemplate(QString::fromUtf8(file.readAll()));
+  DialogLayoutResult result = ParseDialogLayout(QString::fromUtf8(file.readAll()));
   if (result.dialog && result.dialog->id != templateId)
     return {std::nullopt, QStringLiteral("dialog template %1 names itself %2").arg(templateId).arg(result.dialog->id)};
   return result;

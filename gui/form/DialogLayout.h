@@ -37,7 +37,7 @@ enum ControlStyle : std::uint32_t {
 // Controls that are not addressed by the program (most labels) carry this id.
 inline constexpr int kStaticControlId = -1;
 
-struct ControlTemplate {
+struct ControlLayout {
   int id = kStaticControlId;
   ControlKind kind = ControlKind::Label;
   std::uint32_t style = 0;
@@ -55,18 +55,18 @@ struct DialogLayout {
   QString caption;
   int fontPointSize = 0;  // 0: the font of the widget the dialog is built on
   QString fontFamily;
-  std::vector<ControlTemplate> controls;  // template order, which is the tab order
+  std::vector<ControlLayout> controls;  // template order, which is the tab order
 
-  const ControlTemplate* FindControl(int id) const;
+  const ControlLayout* FindControl(int id) const;
 };
 
-struct DialogTemplateResult {
+struct DialogLayoutResult {
   std::optional<DialogLayout> dialog;
   QString error;  // "line N: ...", empty on success
 };
 
 // Parses the text of a template.
-DialogTemplateResult ParseDialogTemplate(const QString& text);
+DialogLayoutResult ParseDialogLayout(const QString& text);
 
 // Reads and parses the compiled-in template ":/dialogs/<id>.dlg".
-DialogTemplateResult LoadDialogTemplate(int templateId);
+DialogLayoutResult LoadDialogLayout(int templateId);

@@ -68,7 +68,7 @@ std::string SelectedItem(const QComboBox* list) {
 }  // namespace
 
 FormView::FormView(int templateId, FormHost* host, QWidget* parent) : QWidget(parent), host_(host) {
-  DialogTemplateResult loaded = LoadDialogTemplate(templateId);
+  DialogLayoutResult loaded = LoadDialogLayout(templateId);
   if (!loaded.dialog) {
     qWarning("dialog template %d: %s", templateId, qPrintable(loaded.error));
     return;
@@ -111,7 +111,7 @@ void FormView::WireControl(QWidget* widget, int controlId) {
 
 void FormView::SetFormTitle(std::string_view title) { title_ = title; }
 void FormView::SetFormIdText(std::string_view formId) { formId_ = formId; }
-void FormView::SetPrintTemplatePath(std::filesystem::path path) { printTemplatePath_ = std::move(path); }
+void FormView::SetPrintLayoutPath(std::filesystem::path path) { printLayoutPath_ = std::move(path); }
 
 void FormView::RegisterFields(std::span<const FieldDescriptor> fields) {
   const std::size_t count = std::min(fields.size(), kMaxRegisteredFields);
@@ -304,12 +304,12 @@ void FormView::EditFormSettings() {
 }
 
 bool FormView::PrintDocument(PrintTarget* printer) {
-  if (printTemplatePath_.empty()) return false;
+  if (printLayoutPath_.empty()) return false;
   FormPrintingLibrary* library = host_ ? host_->PrintingLibrary() : nullptr;
   if (!library) return false;
   UpdateFields(true);
   const ApplicationProfile& profile = host_->Profile();
-  return PrintFormDocument(*library, printTemplatePath_, store_, GetFormTitle(), ConfiguredCopies(profile),
+  return PrintFormDocument(*library, printLayoutPath_, store_, GetFormTitle(), ConfiguredCopies(profile),
                            PaymentQrPrinted(profile), printer);
 }
 

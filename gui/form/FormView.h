@@ -83,7 +83,7 @@ class FormView : public QWidget {
   // A note for the host's status bar.
   void ReportStatus(const QString& message) const;
 
-  const std::filesystem::path& PrintTemplatePath() const { return printTemplatePath_; }
+  const std::filesystem::path& PrintLayoutPath() const { return printLayoutPath_; }
   const FieldMap& Store() const { return store_; }
   QSize sizeHint() const override;
 
@@ -109,7 +109,7 @@ class FormView : public QWidget {
   void SetFormIdText(std::string_view formId);
   // Replaces the registry; at most kMaxRegisteredFields are kept.
   void RegisterFields(std::span<const FieldDescriptor> fields);
-  void SetPrintTemplatePath(std::filesystem::path path);
+  void SetPrintLayoutPath(std::filesystem::path path);
   // The store's entries outside the registered fields (VID_OPER).
   FieldMap& MutableStore() { return store_; }
   FieldMap& NewDocumentValues() { return newDocumentValues_; }
@@ -143,7 +143,7 @@ class FormView : public QWidget {
   std::string formId_;
   int fieldCount_ = -1;
   std::vector<FieldDescriptor> fields_;
-  std::filesystem::path printTemplatePath_;
+  std::filesystem::path printLayoutPath_;
   std::string currentField_;
   int currentControl_ = 0;
   FieldMap store_;

@@ -18,19 +18,19 @@
 using namespace payment_controls;
 
 namespace {
-constexpr int kPaymentOrderTemplate = 139;
+constexpr int kPaymentOrderLayout = 139;
 }
 
-PaymentOrderForm::PaymentOrderForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+PaymentOrderForm::PaymentOrderForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printLayoutsFolder,
                          QWidget* parent)
-    : FormView(kPaymentOrderTemplate, host, parent), sources_(sources) {
+    : FormView(kPaymentOrderLayout, host, parent), sources_(sources) {
   SetFormTitle(kPaymentOrderTitle);
   SetFormIdText(kPaymentOrderId);
   RegisterFields(PaymentOrderFields());
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
-  SetPrintTemplatePath(::PrintTemplatePath(printTemplatesFolder, kPaymentOrderId));
+  SetPrintLayoutPath(::PrintLayoutPath(printLayoutsFolder, kPaymentOrderId));
 }
 
 std::string PaymentOrderForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }

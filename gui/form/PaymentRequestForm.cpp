@@ -16,19 +16,19 @@
 using namespace payment_controls;
 
 namespace {
-constexpr int kPaymentRequestTemplate = 137;
+constexpr int kPaymentRequestLayout = 137;
 }
 
-PaymentRequestForm::PaymentRequestForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+PaymentRequestForm::PaymentRequestForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printLayoutsFolder,
                          QWidget* parent)
-    : FormView(kPaymentRequestTemplate, host, parent), sources_(sources) {
+    : FormView(kPaymentRequestLayout, host, parent), sources_(sources) {
   SetFormTitle(kPaymentRequestTitle);
   SetFormIdText(kPaymentRequestId);
   RegisterFields(PaymentRequestFields());
   SetControlItems(kVatRate, VatRates());
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentRequestId));
-  SetPrintTemplatePath(::PrintTemplatePath(printTemplatesFolder, kPaymentRequestId));
+  SetPrintLayoutPath(::PrintLayoutPath(printLayoutsFolder, kPaymentRequestId));
 }
 
 std::string PaymentRequestForm::GetFormTitle() const { return std::string(kPaymentRequestTitle); }

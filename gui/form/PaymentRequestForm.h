@@ -13,8 +13,8 @@ class PaymentRequestForm : public FormView {
  public:
   // `sources`: the directory of banks the form fills banks from and checks against, and the
   // rules its checks apply; they outlive the form. It prints with the template of its form
-  // in `printTemplatesFolder`.
-  PaymentRequestForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printTemplatesFolder,
+  // in `printLayoutsFolder`.
+  PaymentRequestForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printLayoutsFolder,
               QWidget* parent = nullptr);
 
   std::string GetFormTitle() const override;

@@ -75,7 +75,7 @@ TemplatePane::TemplatePane(ActiveDocument& frame)
 }
 
 void TemplatePane::Refill() {
-  gallery_.Load(PrintTemplatesFolder(frame_.Places()) / "templates", frame_.Places().FolderFor(DataKind::Gallery));
+  gallery_.Load(PrintLayoutsFolder(frame_.Places()) / "templates", frame_.Places().FolderFor(DataKind::Gallery));
   tree_->clear();
   QMap<QString, QTreeWidgetItem*> rubrics;
   const auto rubricItem = [&](const QString& rubric) {

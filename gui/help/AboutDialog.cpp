@@ -11,7 +11,7 @@
 #include "qt/QtText.h"
 
 namespace {
-constexpr int kTemplateId = 100;
+constexpr int kLayoutId = 100;
 constexpr int kIconControl = 1000;
 constexpr int kNameLabel = 1001;
 constexpr int kOkButton = 1;
@@ -20,7 +20,7 @@ constexpr int kDirectoryControl = 1002;
 
 AboutDialog::AboutDialog(const BankDirectory& directory, QWidget* parent) : QDialog(parent) {
   setWindowIcon(ProgramIcon());
-  const auto dialog = BuildAppDialog(*this, kTemplateId);
+  const auto dialog = BuildAppDialog(*this, kLayoutId);
   if (!dialog) return;
   SetControlIcon(dialog->Control(kIconControl), ProgramIcon());
   if (auto* summary = qobject_cast<QLabel*>(dialog->Control(kDirectoryControl)))

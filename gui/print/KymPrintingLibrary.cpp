@@ -27,8 +27,8 @@ FormPrintingLibrary::FormHandle KymPrintingLibrary::OpenForm(const std::string& 
   const auto known = templateLayouts_.find(templatePath);
   std::string text;
   KymParseResult parsed = known == templateLayouts_.end()
-                              ? LoadKymTemplate(templatePath, {}, nullptr, text)
-                              : LoadKymTemplate(templatePath, known->second.text, &known->second.form, text);
+                              ? LoadKymLayout(templatePath, {}, nullptr, text)
+                              : LoadKymLayout(templatePath, known->second.text, &known->second.form, text);
   if (!parsed.Ok()) {
     lastError_ = parsed.error;
     return 0;

@@ -80,7 +80,7 @@ int ExportDocumentsToPdf(const DataPlaces& places, const ApplicationProfile& pro
 
   // The PDF is made in memory and written through the safe writer only when complete, so a
   // failed print never touches a file that exists.
-  const fs::path templatesFolder = PrintTemplatesFolder(places);
+  const fs::path templatesFolder = PrintLayoutsFolder(places);
   PdfInMemory inMemory;
   bool painted = false;
   {
@@ -102,7 +102,7 @@ int ExportDocumentsToPdf(const DataPlaces& places, const ApplicationProfile& pro
   // Neither a document nor a template may be the output.
   for (const DocumentToPrint& document : printed) {
     options.inputs.push_back(document.file);
-    const fs::path templatePath = PrintTemplatePath(templatesFolder, document.content.formId);
+    const fs::path templatePath = PrintLayoutPath(templatesFolder, document.content.formId);
     if (std::find(options.inputs.begin(), options.inputs.end(), templatePath) == options.inputs.end())
       options.inputs.push_back(templatePath);
   }

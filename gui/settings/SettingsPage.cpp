@@ -81,7 +81,7 @@ SettingsPage::SettingsPage(const SettingsPageTable& table, ApplicationProfile& p
   }
 
   setWindowTitle(Caption());
-  const auto loaded = LoadDialogTemplate(table_.templateId);
+  const auto loaded = LoadDialogLayout(table_.templateId);
   if (!loaded.dialog) return;  // a broken build: the page shows nothing and writes back what it read
   template_ = *loaded.dialog;
   built_ = BuildDialog(*template_, this, TooltipReporter(this));

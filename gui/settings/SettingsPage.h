@@ -95,7 +95,7 @@ class SettingsPage : public QWidget {
   QWidget* Control(int controlId) const { return built_.Control(controlId); }
   const BuiltDialog& Built() const { return built_; }
   // The size the template asks for, in pixels.
-  QSize TemplateSize() const { return built_.pixelSize; }
+  QSize LayoutSize() const { return built_.pixelSize; }
 
   // The value held for a key (after construction, or after TakeFromControls).
   const SettingValue* Value(std::string_view key) const;

@@ -19,7 +19,7 @@ QString VocabularyCaption(const std::string& name) {
 }
 
 namespace {
-constexpr int kTemplateId = 145;
+constexpr int kLayoutId = 145;
 constexpr int kListControl = 1037;
 constexpr int kAddButton = 1032;
 constexpr int kDeleteButton = 1033;
@@ -41,7 +41,7 @@ VocabularyDialog::VocabularyDialog(VocabularyTable* vocabulary, QWidget* parent)
     return true;
   };
 
-  const auto dialog = BuildAppDialog(*this, kTemplateId);
+  const auto dialog = BuildAppDialog(*this, kLayoutId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;
   if (vocabulary_) setWindowTitle(VocabularyCaption(vocabulary_->GetName()));

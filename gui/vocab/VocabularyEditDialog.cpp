@@ -11,7 +11,7 @@
 #include "qt/QtText.h"
 
 namespace {
-constexpr int kTemplateId = 146;
+constexpr int kLayoutId = 146;
 constexpr int kFirstLabel = 1038;
 constexpr int kFirstEdit = 1000;
 constexpr int kOkButton = 1;
@@ -30,7 +30,7 @@ VocabularyEditDialog::VocabularyEditDialog(std::vector<std::string> columnNames,
   rows_ = std::min(static_cast<int>(columnNames_.size()), kMaxRows);
   if (values_.size() < columnNames_.size()) values_.resize(columnNames_.size());
   // Refused input is shown beside the edit that refused it.
-  const auto dialog = BuildAppDialog(*this, kTemplateId, [this](const QString& message) {
+  const auto dialog = BuildAppDialog(*this, kLayoutId, [this](const QString& message) {
     if (QWidget* edit = focusWidget()) QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
   });
   if (!dialog) return;

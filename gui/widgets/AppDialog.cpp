@@ -15,7 +15,7 @@ void InitAppResources() {
 
 std::optional<BuiltDialog> BuildAppDialog(QDialog& dialog, int templateId, RefusalReporter report) {
   InitAppResources();
-  const DialogTemplateResult loaded = LoadDialogTemplate(templateId);
+  const DialogLayoutResult loaded = LoadDialogLayout(templateId);
   if (!loaded.dialog) return std::nullopt;
   dialog.setWindowTitle(loaded.dialog->caption);
   BuiltDialog built = BuildDialog(*loaded.dialog, &dialog, std::move(report));

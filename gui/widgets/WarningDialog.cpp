@@ -9,7 +9,7 @@
 #include "qt/QtText.h"
 
 namespace {
-constexpr int kTemplateId = 133;
+constexpr int kLayoutId = 133;
 constexpr int kMessagesControl = 1000;
 constexpr int kContinueButton = 1;
 constexpr int kCancelButton = 2;
@@ -44,7 +44,7 @@ void WarningDialog::OfferFix(const QString& text, std::function<void()> apply) {
 }
 
 WarningDialog::WarningDialog(const ErrorList& messages, QWidget* parent) : QDialog(parent) {
-  const auto dialog = BuildAppDialog(*this, kTemplateId);
+  const auto dialog = BuildAppDialog(*this, kLayoutId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;
   if (auto* text = qobject_cast<QPlainTextEdit*>(built.Control(kMessagesControl))) {

@@ -11,7 +11,7 @@ TEST(KymTemplateFuzzRegressions, KeepEveryPromiseOfTheParser) {
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string bytes = ReadBytes(entry.path());
-    EXPECT_EQ(KymTemplateFuzzCheck(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
+    EXPECT_EQ(KymLayoutFuzzCheck(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
         << entry.path().filename();
     ++inputs;
   }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kSmallTemplate = R"(# a comment line
+constexpr std::string_view kSmallLayout = R"(# a comment line
 page size=A4 orientation=portrait margins=20,10,10,10   # trailing comment
 
 font id=caption family="Liberation Sans" size=7
@@ -21,7 +21,7 @@ matrix code=PAYMENT_QR x=20 y=226 w=30 h=25
 )";
 
 TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
-  const KymParseResult result = ParseKymTemplate(kSmallTemplate);
+  const KymParseResult result = ParseKymLayout(kSmallLayout);
   ASSERT_TRUE(result.Ok()) << result.error;
   const KymLayout& form = *result.form;
   EXPECT_DOUBLE_EQ(form.page.width, 210);
@@ -81,7 +81,7 @@ TEST(KymParser, ReadsEveryKindOfStatementOfAGoodTemplate) {
 }
 
 TEST(KymParser, AcceptsWindowsLineEndsAByteOrderMarkAndLandscapeSheets) {
-  const KymParseResult result = ParseKymTemplate(
+  const KymParseResult result = ParseKymLayout(
       "\xEF\xBB\xBFpage size=A5 orientation=landscape\r\nfont id=f family=X size=8\r\n"
       "field code=A x=150 y=100 w=50 h=5 font=f\r\n");
   ASSERT_TRUE(result.Ok()) << result.error;
@@ -90,7 +90,7 @@ TEST(KymParser, AcceptsWindowsLineEndsAByteOrderMarkAndLandscapeSheets) {
   EXPECT_TRUE(result.form->page.landscape);
 }
 
-struct BrokenTemplate {
+struct BrokenLayout {
   const char* what;
   std::string_view text;
   int line;
@@ -99,12 +99,12 @@ struct BrokenTemplate {
 
 constexpr std::string_view kHead = "page size=A4\nfont id=f family=\"Liberation Sans\" size=8\n";
 
-class KymParserRefuses : public ::testing::TestWithParam<BrokenTemplate> {};
+class KymParserRefuses : public ::testing::TestWithParam<BrokenLayout> {};
 
 TEST_P(KymParserRefuses, TheTemplateNamingTheLineAtFault) {
-  const BrokenTemplate& broken = GetParam();
+  const BrokenLayout& broken = GetParam();
   const std::string text = std::string(kHead) + std::string(broken.text);
-  const KymParseResult result = ParseKymTemplate(text);
+  const KymParseResult result = ParseKymLayout(text);
   ASSERT_FALSE(result.Ok()) << broken.what;
   EXPECT_EQ(result.errorLine, broken.line) << result.error;
   EXPECT_EQ(result.error.rfind("строка " + std::to_string(broken.line) + ": ", 0), 0u) << result.error;
@@ -112,7 +112,7 @@ TEST_P(KymParserRefuses, TheTemplateNamingTheLineAtFault) {
 }
 
 // Line numbers count the two lines of kHead.
-const BrokenTemplate kBrokenTemplates[] = {
+const BrokenLayout kBrokenTemplates[] = {
     {"unknown keyword", "\n\ncircle x=1\n", 5, "неизвестная команда «circle»"},
     {"unknown key", "box x=1 y=1 w=1 h=1 colour=red\n", 3, "нет параметра «colour»"},
     {"missing key", "box x=1 y=1 w=1\n", 3, "нет параметра «h»"},
@@ -145,20 +145,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, KymParserRefuses, ::testing::ValuesIn(kBrokenTem
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(KymParser, RefusesAPageStatementAfterTheFirstElementAndBadSheetsAtLineOne) {
-  EXPECT_EQ(ParseKymTemplate("font id=f family=X size=8\npage size=A4\n").errorLine, 2);
-  const auto paper = ParseKymTemplate("page size=Letter\n");
+  EXPECT_EQ(ParseKymLayout("font id=f family=X size=8\npage size=A4\n").errorLine, 2);
+  const auto paper = ParseKymLayout("page size=Letter\n");
   EXPECT_EQ(paper.errorLine, 1);
   EXPECT_NE(paper.error.find("неизвестный формат листа"), std::string::npos);
-  const auto margins = ParseKymTemplate("page margins=1,2,3\n");
+  const auto margins = ParseKymLayout("page margins=1,2,3\n");
   EXPECT_EQ(margins.errorLine, 1);
   EXPECT_NE(margins.error.find("четыре числа"), std::string::npos);
-  EXPECT_EQ(ParseKymTemplate("page margins=100,0,110,0\n").errorLine, 1);
+  EXPECT_EQ(ParseKymLayout("page margins=100,0,110,0\n").errorLine, 1);
 }
 
 TEST(KymParser, RefusesMoreElementsThanTheLimit) {
   std::string text(kHead);
   for (std::size_t i = 0; i <= kKymMaxElements; ++i) text += "box x=1 y=1 w=1 h=1\n";
-  const KymParseResult result = ParseKymTemplate(text);
+  const KymParseResult result = ParseKymLayout(text);
   ASSERT_FALSE(result.Ok());
   EXPECT_EQ(result.errorLine, static_cast<int>(kKymMaxElements) + 3);
 }
@@ -166,11 +166,11 @@ TEST(KymParser, RefusesMoreElementsThanTheLimit) {
 TEST(KymParser, LoadingNamesTheFileAndRefusesAMissingOne) {
   TemporaryFolder folder;
   WriteBytes(folder / "bad.kym", std::string(kHead) + "box x=1\n");
-  const KymParseResult bad = LoadKymTemplate(folder / "bad.kym");
+  const KymParseResult bad = LoadKymLayout(folder / "bad.kym");
   ASSERT_FALSE(bad.Ok());
   EXPECT_EQ(bad.error.rfind("bad.kym, строка 3: ", 0), 0u) << bad.error;
 
-  const KymParseResult missing = LoadKymTemplate(folder / "absent.kym");
+  const KymParseResult missing = LoadKymLayout(folder / "absent.kym");
   ASSERT_FALSE(missing.Ok());
   EXPECT_NE(missing.error.find("не удалось открыть шаблон печати"), std::string::npos);
 }
@@ -187,7 +187,7 @@ TEST(KymFormatDocument, HasAnExampleThatParses) {
   ASSERT_NE(open, std::string::npos);
   const std::size_t close = doc.find("```", open + 4);
   ASSERT_NE(close, std::string::npos);
-  const KymParseResult result = ParseKymTemplate(std::string_view(doc).substr(open + 4, close - open - 4));
+  const KymParseResult result = ParseKymLayout(std::string_view(doc).substr(open + 4, close - open - 4));
   ASSERT_TRUE(result.Ok()) << result.error;
   EXPECT_EQ(result.form->fields.size(), 2u);
   EXPECT_TRUE(result.form->page.landscape);

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
                                 places.FolderFor(DataKind::BankDirectories), places);
   const CheckSources sources{directory, nullptr, &host.profile};
   std::unique_ptr<FormView> form;
-  if (order) form = std::make_unique<PaymentOrderForm>(&host, sources, PrintTemplatesFolder(places));
-  else form = std::make_unique<PaymentRequestForm>(&host, sources, PrintTemplatesFolder(places));
+  if (order) form = std::make_unique<PaymentOrderForm>(&host, sources, PrintLayoutsFolder(places));
+  else form = std::make_unique<PaymentRequestForm>(&host, sources, PrintLayoutsFolder(places));
   if (!args.contains(QStringLiteral("--empty"))) {
     form->SetFieldMap(SampleValues(order));
     form->UpdateFields(false);

@@ -17,7 +17,7 @@
 namespace {
 
 DialogLayout Parse(const char* text) {
-  DialogTemplateResult result = ParseDialogTemplate(QString::fromUtf8(text));
+  DialogLayoutResult result = ParseDialogLayout(QString::fromUtf8(text));
   EXPECT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
   return result.dialog.value_or(DialogLayout{});
 }
@@ -28,7 +28,7 @@ std::vector<int> TabOrderIds(const BuiltDialog& built) {
   return ids;
 }
 
-TEST(DialogTemplateFormat, ReadsControlsWithTextsStylesAndItems) {
+TEST(DialogLayoutFormat, ReadsControlsWithTextsStylesAndItems) {
   const DialogLayout dialog = Parse(
       "// comment line\n"
       "DIALOG 7 100 50 \"Заголовок\"\n"
@@ -50,7 +50,7 @@ TEST(DialogTemplateFormat, ReadsControlsWithTextsStylesAndItems) {
   EXPECT_FALSE(dialog.controls[2].TakesFocus());
 }
 
-TEST(DialogTemplateFormat, BuildsAListThatSelectsOneLineAndIsReachedByTab) {
+TEST(DialogLayoutFormat, BuildsAListThatSelectsOneLineAndIsReachedByTab) {
   QWidget parent;
   const DialogLayout dialog = Parse(
       "DIALOG 145 301 257\n"
@@ -74,7 +74,7 @@ QPixmap Filled(int size, Qt::GlobalColor colour) {
   return pixmap;
 }
 
-TEST(DialogTemplateFormat, AnIconIsNeverFocusedAndShowsTheLargestSizeThatFits) {
+TEST(DialogLayoutFormat, AnIconIsNeverFocusedAndShowsTheLargestSizeThatFits) {
   QWidget parent;
   const DialogLayout dialog = Parse(
       "DIALOG 100 200 60\n"
@@ -109,7 +109,7 @@ TEST(DialogTemplateFormat, AnIconIsNeverFocusedAndShowsTheLargestSizeThatFits) {
   EXPECT_TRUE(qobject_cast<QLabel*>(built.Control(1002))->pixmap().isNull()) << "a label takes no icon";
 }
 
-TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
+TEST(DialogLayoutFormat, RejectsMistakesWithTheLineNumber) {
   struct Case {
     const char* text;
     const char* error;
@@ -129,7 +129,7 @@ TEST(DialogTemplateFormat, RejectsMistakesWithTheLineNumber) {
       {"// nothing\n", "no DIALOG line"},
   };
   for (const Case& c : cases) {
-    const DialogTemplateResult result = ParseDialogTemplate(QString::fromUtf8(c.text));
+    const DialogLayoutResult result = ParseDialogLayout(QString::fromUtf8(c.text));
     EXPECT_FALSE(result.dialog.has_value()) << c.text;
     EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << c.text << " -> " << qPrintable(result.error);
   }
@@ -194,20 +194,20 @@ TEST(DialogUnits, FollowAFontChangeOfTheForm) {
   EXPECT_GT(built.Control(5)->x(), before * 3 / 2);
 }
 
-TEST(PaymentTemplates, BothLoadWithTheirSizes) {
+TEST(PaymentLayouts, BothLoadWithTheirSizes) {
   struct Case {
     int id;
     QSize size;
   };
   for (const Case& c : {Case{139, QSize(361, 321)}, Case{137, QSize(363, 299)}}) {
-    const DialogTemplateResult result = LoadDialogTemplate(c.id);
+    const DialogLayoutResult result = LoadDialogLayout(c.id);
     ASSERT_TRUE(result.dialog.has_value()) << qPrintable(result.error);
     EXPECT_EQ(result.dialog->size, c.size);
   }
-  EXPECT_FALSE(LoadDialogTemplate(4711).dialog.has_value());
+  EXPECT_FALSE(LoadDialogLayout(4711).dialog.has_value());
 }
 
-TEST(PaymentTemplates, ReachTheirControlsInTheOrderOfTheForm) {
+TEST(PaymentLayouts, ReachTheirControlsInTheOrderOfTheForm) {
   const std::vector<int> order = {1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005,
                                   1004, 1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022,
                                   1019, 1032, 1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041,
@@ -217,14 +217,14 @@ TEST(PaymentTemplates, ReachTheirControlsInTheOrderOfTheForm) {
                                     1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
   for (const auto& [id, expected] : {std::pair{139, order}, std::pair{137, request}}) {
     QWidget parent;
-    const BuiltDialog built = BuildDialog(*LoadDialogTemplate(id).dialog, &parent, {});
+    const BuiltDialog built = BuildDialog(*LoadDialogLayout(id).dialog, &parent, {});
     EXPECT_EQ(TabOrderIds(built), expected) << "template " << id;
   }
 }
 
-TEST(PaymentTemplates, OfferTheMonthsAndPaymentKindsWithNothingSelected) {
+TEST(PaymentLayouts, OfferTheMonthsAndPaymentKindsWithNothingSelected) {
   QWidget parent;
-  const BuiltDialog built = BuildDialog(*LoadDialogTemplate(139).dialog, &parent, {});
+  const BuiltDialog built = BuildDialog(*LoadDialogLayout(139).dialog, &parent, {});
   for (const int id : {1029, 1033, 1040}) {
     auto* months = qobject_cast<QComboBox*>(built.Control(id));
     ASSERT_NE(months, nullptr) << id;
@@ -244,10 +244,10 @@ TEST(PaymentTemplates, OfferTheMonthsAndPaymentKindsWithNothingSelected) {
   EXPECT_EQ(items, expected);
 }
 
-TEST(PaymentTemplates, ShowEveryLabelWhole) {
+TEST(PaymentLayouts, ShowEveryLabelWhole) {
   for (const int id : {139, 137}) {
     QWidget parent;
-    const BuiltDialog built = BuildDialog(*LoadDialogTemplate(id).dialog, &parent, {});
+    const BuiltDialog built = BuildDialog(*LoadDialogLayout(id).dialog, &parent, {});
     for (const QWidget* control : built.allWidgets)
       EXPECT_TRUE(TextFitsControl(control)) << "template " << id << ": \""
                                             << qPrintable(control->property("text").toString()) << "\" in "
@@ -255,7 +255,7 @@ TEST(PaymentTemplates, ShowEveryLabelWhole) {
   }
 }
 
-TEST(PaymentTemplates, TheFitCheckNoticesTextsTooWideForTheirControls) {
+TEST(PaymentLayouts, TheFitCheckNoticesTextsTooWideForTheirControls) {
   QWidget parent;
   const DialogLayout dialog = Parse(
       "DIALOG 1 300 100\n"
@@ -273,11 +273,11 @@ TEST(PaymentTemplates, TheFitCheckNoticesTextsTooWideForTheirControls) {
   EXPECT_FALSE(TextFitsControl(built.Control(5)));
 }
 
-TEST(PaymentTemplates, ShowTheFixedOperationKind) {
+TEST(PaymentLayouts, ShowTheFixedOperationKind) {
   for (const auto& [id, kind] : {std::pair{139, "01"}, std::pair{137, "02"}}) {
-    const DialogLayout dialog = *LoadDialogTemplate(id).dialog;
+    const DialogLayout dialog = *LoadDialogLayout(id).dialog;
     const auto label = std::find_if(dialog.controls.begin(), dialog.controls.end(),
-                                    [](const ControlTemplate& c) { return c.text == QStringLiteral("Вид оп."); });
+                                    [](const ControlLayout& c) { return c.text == QStringLiteral("Вид оп."); });
     ASSERT_NE(label, dialog.controls.end());
     ASSERT_NE(label + 1, dialog.controls.end());
     EXPECT_EQ((label + 1)->text, QString::fromLatin1(kind)) << id;

@@ -71,7 +71,7 @@ class ShownForm : public ::testing::Test {
  protected:
   void SetUp() override {
     if constexpr (std::is_constructible_v<Form, FormHost*, const CheckSources&, const std::filesystem::path&>)
-      form_ = std::make_unique<Form>(&host_, sources_, PrintTemplatesFolder(places_));
+      form_ = std::make_unique<Form>(&host_, sources_, PrintLayoutsFolder(places_));
     else
       form_ = std::make_unique<Form>(&host_);
     form_->show();

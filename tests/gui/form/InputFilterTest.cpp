@@ -24,7 +24,7 @@ constexpr int kMultiLine = 3;
 class InputFilter : public ::testing::Test {
  protected:
   void SetUp() override {
-    const DialogTemplateResult parsed = ParseDialogTemplate(QStringLiteral(
+    const DialogLayoutResult parsed = ParseDialogLayout(QStringLiteral(
         "DIALOG 1 200 80\n"
         "EDIT 1 5 5 60 12 DIGITS\n"
         "EDIT 2 5 20 60 12\n"

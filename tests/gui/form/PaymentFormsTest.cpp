@@ -209,7 +209,7 @@ TEST_F(PaymentOrder, IsTheFormOfOrdersWithOperationKind01) {
   FieldMap map;
   form_->GetFieldMap(map);
   EXPECT_EQ(FieldValue(map, "VID_OPER"), "01");
-  EXPECT_EQ(form_->PrintTemplatePath(), places_.ProgramFolder() / "0401060.kym");
+  EXPECT_EQ(form_->PrintLayoutPath(), places_.ProgramFolder() / "0401060.kym");
 }
 
 TEST_F(PaymentOrder, StartsANewDocumentEmptyWhenNothingIsFilledAutomatically) {
@@ -440,7 +440,7 @@ TEST_F(PaymentRequest, IsTheFormOfRequestsWithOperationKind02) {
   EXPECT_EQ(U(form_->GetFormTitle()), "Платежное требование");
   EXPECT_EQ(form_->GetFieldCount(), 27);
   EXPECT_EQ(Stored("VID_OPER"), "02");
-  EXPECT_EQ(form_->PrintTemplatePath(), places_.ProgramFolder() / "0401061.kym");
+  EXPECT_EQ(form_->PrintLayoutPath(), places_.ProgramFolder() / "0401061.kym");
 }
 
 TEST_F(PaymentRequest, ShowsTheLaterOfTheTwoAcceptanceTermsInDaysAndStoresBoth) {

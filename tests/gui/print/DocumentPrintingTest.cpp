@@ -154,9 +154,9 @@ TEST(ConfiguredCopies, ReadsNCopyesOfTheSharedSectionWithFourByDefault) {
   EXPECT_EQ(ConfiguredCopies(profile), 0);
 }
 
-TEST(PrintTemplatePath, IsTheFormIdWithTheTemplateExtensionInTheProgramFolder) {
-  EXPECT_EQ(PrintTemplatePath("/opt/vyr", kPaymentOrderId), std::filesystem::path("/opt/vyr/0401060.kym"));
-  EXPECT_EQ(PrintTemplatePath("/opt/vyr/", kPaymentRequestId), std::filesystem::path("/opt/vyr/0401061.kym"));
+TEST(PrintLayoutPath, IsTheFormIdWithTheTemplateExtensionInTheProgramFolder) {
+  EXPECT_EQ(PrintLayoutPath("/opt/vyr", kPaymentOrderId), std::filesystem::path("/opt/vyr/0401060.kym"));
+  EXPECT_EQ(PrintLayoutPath("/opt/vyr/", kPaymentRequestId), std::filesystem::path("/opt/vyr/0401061.kym"));
 }
 
 }  // namespace

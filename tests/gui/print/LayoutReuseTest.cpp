@@ -62,7 +62,7 @@ TEST(LayoutReuse, CopiesAreIdenticalPagesFromOneFittingOfTheTexts) {
   if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
   TemporaryFolder folder;
   KymPrintingLibrary library;
-  const auto form = library.OpenForm(OfficialTemplate("0401060").string());
+  const auto form = library.OpenForm(OfficialLayout("0401060").string());
   ASSERT_NE(form, 0) << library.LastError();
   HandOver(library, form, LoadSample("payment-order.kyd").fields);
   {
@@ -86,14 +86,14 @@ TEST(LayoutReuse, EachDocumentOfAJobPrintsAsIfItWerePrintedAlone) {
   if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
   TemporaryFolder folder;
   const FieldMap sample = LoadSample("payment-order.kyd").fields, other = OtherOrder();
-  const RenderedDocument aloneSample = RenderToPdf(OfficialTemplate("0401060"), sample, 1, folder / "sample.pdf");
-  const RenderedDocument aloneOther = RenderToPdf(OfficialTemplate("0401060"), other, 1, folder / "other.pdf");
+  const RenderedDocument aloneSample = RenderToPdf(OfficialLayout("0401060"), sample, 1, folder / "sample.pdf");
+  const RenderedDocument aloneOther = RenderToPdf(OfficialLayout("0401060"), other, 1, folder / "other.pdf");
 
   KymPrintingLibrary library;
   {
     Job job(folder / "job.pdf");
     for (const FieldMap* fields : {&sample, &other, &sample}) {
-      const auto form = library.OpenForm(OfficialTemplate("0401060").string());
+      const auto form = library.OpenForm(OfficialLayout("0401060").string());
       ASSERT_NE(form, 0) << library.LastError();
       HandOver(library, form, *fields);
       library.PrintForm(form, &job.target, "T", 0);
@@ -113,7 +113,7 @@ TEST(LayoutReuse, ATemplateChangedOnDiskBetweenDocumentsIsReadAgain) {
   if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
   TemporaryFolder folder;
   const std::filesystem::path kym = folder / "0401060.kym";
-  const std::string original = ReadBytes(OfficialTemplate("0401060"));
+  const std::string original = ReadBytes(OfficialLayout("0401060"));
   WriteBytes(kym, original);
   const FieldMap fields = LoadSample("payment-order.kyd").fields;
   KymPrintingLibrary library;

@@ -96,7 +96,7 @@ bool Contains(const QRectF& outer, const QRectF& inner, double tolerance) {
 class LongestValues : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    KymParseResult parsed = LoadKymTemplate(OfficialTemplate(GetParam()));
+    KymParseResult parsed = LoadKymLayout(OfficialLayout(GetParam()));
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     form_ = std::move(*parsed.form);
     fields_ = LongestLegalValues(GetParam());
@@ -108,7 +108,7 @@ class LongestValues : public ::testing::TestWithParam<const char*> {
 
 TEST_P(LongestValues, PrintWholeAtSevenPointsOrMoreInsideTheirCells) {
   TemporaryFolder folder;
-  const RenderedDocument rendered = RenderToPdf(OfficialTemplate(GetParam()), fields_, 1, folder / "long.pdf");
+  const RenderedDocument rendered = RenderToPdf(OfficialLayout(GetParam()), fields_, 1, folder / "long.pdf");
   ASSERT_TRUE(rendered.error.empty()) << rendered.error;
   std::size_t printed = 0;
   double smallest = 100;
@@ -135,7 +135,7 @@ TEST_P(LongestValues, PrintTheCodeOfTwentyOrTwentyFiveCharactersWholeOnTwoEvenLi
     FieldMap fields = fields_;
     fields["CODE"] = c.code;
     TemporaryFolder folder;
-    const RenderedDocument rendered = RenderToPdf(OfficialTemplate(GetParam()), fields, 1, folder / "code.pdf");
+    const RenderedDocument rendered = RenderToPdf(OfficialLayout(GetParam()), fields, 1, folder / "code.pdf");
     const auto code = std::find_if(rendered.placement.begin(), rendered.placement.end(),
                                    [](const PlacedValue& placed) { return placed.code == "CODE"; });
     ASSERT_NE(code, rendered.placement.end());
@@ -188,7 +188,7 @@ TEST(AcceptanceTerm, PrintsAsTheNumberOfDays) {
   for (const char* days : {"3", "10", "999"}) {
     FieldMap fields{{"SROK_AC", days}, {"SROC_AR", days}, {"DOC_DATE", "02.03.2026"}};
     TemporaryFolder folder;
-    const RenderedDocument rendered = RenderToPdf(OfficialTemplate("0401061"), fields, 1, folder / "term.pdf");
+    const RenderedDocument rendered = RenderToPdf(OfficialLayout("0401061"), fields, 1, folder / "term.pdf");
     const auto term = std::find_if(rendered.placement.begin(), rendered.placement.end(),
                                    [](const PlacedValue& placed) { return placed.code == "SROK_AC"; });
     ASSERT_NE(term, rendered.placement.end());

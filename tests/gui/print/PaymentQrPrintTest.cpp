@@ -41,7 +41,7 @@ class PaymentQrOnPaper : public ::testing::Test {
       writer.setResolution(1200);
       PrintTarget target(&writer);
       KymPrintingLibrary library;
-      EXPECT_TRUE(PrintFormDocument(library, OfficialTemplate(formId), fields_, FormTitleById(formId), 1,
+      EXPECT_TRUE(PrintFormDocument(library, OfficialLayout(formId), fields_, FormTitleById(formId), 1,
                                   PaymentQrPrinted(profile_), &target))
           << library.LastError();
       EXPECT_TRUE(target.Finish());
@@ -83,7 +83,7 @@ TEST_F(PaymentQrOnPaper, CarriesThePaymentStringInTheFreeCornerOfTheRequestWhenT
   ASSERT_TRUE(expected.missing.empty()) << "the sample has every requisite of the payee";
   EXPECT_EQ(Scanned(page), expected.bytes);
 
-  const KymParseResult parsed = LoadKymTemplate(OfficialTemplate(kPaymentRequestId));
+  const KymParseResult parsed = LoadKymLayout(OfficialLayout(kPaymentRequestId));
   ASSERT_TRUE(parsed.Ok()) << parsed.error;
   ASSERT_EQ(parsed.form->matrices.size(), 1u);
   const KymRect area = parsed.form->matrices[0].rect;

@@ -23,7 +23,7 @@ class PdfExport : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(program_ / "bin");
     for (const char* id : {"0401060", "0401061"})
-      fs::copy_file(OfficialTemplate(id), program_ / "bin" / (std::string(id) + ".kym"));
+      fs::copy_file(OfficialLayout(id), program_ / "bin" / (std::string(id) + ".kym"));
   }
 
   int Export(const fs::path& document, std::optional<int> copies) {

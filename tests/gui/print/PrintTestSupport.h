@@ -18,7 +18,7 @@
 #include "tests/common/TempFolder.h"
 
 inline std::filesystem::path SourceRoot() { return std::filesystem::path(VYR_TEST_DATA_DIR).parent_path(); }
-inline std::filesystem::path OfficialTemplate(std::string_view formId) {
+inline std::filesystem::path OfficialLayout(std::string_view formId) {
   return SourceRoot() / "resources" / "print" / (std::string(formId) + ".kym");
 }
 inline std::filesystem::path SampleDocument(std::string_view name) {

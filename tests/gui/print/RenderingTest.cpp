@@ -38,7 +38,7 @@ class SampleDocument : public ::testing::TestWithParam<Sample> {
   void SetUp() override {
     document_ = LoadSample(GetParam().file);
     ASSERT_EQ(document_.formId, GetParam().formId);
-    rendered_ = RenderToPdf(OfficialTemplate(GetParam().formId), document_.fields, 1, pdf_);
+    rendered_ = RenderToPdf(OfficialLayout(GetParam().formId), document_.fields, 1, pdf_);
     ASSERT_TRUE(rendered_.error.empty()) << rendered_.error;
   }
   TemporaryFolder folder_;
@@ -81,7 +81,7 @@ TEST_P(SampleDocument, PutsEveryWordOfAValueInsideItsCellInThePdf) {
 }
 
 TEST_P(SampleDocument, SetsEveryCaptionWholeAtItsOwnSizeInsideItsCell) {
-  const KymParseResult parsed = LoadKymTemplate(OfficialTemplate(GetParam().formId));
+  const KymParseResult parsed = LoadKymLayout(OfficialLayout(GetParam().formId));
   ASSERT_TRUE(parsed.Ok()) << parsed.error;
   ASSERT_EQ(rendered_.captions.size(), parsed.form->texts.size());
   for (std::size_t i = 0; i < rendered_.captions.size(); ++i) {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleDocument,
 TEST(PrintedPage, ShowsTheSumAndDatesInTheirPrintedForms) {
   TemporaryFolder folder;
   const DocumentContent request = LoadSample("payment-request.kyd");
-  const RenderedDocument rendered = RenderToPdf(OfficialTemplate("0401061"), request.fields, 1, folder / "r.pdf");
+  const RenderedDocument rendered = RenderToPdf(OfficialLayout("0401061"), request.fields, 1, folder / "r.pdf");
   std::map<std::string, QString> printed;
   for (const PlacedValue& placed : rendered.placement) printed[placed.code] = placed.printed;
   EXPECT_EQ(printed["SUM_NUMB"], "48730-05");        // stored 48730-5
@@ -128,7 +128,7 @@ TEST(PrintedPage, ShrinksOverlongValuesAndStillKeepsThemInsideTheirCells) {
   fields["NDOC"] = "1234567890123";
   fields["OCHER"] = std::string(30, '5');
   TemporaryFolder folder;
-  const RenderedDocument rendered = RenderToPdf(OfficialTemplate("0401060"), fields, 1, folder / "long.pdf");
+  const RenderedDocument rendered = RenderToPdf(OfficialLayout("0401060"), fields, 1, folder / "long.pdf");
   ASSERT_TRUE(rendered.error.empty()) << rendered.error;
   int checked = 0;
   for (const PlacedValue& placed : rendered.placement) {
@@ -151,7 +151,7 @@ TEST(PrintedPage, WrapsALongNameOnWordsInsteadOfShrinkingIt) {
   FieldMap fields;
   fields["PLAT_NAME"] = W("Общество с ограниченной ответственностью «Торговый дом «Волжские мануфактуры»");
   TemporaryFolder folder;
-  const RenderedDocument rendered = RenderToPdf(OfficialTemplate("0401060"), fields, 1, folder / "wrap.pdf");
+  const RenderedDocument rendered = RenderToPdf(OfficialLayout("0401060"), fields, 1, folder / "wrap.pdf");
   const auto name = std::find_if(rendered.placement.begin(), rendered.placement.end(),
                                  [](const PlacedValue& placed) { return placed.code == "PLAT_NAME"; });
   ASSERT_NE(name, rendered.placement.end());
@@ -167,8 +167,8 @@ TEST(PrintedPage, IgnoresNamesTheTemplateDoesNotUse) {
   extended["ZZZ_UNKNOWN"] = std::string(5000, 'y');
   extended["NDS_PR"] = "22";
   TemporaryFolder folder;
-  const RenderedDocument a = RenderToPdf(OfficialTemplate("0401060"), plain, 1, folder / "a.pdf");
-  const RenderedDocument b = RenderToPdf(OfficialTemplate("0401060"), extended, 1, folder / "b.pdf");
+  const RenderedDocument a = RenderToPdf(OfficialLayout("0401060"), plain, 1, folder / "a.pdf");
+  const RenderedDocument b = RenderToPdf(OfficialLayout("0401060"), extended, 1, folder / "b.pdf");
   ASSERT_EQ(a.placement.size(), b.placement.size());
   for (std::size_t i = 0; i < a.placement.size(); ++i) {
     EXPECT_EQ(a.placement[i].code, b.placement[i].code);
@@ -183,7 +183,7 @@ TEST(PrintJob, PrintsOnePagePerCopyUnderTheDocumentTitleWithFontsEmbedded) {
   for (int copies : {1, 3}) {
     const auto pdf = folder / ("copies" + std::to_string(copies) + ".pdf");
     const RenderedDocument rendered =
-        RenderToPdf(OfficialTemplate("0401060"), order.fields, copies, pdf, W("Платежное поручение315"));
+        RenderToPdf(OfficialLayout("0401060"), order.fields, copies, pdf, W("Платежное поручение315"));
     EXPECT_EQ(rendered.pages, copies);
     EXPECT_EQ(PdfPageCount(pdf), copies);
     if (copies == 3) {
@@ -215,7 +215,7 @@ TEST(PrintJob, RunsOnAPrinterDeviceToo) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString((folder / "printer.pdf").string()));
   KymPrintingLibrary library;
-  const auto form = library.OpenForm(OfficialTemplate("0401061").string());
+  const auto form = library.OpenForm(OfficialLayout("0401061").string());
   ASSERT_NE(form, 0) << library.LastError();
   library.SetFormData(form, {"PLAT_INN"}, {"7719876543"});
   {

@@ -69,17 +69,17 @@ bool Overlap(const KymRect& a, const KymRect& b) {
          std::min(a.Bottom(), b.Bottom()) - std::max(a.y, b.y) > kEpsilon;
 }
 
-class OfficialTemplate : public ::testing::TestWithParam<OfficialForm> {
+class OfficialLayout : public ::testing::TestWithParam<OfficialForm> {
  protected:
   void SetUp() override {
-    KymParseResult parsed = LoadKymTemplate(::OfficialTemplate(GetParam().id));
+    KymParseResult parsed = LoadKymLayout(::OfficialLayout(GetParam().id));
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     form_ = std::move(*parsed.form);
   }
   KymLayout form_;
 };
 
-TEST_P(OfficialTemplate, IsAnA4PortraitSheetWithTheFormBetweenX20AndX200) {
+TEST_P(OfficialLayout, IsAnA4PortraitSheetWithTheFormBetweenX20AndX200) {
   EXPECT_DOUBLE_EQ(form_.page.width, 210);
   EXPECT_DOUBLE_EQ(form_.page.height, 297);
   EXPECT_FALSE(form_.page.landscape);
@@ -87,7 +87,7 @@ TEST_P(OfficialTemplate, IsAnA4PortraitSheetWithTheFormBetweenX20AndX200) {
   EXPECT_DOUBLE_EQ(form_.page.marginRight, 10);
 }
 
-TEST_P(OfficialTemplate, KeepsEveryLineBoxCaptionAndCellInsideTheFormArea) {
+TEST_P(OfficialLayout, KeepsEveryLineBoxCaptionAndCellInsideTheFormArea) {
   const KymRect area = form_.page.FormArea();
   for (const KymLine& line : form_.lines) {
     const KymRect span{std::min(line.x1, line.x2), std::min(line.y1, line.y2), std::abs(line.x2 - line.x1),
@@ -100,7 +100,7 @@ TEST_P(OfficialTemplate, KeepsEveryLineBoxCaptionAndCellInsideTheFormArea) {
   for (const KymField& field : form_.fields) EXPECT_TRUE(Inside(field.rect, area)) << field.code;
 }
 
-TEST_P(OfficialTemplate, HasEachFieldCodeAndEachRequisiteNumberOnce) {
+TEST_P(OfficialLayout, HasEachFieldCodeAndEachRequisiteNumberOnce) {
   std::map<std::string, int> codes;
   for (const KymField& field : form_.fields) {
     ++codes[field.code];
@@ -115,7 +115,7 @@ TEST_P(OfficialTemplate, HasEachFieldCodeAndEachRequisiteNumberOnce) {
   for (const auto& [ref, count] : refs) EXPECT_EQ(count, 1) << "requisite " << ref;
 }
 
-TEST_P(OfficialTemplate, PutsEveryRequisiteInItsNumberedCell) {
+TEST_P(OfficialLayout, PutsEveryRequisiteInItsNumberedCell) {
   std::map<std::string, const KymField*> fieldsByRef;
   std::set<std::string> captionRefs;
   for (const KymField& field : form_.fields) fieldsByRef[field.ref] = &field;
@@ -139,13 +139,13 @@ TEST_P(OfficialTemplate, PutsEveryRequisiteInItsNumberedCell) {
   EXPECT_EQ(actualCodes, expectedCodes);
 }
 
-TEST_P(OfficialTemplate, ShowsTheCaptionsOfTheOfficialForm) {
+TEST_P(OfficialLayout, ShowsTheCaptionsOfTheOfficialForm) {
   std::set<std::string> captions;
   for (const KymText& text : form_.texts) captions.insert(text.content);
   for (const char* caption : GetParam().captions) EXPECT_TRUE(captions.contains(caption)) << caption;
 }
 
-TEST_P(OfficialTemplate, LetsNoValueCellOverlapAnotherCellOrACaption) {
+TEST_P(OfficialLayout, LetsNoValueCellOverlapAnotherCellOrACaption) {
   for (std::size_t i = 0; i < form_.fields.size(); ++i) {
     for (std::size_t j = i + 1; j < form_.fields.size(); ++j)
       EXPECT_FALSE(Overlap(form_.fields[i].rect, form_.fields[j].rect))
@@ -156,7 +156,7 @@ TEST_P(OfficialTemplate, LetsNoValueCellOverlapAnotherCellOrACaption) {
   }
 }
 
-TEST_P(OfficialTemplate, FormatsSumsAndDatesAndUsesTheLiberationFonts) {
+TEST_P(OfficialLayout, FormatsSumsAndDatesAndUsesTheLiberationFonts) {
   for (const KymField& field : form_.fields) {
     const KymFormat expected = field.code == "SUM_NUMB" ? KymFormat::Sum
                                // The acceptance term is a number of days.
@@ -169,14 +169,14 @@ TEST_P(OfficialTemplate, FormatsSumsAndDatesAndUsesTheLiberationFonts) {
     EXPECT_TRUE(font.family == "Liberation Sans" || font.family == "Liberation Serif") << font.family;
 }
 
-TEST_P(OfficialTemplate, NeverSetsAValueBelowSevenPoints) {
+TEST_P(OfficialLayout, NeverSetsAValueBelowSevenPoints) {
   for (const KymField& field : form_.fields) {
     EXPECT_GE(field.minSize, 7) << field.code;
     EXPECT_GE(form_.fonts[static_cast<std::size_t>(field.style.font)].size, 7) << field.code;
   }
 }
 
-TEST_P(OfficialTemplate, PutsThePaymentQrCodeOnlyOnTheRequestWhereTheBlankHoldsNothing) {
+TEST_P(OfficialLayout, PutsThePaymentQrCodeOnlyOnTheRequestWhereTheBlankHoldsNothing) {
   if (std::string_view(GetParam().id) == "0401060") {
     EXPECT_TRUE(form_.matrices.empty());
     return;
@@ -200,7 +200,7 @@ TEST_P(OfficialTemplate, PutsThePaymentQrCodeOnlyOnTheRequestWhereTheBlankHoldsN
   for (const KymField& field : form_.fields) EXPECT_FALSE(Overlap(zone, field.rect)) << field.code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, OfficialTemplate, ::testing::ValuesIn(OfficialForms()),
+INSTANTIATE_TEST_SUITE_P(Forms, OfficialLayout, ::testing::ValuesIn(OfficialForms()),
                          [](const auto& info) { return std::string("form") + info.param.id; });
 
 }  // namespace

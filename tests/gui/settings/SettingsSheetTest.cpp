@@ -714,14 +714,14 @@ const SettingsPageTable* const kAllTables[] = {&GeneralSettingsPage::kTable, &Or
 const std::set<std::pair<int, int>> kDigitsOnlyTexts = {
     {141, 1029}, {143, 1028}, {143, 1030}, {143, 1032}, {143, 1033}};
 
-TEST(SettingsPageTemplates, EveryRowHasItsControlAndEveryInputControlARow) {
+TEST(SettingsPageLayouts, EveryRowHasItsControlAndEveryInputControlARow) {
   for (const SettingsPageTable* table : kAllTables) {
-    const auto loaded = LoadDialogTemplate(table->templateId);
+    const auto loaded = LoadDialogLayout(table->templateId);
     ASSERT_TRUE(loaded.dialog) << table->templateId << ": " << loaded.error.toStdString();
     std::set<int> rowControls;
     for (const SettingRow& row : table->rows) {
       rowControls.insert(row.controlId);
-      const ControlTemplate* control = loaded.dialog->FindControl(row.controlId);
+      const ControlLayout* control = loaded.dialog->FindControl(row.controlId);
       ASSERT_NE(control, nullptr) << table->templateId << " lacks " << row.controlId;
       const bool isCheckBox = row.kind == SettingKind::CheckBox;
       const ControlKind kind = isCheckBox                           ? ControlKind::CheckBox
@@ -737,7 +737,7 @@ TEST(SettingsPageTemplates, EveryRowHasItsControlAndEveryInputControlARow) {
         EXPECT_EQ(control->Has(kStyleMultiLine), multiLine) << table->templateId << " " << row.key;
       }
     }
-    for (const ControlTemplate& control : loaded.dialog->controls) {
+    for (const ControlLayout& control : loaded.dialog->controls) {
       if (control.TakesFocus()) {
         EXPECT_TRUE(rowControls.count(control.id)) << table->templateId << " " << control.id;
       }
@@ -752,7 +752,7 @@ struct ControlText {
   const char* text;
 };
 
-TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
+TEST(SettingsPageLayouts, ControlsCarryTheProgramsTexts) {
   const char* const kSavePayer = "Сохранять реквизиты \"Плательщика\" в справочнике";
   const char* const kSavePayerBank = "Сохранять реквизиты \"Банка Плательщика\" в справочнике";
   const char* const kSaveRecipient = "Сохранять реквизиты \"Получателя\" в справочнике";
@@ -785,16 +785,16 @@ TEST(SettingsPageTemplates, ControlsCarryTheProgramsTexts) {
       {143, 1024, "Проставлять реквизиты банка \"Получателя\" при создании нового документа"},
   };
   for (const ControlText& c : cases) {
-    const auto loaded = LoadDialogTemplate(c.templateId);
+    const auto loaded = LoadDialogLayout(c.templateId);
     ASSERT_TRUE(loaded.dialog) << c.templateId;
-    const ControlTemplate* control = loaded.dialog->FindControl(c.control);
+    const ControlLayout* control = loaded.dialog->FindControl(c.control);
     ASSERT_NE(control, nullptr) << c.templateId << " " << c.control;
     EXPECT_EQ(control->text, QString::fromUtf8(c.text)) << c.templateId << " " << c.control;
   }
 }
 
 // The units after the number edits, and the labels of the requisite edits, in reading order.
-TEST(SettingsPageTemplates, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
+TEST(SettingsPageLayouts, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
   const std::pair<int, QStringList> cases[] = {
       {135, {"копий", "дней"}},
       {140, {"дней", "дней", "%\""}},
@@ -803,7 +803,7 @@ TEST(SettingsPageTemplates, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
       {143, {"ИНН", "Сч. N", "БИК", "Сч. N"}},
   };
   for (const auto& [id, expected] : cases) {
-    const auto loaded = LoadDialogTemplate(id);
+    const auto loaded = LoadDialogLayout(id);
     ASSERT_TRUE(loaded.dialog) << id;
     QStringList labels;
     const auto& controls = loaded.dialog->controls;
@@ -833,12 +833,12 @@ class SettingsPageLayoutTest : public ::testing::TestWithParam<const SettingsPag
 
 TEST_P(SettingsPageLayoutTest, EveryTextShowsWholeAndNoControlsOverlap) {
   SettingsPage page(*GetParam(), profile_);
-  page.resize(page.TemplateSize());
+  page.resize(page.LayoutSize());
   const std::vector<QWidget*>& widgets = page.Built().allWidgets;
   ASSERT_FALSE(widgets.empty());
   for (const QWidget* widget : widgets) {
     const QString text = widget->property("text").toString();
-    EXPECT_TRUE(QRect(QPoint(0, 0), page.TemplateSize()).contains(widget->geometry())) << text.toStdString();
+    EXPECT_TRUE(QRect(QPoint(0, 0), page.LayoutSize()).contains(widget->geometry())) << text.toStdString();
     if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
       EXPECT_LE(box->sizeHint().width(), box->width()) << text.toStdString();
     }
