@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/CodePage.h"
+#include "core/Koi8rText.h"
 #include "core/SumLimit.h"
 
 namespace {
@@ -91,15 +92,24 @@ PaymentQrString BuildPaymentQrString(const FieldMap& fields, QrCodePage codePage
       break;
     }
   }
-  std::string text = "ST0001";
-  text += static_cast<char>('0' + static_cast<int>(codePage));
+  std::string text;
   for (const auto& [key, value] : pairs) {
     text += separator;
     text += key;
     text += '=';
     text += value;
   }
-  result.bytes = codePage == QrCodePage::Utf8 ? Cp1251ToUtf8(text) : text;
+  std::optional<std::string> koi8r;
+  if (codePage == QrCodePage::Koi8r) {
+    koi8r = Cp1251ToKoi8r(text);
+    if (!koi8r) codePage = QrCodePage::Windows1251;
+  }
+  result.bytes = "ST0001";
+  result.bytes += static_cast<char>('0' + static_cast<int>(codePage));
+  if (codePage == QrCodePage::Utf8)
+    result.bytes += Cp1251ToUtf8(text);
+  else
+    result.bytes += koi8r ? *koi8r : text;
   return result;
 }
 

@@ -14,6 +14,7 @@
 enum class QrCodePage {
   Windows1251 = 1,  // "ST00011", the code page of the documents themselves
   Utf8 = 2,         // "ST00012"
+  Koi8r = 3,        // "ST00013"
 };
 
 struct PaymentQrString {
@@ -25,6 +26,7 @@ struct PaymentQrString {
 // The payment string of a document's fields (Windows-1251 values). A value's line breaks
 // and tabs become spaces; the separator is "|" unless a value holds it. The string is
 // built even with required fields missing, which the caller shows instead of a code.
+// A text KOI8-R cannot hold is written in Windows-1251 instead.
 PaymentQrString BuildPaymentQrString(const FieldMap& fields, QrCodePage codePage = QrCodePage::Windows1251);
 
 // "1000-05" -> 100005 kopecks; nullopt for an empty or zero sum or one that is not a sum.

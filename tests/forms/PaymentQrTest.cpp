@@ -43,6 +43,8 @@ TEST(PaymentQrString, IsThePublishedStringInWindows1251AndInUtf8) {
   EXPECT_EQ(cp1251.bytes, Vector("ofstudio_tanc_peterburg_cp1251.bin")) << "windows-1251 is the default";
   const PaymentQrString utf8 = BuildPaymentQrString(DancingPetersburg(), QrCodePage::Utf8);
   EXPECT_EQ(utf8.bytes, Vector("ofstudio_tanc_peterburg_utf8.txt"));
+  EXPECT_EQ(BuildPaymentQrString(DancingPetersburg(), QrCodePage::Koi8r).bytes,
+            Vector("ofstudio_tanc_peterburg_koi8r.bin"));
 }
 
 TEST(PaymentQrString, WithOnlyTheRequiredFieldsHasOnlyThem) {
