@@ -14,6 +14,7 @@
 #include "documents/DirectJournalRecorder.h"
 #include "documents/DocumentService.h"
 #include "program/ProgramCommandLine.h"
+#include "commands/QrPaymentCommand.h"
 #include "core/Settings.h"
 
 namespace {
@@ -45,6 +46,13 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
     return RunImportCommand(places, profile, RawPath(parser.value(import_), argc, argv),
                             RawPath(parser.value(to_), argc, argv), out,
                             errors);
+  }
+  if (parser.isSet(fromQr_)) {
+    if (!parser.isSet(to_) || documents.empty()) {
+      errors << "vyr --from-qr: " << Cp1251ToUtf8("укажите файлы и папку: --from-qr ФАЙЛ... --to ПАПКА"_w) << '\n';
+      return kExchangeUnusable;
+    }
+    return RunFromQrCommand(places, documents, RawPath(parser.value(to_), argc, argv), out, errors);
   }
   return std::nullopt;
 }

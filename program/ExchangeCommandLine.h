@@ -2,6 +2,7 @@
 // The exchange with bank clients from the command line:
 //   vyr --export-1c OUT.txt FILE.kyd...   documents checked, then one exchange file written
 //   vyr --import-1c FILE.txt --to DIR     each payment section of the file a document in DIR
+//   vyr --from-qr FILE... --to DIR        each payment QR code of the pictures and PDFs a payment order in DIR
 // Exit 0 when done, 1 when a document has faults (export) or a section could not be read
 // (import), 2 when a file cannot be read or written or is not the format. No display needed.
 
@@ -26,7 +27,7 @@ class QCommandLineParser;
 // executable reads the command line and links none of the journal.
 class ExchangeCommandLine {
  public:
-  // Adds --export-1c, --import-1c and --to to the parser.
+  // Adds --export-1c, --import-1c, --from-qr and --to to the parser.
   explicit ExchangeCommandLine(QCommandLineParser& parser);
   // True for an argument that asks for one of the commands (they run without a display).
   static bool Wants(const char* argument);
@@ -45,6 +46,7 @@ class ExchangeCommandLine {
  private:
   QCommandLineOption export_;
   QCommandLineOption import_;
+  QCommandLineOption fromQr_;
   QCommandLineOption to_;
 };
 

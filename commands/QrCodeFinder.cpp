@@ -1,0 +1,90 @@
+#include "commands/QrCodeFinder.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QBuffer>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <poppler-qt6.h>
+
+#include "core/CodePage.h"
+#include "qt/QtText.h"
+
+namespace {
+
+std::vector<std::string> Decode(const QImage& gray) {
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setTryDownscale(true);
+  hints.setMaxNumberOfSymbols(32);
+  const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                              static_cast<int>(gray.bytesPerLine()));
+  std::vector<std::string> codes;
+  for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+    if (!result.isValid()) continue;
+    std::string bytes(result.bytes().begin(), result.bytes().end());
+    if (std::find(codes.begin(), codes.end(), bytes) == codes.end()) codes.push_back(std::move(bytes));
+  }
+  return codes;
+}
+
+}  // namespace
+
+std::vector<std::string> QrCodeFinder::InImage(const QImage& image) {
+  if (image.isNull()) return {};
+  QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+  std::vector<std::string> codes = Decode(gray);
+  // A small code (a photographed corner, a thumbnail): the same picture twice as large.
+  if (codes.empty() && std::max(gray.width(), gray.height()) < 1600)
+    codes = Decode(gray.scaled(gray.width() * 2, gray.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return codes;
+}
+
+QrCodeFinder::Search QrCodeFinder::InPdf(const QByteArray& bytes) {
+  Search search;
+  // A damaged file is told in the search's error, not by the library on stderr.
+  Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+  const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+  if (!document || document->isLocked()) {
+    search.error = std::string("PDF-файл поврежден или защищен паролем"_w);
+    return search;
+  }
+  document->setRenderHint(Poppler::Document::Antialiasing, true);
+  document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+  for (int i = 0; i < document->numPages(); ++i) {
+    const std::unique_ptr<Poppler::Page> page = document->page(i);
+    if (!page) continue;
+    for (std::string& code : InImage(page->renderToImage(kPdfDpi, kPdfDpi)))
+      search.codes.push_back({i + 1, std::move(code)});
+  }
+  return search;
+}
+
+QrCodeFinder::Search QrCodeFinder::InFile(const std::filesystem::path& file) {
+  Search search;
+  QFile input(FromFilePath(file));
+  if (!input.open(QIODevice::ReadOnly)) {
+    search.error = std::string("Не удалось открыть файл"_w);
+    return search;
+  }
+  const QByteArray bytes = input.readAll();
+  if (bytes.startsWith("%PDF-")) return InPdf(bytes);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    search.error = std::string("Файл не картинка и не PDF"_w);
+    return search;
+  }
+  for (std::string& code : InImage(image)) search.codes.push_back({0, std::move(code)});
+  return search;
+}
