@@ -23,6 +23,7 @@
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
 #include "gui/desktop/ShellOpenRequests.h"
+#include "gui/qr/QrPaymentCommands.h"
 #include "core/Settings.h"
 #include "core/SupportLibrary.h"
 
@@ -36,6 +37,7 @@ constexpr int kRecentFileCount = 4;
 // there were local files at all.
 struct DraggedFiles {
   fs::path document;
+  fs::path qrPayment;  // the first picture or PDF: a payment QR code to read
   bool anyFile = false;
 };
 
@@ -45,6 +47,7 @@ DraggedFiles DraggedFile(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
     dragged.anyFile = true;
+    if (dragged.qrPayment.empty() && IsQrPaymentFile(url.toLocalFile())) dragged.qrPayment = ToFilePath(url.toLocalFile());
     if (url.toLocalFile().endsWith(QStringLiteral(".kyd"), Qt::CaseInsensitive)) {
       dragged.document = ToFilePath(url.toLocalFile());
       break;
@@ -72,10 +75,16 @@ class FileDropFilter : public QObject {
     auto* drop = static_cast<QDropEvent*>(event);
     const DraggedFiles dragged = DraggedFile(drop->mimeData());
     if (!dragged.anyFile) return false;
+    if (dragged.document.empty() && !dragged.qrPayment.empty()) {
+      drop->acceptProposedAction();
+      if (type == QEvent::Drop)
+        QTimer::singleShot(0, &frame_, [frame = &frame_, file = dragged.qrPayment] { PayByQrCodeOfFile(*frame, file); });
+      return true;
+    }
     if (dragged.document.empty()) {
       // Other files are neither opened nor typed into a field as their names.
       drop->ignore();
-      if (type == QEvent::Drop) frame_.ShowStatusMessage(QStringLiteral("Открываются только файлы документов (*.kyd)"));
+      if (type == QEvent::Drop) frame_.ShowStatusMessage(QStringLiteral("Открываются файлы документов (*.kyd), а картинки и PDF — для оплаты по QR-коду"));
       return true;
     }
     const fs::path file = dragged.document;

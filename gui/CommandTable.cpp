@@ -44,6 +44,8 @@ constexpr CommandRow kRows[] = {
   {kLoadStatementCommand, kFile, nullptr, "Загрузить выписк&у...", {}, false,
    "Загрузить выписку банка: проверить остатки и отметить исполненные поручения в журнале\nЗагрузить выписку",
    nullptr},
+  {kPayByQrCommand, kFile, nullptr, "Оплатить по &QR-коду...", {}, false,
+   "Новое платежное поручение по QR-коду оплаты картинки или PDF-файла\nОплатить по QR-коду", nullptr},
   {kRecentFilePlaceholder, kFile, nullptr, "Последние документы", {}, false,
    "Открытие этого документа", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -118,7 +120,7 @@ constexpr CommandRow kRows[] = {
 
 constexpr int kMenuOrder[] = {
   57600, kCreateFromSampleCommand, 57601, 57603, 57604, 32831, kSeparator, 57607, 57609, 57606, kSeparator, 32860,
-  kSeparator, kExportToBankCommand, kImportFromBankCommand, kLoadStatementCommand, kSeparator,
+  kSeparator, kExportToBankCommand, kImportFromBankCommand, kLoadStatementCommand, kPayByQrCommand, kSeparator,
   kRecentFilePlaceholder, kSeparator, 57665,
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773, 32861, kJournalPaneCommand, kSeparator, kZoomIn, kZoomOut, kZoomReset,

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "gui/service/BankImportDialog.h"
+#include "gui/qr/QrPaymentCommands.h"
 #include "gui/help/AboutDialog.h"
 #include "gui/MainWindow.h"
 #include "gui/vocab/VocabularyPane.h"
@@ -144,11 +145,13 @@ void MainWindowCommands::ConnectHandlers() {
       {kExportToBankCommand, [&frame] { ExportActiveDocumentToBank(frame); }},
       {kImportFromBankCommand, [&frame] { ImportDocumentsFromBank(frame); }},
       {kLoadStatementCommand, [&frame] { LoadStatementFromWindow(frame); }},
+      {kPayByQrCommand, [&frame] { PayByQrCode(frame); }},
       {57665, [&frame] { frame.close(); }},
       {57643, [] { SendToFocusedWidget("undo"); }},
       {57635, [] { SendToFocusedWidget("cut"); }},
       {57634, [] { SendToFocusedWidget("copy"); }},
-      {57637, [] { SendToFocusedWidget("paste"); }},
+      // A picture or a payment string in the clipboard is a payment to make, not text.
+      {57637, [&frame] { if (!PayByQrCodeOfClipboard(frame)) SendToFocusedWidget("paste"); }},
       {59392, [this] { toolBar_->setVisible(Action(59392)->isChecked()); UpdateStates(); }},
       {59393, [this] { statusBar_->setVisible(Action(59393)->isChecked()); UpdateStates(); }},
       {32773, [this, &frame] { frame.ToggleVocabularyPane(); UpdateStates(); }},

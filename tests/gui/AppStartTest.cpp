@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -26,6 +29,9 @@
 #include "store/DocumentFile.h"
 #include "gui/help/HelpViewer.h"
 #include "tests/common/ModalDialogs.h"
+#include "tests/common/QrPictures.h"
+#include "gui/widgets/WarningDialog.h"
+#include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
 #include "tests/common/TestText.h"
@@ -225,8 +231,8 @@ TEST_F(AppStartTest, AFileDroppedOnAnEditControlIsOpenedNotTyped) {
 }
 
 TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
-  const fs::path picture = folders_.folder / "scan.jpg";
-  WriteBytes(picture, "\xff\xd8\xff\xe0 not a document");
+  const fs::path picture = folders_.folder / "letter.odt";
+  WriteBytes(picture, "PK\x03\x04 not a document");
   MainWindow& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
@@ -234,6 +240,40 @@ TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
   QTest::qWait(20);
   EXPECT_TRUE(frame.Document().GetPathName().empty());
   EXPECT_EQ(target->text(), QString()) << "the file's name is not typed into the field";
+}
+
+// A PDF with a payment QR code dropped on a field: a new payment order of the code, checked,
+// not saved; the file's name is not typed.
+TEST_F(AppStartTest, ADroppedPdfWithAPaymentCodeBecomesANewPaymentOrder) {
+  std::error_code error;
+  const std::string code =
+      ReadWholeFile(fs::path(VYR_TEST_DATA_DIR) / "forms" / "qr" / "ofstudio_tanc_peterburg_utf8.txt", error).value();
+  const fs::path file = folders_.folder / "invoice.pdf";
+  {
+    QPdfWriter writer(FromFilePath(file));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    painter.drawImage(QPoint(300, 300), QrCodePicture(code, 5));
+  }
+  MainWindow& frame = Start();
+  auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
+  ASSERT_NE(target, nullptr);
+  bool checked = false;
+  OnNextModal<WarningDialog>([&checked](WarningDialog* dialog) {
+    checked = true;
+    dialog->reject();
+  });
+  const DropAnswer answer = DropFile(target, file);
+  EXPECT_TRUE(answer.dragTaken);
+  EXPECT_TRUE(answer.dropTaken);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, 3000)) << "the check ran";
+  const FieldMap& fields = frame.GetActiveForm()->Store();
+  EXPECT_EQ(FieldValue(fields, "POLU_INN"), "7802532605");
+  EXPECT_EQ(FieldValue(fields, "SUM_NUMB"), "2250-00");
+  EXPECT_TRUE(frame.Document().GetPathName().empty());
+  EXPECT_TRUE(frame.Document().IsModified());
+  EXPECT_FALSE(frame.GetActiveForm()->ControlText(kNumberControl).find("invoice") != std::string::npos);
+  frame.Document().SetModifiedFlag(false);
 }
 
 TEST_F(AppStartTest, ADroppedFileWaitsForTheAnswerAboutTheChangedDocument) {

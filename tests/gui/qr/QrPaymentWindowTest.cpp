@@ -1,0 +1,151 @@
+// «Файл → Оплатить по QR-коду...» and Ctrl+V with a payment in the clipboard (a dropped PDF
+// is in AppStartTest, where the window takes drops): each makes a new payment order of the code, checks it and saves nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "core/FileAccess.h"
+#include "gui/CommandTable.h"
+#include "gui/MainWindow.h"
+#include "gui/MainWindowCommands.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
+#include "gui/qr/QrPaymentCommands.h"
+#include "gui/widgets/WarningDialog.h"
+#include "qt/QtText.h"
+#include "tests/common/FixedClock.h"
+#include "tests/common/ModalDialogs.h"
+#include "tests/common/QrPictures.h"
+#include "tests/common/TestText.h"
+#include "tests/gui/AppTestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Sample(const char* name) {
+  std::error_code error;
+  return ReadWholeFile(fs::path(VYR_TEST_DATA_DIR) / "forms" / "qr" / name, error).value_or("");
+}
+
+class QrPaymentWindowTest : public ::testing::Test {
+ protected:
+  const FixedClock clock_{2, 1, 2027};
+
+  void SetUp() override {
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+                                          folders_.ReadSingleTaxPaymentRules());
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    SetQrFileChooser([this](QWidget*) {
+      ++asked_;
+      return answer_;
+    });
+  }
+  void TearDown() override {
+    SetQrFileChooser({});
+    frame_->Document().SetModifiedFlag(false);
+  }
+
+  // The check's list, closed, once it shows; what it said.
+  void CatchTheCheck() {
+    shown_.clear();
+    checked_ = false;
+    OnNextModal<WarningDialog>([this](WarningDialog* dialog) {
+      shown_ = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+      checked_ = true;
+      dialog->reject();
+    });
+  }
+  std::string Field(const char* code) const {
+    FormView* form = frame_->GetActiveForm();
+    return form ? FieldValue(form->Store(), code) : std::string();
+  }
+  // The order of the published example is in the window, changed and not saved.
+  void ExpectTheExampleOrder() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return checked_; }, 3000)) << "the check ran";
+    ASSERT_NE(frame_->GetActiveForm(), nullptr);
+    EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+    EXPECT_EQ(Field("POLU_NAME"), W("АНО \"Танцующий Петербург\""));
+    EXPECT_EQ(Field("POLU_INN"), "7802532605");
+    EXPECT_EQ(Field("POLU_ACC"), "40703810990200000032");
+    EXPECT_EQ(Field("BPOL_BIC"), "044030790");
+    EXPECT_EQ(Field("NDS"), W("Оплата за участие в Swing & Snow 2022 REG 6821320/1106"));
+    EXPECT_EQ(Field("SUM_NUMB"), "2250-00");
+    EXPECT_TRUE(frame_->Document().GetPathName().empty()) << "nothing is saved";
+    EXPECT_TRUE(frame_->Document().IsModified());
+  }
+
+  AppTestFolders folders_;
+  std::unique_ptr<MainWindow> frame_;
+  QString answer_;
+  int asked_ = 0;
+  QString shown_;
+  bool checked_ = false;
+};
+
+TEST_F(QrPaymentWindowTest, TheMenuCommandReadsTheChosenPicture) {
+  const fs::path file = folders_.folder / "invoice.png";
+  ASSERT_TRUE(QrCodePicture(Sample("ofstudio_tanc_peterburg_cp1251.bin"), 4).save(FromFilePath(file)));
+  answer_ = FromFilePath(file);
+  CatchTheCheck();
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  EXPECT_EQ(asked_, 1);
+  ExpectTheExampleOrder();
+}
+
+TEST_F(QrPaymentWindowTest, APictureWithoutACodeIsToldAndTheDocumentStays) {
+  const fs::path file = folders_.folder / "blank.png";
+  ASSERT_TRUE(PageWith(300, 300, {}).save(FromFilePath(file)));
+  answer_ = FromFilePath(file);
+  QString told;
+  OnNextModal<QMessageBox>([&told](QMessageBox* box) {
+    told = box->text();
+    box->accept();
+  });
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  EXPECT_TRUE(told.contains(QStringLiteral("не найден QR-код"))) << told.toStdString();
+  EXPECT_FALSE(frame_->Document().IsModified());
+}
+
+TEST_F(QrPaymentWindowTest, CtrlVOnTheFormTakesAPaymentStringOrAPictureFromTheClipboard) {
+  auto* field = qobject_cast<QLineEdit*>(frame_->GetActiveForm()->findChild<QLineEdit*>());
+  ASSERT_NE(field, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "text" : "picture");
+    frame_->Document().SetModifiedFlag(false);
+    frame_->Document().DoFileNew();
+    if (round == 0)
+      QApplication::clipboard()->setText(QString::fromStdString(Sample("ofstudio_tanc_peterburg_utf8.txt")));
+    else
+      QApplication::clipboard()->setImage(QrCodePicture(Sample("ofstudio_tanc_peterburg_koi8r.bin"), 4));
+    EXPECT_TRUE(HoldsQrPayment(QApplication::clipboard()->mimeData()));
+    field = frame_->GetActiveForm()->findChild<QLineEdit*>();
+    // The window is active again once the check's list of the round before is closed.
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    field->setFocus();
+    CatchTheCheck();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ExpectTheExampleOrder();
+  }
+  // Other text is pasted into the field as before.
+  frame_->Document().SetModifiedFlag(false);
+  frame_->Document().DoFileNew();
+  QApplication::clipboard()->setText(QStringLiteral("315"));
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  field = frame_->GetActiveForm()->findChild<QLineEdit*>();
+  field->setFocus();
+  field->clear();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("315"));
+}
+
+}  // namespace
