@@ -7,6 +7,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include <poppler-qt6.h>
@@ -34,6 +35,28 @@ std::vector<std::string> Decode(const QImage& gray) {
   return codes;
 }
 
+// The grays of a pale print or a dim photograph spread over the whole range: the darkest
+// hundredth black, the lightest white.
+QImage Stretched(const QImage& gray) {
+  std::array<std::size_t, 256> counts{};
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* line = gray.constScanLine(y);
+    for (int x = 0; x < gray.width(); ++x) ++counts[line[x]];
+  }
+  const std::size_t pixels = static_cast<std::size_t>(gray.width()) * gray.height(), cut = pixels / 100;
+  int low = 0, high = 255;
+  for (std::size_t seen = 0; low < 255 && (seen += counts[low]) <= cut;) ++low;
+  for (std::size_t seen = 0; high > 0 && (seen += counts[high]) <= cut;) --high;
+  if (high - low < 8 || (low < 16 && high > 239)) return {};
+  QImage stretched = gray.copy();
+  for (int y = 0; y < stretched.height(); ++y) {
+    uchar* line = stretched.scanLine(y);
+    for (int x = 0; x < stretched.width(); ++x)
+      line[x] = static_cast<uchar>(std::clamp((line[x] - low) * 255 / (high - low), 0, 255));
+  }
+  return stretched;
+}
+
 }  // namespace
 
 std::vector<std::string> QrCodeFinder::InImage(const QImage& image) {
@@ -43,6 +66,8 @@ std::vector<std::string> QrCodeFinder::InImage(const QImage& image) {
   // A small code (a photographed corner, a thumbnail): the same picture twice as large.
   if (codes.empty() && std::max(gray.width(), gray.height()) < 1600)
     codes = Decode(gray.scaled(gray.width() * 2, gray.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  if (codes.empty())
+    if (const QImage stretched = Stretched(gray); !stretched.isNull()) codes = Decode(stretched);
   return codes;
 }
 

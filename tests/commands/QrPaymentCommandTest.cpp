@@ -60,6 +60,7 @@ TEST(QrCodeFinder, FindsTheCodeOfHardPictures) {
       {"upside down", Rotated(clean, 180)},
       {"JPEG of quality 20", ThroughJpeg(clean, 20)},
       {"blurred", Blurred(clean, 0.4)},
+      {"pale: gray 180 on gray 210", Pale(clean, 180, 210)},
       {"on a page", PageWith(1240, 1754, {{QPoint(900, 1300), QrCodePicture(kCp1251, 3)}})},
   };
   for (const Case& c : cases) {

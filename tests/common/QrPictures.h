@@ -9,6 +9,8 @@
 #include <QTransform>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/PaymentQr.h"
 
@@ -58,4 +60,14 @@ inline QImage Blurred(const QImage& image, double factor) {
   const QImage small = image.scaled(int(image.width() * factor), int(image.height() * factor), Qt::IgnoreAspectRatio,
                                     Qt::SmoothTransformation);
   return small.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Black and white brought to grays `dark` and `light` (0-255), as a pale print is.
+inline QImage Pale(const QImage& image, int dark, int light) {
+  QImage pale = image.convertToFormat(QImage::Format_Grayscale8);
+  for (int y = 0; y < pale.height(); ++y) {
+    uchar* line = pale.scanLine(y);
+    for (int x = 0; x < pale.width(); ++x) line[x] = static_cast<uchar>(light - (255 - line[x]) * (light - dark) / 255);
+  }
+  return pale;
 }
