@@ -71,4 +71,39 @@ expect "export with an option joined to a name that is not UTF-8" 0 "$vyr" "--ex
 expect "import of a file whose name is not UTF-8" 0 "$vyr" --import-1c "$work/out-$odd.txt" --to "$work/in-$odd"
 [ -f "$work/in-$odd/0401060-315-$(date +%d.%m.%Y).kyd" ] || fail "the import did not write into the folder named: $(ls "$work" | od -c | head -5)"
 
+# vyr --from-qr through the executable: a PDF with the payment code of a published example on
+# its second page (drawn by another QR encoder than the program's), a page without one, a file
+# that is neither a picture nor a PDF, and the folder left out.
+qr="$work/program/forms-qr-sample.txt"
+cp "$(dirname "$0")/../forms/qr/ofstudio_tanc_peterburg_utf8.txt" "$qr"
+env -u LD_PRELOAD /usr/bin/python3 - "$qr" "$work/invoice.pdf" "$work/blank.pdf" <<'PY'
+import sys
+from reportlab.graphics.barcode.qr import QrCodeWidget
+from reportlab.graphics.shapes import Drawing
+from reportlab.graphics import renderPDF
+from reportlab.pdfgen import canvas
+text = open(sys.argv[1], encoding='utf-8').read()
+page = canvas.Canvas(sys.argv[2])
+page.drawString(72, 760, 'Invoice 7')
+page.showPage()
+code = QrCodeWidget(text, barLevel='M')
+drawing = Drawing(160, 160)
+drawing.add(code)
+x0, y0, x1, y1 = code.getBounds()
+drawing.scale(160 / (x1 - x0), 160 / (y1 - y0))
+renderPDF.draw(drawing, page, 360, 80)
+page.showPage()
+page.save()
+blank = canvas.Canvas(sys.argv[3])
+blank.drawString(72, 760, 'No code here')
+blank.showPage()
+blank.save()
+PY
+expect "a payment order from the QR code of a PDF" 0 "$vyr" --from-qr "$work/invoice.pdf" --to "$work/qr"
+grep -q $'invoice.pdf\t2\tАНО "Танцующий Петербург"\t2250-00\t' "$work/out" || fail "--from-qr printed: $(cat "$work/out")"
+[ "$(ls "$work/qr" | grep -c '\.kyd$')" = 1 ] || fail "--from-qr wrote: $(ls "$work/qr")"
+expect "--from-qr with a PDF without a code" 1 "$vyr" --from-qr "$work/invoice.pdf" "$work/blank.pdf" --to "$work/qr"
+expect "--from-qr with a file that is neither a picture nor a PDF" 2 "$vyr" --from-qr "$qr" --to "$work/qr"
+expect "--from-qr without --to" 2 "$vyr" --from-qr "$work/invoice.pdf"
+
 [ "$failures" -eq 0 ]
