@@ -44,8 +44,8 @@ constexpr CommandRow kRows[] = {
   {kLoadStatementCommand, kFile, nullptr, "Загрузить выписк&у...", {}, false,
    "Загрузить выписку банка: проверить остатки и отметить исполненные поручения в журнале\nЗагрузить выписку",
    nullptr},
-  {kPayByQrCommand, kFile, nullptr, "Оплатить по &QR-коду...", {}, false,
-   "Новое платежное поручение по QR-коду оплаты картинки или PDF-файла\nОплатить по QR-коду", nullptr},
+  {kPayByQrCommand, kFile, nullptr, "Оплатить по &QR-коду...", {}, true,
+   "Новое платежное поручение по QR-коду оплаты картинки или PDF-файла\nОплатить по QR-коду", "qr-payment"},
   {kRecentFilePlaceholder, kFile, nullptr, "Последние документы", {}, false,
    "Открытие этого документа", nullptr, CommandState::Disabled},
   // The item promises Ctrl+E, so the key is bound too.
@@ -132,7 +132,7 @@ constexpr int kMenuOrder[] = {
 
 constexpr int kToolBarOrder[] = {
   57600, 57601, 57603, kSeparator, 57635, 57634, 57637, kSeparator, 57607, kSeparator,
-  32830, kSeparator, 32782, kSeparator, 32773, kSeparator, 32786, 32785, kSeparator, 32802, kSeparator,
+  32830, kPayByQrCommand, kSeparator, 32782, kSeparator, 32773, kSeparator, 32786, 32785, kSeparator, 32802, kSeparator,
   57669, 57664,
 };
 // clang-format on

@@ -135,6 +135,7 @@ const std::vector<std::string_view>& ShippedCommandIconNames() {
       "document-new", "document-open",  "document-save",       "edit-cut",               "edit-copy",
       "edit-paste",   "document-print", "document-properties", "accessories-dictionary", "go-previous",
       "go-next",      "accessories-text-editor", "help-contents", "help-about", "tax-payment",
+      "qr-payment",
   };
   return names;
 }

@@ -305,6 +305,22 @@ def tax_payment(c):
     c.fill(rect(8.2, 12.0, 12.0, 12.8), PAPER)
 
 
+def qr_payment(c):
+    # A QR code: its three finder squares and a few modules, over the ruble coin's corner.
+    ink = rgba("#1f2933")
+    c.fill(rect(1, 1, 15, 15), PAPER)
+    for x, y in ((1.5, 1.5), (9.5, 1.5), (1.5, 9.5)):
+        c.fill(rect(x, y, x + 5, y + 5), ink)
+        c.fill(rect(x + 1, y + 1, x + 4, y + 4), PAPER)
+        c.fill(rect(x + 1.8, y + 1.8, x + 3.2, y + 3.2), ink)
+    for x, y in ((9.5, 9.5), (12, 9.5), (10.8, 11), (9.5, 12.5), (13, 12.5), (11.5, 13.5)):
+        c.fill(rect(x, y, x + 1.3, y + 1.3), ink)
+    c.fill(rect(7.3, 1.5, 8.6, 2.8), ink)
+    c.fill(rect(7.3, 4.2, 8.6, 5.5), ink)
+    c.fill(rect(1.5, 7.3, 2.8, 8.6), ink)
+    c.fill(rect(4.2, 7.3, 5.5, 8.6), ink)
+
+
 TOOLBAR_ICONS = {
     "document-new": document_new,
     "document-open": document_open,
@@ -321,6 +337,7 @@ TOOLBAR_ICONS = {
     "help-contents": help_contents,
     "help-about": help_about,
     "tax-payment": tax_payment,
+    "qr-payment": qr_payment,
 }
 
 # ---------------------------------------------------------------- program icon (48 units)

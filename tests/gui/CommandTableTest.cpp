@@ -136,7 +136,7 @@ TEST_F(CommandTableTest, TheMenusAndTheToolBarHoldTheCommandsInTheirOrder) {
   QToolBar* bar = frame_->findChild<QToolBar*>(QStringLiteral("MainToolBar"));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(Layout(bar->actions()),
-            "57600 57601 57603 - 57635 57634 57637 - 57607 - 32830 - 32782 - 32773 - 32786 32785 - 32802 - 57669 57664");
+            "57600 57601 57603 - 57635 57634 57637 - 57607 - 32830 32891 - 32782 - 32773 - 32786 32785 - 32802 - 57669 57664");
   EXPECT_EQ(bar->iconSize(), QSize(16, 16));
   EXPECT_TRUE(bar->isMovable());
   EXPECT_TRUE(bar->isFloatable());
@@ -176,7 +176,7 @@ const CommandCase kCommands[] = {
   {32870, "Вы&грузить в банк...", "", "Проверить документ и выгрузить его в файл для банк-клиента (1CClientBankExchange)", "Выгрузить в банк", nullptr, true, false},
   {32871, "Загрузить &из банка...", "", "Загрузить платежные документы из файла банк-клиента (1CClientBankExchange)", "Загрузить из банка", nullptr, true, false},
   {32890, "Загрузить выписк&у...", "", "Загрузить выписку банка: проверить остатки и отметить исполненные поручения в журнале", "Загрузить выписку", nullptr, true, false},
-  {32891, "Оплатить по &QR-коду...", "", "Новое платежное поручение по QR-коду оплаты картинки или PDF-файла", "Оплатить по QR-коду", nullptr, true, false},
+  {32891, "Оплатить по &QR-коду...", "", "Новое платежное поручение по QR-коду оплаты картинки или PDF-файла", "Оплатить по QR-коду", "qr-payment", true, false},
   {57616, "Последние документы", "", "Открытие этого документа", nullptr, nullptr, false, false},
   {57665, "В&ыход\tCtrl+E", "Ctrl+E", "Выход из программы с предложением сохранить документ", nullptr, nullptr, true, false},
   {57643, "&Отмена\tCtrl+U", "Ctrl+U; Alt+Backspace", "Отмена последнего действия", nullptr, nullptr, true, false},
