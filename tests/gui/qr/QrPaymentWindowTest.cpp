@@ -2,8 +2,11 @@
 // is in AppStartTest, where the window takes drops): each makes a new payment order of the code, checks it and saves nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -98,6 +101,31 @@ TEST_F(QrPaymentWindowTest, TheMenuCommandReadsTheChosenPicture) {
   frame_->Commands().Action(kPayByQrCommand)->trigger();
   EXPECT_EQ(asked_, 1);
   ExpectTheExampleOrder();
+}
+
+TEST_F(QrPaymentWindowTest, APictureWithSeveralCodesOffersEachAndPaysTheChosenOne) {
+  const std::string other = "ST00012|Name=ООО Второй|PersonalAcc=40702810138250123017|BankName=Банк|BIC=044525225|"
+                            "CorrespAcc=30101810400000000225|PayeeINN=7707083893|Sum=500";
+  const fs::path file = folders_.folder / "two.png";
+  ASSERT_TRUE(PageWith(900, 450, {{QPoint(10, 10), QrCodePicture(Sample("ofstudio_tanc_peterburg_utf8.txt"), 4)},
+                                  {QPoint(470, 10), QrCodePicture(other, 4)}})
+                  .save(FromFilePath(file)));
+  answer_ = FromFilePath(file);
+  QStringList offered;
+  OnNextModal<QInputDialog>([&offered](QInputDialog* dialog) {
+    offered = dialog->comboBoxItems();
+    const auto second = std::find_if(offered.begin(), offered.end(),
+                                     [](const QString& item) { return item.contains(QStringLiteral("Второй")); });
+    if (second != offered.end()) dialog->setTextValue(*second);
+    dialog->accept();
+  });
+  CatchTheCheck();
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return checked_; }, 3000));
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_TRUE(offered.filter(QStringLiteral("Танцующий Петербург\", 2250-00")).size() == 1) << offered.join('|').toStdString();
+  EXPECT_EQ(Field("POLU_NAME"), W("ООО Второй"));
+  EXPECT_EQ(Field("SUM_NUMB"), "5-00");
 }
 
 TEST_F(QrPaymentWindowTest, APictureWithoutACodeIsToldAndTheDocumentStays) {
