@@ -24,7 +24,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 PREFIX        ?= /usr/local
 
-.PHONY: all deps configure build run test test-dates bench fuzz fuzz-coverage sanitize clean install deb deb-check
+.PHONY: all deps configure build run run-fresh test test-dates bench fuzz fuzz-coverage sanitize clean install deb deb-check
 
 all: build
 
@@ -49,6 +49,16 @@ build: deps configure
 
 run: build
 	cd $(BUILD_DIR)/vyr && ./vyr
+
+# The program as on a first start: a copy of the build's program folder with the shipped data
+# only (no settings, history, journal, imported directories or counterparties of earlier runs)
+# in a temporary folder, with a settings folder of its own.
+run-fresh: build
+	fresh=$$(mktemp -d) && \
+	for entry in $(BUILD_DIR)/vyr/*; do \
+	  case "$$(basename "$$entry")" in vyr_l.ini | hist | journal | banks | groups | gallery) ;; *) cp -R "$$entry" "$$fresh/" ;; esac; \
+	done && \
+	echo "A first start in $$fresh" && cd "$$fresh" && XDG_CONFIG_HOME="$$fresh/config" ./vyr
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
