@@ -461,7 +461,8 @@ bool OpenReadOnly(SqliteConnection& db, const fs::path& file) {
     ConfigureReading(db);
     int result = SQLITE_OK;
     const auto version = db.QueryInteger("PRAGMA user_version", &result);
-    if (version && *version == JournalSchemaVersion() && db.QueryInteger("SELECT count(*) FROM documents"))
+    if (version && *version >= JournalSchemaOldestReadable() && *version <= JournalSchemaVersion() &&
+        db.QueryInteger("SELECT count(*) FROM documents"))
       return true;
   }
   db.Close();

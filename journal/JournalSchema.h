@@ -15,6 +15,9 @@ struct SchemaStep {
 std::span<const SchemaStep> JournalSchemaSteps();
 // The version the program writes: the last step's.
 int JournalSchemaVersion();
+// The oldest version read as it is where the index cannot be brought up to date (a folder
+// that cannot be written): the steps after it change no rows, only how they are written.
+int JournalSchemaOldestReadable();
 
 // The trigger that takes a deleted document out of the full-text index: a rebuild empties
 // both tables at once without it and puts it back as the schema wrote it.

@@ -8,6 +8,7 @@
 
 #include "core/Clock.h"
 #include "journal/Journal.h"
+#include "journal/JournalSchema.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
 
@@ -194,6 +195,120 @@ TEST_F(JournalTest, SearchFindsTheBeginningsOfWordsInAnyCaseAcrossNamesPurposeIn
     filter.sortBy = JournalColumn::Number;
     EXPECT_EQ(Numbers(journal->Find(filter)), c.numbers) << c.search;
   }
+}
+
+// Each searched text replaced in turn: the search finds the new one and no longer the old,
+// and a later record that changes only the last action leaves the document found.
+TEST_F(JournalTest, TheSearchFollowsEachSearchedTextAndOutlivesALastActionChange) {
+  struct Case {
+    const char* field;
+    const char* before;
+    const char* after;
+    const char* oldWord;
+    const char* newWord;
+  };
+  const Case cases[] = {
+      {"PLAT_NAME", "ООО «Ромашка»", "ООО «Василек»", "ромашка", "василек"},
+      {"PLAT_INN", "7701234567", "7702345678", "7701234567", "7702345678"},
+      {"PLAT_ACC", "40702810900000001111", "40702810900000002222", "40702810900000001111", "40702810900000002222"},
+      {"POLU_NAME", "ООО «Лютик»", "АО «Пион»", "лютик", "пион"},
+      {"POLU_INN", "5260123456", "5261999999", "5260123456", "5261999999"},
+      {"POLU_ACC", "40702810500000076543", "40702810500000099999", "40702810500000076543", "40702810500000099999"},
+      {"NDS", "Аренда офиса", "Поставка цветов", "аренда", "поставка"},
+  };
+  auto journal = OpenJournal();
+  const auto found = [&journal](const char* word) {
+    JournalFilter filter;
+    filter.search = W(word);
+    return Numbers(journal->Find(filter));
+  };
+  const auto has = [](const std::vector<std::string>& numbers, const std::string& number) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string number = std::to_string(++index);
+    const fs::path file = docs_ / (std::string(c.field) + ".kyd");
+    DocumentContent content = Order(number, "01.12.2026", "ООО «Лютик»", "5260123456", "1-00", "Аренда офиса");
+    content.fields["PLAT_ACC"] = "40702810900000001111";
+    content.fields[c.field] = W(c.before);
+    Save(*journal, file, content, JournalAction::Saved, 10 * index);
+    EXPECT_TRUE(has(found(c.oldWord), number)) << c.field;
+    content.fields[c.field] = W(c.after);
+    Save(*journal, file, content, JournalAction::Saved, 10 * index + 1);
+    EXPECT_EQ(found(c.newWord), std::vector<std::string>{number}) << c.field;
+    EXPECT_FALSE(has(found(c.oldWord), number)) << c.field;
+    Save(*journal, file, content, JournalAction::Printed, 10 * index + 2);
+    EXPECT_EQ(found(c.newWord), std::vector<std::string>{number}) << c.field << " after a new last action";
+    EXPECT_FALSE(has(found(c.oldWord), number)) << c.field << " after a new last action";
+  }
+  JournalFilter filter;
+  filter.search = W("пион");
+  const auto rows = journal->Find(filter);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].lastAction, JournalAction::Printed);
+}
+
+// An index written before the full-text row was kept through updates of other columns: the
+// program brings it up to date as it opens it, and from then on a new last action changes the
+// documents row alone while a new purpose is still found.
+TEST_F(JournalTest, AnOlderIndexGetsTheNewUpdateTriggerWhenOpened) {
+  fs::create_directories(place_);
+  const fs::path file = place_ / kJournalDatabaseName;
+  const auto changesOfALastActionUpdate = [&file]() {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const int before = sqlite3_total_changes(db);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE documents SET last_action = last_action + 1, purpose = purpose", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const int changes = sqlite3_total_changes(db) - before;
+    sqlite3_close(db);
+    return changes;
+  };
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const SchemaStep& step : JournalSchemaSteps()) {
+      if (step.version > 2) continue;
+      ASSERT_EQ(sqlite3_exec(db, std::string(step.sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA user_version = 2;"
+                           "INSERT INTO state (key, value) VALUES ('rebuilt', '1');"
+                           "INSERT INTO documents (path, number, purpose, last_action) VALUES ('a.kyd', '7', 'rent', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  ASSERT_GT(changesOfALastActionUpdate(), 1) << "the older trigger rewrites the full-text row";
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  EXPECT_FALSE(journal->ReadOnly());
+  EXPECT_FALSE(journal->NeedsRebuild()) << "the new trigger changes no row";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), JournalSchemaVersion());
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(changesOfALastActionUpdate(), 1) << "only the documents row changes";
+  JournalFilter filter;
+  filter.search = "rent";
+  EXPECT_EQ(Numbers(journal->Find(filter)), std::vector<std::string>{"7"});
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE documents SET purpose = 'lease'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_TRUE(journal->Find(filter).empty());
+  filter.search = "lease";
+  EXPECT_EQ(Numbers(journal->Find(filter)), std::vector<std::string>{"7"});
 }
 
 TEST_F(JournalTest, FiltersSortingPagesTotalsAndDays) {
