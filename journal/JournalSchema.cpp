@@ -99,10 +99,35 @@ BEGIN
 END;
 )sql";
 
+// Documents and their sum per day, kept by triggers: the tree of periods and the totals of
+// the whole journal or of a period are read from here instead of from every document's row.
+// A day without documents has no row.
+constexpr std::string_view kVersion4 = R"sql(
+CREATE TABLE document_days (day INTEGER PRIMARY KEY, count INTEGER NOT NULL, sum INTEGER NOT NULL);
+INSERT INTO document_days (day, count, sum) SELECT day, count(*), sum(sum) FROM documents GROUP BY day;
+CREATE TRIGGER document_days_insert AFTER INSERT ON documents BEGIN
+  INSERT INTO document_days (day, count, sum) VALUES (new.day, 1, new.sum)
+  ON CONFLICT (day) DO UPDATE SET count = count + 1, sum = sum + excluded.sum;
+END;
+CREATE TRIGGER document_days_delete AFTER DELETE ON documents BEGIN
+  UPDATE document_days SET count = count - 1, sum = sum - old.sum WHERE day = old.day;
+  DELETE FROM document_days WHERE day = old.day AND count = 0;
+END;
+CREATE TRIGGER document_days_update AFTER UPDATE OF day, sum ON documents
+WHEN old.day IS NOT new.day OR old.sum IS NOT new.sum
+BEGIN
+  UPDATE document_days SET count = count - 1, sum = sum - old.sum WHERE day = old.day;
+  DELETE FROM document_days WHERE day = old.day AND count = 0;
+  INSERT INTO document_days (day, count, sum) VALUES (new.day, 1, new.sum)
+  ON CONFLICT (day) DO UPDATE SET count = count + 1, sum = sum + excluded.sum;
+END;
+)sql";
+
 constexpr SchemaStep kSteps[] = {
     {1, kVersion1, true},
     {2, kVersion2, false},
     {3, kVersion3, false},
+    {4, kVersion4, false},
 };
 
 }  // namespace
