@@ -239,6 +239,41 @@ void SetControlIcon(QWidget* control, const QIcon& icon) {
   picture->setPixmap(icon.pixmap(chosen, picture->devicePixelRatioF()));
 }
 
+namespace {
+
+double RelativeLuminance(const QColor& colour) {
+  const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+QColor ReadOnlyBackground(const QPalette& palette) {
+  // The window's colour, where a theme makes it close to the fields' own (a light grey
+  // against white) moved on towards the text until the two tell apart at a glance.
+  constexpr double kDistinct = 1.3;
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const QColor text = palette.color(QPalette::Active, QPalette::Text);
+  QColor shade = palette.color(QPalette::Active, QPalette::Window);
+  const bool lightFields = RelativeLuminance(base) > RelativeLuminance(text);
+  for (int step = 0; step < 40 && ContrastRatio(shade, base) < kDistinct; ++step) {
+    // Away from the fields' colour: darker under a light theme, lighter under a dark one.
+    const double f = lightFields ? 0.97 : 1.0;
+    shade = lightFields ? QColor::fromRgbF(static_cast<float>(shade.redF() * f), static_cast<float>(shade.greenF() * f),
+                                           static_cast<float>(shade.blueF() * f))
+                        : QColor::fromRgbF(static_cast<float>(shade.redF() + (text.redF() - shade.redF()) * 0.03),
+                                           static_cast<float>(shade.greenF() + (text.greenF() - shade.greenF()) * 0.03),
+                                           static_cast<float>(shade.blueF() + (text.blueF() - shade.blueF()) * 0.03));
+  }
+  return shade;
+}
+
 void SetEditReadOnly(QWidget* control, bool readOnly) {
   auto* line = qobject_cast<QLineEdit*>(control);
   auto* multi = qobject_cast<QPlainTextEdit*>(control);
@@ -247,6 +282,6 @@ void SetEditReadOnly(QWidget* control, bool readOnly) {
   if (multi) multi->setReadOnly(readOnly);
   QPalette palette = control->palette();
   const QPalette standard = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
-  palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+  palette.setColor(QPalette::Base, readOnly ? ReadOnlyBackground(standard) : standard.color(QPalette::Base));
   control->setPalette(palette);
 }
