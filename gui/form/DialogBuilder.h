@@ -52,6 +52,17 @@ void SetInputLimit(QWidget* control, int maxLength);
 // control (scaled down only when none fits). Does nothing for other controls.
 void SetControlIcon(QWidget* control, const QIcon& icon);
 
+// Makes each caption of the dialog the buddy of the field it names (the one right of it on
+// its line, or just under it): Alt with its underlined letter goes to the field, and a
+// screen reader reads the caption as the field's name.
+// A field with no caption of its own is named for assistive technology by the texts
+// beside it, by the check box that heads its block or by the dialog's caption.
+void TieCaptionsToFields(const DialogLayout& dialog, BuiltDialog& built);
+
+// The texts on a field's line: the caption, check box or button left of it and a label
+// right of it ("В том числе НДС, %"); empty when there are none.
+QString TextsBeside(const DialogLayout& dialog, const ControlLayout& field);
+
 // Makes a built edit read-only or editable; read-only edits get the background of
 // ReadOnlyBackground, so a locked block is seen at a glance. Does nothing for other controls.
 void SetEditReadOnly(QWidget* control, bool readOnly);
