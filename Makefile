@@ -18,7 +18,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libexpat1-dev libzip-dev \
             libsqlite3-dev \
             libqrencode-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
-            gtk-update-icon-cache
+            gtk-update-icon-cache \
+            dbus-daemon at-spi2-core python3-pyatspi
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -233,6 +233,16 @@ void TieCaptionsToFields(const DialogLayout& dialog, BuiltDialog& built) {
     if (name.isEmpty()) name = dialog.caption;
     built.allWidgets[i]->setAccessibleName(name);
   }
+  // A list one can type into: its edit is named as the list.
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* box = qobject_cast<QComboBox*>(built.allWidgets[i]);
+    if (!box || !box->lineEdit()) continue;
+    QString name = box->accessibleName();
+    for (std::size_t k = 0; name.isEmpty() && k < count; ++k)
+      if (auto* caption = qobject_cast<QLabel*>(built.allWidgets[k]); caption && caption->buddy() == box)
+        name = caption->text().remove(QLatin1Char('&'));
+    box->lineEdit()->setAccessibleName(name);
+  }
 }
 
 BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalReporter report) {

@@ -147,7 +147,11 @@ void FormView::NameFieldControls() {
       control->setAccessibleName(part.isEmpty() ? name : name + QStringLiteral(": ") + part);
       QStringList takes;
       QWidget* edit = control;
-      if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) edit = box->lineEdit();
+      // A list one can type into: its edit carries the name too.
+      if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) {
+        edit = box->lineEdit();
+        edit->setAccessibleName(control->accessibleName());
+      }
       std::optional<InputRule> rule;
       if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         if (auto* validator = qobject_cast<const EntryValidator*>(line->validator())) rule = validator->Rule();

@@ -61,8 +61,6 @@ class AccessibilityTest : public ::testing::Test {
     QStringList unnamed;
     for (QWidget* widget : frame_->findChildren<QWidget*>()) {
       if (!widget->isVisibleTo(frame_.get()) || !(widget->focusPolicy() & Qt::TabFocus)) continue;
-      // An editable list's edit is part of the list, which carries the name.
-      if (qobject_cast<QComboBox*>(widget->parentWidget()) && qobject_cast<QLineEdit*>(widget)) continue;
       if (AccessibleText(widget, QAccessible::Name).trimmed().isEmpty()) unnamed << Described(widget);
     }
     return unnamed;
