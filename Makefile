@@ -64,7 +64,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under a fake clock on dates that break date code (the 2nd of January,
-# the last minute of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
+# the last seconds of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
 test-dates: build
 	tools/test_dates.sh $(BUILD_DIR) $(JOBS)
 
