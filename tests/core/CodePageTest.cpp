@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
-#include "fuzz/CodePageFuzzBody.h"
+#include "fuzz/core/CodePageFuzzBody.h"
 #include "tests/common/TestText.h"
 
 namespace {

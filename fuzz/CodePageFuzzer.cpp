@@ -1,6 +1,0 @@
-#include "fuzz/CodePageFuzzBody.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CodePageFuzzBody(data, size);
-  return 0;
-}
