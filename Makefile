@@ -18,7 +18,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libexpat1-dev libzip-dev \
             libsqlite3-dev \
             libqrencode-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
-            gtk-update-icon-cache
+            gtk-update-icon-cache \
+            dbus-daemon at-spi2-core python3-pyatspi
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -64,7 +65,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under a fake clock on dates that break date code (the 2nd of January,
-# the last minute of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
+# the last seconds of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
 test-dates: build
 	tools/test_dates.sh $(BUILD_DIR) $(JOBS)
 
