@@ -18,13 +18,14 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libexpat1-dev libzip-dev \
             libsqlite3-dev \
             libqrencode-dev libzxing-dev libpoppler-qt6-dev libzbar-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
-            gtk-update-icon-cache
+            gtk-update-icon-cache \
+            dbus-daemon at-spi2-core python3-pyatspi
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 PREFIX        ?= /usr/local
 
-.PHONY: all deps configure build run test test-dates bench fuzz fuzz-coverage sanitize clean install deb deb-check
+.PHONY: all deps configure build run run-fresh test test-dates bench fuzz fuzz-coverage sanitize clean install deb deb-check
 
 all: build
 
@@ -50,11 +51,21 @@ build: deps configure
 run: build
 	cd $(BUILD_DIR)/vyr && ./vyr
 
+# The program as on a first start: a copy of the build's program folder with the shipped data
+# only (no settings, history, journal, imported directories or counterparties of earlier runs)
+# in a temporary folder, with a settings folder of its own.
+run-fresh: build
+	fresh=$$(mktemp -d) && \
+	for entry in $(BUILD_DIR)/vyr/*; do \
+	  case "$$(basename "$$entry")" in vyr_l.ini | hist | journal | banks | groups | gallery) ;; *) cp -R "$$entry" "$$fresh/" ;; esac; \
+	done && \
+	echo "A first start in $$fresh" && cd "$$fresh" && XDG_CONFIG_HOME="$$fresh/config" ./vyr
+
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under a fake clock on dates that break date code (the 2nd of January,
-# the last minute of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
+# the last seconds of a year, 29 February and 1 March, UTC+2 and UTC+12): tools/test_dates.sh.
 test-dates: build
 	tools/test_dates.sh $(BUILD_DIR) $(JOBS)
 

@@ -116,21 +116,47 @@ std::optional<std::string> Utf8ToCp866(std::string_view text) {
   return out;
 }
 
-char Cp1251ToUpper(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 32);
-  if (byte >= 0xE0) return static_cast<char>(byte - 32);  // а..я -> А..Я
-  if (byte == 0xB8) return static_cast<char>(0xA8);       // ё -> Ё
-  return c;
+namespace {
+
+// The Cyrillic capital of a small letter's code point, 0 for anything else: а..я (U+0430..044F),
+// ѐ..џ (U+0450..045F, ё і ї є ў ђ ѓ љ њ ќ ћ џ ј ѕ) and ґ (U+0491).
+constexpr char32_t CyrillicCapital(char32_t cp) {
+  if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;
+  if (cp >= 0x0450 && cp <= 0x045F) return cp - 0x50;
+  if (cp == 0x0491) return 0x0490;
+  return 0;
 }
 
-char Cp1251ToLower(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
-  if (byte >= 0xC0 && byte <= 0xDF) return static_cast<char>(byte + 32);
-  if (byte == 0xA8) return static_cast<char>(0xB8);
-  return c;
-}
+// Both directions for every byte, built from the code page's own table, so that every
+// letter Windows-1251 holds has its pair.
+struct CaseTables {
+  std::array<char, 256> upper{};
+  std::array<char, 256> lower{};
+};
+
+constexpr CaseTables kCp1251Case = [] {
+  CaseTables tables;
+  for (int i = 0; i < 256; ++i) tables.upper[i] = tables.lower[i] = static_cast<char>(i);
+  for (int c = 'a'; c <= 'z'; ++c) {
+    tables.upper[c] = static_cast<char>(c - 32);
+    tables.lower[c - 32] = static_cast<char>(c);
+  }
+  for (int byte = 0x80; byte < 256; ++byte) {
+    const char32_t capital = CyrillicCapital(Cp1251ByteToCodePoint(static_cast<unsigned char>(byte)));
+    if (capital == 0) continue;
+    const int capitalByte = CodePointToCp1251Byte(capital);
+    if (capitalByte < 0) continue;
+    tables.upper[byte] = static_cast<char>(capitalByte);
+    tables.lower[capitalByte] = static_cast<char>(byte);
+  }
+  return tables;
+}();
+
+}  // namespace
+
+char Cp1251ToUpper(char c) { return kCp1251Case.upper[static_cast<unsigned char>(c)]; }
+
+char Cp1251ToLower(char c) { return kCp1251Case.lower[static_cast<unsigned char>(c)]; }
 
 std::string Cp1251ToUpper(std::string_view text) {
   std::string out(text);

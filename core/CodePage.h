@@ -40,22 +40,40 @@ constexpr int CodePointToCp1251Byte(char32_t cp) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Returns U+FFFD for a malformed one.
+// Decodes one UTF-8 sequence at text[pos]; advances pos. Only well-formed sequences decode:
+// no overlong forms (C0 AF for "/"), no surrogates (ED A0..BF), nothing above U+10FFFF
+// (F4 90.., F5..FF). An ill-formed one gives U+FFFD and pos goes past its longest valid
+// beginning (at least one byte), so the byte that broke it starts the next sequence.
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos++]);
   if (lead < 0x80) return lead;
   int extra = 0;
   char32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
-  else return 0xFFFD;
+  // The range the second byte must fall in; the later ones are always 80..BF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; }
+  else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // below: overlong
+    if (lead == 0xED) high = 0x9F;  // above: surrogates D800..DFFF
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // below: overlong
+    if (lead == 0xF4) high = 0x8F;  // above: beyond U+10FFFF
+  } else {
+    return 0xFFFD;  // a continuation byte, C0, C1 or F5..FF
+  }
   for (int i = 0; i < extra; ++i) {
     if (pos >= text.size()) return 0xFFFD;
     const auto next = static_cast<unsigned char>(text[pos]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    if (next < low || next > high) return 0xFFFD;
     cp = (cp << 6) | (next & 0x3F);
     ++pos;
+    low = 0x80;
+    high = 0xBF;
   }
   return cp;
 }
@@ -135,7 +153,8 @@ void Cp866ToCp1251Into(std::string_view text, std::string& out);
 // nullopt when a character has no 866 byte.
 std::optional<std::string> Utf8ToCp866(std::string_view text);
 
-// Letter case in Windows-1251, Latin and Cyrillic (Ё/ё included); other bytes unchanged.
+// Letter case in Windows-1251, Latin and every Cyrillic letter of the code page (Ё/ё, І/і,
+// Ї/ї, Є/є, Ґ/ґ, Ў/ў, Ђ/ђ, Ѓ/ѓ, Љ/љ, Њ/њ, Ќ/ќ, Ћ/ћ, Џ/џ, Ј/ј, Ѕ/ѕ); other bytes unchanged.
 char Cp1251ToUpper(char c);
 char Cp1251ToLower(char c);
 std::string Cp1251ToUpper(std::string_view text);

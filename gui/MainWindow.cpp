@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +125,7 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   CreateVocabularyPane();
   CreateCounterpartyPane();
   CreateJournalPane();
+  NameForAssistiveTechnology();
   if (!placementStored_) SizeForFirstStart();
   commands_->UpdateStates();
   vocabularies_.LoadAll((places_.VocabularyFolder() / "*.vc1").string());
@@ -378,6 +381,36 @@ void MainWindow::OnValueChosen(const std::string& value) {
 void MainWindow::UpdateTitle() {
   setWindowTitle(document_->GetTitle() + QStringLiteral("[*] - ") + kWindowTitle);
   setWindowModified(document_->IsModified());
+}
+
+// The names a screen reader says for the window's parts that show no text of their own:
+// the panes and what they hold by their titles, the pages of tabs by their tabs, the toolbar
+// and the status bar.
+void MainWindow::NameForAssistiveTechnology() {
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+  tabs_->setAccessibleName(QStringLiteral("Формы документов"));
+  statusBar()->setAccessibleName(QStringLiteral("Строка состояния"));
+  for (QToolBar* bar : findChildren<QToolBar*>())
+    if (bar->accessibleName().isEmpty()) bar->setAccessibleName(bar->windowTitle());
+  for (QDockWidget* pane : findChildren<QDockWidget*>()) {
+    if (pane->accessibleName().isEmpty()) pane->setAccessibleName(plain(pane->windowTitle()));
+    if (QWidget* inside = pane->widget(); inside && inside->accessibleName().isEmpty())
+      inside->setAccessibleName(plain(pane->windowTitle()));
+    // A search field by what its grey text asks for, a list by its pane.
+    for (QWidget* control : pane->findChildren<QWidget*>()) {
+      if (!(control->focusPolicy() & Qt::TabFocus) || !control->accessibleName().isEmpty()) continue;
+      if (auto* search = qobject_cast<QLineEdit*>(control)) {
+        if (!qobject_cast<QComboBox*>(search->parentWidget()) && !search->placeholderText().isEmpty())
+          search->setAccessibleName(search->placeholderText());
+      } else if (qobject_cast<QAbstractItemView*>(control)) {
+        control->setAccessibleName(plain(pane->windowTitle()));
+      }
+    }
+  }
+  for (QTabWidget* tabs : findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (QWidget* page = tabs->widget(i); page && page->accessibleName().isEmpty())
+        page->setAccessibleName(plain(tabs->tabText(i)));
 }
 
 // --- Journal of documents ---

@@ -204,6 +204,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   bool PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents);
   void ConnectJournal();
   void CreateJournalPane();
+  void NameForAssistiveTechnology();
 
   const DataPlaces places_;
   ApplicationProfile& profile_;

@@ -61,7 +61,9 @@ MainWindowCommands::MainWindowCommands(MainWindow& frame)
 }
 
 QAction* MainWindowCommands::CreateAction(const CommandRow& row) {
-  auto* action = new QAction(Utf8(row.text), this);
+  // The key after the tab is the action's shortcut, which the menu shows in its own
+  // column; the text keeps the name alone, as a screen reader reads it.
+  auto* action = new QAction(Utf8(row.text).section(QLatin1Char('\t'), 0, 0), this);
   action->setObjectName(QString::number(row.id));
   const auto [status, tip] = SplitPrompt(row.prompt);
   action->setStatusTip(status);

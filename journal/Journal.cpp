@@ -405,6 +405,9 @@ namespace {
 // without a system call per page.
 void ConfigureReading(SqliteConnection& db) { db.Execute("PRAGMA mmap_size = 268435456"); }
 
+// Reads the documents table from its root to its first row, not every row: 0 or 1.
+constexpr std::string_view kFirstDocument = "SELECT count(*) FROM (SELECT 1 FROM documents LIMIT 1)";
+
 // Brings a writable index to the program's schema; false for a file that is not one.
 OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needsRebuild) {
   int result = db.Open(SqliteFileUri(file.string(), ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -437,7 +440,7 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
     if (transaction.Commit() != SQLITE_OK) return OpenOutcome::NotWritable;
   }
   // Reads through the tables' roots: a damaged page there shows now rather than later.
-  if (!db.QueryInteger("SELECT count(*) FROM documents", &result) && IsDamageResult(result)) return OpenOutcome::Damaged;
+  if (!db.QueryInteger(kFirstDocument, &result) && IsDamageResult(result)) return OpenOutcome::Damaged;
   // Every page of every table and index, so that damage in the middle of the file shows now
   // too and not as a failed query later.
   {
@@ -461,7 +464,8 @@ bool OpenReadOnly(SqliteConnection& db, const fs::path& file) {
     ConfigureReading(db);
     int result = SQLITE_OK;
     const auto version = db.QueryInteger("PRAGMA user_version", &result);
-    if (version && *version == JournalSchemaVersion() && db.QueryInteger("SELECT count(*) FROM documents"))
+    if (version && *version >= JournalSchemaOldestReadable() && *version <= JournalSchemaVersion() &&
+        db.QueryInteger(kFirstDocument))
       return true;
   }
   db.Close();
@@ -536,7 +540,11 @@ std::unique_ptr<Journal> Journal::Open(const fs::path& folder, std::string* erro
     journal->notice_ = std::string("Папка журнала документов «"_w) +
                        Utf8ToCp1251(journal->folder_.string()).value_or(journal->folder_.string()) +
                        std::string("» недоступна для записи: журнал открыт только для чтения, новые действия в него не записываются."_w);
-  if (fileExists && OpenReadOnly(db, file)) return journal;
+  if (fileExists && OpenReadOnly(db, file)) {
+    const auto version = db.QueryInteger("PRAGMA user_version");
+    journal->dayCounts_ = version && *version >= kDayCountsVersion;
+    return journal;
+  }
   if (OpenEmptyInMemory(db)) return journal;
   SetError(error, DatabaseMessage("Не удалось открыть журнал документов"_w, db));
   return nullptr;
@@ -954,20 +962,23 @@ RebuildOutcome Journal::RebuildOnce(const RebuildSources& sources,
     return outcome;
   }
   if (failed(result)) return outcome;
-  std::string trigger;
-  {
+  // The full-text index and the counts per day are emptied at once rather than row by row.
+  std::string triggers[2];
+  const std::string_view triggerNames[2] = {kFullTextDeleteTrigger, kDayCountsDeleteTrigger};
+  result = SQLITE_OK;
+  for (int index = 0; index < 2 && result == SQLITE_OK; ++index) {
     SqliteStatement sql(db.Handle(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-    sql.Bind(1, kFullTextDeleteTrigger);
+    sql.Bind(1, triggerNames[index]);
     result = Checked(sql.Step());
-    if (result == SQLITE_ROW) trigger = sql.Text(0);
+    if (result == SQLITE_ROW) triggers[index] = sql.Text(0);
+    if (triggers[index].empty()) result = Checked(result == SQLITE_ROW || result == SQLITE_DONE ? SQLITE_CORRUPT : result);
+    else result = Checked(db.Execute("DROP TRIGGER " + std::string(triggerNames[index])));
   }
-  // The full-text index is emptied at once rather than row by row.
-  if (trigger.empty()) result = Checked(result == SQLITE_ROW || result == SQLITE_DONE ? SQLITE_CORRUPT : result);
-  else result = Checked(db.Execute("DROP TRIGGER " + std::string(kFullTextDeleteTrigger)));
-  if (result == SQLITE_OK) result = Checked(db.Execute("DELETE FROM main.documents"));
+  if (result == SQLITE_OK) result = Checked(db.Execute("DELETE FROM main.documents; DELETE FROM main.document_days"));
   if (result == SQLITE_OK)
     result = Checked(db.Execute("INSERT INTO main.documents_text (documents_text) VALUES ('delete-all')"));
-  if (result == SQLITE_OK) result = Checked(db.Execute(trigger));
+  for (const std::string& trigger : triggers)
+    if (result == SQLITE_OK) result = Checked(db.Execute(trigger));
   if (result == SQLITE_OK)
     result = Checked(db.Execute("INSERT INTO main.documents (" + std::string(kDocumentFields) + ") SELECT " +
                                 std::string(kDocumentFields) + " FROM temp.rebuilt_documents ORDER BY rowid"));
@@ -1004,9 +1015,21 @@ std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::str
   return rows;
 }
 
+namespace {
+
+// A filter that selects by period alone: its counts and sums are those kept per day.
+bool ByPeriodOnly(const JournalFilter& filter) {
+  return FullTextQuery(Utf8(filter.search)).empty() && filter.formId.empty() && !filter.lastAction &&
+         filter.notExecutedUpToDay == 0;
+}
+
+}  // namespace
+
 JournalTotals Journal::Totals(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, true);
-  SqliteStatement statement(Db().Handle(), "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
+  const bool byDay = dayCounts_ && ByPeriodOnly(filter);
+  SqliteStatement statement(Db().Handle(), byDay ? "SELECT coalesce(sum(count), 0), coalesce(sum(sum), 0) FROM document_days" + conditions.where
+                                                 : "SELECT count(*), coalesce(sum(sum), 0) FROM documents" + conditions.where);
   conditions.BindAll(statement);
   JournalTotals totals;
   if (statement.Step() == SQLITE_ROW) {
@@ -1021,7 +1044,9 @@ JournalTotals Journal::Totals(const JournalFilter& filter, std::string* error) {
 std::vector<JournalDayCount> Journal::Days(const JournalFilter& filter, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, false);
   SqliteStatement statement(Db().Handle(),
-                            "SELECT day, count(*) FROM documents" + conditions.where + " GROUP BY day ORDER BY day");
+                            dayCounts_ && ByPeriodOnly(filter)
+                                ? std::string("SELECT day, count FROM document_days ORDER BY day")
+                                : "SELECT day, count(*) FROM documents" + conditions.where + " GROUP BY day ORDER BY day");
   conditions.BindAll(statement);
   std::vector<JournalDayCount> days;
   int result;

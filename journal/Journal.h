@@ -177,6 +177,8 @@ class Journal {
   std::unique_ptr<Connection> db_;
   bool readOnly_ = false;
   mutable bool needsRebuild_ = false;
+  // Whether the index keeps its counts per day (an older index open only for reading does not).
+  bool dayCounts_ = true;
   bool damageMet_ = false;
   mutable unsigned long long indexDevice_ = 0, indexInode_ = 0;  // of the file the connection has open
   std::string notice_;

@@ -15,7 +15,14 @@ struct SchemaStep {
 std::span<const SchemaStep> JournalSchemaSteps();
 // The version the program writes: the last step's.
 int JournalSchemaVersion();
+// The oldest version read as it is where the index cannot be brought up to date (a folder
+// that cannot be written): the steps after it change no rows, only how they are written.
+int JournalSchemaOldestReadable();
 
-// The trigger that takes a deleted document out of the full-text index: a rebuild empties
-// both tables at once without it and puts it back as the schema wrote it.
+// The triggers that take a deleted document out of the full-text index and out of the
+// counts per day: a rebuild empties the tables at once without them and puts them back as
+// the schema wrote them.
 inline constexpr std::string_view kFullTextDeleteTrigger = "documents_text_delete";
+inline constexpr std::string_view kDayCountsDeleteTrigger = "document_days_delete";
+// From this version on the index keeps its counts per day in document_days.
+inline constexpr int kDayCountsVersion = 4;

@@ -17,7 +17,7 @@ CASES = [
     ('core/Clock.cpp', '#include <QtCore/QDate>', 'Qt header'),
     ('print/KymParser.cpp', '  #  include <QFile>', 'Qt header'),
     ('tests/forms/AutoFillTest.cpp', '#include <QString>', 'Qt header'),
-    ('fuzz/IniFileFuzzer.cpp', '#include <QByteArray>', 'Qt header'),
+    ('fuzz/core/IniFileFuzzer.cpp', '#include <QByteArray>', 'Qt header'),
     ('qt/QtText.cpp', '#include <QString>', None),
     ('program/main.cpp', '#include <QCoreApplication>', None),
     ('gui/form/FormPage.cpp', '#include <QtWidgets/QWidget>', None),
@@ -33,7 +33,7 @@ CASES = [
     ('tests/print/KymParserTest.cpp', '#include "gui/print/FormPainter.h"', '"gui/print/FormPainter.h": the window'),
     ('tests/gui/MainFrameTest.cpp', '#include "gui/CMainFrame.h"', None),
     ('tests/gui/form/FormViewTest.cpp', '#include "gui/form/CZelFormView.h"', None),
-    ('bench/WindowBench.cpp', '#include "gui/CMainFrame.h"', None),
+    ('bench/gui/WindowBench.cpp', '#include "gui/CMainFrame.h"', None),
     ('tools/form_preview/form_preview.cpp', '#include "gui/form/CZelPltForm.h"', None),
     # the program and the commands module it loads
     ('program/main.cpp', '#include "commands/ReportCommand.h"', '"commands/ReportCommand.h": the program'),
@@ -53,7 +53,7 @@ CASES = [
     # tests keep to the layer they test
     ('tests/forms/AutoFillTest.cpp', '#include "tests/common/TestText.h"', None),
     ('tests/vocab/CDbfFileTest.cpp', '#include "tools/DbfWriter.h"', None),
-    ('tests/store/DocumentFileTest.cpp', '#include "fuzz/DocumentReaderFuzzBody.h"', None),
+    ('tests/store/DocumentFileTest.cpp', '#include "fuzz/store/DocumentReaderFuzzBody.h"', None),
     ('tests/store/DocumentFileTest.cpp', '#include "journal/Journal.h"', '"journal/Journal.h": store includes journal'),
     ('tests/gui/form/PaymentFormsTest.cpp', '#include "tests/forms/FormLogicFixture.h"', None),
     ('tests/forms/AutoFillTest.cpp', '#include "tests/exchange/ExchangeTestSupport.h"', '"tests/exchange/ExchangeTestSupport.h": tests of forms include tests of exchange'),

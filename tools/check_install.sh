@@ -20,6 +20,15 @@ for file in bin/vyr lib/vyr/vyr_commands.so lib/vyr/vyr_gui.so share/application
             share/vyr/samples/payment-order.kyd; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
+# Every shipped data file of the build's program folder (print layouts, vocabularies, help, the
+# gallery's templates) is installed under share/vyr; what a run writes there is not shipped.
+while IFS= read -r -d '' file; do
+  relative=${file#"$build/vyr/"}
+  case "$relative" in
+    vyr | vyr_*.so | vyr_l.ini | hist/* | journal/* | banks/* | groups/* | gallery/*) continue ;;
+  esac
+  [ -e "$prefix/share/vyr/$relative" ] || fail "shipped but not installed: $relative"
+done < <(find "$build/vyr" -type f -print0)
 desktop-file-validate "$prefix/share/applications/vyr.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/ru.vyr.Vyr.metainfo.xml" || fail "appstreamcli validate"
 grep -q '^Exec=vyr %f$' "$prefix/share/applications/vyr.desktop" || fail "the entry starts vyr from PATH"

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -26,7 +27,7 @@
 #include <system_error>
 #include <utility>
 
-#include "gui/MainWindow.h"
+#include "gui/ActiveDocument.h"
 #include "gui/PaymentDocument.h"
 #include "core/FileDescriptor.h"
 #include "qt/QtText.h"
@@ -138,14 +139,14 @@ void BringToFront(QWidget& window) {
 // files sent in quick succession are opened one after another.
 class PendingDocuments : public QObject {
  public:
-  explicit PendingDocuments(MainWindow& frame) : QObject(&frame), frame_(frame) {
+  explicit PendingDocuments(ActiveDocument& frame) : QObject(frame.DialogParent()), frame_(frame) {
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, &PendingDocuments::OpenNext);
   }
 
   void Add(const fs::path& file) {
     files_.push_back(file);
-    BringToFront(frame_);
+    BringToFront(*frame_.DialogParent());
     timer_.start();
   }
 
@@ -163,7 +164,7 @@ class PendingDocuments : public QObject {
     opening_ = false;
   }
 
-  MainWindow& frame_;
+  ActiveDocument& frame_;
   std::deque<fs::path> files_;
   QTimer timer_;
   bool opening_ = false;
@@ -397,13 +398,13 @@ void ShellOpenRequests::ReadRequest(Connection& connection) {
   Drop(connection);
 }
 
-bool OpenDocumentFromDesktop(MainWindow& frame, const fs::path& file) {
-  BringToFront(frame);
+bool OpenDocumentFromDesktop(ActiveDocument& frame, const fs::path& file) {
+  BringToFront(*frame.DialogParent());
   PaymentDocument& document = frame.Document();
   return document.SaveModified() && document.OnOpenDocument(file);
 }
 
-ShellOpenRequests* ListenForShellOpenRequests(MainWindow& frame, const QString& serverName) {
+ShellOpenRequests* ListenForShellOpenRequests(ActiveDocument& frame, const QString& serverName) {
   auto* pending = new PendingDocuments(frame);
   auto* requests = new ShellOpenRequests([pending](const fs::path& file) { pending->Add(file); }, pending);
   if (requests->Listen(serverName)) return requests;

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
+class ActiveDocument;
 class QSocketNotifier;
 class QTimer;
 
@@ -80,9 +80,9 @@ class ShellOpenRequests : public QObject {
 // What a document handed over by the desktop (dropped, or sent by a later start) gets: the
 // window comes to the front, a changed document is offered for saving, then the file is
 // opened as with Open. False when the user cancelled or the file could not be opened.
-bool OpenDocumentFromDesktop(MainWindow& frame, const std::filesystem::path& file);
+bool OpenDocumentFromDesktop(ActiveDocument& frame, const std::filesystem::path& file);
 
 // The main window listening at `serverName`; the listener lives as long as the window. A
 // request that comes while a dialog is open waits until no dialog is left. Null when the
 // name is taken by another window or cannot be listened on.
-ShellOpenRequests* ListenForShellOpenRequests(MainWindow& frame, const QString& serverName);
+ShellOpenRequests* ListenForShellOpenRequests(ActiveDocument& frame, const QString& serverName);

@@ -139,6 +139,112 @@ QWidget* BuiltDialog::Control(int id) const {
   return it == controls.end() ? nullptr : it->second;
 }
 
+namespace {
+
+bool TakesTypedValue(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::ComboBox || kind == ControlKind::DropDownList ||
+         kind == ControlKind::List;
+}
+
+// The field a caption names: the nearest one that starts right of it on the same line, or
+// else the nearest one just under it (in dialog units).
+// A control's own line: a drop-down list's rectangle holds its open list too.
+QRect OnItsLine(const ControlLayout& control) {
+  QRect r = control.rect;
+  if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::DropDownList) r.setHeight(std::min(r.height(), 14));
+  return r;
+}
+
+int CaptionedControl(const DialogLayout& dialog, std::size_t captionIndex) {
+  const QRect caption = dialog.controls[captionIndex].rect;
+  constexpr int kBesideReach = 40;
+  constexpr int kBelowReach = 12;
+  int best = -1;
+  int bestDistance = 0;
+  bool bestBeside = false;
+  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+    const ControlLayout& control = dialog.controls[i];
+    if (!TakesTypedValue(control.kind)) continue;
+    const QRect r = OnItsLine(control);
+    const bool sameLine = r.top() < caption.bottom() && caption.top() < r.bottom();
+    const int besideGap = r.left() - (caption.x() + caption.width());
+    const bool beside = sameLine && besideGap >= -2 && besideGap <= kBesideReach;
+    const int belowGap = r.top() - (caption.y() + caption.height());
+    const bool below = !beside && r.left() < caption.x() + caption.width() && caption.left() < r.x() + r.width() &&
+                       belowGap >= -2 && belowGap <= kBelowReach;
+    if (!beside && !below) continue;
+    const int distance = beside ? besideGap : belowGap;
+    if (best < 0 || (beside && !bestBeside) || (beside == bestBeside && distance < bestDistance)) {
+      best = static_cast<int>(i);
+      bestDistance = distance;
+      bestBeside = beside;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+QString TextsBeside(const DialogLayout& dialog, const ControlLayout& field) {
+  const QRect r = OnItsLine(field);
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed(); };
+  const ControlLayout* left = nullptr;
+  const ControlLayout* right = nullptr;
+  for (const ControlLayout& c : dialog.controls) {
+    const bool texted = c.kind == ControlKind::Label || c.kind == ControlKind::PushButton || c.kind == ControlKind::CheckBox;
+    if (!texted || plain(c.text).isEmpty() || !(c.rect.top() < r.bottom() && r.top() < c.rect.bottom())) continue;
+    const int leftGap = r.left() - (c.rect.x() + c.rect.width());
+    if (leftGap >= -2 && leftGap <= 20 && (!left || c.rect.left() > left->rect.left())) left = &c;
+    const int rightGap = c.rect.left() - (r.x() + r.width());
+    if (c.kind == ControlKind::Label && rightGap >= -2 && rightGap <= 10 && (!right || c.rect.left() < right->rect.left()))
+      right = &c;
+  }
+  QStringList parts;
+  if (left) parts << plain(left->text);
+  if (right) parts << plain(right->text);
+  return parts.join(QStringLiteral(", "));
+}
+
+void TieCaptionsToFields(const DialogLayout& dialog, BuiltDialog& built) {
+  const std::size_t count = std::min(dialog.controls.size(), built.allWidgets.size());
+  std::vector<bool> captioned(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (dialog.controls[i].kind != ControlKind::Label) continue;
+    auto* caption = qobject_cast<QLabel*>(built.allWidgets[i]);
+    const int field = CaptionedControl(dialog, i);
+    if (!caption || field < 0 || static_cast<std::size_t>(field) >= count) continue;
+    // A caption the program fills in later (an empty one in the template) names its
+    // field then; one with a text of its own comes first.
+    QWidget* fieldWidget = built.allWidgets[static_cast<std::size_t>(field)];
+    if (captioned[static_cast<std::size_t>(field)] && dialog.controls[i].text.trimmed().isEmpty()) continue;
+    caption->setBuddy(fieldWidget);
+    captioned[static_cast<std::size_t>(field)] = true;
+  }
+  // A field with no caption of its own is named by the check box or button before it on
+  // its line ("Хранить историю за последние", "дней"), else by the check box that heads its
+  // block, else by the dialog itself (a dialog's one list or text).
+  for (std::size_t i = 0; i < count; ++i) {
+    if (captioned[i] || !TakesTypedValue(dialog.controls[i].kind) || !built.allWidgets[i]->accessibleName().isEmpty())
+      continue;
+    QString name = TextsBeside(dialog, dialog.controls[i]);
+    for (std::size_t k = i; name.isEmpty() && k-- > 0;)
+      if (dialog.controls[k].kind == ControlKind::CheckBox || dialog.controls[k].kind == ControlKind::GroupBox)
+        name = QString(dialog.controls[k].text).remove(QLatin1Char('&')).trimmed();
+    if (name.isEmpty()) name = dialog.caption;
+    built.allWidgets[i]->setAccessibleName(name);
+  }
+  // A list one can type into: its edit is named as the list.
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* box = qobject_cast<QComboBox*>(built.allWidgets[i]);
+    if (!box || !box->lineEdit()) continue;
+    QString name = box->accessibleName();
+    for (std::size_t k = 0; name.isEmpty() && k < count; ++k)
+      if (auto* caption = qobject_cast<QLabel*>(built.allWidgets[k]); caption && caption->buddy() == box)
+        name = caption->text().remove(QLatin1Char('&'));
+    box->lineEdit()->setAccessibleName(name);
+  }
+}
+
 BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalReporter report) {
   if (dialog.fontPointSize > 0) {
     QFont font = parent->font();
@@ -164,6 +270,7 @@ BuiltDialog BuildDialog(const DialogLayout& dialog, QWidget* parent, RefusalRepo
   }
   for (std::size_t i = 1; i < built.tabOrder.size(); ++i)
     QWidget::setTabOrder(built.tabOrder[i - 1], built.tabOrder[i]);
+  TieCaptionsToFields(dialog, built);
   RescaleDialog(dialog, built, parent);
   return built;
 }
@@ -239,6 +346,41 @@ void SetControlIcon(QWidget* control, const QIcon& icon) {
   picture->setPixmap(icon.pixmap(chosen, picture->devicePixelRatioF()));
 }
 
+namespace {
+
+double RelativeLuminance(const QColor& colour) {
+  const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+QColor ReadOnlyBackground(const QPalette& palette) {
+  // The window's colour, where a theme makes it close to the fields' own (a light grey
+  // against white) moved on towards the text until the two tell apart at a glance.
+  constexpr double kDistinct = 1.3;
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const QColor text = palette.color(QPalette::Active, QPalette::Text);
+  QColor shade = palette.color(QPalette::Active, QPalette::Window);
+  const bool lightFields = RelativeLuminance(base) > RelativeLuminance(text);
+  for (int step = 0; step < 40 && ContrastRatio(shade, base) < kDistinct; ++step) {
+    // Away from the fields' colour: darker under a light theme, lighter under a dark one.
+    const double f = lightFields ? 0.97 : 1.0;
+    shade = lightFields ? QColor::fromRgbF(static_cast<float>(shade.redF() * f), static_cast<float>(shade.greenF() * f),
+                                           static_cast<float>(shade.blueF() * f))
+                        : QColor::fromRgbF(static_cast<float>(shade.redF() + (text.redF() - shade.redF()) * 0.03),
+                                           static_cast<float>(shade.greenF() + (text.greenF() - shade.greenF()) * 0.03),
+                                           static_cast<float>(shade.blueF() + (text.blueF() - shade.blueF()) * 0.03));
+  }
+  return shade;
+}
+
 void SetEditReadOnly(QWidget* control, bool readOnly) {
   auto* line = qobject_cast<QLineEdit*>(control);
   auto* multi = qobject_cast<QPlainTextEdit*>(control);
@@ -247,6 +389,6 @@ void SetEditReadOnly(QWidget* control, bool readOnly) {
   if (multi) multi->setReadOnly(readOnly);
   QPalette palette = control->palette();
   const QPalette standard = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
-  palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+  palette.setColor(QPalette::Base, readOnly ? ReadOnlyBackground(standard) : standard.color(QPalette::Base));
   control->setPalette(palette);
 }

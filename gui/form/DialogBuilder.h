@@ -3,7 +3,9 @@
 // pixels from the dialog font: a horizontal unit is a quarter of the font's average
 // character width, a vertical unit an eighth of its height.
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 
@@ -50,9 +52,25 @@ void SetInputLimit(QWidget* control, int maxLength);
 // control (scaled down only when none fits). Does nothing for other controls.
 void SetControlIcon(QWidget* control, const QIcon& icon);
 
-// Makes a built edit read-only or editable; read-only edits get the window's background,
-// so a locked block is seen at a glance. Does nothing for other controls.
+// Makes each caption of the dialog the buddy of the field it names (the one right of it on
+// its line, or just under it): Alt with its underlined letter goes to the field, and a
+// screen reader reads the caption as the field's name.
+// A field with no caption of its own is named for assistive technology by the texts
+// beside it, by the check box that heads its block or by the dialog's caption.
+void TieCaptionsToFields(const DialogLayout& dialog, BuiltDialog& built);
+
+// The texts on a field's line: the caption, check box or button left of it and a label
+// right of it ("В том числе НДС, %"); empty when there are none.
+QString TextsBeside(const DialogLayout& dialog, const ControlLayout& field);
+
+// Makes a built edit read-only or editable; read-only edits get the background of
+// ReadOnlyBackground, so a locked block is seen at a glance. Does nothing for other controls.
 void SetEditReadOnly(QWidget* control, bool readOnly);
+
+// The background of a read-only field under `palette`: the window's colour, moved further
+// from the fields' Base colour where the theme puts the two too close, under a light and a
+// dark theme alike.
+QColor ReadOnlyBackground(const QPalette& palette);
 
 // True when the text of a built label, button or check box, or every item of a drop-down
 // list, shows whole in its rectangle (labels may wrap at spaces). Other controls fit.

@@ -14,10 +14,15 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <cmath>
 
 #include "forms/DocumentPrinting.h"
 #include "forms/FieldControls.h"
+#include "forms/PaymentFieldTables.h"
+#include "gui/form/EntryValidator.h"
+#include "gui/form/MultiLineEdit.h"
 #include "gui/form/FormHost.h"
 #include "forms/FormZoom.h"
 #include "core/SumLimit.h"
@@ -118,6 +123,61 @@ void FormView::RegisterFields(std::span<const FieldDescriptor> fields) {
   fields_.assign(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count));
   fieldCount_ = static_cast<int>(fields_.size());
   ApplyInputLimits();
+  NameFieldControls();
+}
+
+// A field without a caption in the table (the VAT rate) by the texts beside it.
+QString FormView::CaptionBeside(int controlId) const {
+  const ControlLayout* control = template_.FindControl(controlId);
+  return control ? TextsBeside(template_, *control) : QString();
+}
+
+// Each control of a field carries the field's caption and number as its accessible name
+// ("ИНН плательщика, поле 60"; the parts of a date or a sum named after the part), and as
+// its description what the field takes: digits only, its vocabulary.
+void FormView::NameFieldControls() {
+  std::set<int> named;
+  for (const FieldDescriptor& field : fields_) {
+    const int number = OfficialFieldNumber(field.code);
+    QString name = field.caption.empty() ? CaptionBeside(field.control) : ToQString(field.caption);
+    if (number > 0) name += QStringLiteral(", поле %1").arg(number);
+    const auto nameOne = [&](int controlId, const QString& part) {
+      QWidget* control = controlId != 0 ? Control(controlId) : nullptr;
+      if (!control || !named.insert(controlId).second) return;
+      control->setAccessibleName(part.isEmpty() ? name : name + QStringLiteral(": ") + part);
+      QStringList takes;
+      QWidget* edit = control;
+      // A list one can type into: its edit carries the name too.
+      if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) {
+        edit = box->lineEdit();
+        edit->setAccessibleName(control->accessibleName());
+      }
+      std::optional<InputRule> rule;
+      if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        if (auto* validator = qobject_cast<const EntryValidator*>(line->validator())) rule = validator->Rule();
+      } else if (auto* multi = dynamic_cast<MultiLineEdit*>(edit)) {
+        rule = multi->Rule();
+      }
+      if (rule && rule->digitsOnly) takes << QStringLiteral("только цифры");
+      if (!field.vocabulary.empty()) takes << QStringLiteral("справочник «%1»").arg(ToQString(field.vocabulary));
+      control->setAccessibleDescription(takes.join(QStringLiteral("; ")));
+    };
+    switch (field.kind) {
+      case FieldKind::Date:
+      case FieldKind::PackedDate:
+        nameOne(field.control, QStringLiteral("день"));
+        nameOne(field.secondControl, QStringLiteral("месяц"));
+        nameOne(field.thirdControl, QStringLiteral("год"));
+        break;
+      case FieldKind::Amount:
+        nameOne(field.control, QStringLiteral("рубли"));
+        nameOne(field.secondControl, QStringLiteral("копейки"));
+        break;
+      default:
+        nameOne(field.control, QString());
+        break;
+    }
+  }
 }
 
 // What a control can take is what UpdateFields(true) keeps of it, so nothing typed is

@@ -133,6 +133,8 @@ class FormView : public QWidget {
   std::map<int, int> decimalTargets_;
   void FocusNextAfter(QWidget* widget);
   void ApplyInputLimits();
+  void NameFieldControls();
+  QString CaptionBeside(int controlId) const;
   bool ReadField(const FieldDescriptor& field);
   void WriteField(const FieldDescriptor& field, const std::string& value);
 

@@ -74,9 +74,11 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays(profile_)), kNotExecutedItem);
 
   periods_->setObjectName(QStringLiteral("JournalPeriods"));
+  periods_->setAccessibleName(QStringLiteral("Периоды журнала"));
   periods_->setHeaderHidden(true);
   periods_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setObjectName(QStringLiteral("JournalTable"));
+  table_->setAccessibleName(QStringLiteral("Документы журнала"));
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);

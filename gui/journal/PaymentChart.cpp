@@ -10,8 +10,13 @@
 namespace {
 
 constexpr int kSteps = 5;
-const QColor kBarColor(0x20, 0x9f, 0xdf);
-const QColor kLineColor(0xd0, 0xd0, 0xd0);
+
+// `from` moved the fraction `part` of the way to `to`.
+QColor Mixed(const QColor& from, const QColor& to, double part) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * part),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * part),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * part));
+}
 
 QString Rubles(double value) { return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 0); }
 
@@ -39,10 +44,23 @@ PaymentChart::Scale PaymentChart::ScaleFor(double largest) {
   return scale;
 }
 
-void PaymentChart::Paint(QPainter& painter, const QRectF& area) const {
+QPalette PaymentChart::PaperColours() {
+  QPalette colours;
+  colours.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
+  colours.setColor(QPalette::Text, QColor(0x00, 0x00, 0x00));
+  colours.setColor(QPalette::Highlight, QColor(0x20, 0x9f, 0xdf));
+  return colours;
+}
+
+void PaymentChart::Paint(QPainter& painter, const QRectF& area, const QPalette& colours) const {
+  const QColor background = colours.color(QPalette::Active, QPalette::Base);
+  const QColor text = colours.color(QPalette::Active, QPalette::Text);
+  const QColor barColour = colours.color(QPalette::Active, QPalette::Highlight);
+  const QColor axisColour = Mixed(background, text, 0.5);
+  const QColor lineColour = Mixed(background, text, 0.2);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(area, Qt::white);
+  painter.fillRect(area, background);
   const QFont font = painter.font();
   QFont titleFont = font;
   titleFont.setBold(true);
@@ -52,7 +70,7 @@ void PaymentChart::Paint(QPainter& painter, const QRectF& area) const {
   const double stroke = std::max(1.0, line / 16);
 
   painter.setFont(titleFont);
-  painter.setPen(Qt::black);
+  painter.setPen(text);
   const QRectF titleBox(area.left(), area.top() + gap, area.width(), line);
   painter.drawText(titleBox, Qt::AlignCenter, QFontMetricsF(titleFont, painter.device())
                                                   .elidedText(title_, Qt::ElideRight, area.width()));
@@ -77,9 +95,9 @@ void PaymentChart::Paint(QPainter& painter, const QRectF& area) const {
   // The scale: a line and a sum at every step.
   for (int i = 0; i <= steps; ++i) {
     const double y = bars.bottom() - bars.height() * i / steps;
-    painter.setPen(QPen(i == 0 ? QColor(Qt::gray) : kLineColor, stroke));
+    painter.setPen(QPen(i == 0 ? axisColour : lineColour, stroke));
     painter.drawLine(QPointF(bars.left(), y), QPointF(bars.right(), y));
-    painter.setPen(Qt::black);
+    painter.setPen(text);
     painter.drawText(QRectF(area.left() + gap, y - line / 2, labelWidth, line), Qt::AlignRight | Qt::AlignVCenter,
                      Rubles(i * scale.step));
   }
@@ -97,7 +115,7 @@ void PaymentChart::Paint(QPainter& painter, const QRectF& area) const {
   for (std::size_t i = 0; i < bars_.size(); ++i) {
     const double left = bars.left() + slot * static_cast<double>(i);
     const double height = bars.height() * std::clamp(bars_[i].rubles / scale.top, 0.0, 1.0);
-    painter.fillRect(QRectF(left + slot * 0.2, bars.bottom() - height, slot * 0.6, height), kBarColor);
+    painter.fillRect(QRectF(left + slot * 0.2, bars.bottom() - height, slot * 0.6, height), barColour);
     if (i % every == 0)
       painter.drawText(QRectF(left + slot / 2 - widest, bars.bottom() + gap / 2, 2 * widest, line), Qt::AlignCenter,
                        bars_[i].label);

@@ -3,6 +3,7 @@
 // a scale of round sums at the left. Painted by the program itself, on screen and on paper
 // alike, so that no chart library has to be loaded with the window.
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -28,8 +29,14 @@ class PaymentChart : public QWidget {
   const QString& Title() const { return title_; }
   const std::vector<Bar>& Bars() const { return bars_; }
 
-  // Draws the chart into `area` with the painter's font (the window, a printer, a PDF file).
-  void Paint(QPainter& painter, const QRectF& area) const;
+  // Draws the chart into `area` with the painter's font (the window, a printer, a PDF file)
+  // in the colours of `colours`: the background Base, the texts Text, the bars Highlight,
+  // the lines of the scale between the two.
+  void Paint(QPainter& painter, const QRectF& area, const QPalette& colours) const;
+  // On screen: the widget's own palette, light or dark as the desktop's.
+  void Paint(QPainter& painter, const QRectF& area) const { Paint(painter, area, palette()); }
+  // On paper: dark ink on white whatever the screen's theme.
+  static QPalette PaperColours();
 
   // Round steps (1, 2 or 5 times a power of ten), about five of them, the top at or above the
   // largest sum.

@@ -177,7 +177,7 @@ bool PaymentReportDialog::PrintTo(QPagedPaintDevice& printer) {
   painter.setFont(font);
   y += 2 * line;
   const int chartHeight = page.height() / 3;
-  chart_->Paint(painter, QRectF(0, y, page.width(), chartHeight));
+  chart_->Paint(painter, QRectF(0, y, page.width(), chartHeight), PaymentChart::PaperColours());
   y += chartHeight + line;
   const double fractions[] = {0.38, 0.13, 0.2, 0.08, 0.08, 0.13};
   const auto drawRow = [&](const std::vector<std::string>& cells, bool bold) {

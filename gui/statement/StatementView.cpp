@@ -70,7 +70,10 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
   if (!match_.error.empty()) messages.push_back(match_.error);
   messages_ = new QLabel(Joined(messages), this);
   messages_->setWordWrap(true);
-  if (!check_.faults.empty()) messages_->setStyleSheet(QStringLiteral("color: #b00000"));
+  // Faults in red: a dark red on a light window, a light one on a dark window.
+  if (!check_.faults.empty())
+    messages_->setStyleSheet(palette().color(QPalette::Window).lightness() >= 128 ? QStringLiteral("color: #b00000")
+                                                                                : QStringLiteral("color: #ff8080"));
   messages_->setVisible(!messages.empty());
   layout->addWidget(messages_);
 

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::array<const char*, 3> kTexts = {"CAP", "NUM", "SCRL"};
+// What a screen reader says for each, lit or blank.
+constexpr std::array<const char*, 3> kKeyNames = {"Caps Lock", "Num Lock", "Scroll Lock"};
 constexpr std::array<std::string_view, 3> kLedSuffixes = {"::capslock", "::numlock", "::scrolllock"};
 
 }  // namespace
@@ -42,6 +44,7 @@ StatusIndicators::StatusIndicators(QStatusBar* bar, std::filesystem::path ledsFo
   for (size_t i = 0; i < labels_.size(); ++i) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(kTexts[i]));
+    label->setAccessibleName(QString::fromLatin1(kKeyNames[i]));
     label->setAlignment(Qt::AlignCenter);
     // As wide as the text, so the bar does not jump when an indicator appears.
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(kTexts[i])) + 8);
@@ -62,6 +65,7 @@ void StatusIndicators::Refresh() {
     std::optional<bool> on = ReadX11Lock(key);
     if (!on) on = ReadLockLed(ledsFolder_, key);
     labels_[i]->setText(on.value_or(false) ? QString::fromLatin1(kTexts[i]) : QString());
+    labels_[i]->setAccessibleDescription(on.value_or(false) ? QStringLiteral("включена") : QStringLiteral("выключена"));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "fuzz/FileAccessFuzzBody.h"
+#include "fuzz/core/FileAccessFuzzBody.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

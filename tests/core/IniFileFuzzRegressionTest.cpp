@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fuzz/IniFileFuzzBody.h"
+#include "fuzz/core/IniFileFuzzBody.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/ExchangeReaderFuzzBody.h"
+#include "fuzz/exchange/ExchangeReaderFuzzBody.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

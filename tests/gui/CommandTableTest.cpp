@@ -229,7 +229,15 @@ TEST_F(CommandTableTest, EveryCommandHasItsTextKeysPromptIconAndState) {
     QAction* action = Action(expected.id);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->objectName(), QString::number(expected.id));
-    if (expected.text) EXPECT_EQ(action->text(), QString::fromUtf8(expected.text));
+    if (expected.text) {
+      // The menu shows the name and, in its own column, the first shortcut: the text after
+      // the tab. The action's text is the name alone, without the key.
+      const QString shown = QString::fromUtf8(expected.text);
+      EXPECT_EQ(action->text(), shown.section(QLatin1Char('\t'), 0, 0));
+      EXPECT_FALSE(action->text().contains(QLatin1Char('\t')));
+      if (shown.contains(QLatin1Char('\t')))
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), shown.section(QLatin1Char('\t'), 1));
+    }
     EXPECT_EQ(QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText),
               QString::fromUtf8(expected.keys));
     EXPECT_EQ(action->statusTip(), QString::fromUtf8(expected.statusTip));

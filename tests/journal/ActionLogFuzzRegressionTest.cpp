@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/ActionLogFuzzBody.h"
+#include "fuzz/journal/ActionLogFuzzBody.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

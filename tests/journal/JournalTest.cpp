@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "core/Clock.h"
 #include "journal/Journal.h"
+#include "journal/JournalSchema.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
 
@@ -194,6 +196,180 @@ TEST_F(JournalTest, SearchFindsTheBeginningsOfWordsInAnyCaseAcrossNamesPurposeIn
     filter.sortBy = JournalColumn::Number;
     EXPECT_EQ(Numbers(journal->Find(filter)), c.numbers) << c.search;
   }
+}
+
+// Each searched text replaced in turn: the search finds the new one and no longer the old,
+// and a later record that changes only the last action leaves the document found.
+TEST_F(JournalTest, TheSearchFollowsEachSearchedTextAndOutlivesALastActionChange) {
+  struct Case {
+    const char* field;
+    const char* before;
+    const char* after;
+    const char* oldWord;
+    const char* newWord;
+  };
+  const Case cases[] = {
+      {"PLAT_NAME", "ООО «Ромашка»", "ООО «Василек»", "ромашка", "василек"},
+      {"PLAT_INN", "7701234567", "7702345678", "7701234567", "7702345678"},
+      {"PLAT_ACC", "40702810900000001111", "40702810900000002222", "40702810900000001111", "40702810900000002222"},
+      {"POLU_NAME", "ООО «Лютик»", "АО «Пион»", "лютик", "пион"},
+      {"POLU_INN", "5260123456", "5261999999", "5260123456", "5261999999"},
+      {"POLU_ACC", "40702810500000076543", "40702810500000099999", "40702810500000076543", "40702810500000099999"},
+      {"NDS", "Аренда офиса", "Поставка цветов", "аренда", "поставка"},
+  };
+  auto journal = OpenJournal();
+  const auto found = [&journal](const char* word) {
+    JournalFilter filter;
+    filter.search = W(word);
+    return Numbers(journal->Find(filter));
+  };
+  const auto has = [](const std::vector<std::string>& numbers, const std::string& number) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string number = std::to_string(++index);
+    const fs::path file = docs_ / (std::string(c.field) + ".kyd");
+    DocumentContent content = Order(number, "01.12.2026", "ООО «Лютик»", "5260123456", "1-00", "Аренда офиса");
+    content.fields["PLAT_ACC"] = "40702810900000001111";
+    content.fields[c.field] = W(c.before);
+    Save(*journal, file, content, JournalAction::Saved, 10 * index);
+    EXPECT_TRUE(has(found(c.oldWord), number)) << c.field;
+    content.fields[c.field] = W(c.after);
+    Save(*journal, file, content, JournalAction::Saved, 10 * index + 1);
+    EXPECT_EQ(found(c.newWord), std::vector<std::string>{number}) << c.field;
+    EXPECT_FALSE(has(found(c.oldWord), number)) << c.field;
+    Save(*journal, file, content, JournalAction::Printed, 10 * index + 2);
+    EXPECT_EQ(found(c.newWord), std::vector<std::string>{number}) << c.field << " after a new last action";
+    EXPECT_FALSE(has(found(c.oldWord), number)) << c.field << " after a new last action";
+  }
+  JournalFilter filter;
+  filter.search = W("пион");
+  const auto rows = journal->Find(filter);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].lastAction, JournalAction::Printed);
+}
+
+// An index written before the full-text row was kept through updates of other columns and
+// before the counts per day: the program brings it up to date as it opens it, and from then on
+// a new last action changes the documents row alone while a new purpose is still found.
+TEST_F(JournalTest, AnOlderIndexGetsTheNewTriggersAndCountsPerDayWhenOpened) {
+  fs::create_directories(place_);
+  const fs::path file = place_ / kJournalDatabaseName;
+  const auto changesOfALastActionUpdate = [&file]() {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const int before = sqlite3_total_changes(db);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE documents SET last_action = last_action + 1, purpose = purpose", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const int changes = sqlite3_total_changes(db) - before;
+    sqlite3_close(db);
+    return changes;
+  };
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const SchemaStep& step : JournalSchemaSteps()) {
+      if (step.version > 2) continue;
+      ASSERT_EQ(sqlite3_exec(db, std::string(step.sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA user_version = 2;"
+                           "INSERT INTO state (key, value) VALUES ('rebuilt', '1');"
+                           "INSERT INTO documents (path, number, day, sum, purpose, last_action) "
+                           "VALUES ('a.kyd', '7', 20261201, 500, 'rent', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  ASSERT_GT(changesOfALastActionUpdate(), 1) << "the older trigger rewrites the full-text row";
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  EXPECT_FALSE(journal->ReadOnly());
+  EXPECT_FALSE(journal->NeedsRebuild()) << "the new trigger changes no row";
+  const auto days = journal->Days({});
+  ASSERT_EQ(days.size(), 1u) << "the counts per day are made from the rows already there";
+  EXPECT_EQ(days[0].day, 20261201);
+  EXPECT_EQ(days[0].count, 1u);
+  EXPECT_EQ(journal->Totals({}).sumKopecks, 500);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), JournalSchemaVersion());
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(changesOfALastActionUpdate(), 1) << "only the documents row changes";
+  JournalFilter filter;
+  filter.search = "rent";
+  EXPECT_EQ(Numbers(journal->Find(filter)), std::vector<std::string>{"7"});
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE documents SET purpose = 'lease'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_TRUE(journal->Find(filter).empty());
+  filter.search = "lease";
+  EXPECT_EQ(Numbers(journal->Find(filter)), std::vector<std::string>{"7"});
+}
+
+// The counts and sums per day the tree of periods and the totals read, against those of the
+// documents' own rows, after documents are added, moved to another day, given another sum,
+// after a rebuild, and with the form filter that counts from the rows.
+TEST_F(JournalTest, CountsPerDayFollowTheDocumentsThroughChangesAndARebuild) {
+  auto journal = OpenJournal();
+  const auto expectSameAsRows = [&journal](const char* when) {
+    const auto rows = journal->Find({});
+    std::map<int, std::pair<std::size_t, std::int64_t>> byDay;
+    for (const JournalDocument& row : rows) {
+      ++byDay[row.day].first;
+      byDay[row.day].second += row.sumKopecks;
+    }
+    std::vector<std::pair<int, std::size_t>> expected, days;
+    for (const auto& [day, totals] : byDay) expected.emplace_back(day, totals.first);
+    for (const JournalDayCount& day : journal->Days({})) days.emplace_back(day.day, day.count);
+    EXPECT_EQ(days, expected) << when;
+    const std::pair<int, int> periods[] = {{0, 0}, {20261201, 20261231}, {20261202, 20261202}, {20270101, 0}};
+    for (const auto& [from, to] : periods) {
+      JournalFilter filter;
+      filter.fromDay = from;
+      filter.toDay = to;
+      JournalTotals want;
+      for (const auto& [day, totals] : byDay)
+        if (day >= from && (to == 0 || day <= to)) want.count += totals.first, want.sumKopecks += totals.second;
+      const JournalTotals got = journal->Totals(filter);
+      EXPECT_EQ(got.count, want.count) << when << " from " << from << " to " << to;
+      EXPECT_EQ(got.sumKopecks, want.sumKopecks) << when << " from " << from << " to " << to;
+    }
+    JournalFilter undated;
+    undated.undatedOnly = true;
+    EXPECT_EQ(journal->Totals(undated).count, byDay.count(0) ? byDay[0].first : 0) << when;
+  };
+  Save(*journal, docs_ / "1.kyd", Order("1", "01.12.2026", "ООО «Лютик»", "5260123456", "100-00"), JournalAction::Saved, 1);
+  Save(*journal, docs_ / "2.kyd", Order("2", "02.12.2026", "ООО «Лютик»", "5260123456", "200-00"), JournalAction::Saved, 2);
+  Save(*journal, docs_ / "3.kyd", Order("3", "02.12.2026", "ООО «Лютик»", "5260123456", "300-00"), JournalAction::Saved, 3);
+  Save(*journal, docs_ / "4.kyd", Order("4", "", "ООО «Лютик»", "5260123456", "400-00"), JournalAction::Saved, 4);
+  Save(*journal, docs_ / "5.kyd", Order("5", "15.01.2027", "ООО «Лютик»", "5260123456", "500-00"), JournalAction::Saved, 5);
+  expectSameAsRows("added");
+  ASSERT_EQ(journal->Days({}).size(), 4u);
+  // The only document of 01.12 moves to 02.12, one of 02.12 gets another sum, an undated one a date.
+  Save(*journal, docs_ / "1.kyd", Order("1", "02.12.2026", "ООО «Лютик»", "5260123456", "100-00"), JournalAction::Saved, 6);
+  Save(*journal, docs_ / "2.kyd", Order("2", "02.12.2026", "ООО «Лютик»", "5260123456", "250-50"), JournalAction::Saved, 7);
+  Save(*journal, docs_ / "4.kyd", Order("4", "15.01.2027", "ООО «Лютик»", "5260123456", "400-00"), JournalAction::Printed, 8);
+  expectSameAsRows("changed");
+  EXPECT_EQ(journal->Days({}).size(), 2u) << "a day left without documents is no longer listed";
+  ASSERT_TRUE(fs::remove(docs_ / "3.kyd"));
+  ASSERT_TRUE(journal->Rebuild(Sources()).completed);
+  expectSameAsRows("rebuilt");
+  JournalFilter otherForm;
+  otherForm.formId = "0401061";
+  EXPECT_TRUE(journal->Days(otherForm).empty()) << "a filter beyond the period counts from the rows";
+  EXPECT_EQ(journal->Totals(otherForm).count, 0u);
 }
 
 TEST_F(JournalTest, FiltersSortingPagesTotalsAndDays) {

@@ -1,7 +1,7 @@
 // Inputs the template fuzzer once broke the parser with, run through the fuzzer's own body.
 #include <gtest/gtest.h>
 
-#include "fuzz/KymLayoutFuzzBody.h"
+#include "fuzz/print/KymLayoutFuzzBody.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

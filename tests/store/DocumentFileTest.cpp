@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store/DocumentFile.h"
-#include "fuzz/DocumentReaderFuzzBody.h"
+#include "fuzz/store/DocumentReaderFuzzBody.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
 

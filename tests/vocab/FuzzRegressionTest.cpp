@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/BankDirectoryFuzzBody.h"
-#include "fuzz/DbfReaderFuzzBody.h"
+#include "fuzz/vocab/BankDirectoryFuzzBody.h"
+#include "fuzz/vocab/DbfReaderFuzzBody.h"
 #include "tests/vocab/TempFolder.h"
-#include "fuzz/VocabularyReaderFuzzBody.h"
+#include "fuzz/vocab/VocabularyReaderFuzzBody.h"
 
 namespace {
 

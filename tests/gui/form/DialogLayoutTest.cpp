@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QAccessible>
 
 #include "gui/form/DialogBuilder.h"
 #include "gui/form/DialogLayout.h"
@@ -66,6 +67,29 @@ TEST(DialogLayoutFormat, BuildsAListThatSelectsOneLineAndIsReachedByTab) {
   EXPECT_FALSE(list->rootIsDecorated());
   EXPECT_EQ(list->geometry(), DialogUnitsToPixels(QRect(7, 7, 287, 224), built.units));
   EXPECT_EQ(TabOrderIds(built), (std::vector<int>{1037, 1}));
+}
+
+// A caption is the buddy of the field right of it on its line or just under it, so that
+// assistive technology reads it as the field's name; a caption far from any field is no one's.
+TEST(DialogLayoutFormat, CaptionsBesideOrAboveAFieldAreItsBuddies) {
+  QWidget parent;
+  const DialogLayout dialog = Parse(
+      "DIALOG 150 240 120\n"
+      "LABEL -1 6 8 40 8 \"&Рубрика:\"\n"
+      "COMBO 1001 50 6 180 60\n"
+      "LABEL -1 6 24 100 8 \"Имя шаблона\"\n"
+      "EDIT 1002 6 34 224 12\n"
+      "LABEL -1 6 60 40 8 \"Просто текст\"\n"
+      "EDIT 1003 150 90 80 12\n"
+      "BUTTON 1 130 100 50 14 \"OK\"\n");
+  const BuiltDialog built = BuildDialog(dialog, &parent, {});
+  const auto caption = [&built](std::size_t index) { return qobject_cast<QLabel*>(built.allWidgets.at(index)); };
+  EXPECT_EQ(caption(0)->buddy(), built.Control(1001)) << "beside";
+  EXPECT_EQ(caption(2)->buddy(), built.Control(1002)) << "above";
+  EXPECT_EQ(caption(4)->buddy(), nullptr) << "far from any field";
+  const auto name = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+  EXPECT_EQ(name(built.Control(1001)), QStringLiteral("Рубрика:"));
+  EXPECT_EQ(name(built.Control(1002)), QStringLiteral("Имя шаблона"));
 }
 
 QPixmap Filled(int size, Qt::GlobalColor colour) {

@@ -3,14 +3,17 @@
 #include <map>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -38,6 +41,7 @@
 #include "gui/journal/JournalTableModel.h"
 #include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
+#include "tests/common/PaletteContrast.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
 #include "tests/common/TestText.h"
@@ -348,6 +352,47 @@ TEST(PaymentChartTest, TheScaleHasRoundStepsAndReachesTheLargestSum) {
   }
 }
 
+// The chart in the palette it is given, dark or light: its background the palette's, its
+// title and sums readable against it (WCAG AA, 4.5:1), its bars in the highlight colour;
+// on paper dark on white whatever the screen.
+TEST(PaymentChartTest, TakesItsColoursFromThePaletteAndItsTextsReadWell) {
+  const struct {
+    const char* name;
+    QPalette palette;
+  } cases[] = {{"dark", DarkFusionPalette()}, {"light", QApplication::style()->standardPalette()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaymentChart chart;
+    chart.setPalette(c.palette);
+    chart.SetChart(QStringLiteral("Платежи за период с 01.01.2026 по 31.03.2026"),
+                   {{QStringLiteral("янв"), 1000.5}, {QStringLiteral("фев"), 0}, {QStringLiteral("мар"), 100}});
+    chart.resize(600, 300);
+    const QImage shown = chart.grab().toImage();
+    const int line = chart.fontMetrics().height();
+    const SampledText whole = SampleText(shown);
+    EXPECT_EQ(whole.background.rgb(), c.palette.color(QPalette::Base).rgb());
+    const SampledText title = SampleText(shown, QRect(0, 0, shown.width(), 2 * line));
+    const SampledText sums = SampleText(shown, QRect(0, 2 * line, 4 * line, shown.height() - 4 * line));
+    EXPECT_GE(title.Contrast(), 4.5);
+    EXPECT_GE(sums.Contrast(), 4.5);
+    std::printf("chart, %s: title %.2f:1, sums %.2f:1\n", c.name, title.Contrast(), sums.Contrast());
+    int barPixels = 0;
+    for (int x = 0; x < shown.width(); ++x)
+      barPixels += shown.pixelColor(x, shown.height() * 3 / 4) == c.palette.color(QPalette::Highlight);
+    EXPECT_GT(barPixels, 50) << "January's bar";
+
+    QImage paper(600, 300, QImage::Format_RGB32);
+    paper.fill(QColor(0x80, 0x80, 0x80));
+    {
+      QPainter painter(&paper);
+      chart.Paint(painter, QRectF(paper.rect()), PaymentChart::PaperColours());
+    }
+    const SampledText printed = SampleText(paper, QRect(0, 0, paper.width(), 2 * line));
+    EXPECT_EQ(printed.background.rgb(), QColor(0xff, 0xff, 0xff).rgb());
+    EXPECT_GE(printed.Contrast(), 7.0);
+  }
+}
+
 TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   Recorded("1.kyd", OrderFields("1", "10.01.2026", "ООО «Лютик»", "1000-50"));
   Recorded("2.kyd", OrderFields("2", "11.03.2026", "ООО «Лютик»", "100-00"));
@@ -364,11 +409,13 @@ TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   EXPECT_DOUBLE_EQ(bars[2].rubles, 100);
   EXPECT_TRUE(bars[0].label.startsWith(QStringLiteral("янв"))) << qPrintable(bars[0].label);
   EXPECT_TRUE(dialog.Chart()->Title().contains(QStringLiteral("01.01.2026"))) << qPrintable(dialog.Chart()->Title());
-  // What the window shows: a bar of the chart's colour where January's sum stands.
+  // What the window shows: a bar of the chart's colour (the palette's highlight) where
+  // January's sum stands.
   dialog.Chart()->resize(600, 300);
   const QImage shown = dialog.Chart()->grab().toImage();
+  const QColor barColour = dialog.Chart()->palette().color(QPalette::Highlight);
   int barPixels = 0;
-  for (int x = 0; x < shown.width(); ++x) barPixels += shown.pixelColor(x, shown.height() * 3 / 4) == QColor(0x20, 0x9f, 0xdf);
+  for (int x = 0; x < shown.width(); ++x) barPixels += shown.pixelColor(x, shown.height() * 3 / 4) == barColour;
   EXPECT_GT(barPixels, 50) << "January's bar";
   EXPECT_LT(barPixels, 600 / 3) << "only January's bar reaches a quarter of the height";
 

@@ -2,7 +2,9 @@
 // totals, and an incoming payment's payer put into the counterparty book.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include "gui/journal/DocumentJournal.h"
 #include "gui/MainWindowCommands.h"
 #include "tests/common/ModalDialogs.h"
+#include "tests/common/PaletteContrast.h"
 #include "tests/common/WaitFor.h"
 #include "qt/QtText.h"
 #include "gui/statement/StatementView.h"
@@ -68,6 +71,24 @@ TEST_F(StatementViewTest, ShowsTheBalancesAndEveryOperationWithItsMatch) {
   EXPECT_EQ(view.Operations()->item(0, 5)->text(), QStringLiteral("83.23"));
   EXPECT_EQ(view.Operations()->item(0, 8)->text(), QStringLiteral("нет в журнале"));
   EXPECT_EQ(view.Totals()->text(), QStringLiteral("Операций: 13; поступило 40000.00, списано 41184.00"));
+}
+
+// Faults stand out in red and read well against the window, dark or light.
+TEST_F(StatementViewTest, FaultsReadWellUnderADarkAndALightPalette) {
+  StatementCheck faulty = check_;
+  faulty.faults.push_back(W("Остаток на конец не сходится с операциями"));
+  const QPalette saved = QApplication::palette();
+  for (const QPalette& palette : {DarkFusionPalette(), QApplication::style()->standardPalette()}) {
+    QApplication::setPalette(palette);
+    StatementView view(statement_, faulty, match_, &book_);
+    view.resize(800, 600);
+    const QImage shown = view.Messages()->grab().toImage();
+    const SampledText sample = SampleText(shown);
+    EXPECT_EQ(sample.background.rgb(), palette.color(QPalette::Window).rgb());
+    EXPECT_GT(sample.ink.red(), sample.ink.green() + 40) << "in red";
+    EXPECT_GE(sample.Contrast(), 4.5) << "window lightness " << palette.color(QPalette::Window).lightness();
+  }
+  QApplication::setPalette(saved);
 }
 
 TEST_F(StatementViewTest, TheFilterShowsOneKindOfRowsWithItsTotals) {

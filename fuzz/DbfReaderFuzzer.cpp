@@ -1,6 +1,0 @@
-#include "fuzz/DbfReaderFuzzBody.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  DbfReaderFuzzBody(data, size);
-  return 0;
-}

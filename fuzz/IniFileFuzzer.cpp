@@ -1,6 +1,0 @@
-#include "fuzz/IniFileFuzzBody.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  IniFileFuzzBody(data, size);
-  return 0;
-}

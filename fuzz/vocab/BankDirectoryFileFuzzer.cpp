@@ -1,0 +1,6 @@
+#include "fuzz/vocab/BankDirectoryFuzzBody.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  BankDirectoryFileFuzzBody(data, size);
+  return 0;
+}

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Starts the window on the accessibility bus of the session it runs in (ctest runs it under
+# dbus-run-session and xvfb-run) and reads its tree with atspi_tree.py.
+# atspi_tree.sh PROGRAM
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "at-spi2-core is not installed (make deps installs it)"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is not installed (make deps installs it)"; exit 77; }
+home=$(mktemp -d)
+trap 'kill "$bus" "$window" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
+"$launcher" --launch-immediately &
+bus=$!
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb VYR_HOME="$home" XDG_CONFIG_HOME="$home/config"
+"$program" &
+window=$!
+# The reader keeps the real clock: under a fake one (make test-dates) its waits fail.
+env -u LD_PRELOAD -u FAKETIME timeout 90 /usr/bin/python3 "$here/atspi_tree.py" "$(basename "$program")"
