@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/QrCodeFinder.h"
+#include "commands/QrFinderModule.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
 #include "core/DataPlaces.h"
@@ -32,7 +32,7 @@ int RunFromQrCommand(const DataPlaces& places, std::span<const std::filesystem::
   int exit = kExchangeDone;
   bool folderReady = false;
   for (const std::filesystem::path& file : files) {
-    const QrCodeFinder::Search search = QrCodeFinder::InFile(file);
+    const QrCodeFinder::Search search = FindQrCodesInFile(file);
     if (!search.error.empty()) {
       errors << file.string() << ": " << Utf8(search.error) << '\n';
       exit = kExchangeUnusable;

@@ -1,9 +1,11 @@
 #pragma once
-// The program is a small executable and two modules it loads only when a run needs them, so
+// The program is a small executable and the modules it loads only when a run needs them, so
 // that each run loads no more libraries than it uses:
 //   vyr            the command line, --check, --help, --version (Qt Core, the directory's index)
 //   vyr_commands.so  the journal, the exchange with the bank and the imports (SQLite, zip)
 //   vyr_gui.so     the window and the printing into PDF (widgets, fonts, the platform plugin)
+//   vyr_qr.so      the QR codes of pictures and PDFs (ZXing-C++, Poppler), loaded by the window
+//                  and vyr --from-qr when they look for a code (commands/QrFinderModule.h)
 // The modules lie beside the executable in the build's program folder, in PREFIX/lib/vyr
 // for an installed PREFIX/bin/vyr.
 //

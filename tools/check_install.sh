@@ -13,7 +13,7 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
-for file in bin/vyr lib/vyr/vyr_commands.so lib/vyr/vyr_gui.so share/applications/vyr.desktop share/mime/packages/vyr.xml \
+for file in bin/vyr lib/vyr/vyr_commands.so lib/vyr/vyr_qr.so lib/vyr/vyr_gui.so share/applications/vyr.desktop share/mime/packages/vyr.xml \
             share/icons/hicolor/256x256/apps/vyr.png share/icons/hicolor/16x16/apps/vyr.png \
             share/metainfo/ru.vyr.Vyr.metainfo.xml share/vyr/0401060.kym share/vyr/0401061.kym \
             share/vyr/voc/kbk.vc1 share/vyr/voc/bnkseek.dbf share/vyr/help/index.html \

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/QrCodeFinder.h"
+#include "commands/QrFinderModule.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentOrderFromQr.h"
 #include "forms/PaymentQrReading.h"
@@ -103,7 +103,7 @@ void PayByQrCode(ActiveDocument& frame) {
 
 void PayByQrCodeOfFile(ActiveDocument& frame, const std::filesystem::path& file) {
   const QString name = QStringLiteral("«%1»").arg(FromFilePath(file.filename()));
-  const QrCodeFinder::Search search = QrCodeFinder::InFile(file);
+  const QrCodeFinder::Search search = FindQrCodesInFile(file);
   if (!search.error.empty()) {
     Tell(frame, QStringLiteral("%1: %2").arg(name, ToQString(search.error)));
     return;
@@ -124,7 +124,14 @@ bool PayByQrCodeOfClipboard(ActiveDocument& frame) {
   if (!HoldsQrPayment(data)) return false;
   const QString source = QStringLiteral("буфере обмена");
   if (data->hasImage()) {
-    NewOrderFromCodes(frame, QrCodeFinder::InImage(qvariant_cast<QImage>(data->imageData())), source);
+    const QrCodeFinder::Search search = FindQrCodesInImage(qvariant_cast<QImage>(data->imageData()));
+    if (!search.error.empty()) {
+      Tell(frame, ToQString(search.error));
+      return true;
+    }
+    std::vector<std::string> codes;
+    for (const QrCodeFinder::Code& code : search.codes) codes.push_back(code.bytes);
+    NewOrderFromCodes(frame, codes, source);
     return true;
   }
   // A payment string copied as text is Unicode by now: it is read as the UTF-8 it says it is.
