@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/CodePage.h"
+#include "core/LineReader.h"
 
 namespace {
 
@@ -175,5 +176,24 @@ void DecodeExchangeLine(std::string_view line, ExchangeEncoding encoding, std::s
       } else {
         out.assign(line);
       }
+  }
+}
+
+bool EachExchangeFileLine(const std::filesystem::path& file, std::size_t lineLimit, std::error_code& error,
+                          const std::function<bool(std::size_t number, std::string_view line, bool tooLong)>& take) {
+  LineReader reader(lineLimit, true, LineReader::Ends::FeedOrReturn);
+  if (!reader.Open(file, error)) return false;
+  std::string_view line;
+  std::uint64_t start = 0;
+  for (std::size_t number = 1;; ++number) {
+    const LineReader::Step step = reader.Next(line, start);
+    if (step == LineReader::Step::End) return true;
+    if (step == LineReader::Step::Failed) {
+      error = reader.Error();
+      return false;
+    }
+    if (number == 1 && line.starts_with(kExchangeByteOrderMark)) line.remove_prefix(kExchangeByteOrderMark.size());
+    if (!take(number, step == LineReader::Step::Line ? line : std::string_view(), step == LineReader::Step::TooLong))
+      return true;
   }
 }

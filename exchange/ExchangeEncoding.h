@@ -3,8 +3,11 @@
 // "Кодировка=Windows" over UTF-8, misspell the key's value or leave it out, and append
 // UTF-8 lines to Windows-1251 files.
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "exchange/BankExchange.h"
@@ -39,3 +42,9 @@ ExchangeEncoding DecidedExchangeEncoding(const ExchangeEncodingEvidence& evidenc
 void DecodeExchangeLine(std::string_view line, ExchangeEncoding encoding, std::string& out, std::string_view& note);
 // The byte-order mark the first line may start with.
 inline constexpr std::string_view kExchangeByteOrderMark = "\xEF\xBB\xBF";
+// Each line of a file in the exchange format (an exchange file, a statement), read in bounded
+// blocks and numbered from 1, the first one's byte-order mark dropped, to `take` until it
+// returns false; a line over `lineLimit` bytes comes empty with `tooLong`. False when the file
+// cannot be read (`error` says why).
+bool EachExchangeFileLine(const std::filesystem::path& file, std::size_t lineLimit, std::error_code& error,
+                          const std::function<bool(std::size_t number, std::string_view line, bool tooLong)>& take);

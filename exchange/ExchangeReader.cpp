@@ -11,7 +11,6 @@
 #include "core/AmountInWords.h"
 #include "exchange/BankExchange.h"
 #include "core/CodePage.h"
-#include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFields.h"
 #include "exchange/ExchangeFormat.h"
@@ -479,21 +478,7 @@ bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRat
   result = {};
   // The code page, decided by the bytes of the whole file as ReadExchangeText decides it.
   const auto eachLine = [&file, &error](const std::function<bool(std::size_t, std::string_view, bool)>& line) {
-    LineReader reader(kExchangeLineLimit, true, LineReader::Ends::FeedOrReturn);
-    if (!reader.Open(file, error)) return false;
-    std::string_view text;
-    std::uint64_t start = 0;
-    for (std::size_t number = 1;; ++number) {
-      const LineReader::Step step = reader.Next(text, start);
-      if (step == LineReader::Step::End) return true;
-      if (step == LineReader::Step::Failed) {
-        error = reader.Error();
-        return false;
-      }
-      if (number == 1 && text.starts_with(kExchangeByteOrderMark)) text.remove_prefix(kExchangeByteOrderMark.size());
-      if (!line(number, step == LineReader::Step::Line ? text : std::string_view(), step == LineReader::Step::TooLong))
-        return true;
-    }
+    return EachExchangeFileLine(file, kExchangeLineLimit, error, line);
   };
   ExchangeEncodingEvidence evidence;
   if (!eachLine([&evidence](std::size_t, std::string_view text, bool) {

@@ -8,7 +8,6 @@
 
 #include "exchange/BankStatement.h"
 #include "core/CodePage.h"
-#include "core/LineReader.h"
 #include "exchange/ExchangeEncoding.h"
 #include "exchange/ExchangeFormat.h"
 #include "core/SumLimit.h"
@@ -273,25 +272,10 @@ StatementReadResult ReadStatementText(std::string_view bytes) {
 
 namespace {
 
-// Each line of the file, numbered as TakeExchangeLine numbers them, to `line` until it returns
-// false; a line over kStatementLineLimit comes with `tooLong`.
+// Each line of the statement file; a line over kStatementLineLimit comes with `tooLong`.
 bool EachLine(const std::filesystem::path& file, std::error_code& error,
               const std::function<bool(std::size_t number, std::string_view line, bool tooLong)>& take) {
-  LineReader reader(kStatementLineLimit, true, LineReader::Ends::FeedOrReturn);
-  if (!reader.Open(file, error)) return false;
-  std::string_view line;
-  std::uint64_t start = 0;
-  for (std::size_t number = 1;; ++number) {
-    const LineReader::Step step = reader.Next(line, start);
-    if (step == LineReader::Step::End) return true;
-    if (step == LineReader::Step::Failed) {
-      error = reader.Error();
-      return false;
-    }
-    if (number == 1 && line.starts_with(kExchangeByteOrderMark)) line.remove_prefix(kExchangeByteOrderMark.size());
-    if (!take(number, step == LineReader::Step::Line ? line : std::string_view(), step == LineReader::Step::TooLong))
-      return true;
-  }
+  return EachExchangeFileLine(file, kStatementLineLimit, error, take);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/ProcessTiming.h"
+
 extern char** environ;
 
 namespace {
@@ -80,13 +82,7 @@ struct Fixture {
     if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     program = folder / "program";
-    fs::create_directories(program);
-    vyr = program / "vyr";
-    const char* other = std::getenv("VYR_BENCH_PROGRAM");
-    const fs::path built = other != nullptr && *other != '\0' ? fs::path(other) : fs::path(VYR_PROGRAM_DIR) / "vyr";
-    for (const auto& entry : fs::directory_iterator(built.parent_path()))
-      if (entry.path() == built || entry.path().extension() == ".so")
-        fs::copy_file(entry.path(), program / entry.path().filename());
+    vyr = CopyProgramInto(program, fs::path(VYR_PROGRAM_DIR) / "vyr");
     fs::create_directories(folder / "home");
     setenv("VYR_HOME", (folder / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);

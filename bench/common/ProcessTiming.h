@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,4 +55,18 @@ inline double MedianOf(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The executable and the modules beside it, copied into `folder` as a program folder of the
+// benchmark's own; the copy's executable. `built` is the build's vyr, or another build's when
+// VYR_BENCH_PROGRAM names one (an earlier one, for a before-and-after figure).
+inline std::filesystem::path CopyProgramInto(const std::filesystem::path& folder, const std::filesystem::path& built) {
+  namespace fs = std::filesystem;
+  const char* other = std::getenv("VYR_BENCH_PROGRAM");
+  const fs::path source = other != nullptr && *other != '\0' ? fs::path(other) : built;
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(source.parent_path()))
+    if (entry.path() == source || entry.path().extension() == ".so")
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+  return folder / source.filename();
 }

@@ -49,14 +49,7 @@ struct Fixture {
     if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     program = folder / "program";
-    fs::create_directories(program);
-    vyr = program / "vyr";
-    const char* other = std::getenv("VYR_BENCH_PROGRAM");
-    const fs::path built = other != nullptr && *other != '\0' ? fs::path(other) : fs::path(VYR_PROGRAM_DIR) / "vyr";
-    // The executable and the modules beside it.
-    for (const auto& entry : fs::directory_iterator(built.parent_path()))
-      if (entry.path() == built || entry.path().extension() == ".so")
-        fs::copy_file(entry.path(), program / entry.path().filename());
+    vyr = CopyProgramInto(program, fs::path(VYR_PROGRAM_DIR) / "vyr");
     const std::string xml = RealSizeEd807(
         ReadFile(fs::path(VYR_SOURCE_DIR) / "tests/vocab/ed807/20260417_ED807_first40.xml"), kDirectoryEntries);
     if (ReplaceFileContents(folder / "ed807.xml", xml)) std::abort();
