@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::array<std::string_view, 5> kRequired = {"Name", "PersonalAcc", "BankName", "BIC", "CorrespAcc"};
+// «Поле Sum платежной строки неверно: «…»».
+constexpr std::string_view kFieldWord = "Поле "_w;
+constexpr std::string_view kFieldIsWrong = " платежной строки неверно: "_w;
+
 constexpr std::array<std::string_view, 5> kRequiredNames = {"Наименование получателя"_w, "Счет получателя"_w,
                                                             "Банк получателя"_w, "БИК"_w,
                                                             "Корр. счет банка получателя"_w};
@@ -196,7 +200,10 @@ PaymentQrReading ReadPaymentQrString(std::string_view bytes) {
                                                    : value.size() == digitKey.lengths[0] || value.size() == digitKey.lengths[1];
     if (!AllDigits(value) || !lengthOk) {
       const bool required = std::find(kRequired.begin(), kRequired.end(), digitKey.key) != kRequired.end();
-      const std::string message = std::string("Поле "_w) + std::string(digitKey.key) + std::string(" платежной строки неверно: "_w) + Quoted(value);
+      std::string message(kFieldWord);
+      message += digitKey.key;
+      message += kFieldIsWrong;
+      message += Quoted(value);
       if (required || digitKey.key == "Sum") {
         reading.fault = message;
         return reading;
