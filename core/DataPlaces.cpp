@@ -43,6 +43,7 @@ const char* FolderName(DataKind kind) {
     case DataKind::Journal: return "journal";
     case DataKind::Groups: return "groups";
     case DataKind::Gallery: return "gallery";
+    case DataKind::Organisations: return "organisations";
   }
   return "";
 }

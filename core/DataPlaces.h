@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-enum class DataKind { History, BankDirectories, Journal, Groups, Gallery };
+enum class DataKind { History, BankDirectories, Journal, Groups, Gallery, Organisations };
 
 // The places of one run, settled once at its start and handed to what reads or writes files.
 class DataPlaces {

@@ -306,3 +306,26 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
   // Atomic: the file is either the old one or the complete new one.
   return !ReplaceFileContents(file, WithValue(loaded.bytes, lines, location, section, key, value));
 }
+
+std::vector<IniEntry> ParseIniText(std::string_view bytes) {
+  std::vector<IniEntry> entries;
+  std::string section;
+  bool inSection = true;
+  for (const LineSpan& span : SplitLines(bytes)) {
+    const ParsedLine line = ParseLine(bytes.substr(span.begin, span.textEnd - span.begin));
+    if (line.kind == LineKind::Section) {
+      section = std::string(line.name);
+      inSection = true;
+    } else if (line.kind == LineKind::BrokenSection) {
+      inSection = false;
+    } else if (line.kind == LineKind::Key && inSection) {
+      entries.push_back({section, std::string(line.name), DecodeValue(line.value)});
+    }
+  }
+  return entries;
+}
+
+std::string IniKeyLine(std::string_view key, std::string_view value) {
+  if (!IsWritableKey(key)) return {};
+  return std::string(key) + "=" + EncodeValue(value) + std::string(kNewFileLineBreak);
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The value of key in section, nullopt when the file, section or key is absent.
 // A key present with an empty value gives the empty text.
@@ -19,3 +20,16 @@ std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::
 // Every value can be stored; it reads back exactly as given.
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value);
+
+// A whole INI text read at once, for a file the program writes whole: every key line in
+// the order of the file with the section above it (empty before any header), values
+// unescaped as ReadIniValue gives them.
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+std::vector<IniEntry> ParseIniText(std::string_view bytes);
+// One "key=value" line with its CR LF, the value escaped as WriteIniValue stores it; empty
+// when the key cannot be stored (see WriteIniValue).
+std::string IniKeyLine(std::string_view key, std::string_view value);

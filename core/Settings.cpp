@@ -139,14 +139,29 @@ std::filesystem::path ApplicationProfile::DefaultPath() {
 }
 
 int ApplicationProfile::ReadInt(std::string_view section, std::string_view key, int def) const {
+  std::optional<std::string> stored;
+  if (overlay_ != nullptr) stored = overlay_->Read(section, key);
+  if (!stored) return ReadFileInt(section, key, def);
+  if (stored->empty()) return def;
+  return ParseDecimalInt(*stored);
+}
+
+std::string ApplicationProfile::ReadString(std::string_view section, std::string_view key,
+                                           std::string_view def) const {
+  if (overlay_ != nullptr)
+    if (std::optional<std::string> kept = overlay_->Read(section, key)) return *kept;
+  return ReadFileString(section, key, def);
+}
+
+int ApplicationProfile::ReadFileInt(std::string_view section, std::string_view key, int def) const {
   const std::optional<std::string> stored = ReadIniValue(path_, section, key);
   // An empty value counts as absent, as with the Windows profile functions.
   if (!stored || stored->empty()) return def;
   return ParseDecimalInt(*stored);
 }
 
-std::string ApplicationProfile::ReadString(std::string_view section, std::string_view key,
-                                           std::string_view def) const {
+std::string ApplicationProfile::ReadFileString(std::string_view section, std::string_view key,
+                                               std::string_view def) const {
   const std::optional<std::string> stored = ReadIniValue(path_, section, key);
   return stored ? *stored : std::string(def);
 }
@@ -156,6 +171,8 @@ bool ApplicationProfile::WriteInt(std::string_view section, std::string_view key
 }
 
 bool ApplicationProfile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (overlay_ != nullptr)
+    if (std::optional<bool> stored = overlay_->Write(section, key, value)) return *stored;
   CreateParentFolder(path_);
   return WriteIniValue(path_, section, key, value);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,19 @@ std::filesystem::path SettingsFilePath(const DataPlaces& places);
 // which SettingsFile resolves to the application profile, so both stores share it.
 std::filesystem::path SettingsFilePathIn(const std::filesystem::path& home);
 
+// Keys of the profile that another keeper answers for: the own requisites, the numbering
+// and the defaults of the current organisation live in its own file, so that every reader
+// and writer of those keys reaches the organisation chosen at the moment.
+class ProfileOverlay {
+ public:
+  virtual ~ProfileOverlay() = default;
+  // The value of a key the overlay keeps; nullopt for a key it does not keep (the profile
+  // file answers then).
+  virtual std::optional<std::string> Read(std::string_view section, std::string_view key) const = 0;
+  // nullopt for a key it does not keep; otherwise whether the value was stored.
+  virtual std::optional<bool> Write(std::string_view section, std::string_view key, std::string_view value) = 0;
+};
+
 // The application profile: a second vyr_l.ini, $XDG_CONFIG_HOME/vyr/ (default ~/.config/vyr/).
 // The program makes one at its start and hands it to what reads or writes its settings.
 class ApplicationProfile {
@@ -78,8 +92,16 @@ class ApplicationProfile {
   bool WriteInt(std::string_view section, std::string_view key, int value);
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+  // From now on the keys `overlay` keeps are read from and written to it (nullptr: none).
+  // The overlay outlives the profile's use.
+  void SetOverlay(ProfileOverlay* overlay) { overlay_ = overlay; }
+  // The profile file alone, past any overlay: what the settings held before organisations.
+  std::string ReadFileString(std::string_view section, std::string_view key, std::string_view def = {}) const;
+  int ReadFileInt(std::string_view section, std::string_view key, int def) const;
+
  private:
   std::filesystem::path path_;
+  ProfileOverlay* overlay_ = nullptr;
 };
 
 // What ListColumnWidths needs of a list control: the Qt list plugs in behind it.

@@ -87,12 +87,15 @@ void ApplyPlan(const AutoFillPlan& plan, ApplicationProfile& profile, FieldMap& 
   }
   const bool fillVat = profile.ReadInt(plan.section, "SetNds", 1) != 0;
   const std::string vatRate = VatRateSetting(profile, plan.section);
+  // The payment queue of the organisation's new documents, when it has one.
+  const std::string queue = profile.ReadString(plan.section, "Ocher");
   const bool numberDocument = profile.ReadInt(plan.section, "SetNumAuto", 1) != 0;
   const int nextNumber = profile.ReadInt(plan.section, "StartNo", 1);
 
   for (auto& [code, text] : texts) values.insert_or_assign(std::string(code), std::move(text));
   for (const auto& [code, days] : dates) values.insert_or_assign(std::string(code), DateAfterDays(days));
   if (fillVat) values.insert_or_assign("NDS_PR", vatRate);
+  if (!queue.empty()) values.insert_or_assign("OCHER", queue);
   if (!numberDocument) return;
   values.insert_or_assign("NDOC", std::to_string(nextNumber));
   // Every new document takes a number, saved or not; the counter wraps rather than overflows.
