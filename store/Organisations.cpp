@@ -9,6 +9,7 @@
 #include "core/FileAccess.h"
 #include "core/FormIdentity.h"
 #include "core/IniFile.h"
+#include "core/RequisiteChecks.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,31 @@ std::string Organisation::Caption() const {
   std::string caption = name.empty() ? std::string("(без названия)"_w) : name;
   if (!inn.empty()) caption += std::string(", ИНН "_w) + inn;
   return caption;
+}
+
+std::vector<std::string> OrganisationFaults(const Organisation& organisation) {
+  std::vector<std::string> faults;
+  auto digits = [](std::string_view text, std::size_t count) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (organisation.name.empty() && organisation.inn.empty())
+    faults.emplace_back("Укажите наименование или ИНН организации"_w);
+  if (!organisation.inn.empty() && !digits(organisation.inn, 10) && !digits(organisation.inn, 12))
+    faults.emplace_back("ИНН организации должен состоять из 10 или 12 цифр"_w);
+  if (!organisation.kpp.empty() && !CheckKppFormat(organisation.kpp))
+    faults.emplace_back("КПП организации должен состоять из 9 знаков"_w);
+  for (std::size_t i = 0; i < organisation.accounts.size(); ++i) {
+    const OrganisationAccount& account = organisation.accounts[i];
+    const std::string row = std::string("Счёт "_w) + std::to_string(i + 1) + ": ";
+    if (account.number.empty() || !CheckAccountFormat(account.number))
+      faults.push_back(row + std::string("номер счёта должен состоять из 20 цифр"_w));
+    if (!account.bik.empty() && !digits(account.bik, 9))
+      faults.push_back(row + std::string("БИК должен состоять из 9 цифр"_w));
+    for (std::size_t j = 0; j < i; ++j)
+      if (!account.number.empty() && organisation.accounts[j].number == account.number)
+        faults.push_back(row + std::string("такой счёт уже есть"_w));
+  }
+  return faults;
 }
 
 std::string OrganisationFileText(const Organisation& organisation) {

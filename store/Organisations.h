@@ -52,6 +52,11 @@ struct Organisation {
   std::string Caption() const;
 };
 
+// What keeps an organisation from being kept, one Russian sentence (1251) each: a name or
+// an INN is needed, an INN of 10 or 12 digits, a KPP of 9 characters, accounts of 20 digits
+// with a BIK of 9, no account twice.
+std::vector<std::string> OrganisationFaults(const Organisation& organisation);
+
 // The text of an organisation's file and back. nullopt with the reason (1251) for bytes that
 // are no organisation's file.
 std::string OrganisationFileText(const Organisation& organisation);

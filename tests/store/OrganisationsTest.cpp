@@ -266,3 +266,44 @@ TEST_F(OrganisationBookTest, TheLastOrganisationIsNeverRemovedAndRemovingTheCurr
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrganisationFaultsTest, NameEveryRequisiteThatCannotBeKept) {
+  struct Case {
+    const char* what;
+    Organisation organisation;
+    std::vector<std::string> faults;  // UTF-8
+  };
+  auto with = [](auto change) {
+    Organisation organisation;
+    organisation.name = W("ООО \"Лютик\"");
+    organisation.inn = "7702000002";
+    organisation.kpp = "770201001";
+    organisation.accounts.push_back({"40702810000000000005", "044525225", {}, {}});
+    change(organisation);
+    return organisation;
+  };
+  const Case cases[] = {
+      {"a whole organisation", with([](Organisation&) {}), {}},
+      {"an INN alone", with([](Organisation& o) { o.name.clear(); o.kpp.clear(); o.accounts.clear(); }), {}},
+      {"nothing", with([](Organisation& o) { o.name.clear(); o.inn.clear(); }), {"Укажите наименование или ИНН организации"}},
+      {"an INN of 11 digits", with([](Organisation& o) { o.inn = "77020000021"; }), {"ИНН организации должен состоять из 10 или 12 цифр"}},
+      {"a KPP of letters", with([](Organisation& o) { o.kpp = "КПП"; }), {"КПП организации должен состоять из 9 знаков"}},
+      {"an account and BIK cut short, then the account twice",
+       with([](Organisation& o) {
+         o.accounts[0] = {"4070281", "04452", {}, {}};
+         o.accounts.push_back({"40702810000000000009", {}, {}, {}});
+         o.accounts.push_back({"40702810000000000009", {}, {}, {}});
+       }),
+       {"Счёт 1: номер счёта должен состоять из 20 цифр", "Счёт 1: БИК должен состоять из 9 цифр",
+        "Счёт 3: такой счёт уже есть"}},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> faults;
+    for (const std::string& fault : OrganisationFaults(test.organisation)) faults.push_back(U(fault));
+    EXPECT_EQ(faults, test.faults) << test.what;
+  }
+}
+
+}  // namespace
