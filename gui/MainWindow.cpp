@@ -60,6 +60,8 @@
 #include "forms/PaymentControls.h"
 #include "gui/service/PaymentQrDialog.h"
 #include "gui/print/PdfInMemory.h"
+#include "gui/organisations/OrganisationDialogs.h"
+#include "store/Organisations.h"
 #include "gui/print/PrintTarget.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -109,6 +111,10 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
       directory_(directory),
       singleTaxPayment_(singleTaxPayment),
       tabs_(new QTabWidget(this)) {
+  // Before anything reads the own requisites: they are the current organisation's.
+  organisations_ = std::make_unique<OrganisationBook>(places_.FolderFor(DataKind::Organisations), profile_);
+  organisations_->Load();
+  profile_.SetOverlay(organisations_.get());
   setCentralWidget(tabs_);
   journal_ = new DocumentJournal(places_.FolderFor(DataKind::Journal), places_.FolderFor(DataKind::History), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
@@ -125,11 +131,14 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   CreateVocabularyPane();
   CreateCounterpartyPane();
   CreateJournalPane();
+  CreateOrganisationBar();
   NameForAssistiveTechnology();
   if (!placementStored_) SizeForFirstStart();
   commands_->UpdateStates();
   vocabularies_.LoadAll((places_.VocabularyFolder() / "*.vc1").string());
   connect(document_.get(), &PaymentDocument::titleChanged, this, &MainWindow::UpdateTitle);
+  connect(document_.get(), &PaymentDocument::documentOpened, this,
+          [this](const std::string& formId, const FieldMap& fields) { FollowOrganisationOfDocument(formId, fields); });
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
   ConnectJournal();
@@ -141,6 +150,7 @@ MainWindow::~MainWindow() {
   journal_->StopRebuild();
   hide();
   delete tabs_;
+  profile_.SetOverlay(nullptr);
 }
 
 CheckSources MainWindow::ChecksSources() const { return {directory_, singleTaxPayment_, &profile_}; }
@@ -379,7 +389,10 @@ void MainWindow::OnValueChosen(const std::string& value) {
 // --- Document ---
 
 void MainWindow::UpdateTitle() {
-  setWindowTitle(document_->GetTitle() + QStringLiteral("[*] - ") + kWindowTitle);
+  QString organisation;
+  if (const Organisation* current = organisations_->Find(organisations_->CurrentId()))
+    organisation = ToQString(current->Caption()) + QStringLiteral(" - ");
+  setWindowTitle(document_->GetTitle() + QStringLiteral("[*] - ") + organisation + kWindowTitle);
   setWindowModified(document_->IsModified());
 }
 
@@ -489,6 +502,8 @@ bool MainWindow::CreateFromSample() {
 
 void MainWindow::ShowPaymentReport() {
   PaymentReportDialog dialog(journal_->Index(), this);
+  if (const Organisation* current = organisations_->Find(organisations_->CurrentId()))
+    dialog.SetOrganisation(ToQString(current->Caption()), current->inn, organisations_->All().size() > 1);
   dialog.exec();
 }
 
@@ -522,6 +537,113 @@ void MainWindow::ConnectJournal() {
     journal_->StartPendingRebuild();
     if (!notice.isEmpty()) QMessageBox::information(this, Application::AppName(), notice);
   });
+}
+
+// --- Organisations ---
+
+void MainWindow::CreateOrganisationBar() {
+  auto* bar = addToolBar(QStringLiteral("Организация"));
+  bar->setObjectName(QStringLiteral("OrganisationToolBar"));
+  bar->setMovable(true);
+  organisationCombo_ = new OrganisationCombo(*organisations_, [this](int id) { SwitchOrganisation(id); }, bar);
+  bar->addWidget(organisationCombo_);
+  // The offer to add the organisation of an opened document, on a line of its own.
+  addToolBarBreak();
+  unknownOffer_ = addToolBar(QStringLiteral("Организация документа"));
+  unknownOffer_->setObjectName(QStringLiteral("UnknownOrganisationOffer"));
+  unknownOffer_->setMovable(false);
+  unknownOfferText_ = new QLabel(unknownOffer_);
+  unknownOffer_->addWidget(unknownOfferText_);
+  QAction* add = unknownOffer_->addAction(QStringLiteral("Добавить в список"), this, [this] { AddOfferedOrganisation(); });
+  add->setObjectName(QStringLiteral("AddOfferedOrganisation"));
+  unknownOffer_->addAction(QStringLiteral("Не добавлять"), this, [this] {
+    offered_.reset();
+    unknownOffer_->hide();
+  });
+  unknownOffer_->hide();
+  FilterJournalByOrganisation();
+  for (const std::string& problem : organisations_->Problems()) ShowStatusMessage(ToQString(problem));
+}
+
+void MainWindow::OrganisationsChanged() {
+  organisationCombo_->Refill();
+  UpdateTitle();
+  FilterJournalByOrganisation();
+}
+
+void MainWindow::FilterJournalByOrganisation() {
+  if (journalList_ == nullptr) return;
+  const Organisation* current = organisations_->Find(organisations_->CurrentId());
+  if (current == nullptr) {
+    journalList_->SetOrganisation({}, {}, false);
+    return;
+  }
+  // With one organisation every document is its own, also those of another payer typed by hand.
+  journalList_->SetOrganisation(ToQString(current->Caption()), current->inn, organisations_->All().size() > 1);
+}
+
+bool MainWindow::SwitchOrganisation(int id) {
+  if (!organisations_->SetCurrent(id)) {
+    organisationCombo_->Refill();
+    return false;
+  }
+  OrganisationsChanged();
+  if (const Organisation* current = organisations_->Find(id))
+    ShowStatusMessage(QStringLiteral("Текущая организация: ") + ToQString(current->Caption()));
+  return true;
+}
+
+void MainWindow::ChooseOrganisation() {
+  OrganisationSwitcher switcher(*organisations_, this);
+  if (switcher.exec() == QDialog::Accepted && switcher.Chosen() != 0) SwitchOrganisation(switcher.Chosen());
+  FocusPane(PaneKind::FormPane);
+}
+
+void MainWindow::EditOrganisations() {
+  OrganisationsDialog dialog(*organisations_, directory_, [this] { OrganisationsChanged(); }, this);
+  dialog.exec();
+  OrganisationsChanged();
+}
+
+void MainWindow::FollowOrganisationOfDocument(std::string_view formId, const FieldMap& fields) {
+  const bool request = formId == kPaymentRequestId;
+  auto field = [&](std::string_view code) {
+    const auto found = fields.find(std::string(code));
+    return found == fields.end() ? std::string() : found->second;
+  };
+  const std::string inn = field(request ? "POLU_INN" : "PLAT_INN");
+  const std::string account = field(request ? "POLU_ACC" : "PLAT_ACC");
+  offered_.reset();
+  unknownOffer_->hide();
+  if (inn.empty() || inn == "0") return;
+  if (const Organisation* known = organisations_->Match(inn, account)) {
+    if (known->id != organisations_->CurrentId()) SwitchOrganisation(known->id);
+    return;
+  }
+  offered_ = std::make_unique<Organisation>();
+  offered_->name = field(request ? "POLU_NAME" : "PLAT_NAME");
+  offered_->inn = inn;
+  if (!request) offered_->kpp = field("PLAT_KPP");
+  if (!account.empty()) {
+    const std::string bank = request ? "BPOL" : "BPLT";
+    offered_->accounts.push_back({account, field(bank + "_BIC"), field(bank + "_NAME"), field(bank + "_ACC")});
+  }
+  unknownOfferText_->setText(QStringLiteral("Организации документа «%1» нет в списке организаций.")
+                                 .arg(ToQString(offered_->Caption())));
+  unknownOffer_->show();
+}
+
+bool MainWindow::AddOfferedOrganisation() {
+  if (!offered_) return false;
+  Organisation added = *offered_;
+  std::string failure;
+  if (!organisations_->Add(added, failure)) {
+    QMessageBox::warning(this, Application::AppName(), ToQString(failure));
+    return false;
+  }
+  offered_.reset();
+  unknownOffer_->hide();
+  return SwitchOrganisation(added.id);
 }
 
 // --- Check and print ---

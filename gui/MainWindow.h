@@ -42,6 +42,10 @@ class QDockWidget;
 class QPrinter;
 class QTabWidget;
 class StatusIndicators;
+class OrganisationBook;
+class OrganisationCombo;
+struct Organisation;
+class QToolBar;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
@@ -88,6 +92,26 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   ApplicationProfile& Profile() override { return profile_; }
   // The directory of banks in use changed (an import): the «Банки» view searches it.
   void RefreshBankPane() override;
+
+  // --- Organisations ---
+  // The organisations the user pays for; the own requisites of new documents, their
+  // numbers and defaults are the current one's.
+  OrganisationBook& Organisations() { return *organisations_; }
+  OrganisationCombo* OrganisationChoice() const { return organisationCombo_; }
+  // Makes the organisation current: the toolbar, the title and the journal follow.
+  bool SwitchOrganisation(int id);
+  // Ctrl+Shift+O: the quick switcher.
+  void ChooseOrganisation();
+  // «Настройка → Организации...»: the list to add, edit and remove organisations.
+  void EditOrganisations();
+  // An opened document's own party (the payer of an order, the recipient of a request)
+  // made current when it is an organisation of the list; otherwise the offer to add it
+  // is shown above the form. Nothing happens for a document without the party's INN.
+  void FollowOrganisationOfDocument(std::string_view formId, const FieldMap& fields);
+  // The offer for a document of an organisation not in the list (hidden when none).
+  QToolBar* UnknownOrganisationOffer() const { return unknownOffer_; }
+  // Adds the organisation of the offer and makes it current.
+  bool AddOfferedOrganisation();
 
   // --- Zoom of the forms ---
   // Ctrl+= / Ctrl+-: one step larger or smaller than the active form is now; Ctrl+0: back
@@ -205,9 +229,17 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   void ConnectJournal();
   void CreateJournalPane();
   void NameForAssistiveTechnology();
+  void CreateOrganisationBar();
+  void OrganisationsChanged();
+  void FilterJournalByOrganisation();
 
   const DataPlaces places_;
   ApplicationProfile& profile_;
+  std::unique_ptr<OrganisationBook> organisations_;
+  OrganisationCombo* organisationCombo_ = nullptr;
+  QToolBar* unknownOffer_ = nullptr;
+  QLabel* unknownOfferText_ = nullptr;
+  std::unique_ptr<Organisation> offered_;
   BankDirectory& directory_;
   const SingleTaxPaymentRules* singleTaxPayment_;
   QTabWidget* tabs_ = nullptr;

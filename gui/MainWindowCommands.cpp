@@ -172,6 +172,8 @@ void MainWindowCommands::ConnectHandlers() {
       {32782, [&frame] {
          if (FormView* form = frame.GetActiveForm()) form->EditFormSettings();
        }},
+      {kOrganisationsCommand, [&frame] { frame.EditOrganisations(); }},
+      {kSwitchOrganisationCommand, [&frame] { frame.ChooseOrganisation(); }},
       {32805, [&frame] { frame.SwitchPane(); }},
       {32812, [&frame] { frame.FocusPane(PaneKind::FormPane); }},
       {32786, [&frame] { frame.PreviousPane(); }},

@@ -81,6 +81,7 @@ bool PaymentDocument::OnOpenDocument(const std::filesystem::path& file) {
   SetModifiedFlag(false);
   emit documentFileUsed(file);
   documents_.Opened(file);
+  emit documentOpened(formId_, fields);
   return true;
 }
 

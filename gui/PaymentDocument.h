@@ -62,6 +62,8 @@ class PaymentDocument : public QObject {
   void documentFileUsed(const std::filesystem::path& file);
   // Title or modified flag changed.
   void titleChanged();
+  // A document file was read into its form: its form identifier and values as read.
+  void documentOpened(const std::string& formId, const FieldMap& fields);
 
  private:
   void SetPathName(const std::filesystem::path& file);

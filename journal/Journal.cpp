@@ -150,6 +150,13 @@ FilterSql FilterConditions(const JournalFilter& filter, bool withPeriod) {
     sql.Add("last_action = ?");
     sql.Number(static_cast<int>(*filter.lastAction));
   }
+  if (!filter.ownInn.empty()) {
+    sql.Add("((form = ? AND payer_inn = ?) OR (form = ? AND recipient_inn = ?))");
+    sql.Text(std::string(kPaymentOrderId));
+    sql.Text(filter.ownInn);
+    sql.Text(std::string(kPaymentRequestId));
+    sql.Text(filter.ownInn);
+  }
   if (filter.notExecutedUpToDay > 0) {
     sql.Add("form = ? AND day > 0 AND day <= ? AND (last_action IS NULL OR last_action <> ?)");
     sql.Text(std::string(kPaymentOrderId));
@@ -1020,7 +1027,7 @@ namespace {
 // A filter that selects by period alone: its counts and sums are those kept per day.
 bool ByPeriodOnly(const JournalFilter& filter) {
   return FullTextQuery(Utf8(filter.search)).empty() && filter.formId.empty() && !filter.lastAction &&
-         filter.notExecutedUpToDay == 0;
+         filter.notExecutedUpToDay == 0 && filter.ownInn.empty();
 }
 
 }  // namespace
@@ -1086,7 +1093,8 @@ std::vector<fs::path> Journal::Folders(std::string* error) {
   return folders;
 }
 
-std::vector<PaymentReportLine> Journal::PaymentReport(int fromDay, int toDay, std::string* error) {
+std::vector<PaymentReportLine> Journal::PaymentReport(int fromDay, int toDay, std::string* error,
+                                                      std::string_view ownInn) {
   // A tax payment names its budget classification code (a KBK other than "0"); its lines
   // are by KBK, the others by recipient (INN and name).
   static constexpr std::string_view kReport = R"sql(
@@ -1095,12 +1103,14 @@ SELECT tax, CASE WHEN tax THEN kbk ELSE '' END AS code,
        CASE WHEN tax THEN '' ELSE recipient_name END AS name,
        min(recipient_name), day / 100 AS month, count(*), sum(sum)
 FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_name, day, sum
-      FROM documents WHERE readable = 1 AND day BETWEEN ?1 AND ?2)
+      FROM documents WHERE readable = 1 AND day BETWEEN ?1 AND ?2
+        AND (?3 = '' OR (form = ?4 AND payer_inn = ?3) OR (form = ?5 AND recipient_inn = ?3)))
 GROUP BY tax, code, inn, name, month
 ORDER BY tax, code, name, inn, month
 )sql";
   SqliteStatement statement(Db().Handle(), kReport);
-  statement.Bind(1, std::int64_t{fromDay}).Bind(2, std::int64_t{toDay});
+  statement.Bind(1, std::int64_t{fromDay}).Bind(2, std::int64_t{toDay}).Bind(3, Utf8(ownInn));
+  statement.Bind(4, std::string(kPaymentOrderId)).Bind(5, std::string(kPaymentRequestId));
   std::vector<PaymentReportLine> lines;
   int result;
   while ((result = statement.Step()) == SQLITE_ROW) {

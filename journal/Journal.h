@@ -46,6 +46,9 @@ struct JournalFilter {
   std::optional<JournalAction> lastAction;
   // Payment orders dated up to this day (YYYYMMDD) whose last action is not «исполнен»; 0 for off.
   int notExecutedUpToDay = 0;
+  // The documents of one organisation: the payment orders it pays and the payment requests
+  // it issues (its INN as the payer of an order, as the recipient of a request); empty for all.
+  std::string ownInn;
   JournalColumn sortBy = JournalColumn::Date;
   bool descending = true;
   std::size_t offset = 0;
@@ -154,7 +157,9 @@ class Journal {
   std::vector<JournalActionRow> Actions(std::string* error = nullptr);
   std::vector<std::filesystem::path> Folders(std::string* error = nullptr);
   // Readable documents dated fromDay..toDay, by recipient (KBK for tax payments) and month.
-  std::vector<PaymentReportLine> PaymentReport(int fromDay, int toDay, std::string* error = nullptr);
+  // `ownInn`: one organisation's documents only, as JournalFilter::ownInn; empty for all.
+  std::vector<PaymentReportLine> PaymentReport(int fromDay, int toDay, std::string* error = nullptr,
+                                               std::string_view ownInn = {});
 
   class Connection;
 

@@ -82,6 +82,8 @@ class OrganisationBook : public ProfileOverlay {
   int CurrentId() const;
   bool SetCurrent(int id);
   const Organisation* Find(int id) const;
+  // An organisation as its file holds it now (another program may have numbered meanwhile).
+  std::optional<Organisation> FromFile(int id) const { return ReadFile(id); }
   // The organisation of a document's own party: by INN and account, else by INN alone
   // when the INN has only one organisation; nullptr when none matches.
   const Organisation* Match(std::string_view inn, std::string_view account) const;

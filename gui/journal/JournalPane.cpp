@@ -56,6 +56,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
       search_(new QLineEdit(this)),
       form_(new QComboBox(this)),
       action_(new QComboBox(this)),
+      organisation_(new QComboBox(this)),
       periods_(new QTreeWidget(this)),
       table_(new QTableView(this)),
       model_(new JournalTableModel(this)) {
@@ -72,6 +73,10 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   for (const JournalAction action : kJournalActions)
     action_->addItem(ToQString(ActionCaption(action)), static_cast<int>(action));
   action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays(profile_)), kNotExecutedItem);
+
+  organisation_->setObjectName(QStringLiteral("JournalOrganisation"));
+  organisation_->setAccessibleName(QStringLiteral("Организация"));
+  organisation_->addItem(QStringLiteral("Все организации"));
 
   periods_->setObjectName(QStringLiteral("JournalPeriods"));
   periods_->setAccessibleName(QStringLiteral("Периоды журнала"));
@@ -110,6 +115,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   filters->addWidget(search_, 3);
   filters->addWidget(form_, 1);
   filters->addWidget(action_, 1);
+  filters->addWidget(organisation_, 1);
   auto* splitter = new QSplitter(this);
   splitter->addWidget(periods_);
   splitter->addWidget(table_);
@@ -123,12 +129,14 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   setFocusProxy(search_);
   setTabOrder(search_, form_);
   setTabOrder(form_, action_);
-  setTabOrder(action_, periods_);
+  setTabOrder(action_, organisation_);
+  setTabOrder(organisation_, periods_);
   setTabOrder(periods_, table_);
 
   connect(search_, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   connect(form_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
   connect(action_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+  connect(organisation_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
   connect(periods_, &QTreeWidget::currentItemChanged, this, [this] {
     if (!filling_) ApplyFilter();
   });
@@ -144,8 +152,19 @@ void JournalPane::SetJournal(Journal* journal) {
   Refresh();
 }
 
+void JournalPane::SetOrganisation(const QString& caption, const std::string& inn, bool chosen) {
+  {
+    const QSignalBlocker quiet(organisation_);
+    while (organisation_->count() > 1) organisation_->removeItem(1);
+    if (!inn.empty()) organisation_->addItem(caption, QString::fromStdString(inn));
+    organisation_->setCurrentIndex(chosen && !inn.empty() ? 1 : 0);
+  }
+  Refresh();
+}
+
 JournalFilter JournalPane::ListsFilter() const {
   JournalFilter filter;
+  if (const QVariant inn = organisation_->currentData(); inn.isValid()) filter.ownInn = inn.toString().toStdString();
   if (const QVariant form = form_->currentData(); form.isValid()) filter.formId = form.toString().toStdString();
   if (const QVariant action = action_->currentData(); action.isValid() && action.toInt() == kNotExecutedItem)
     filter.notExecutedUpToDay = DayBefore(CurrentTime(), NotExecutedDays(profile_));

@@ -43,6 +43,11 @@ class JournalPane : public QWidget {
   QTreeWidget* Periods() const { return periods_; }
   QComboBox* FormFilter() const { return form_; }
   QComboBox* ActionFilter() const { return action_; }
+  QComboBox* OrganisationFilter() const { return organisation_; }
+  // The organisation the pane can keep to: `caption` and its INN (1251). With `chosen` the
+  // pane shows its documents only, otherwise every organisation's («Все организации»); an
+  // empty INN leaves the choice «Все организации» alone.
+  void SetOrganisation(const QString& caption, const std::string& inn, bool chosen);
   JournalTableModel* Model() const { return model_; }
 
  signals:
@@ -64,6 +69,7 @@ class JournalPane : public QWidget {
   QLineEdit* search_ = nullptr;
   QComboBox* form_ = nullptr;
   QComboBox* action_ = nullptr;
+  QComboBox* organisation_ = nullptr;
   QTreeWidget* periods_ = nullptr;
   QTableView* table_ = nullptr;
   JournalTableModel* model_ = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/journal/PaymentReportDialog.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -62,6 +63,12 @@ PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QD
   period->addWidget(from_);
   period->addWidget(new QLabel(QStringLiteral("по"), this));
   period->addWidget(to_);
+  organisation_ = new QComboBox(this);
+  organisation_->setObjectName(QStringLiteral("ReportOrganisation"));
+  organisation_->setAccessibleName(QStringLiteral("Организация"));
+  organisation_->addItem(QStringLiteral("Все организации"));
+  connect(organisation_, &QComboBox::currentIndexChanged, this, [this] { Build(); });
+  period->addWidget(organisation_);
   period->addStretch(1);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -94,16 +101,29 @@ void PaymentReportDialog::SetPeriod(int fromDay, int toDay) {
   Build();
 }
 
+void PaymentReportDialog::SetOrganisation(const QString& caption, const std::string& inn, bool chosen) {
+  {
+    const QSignalBlocker quiet(organisation_);
+    while (organisation_->count() > 1) organisation_->removeItem(1);
+    if (!inn.empty()) organisation_->addItem(caption, QString::fromStdString(inn));
+    organisation_->setCurrentIndex(chosen && !inn.empty() ? 1 : 0);
+  }
+  Build();
+}
+
 QString PaymentReportDialog::Title() const {
-  return QStringLiteral("Отчёт по платежам за период с %1 по %2")
+  QString title = QStringLiteral("Отчёт по платежам за период с %1 по %2")
       .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")));
+  if (organisation_->currentIndex() > 0) title += QStringLiteral(", ") + organisation_->currentText();
+  return title;
 }
 
 void PaymentReportDialog::Build() {
   const int from = DayOf(from_->date());
   const int to = DayOf(to_->date());
   std::vector<PaymentReportLine> lines;
-  if (journal_ && from <= to) lines = journal_->PaymentReport(from, to);
+  const std::string inn = organisation_->currentData().toString().toStdString();
+  if (journal_ && from <= to) lines = journal_->PaymentReport(from, to, nullptr, inn);
   rows_ = PaymentReportRows(lines);
   months_ = from <= to ? PaymentReportMonths(lines, from, to) : std::vector<MonthTotal>();
   FillTable();

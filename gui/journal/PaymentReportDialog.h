@@ -15,6 +15,8 @@ class QPagedPaintDevice;
 class QPrinter;
 class QTableWidget;
 
+class QComboBox;
+
 class PaymentReportDialog : public QDialog {
   Q_OBJECT
  public:
@@ -22,6 +24,9 @@ class PaymentReportDialog : public QDialog {
 
   // The period shown (YYYYMMDD); the report is read again.
   void SetPeriod(int fromDay, int toDay);
+  // The organisation the report can keep to, as JournalPane::SetOrganisation; read again.
+  void SetOrganisation(const QString& caption, const std::string& inn, bool chosen);
+  QComboBox* OrganisationFilter() const { return organisation_; }
   const std::vector<PaymentReportRow>& Rows() const { return rows_; }
   const std::vector<MonthTotal>& Months() const { return months_; }
   QTableWidget* Table() const { return table_; }
@@ -45,6 +50,7 @@ class PaymentReportDialog : public QDialog {
   Journal* journal_;
   QDateEdit* from_ = nullptr;
   QDateEdit* to_ = nullptr;
+  QComboBox* organisation_ = nullptr;
   QTableWidget* table_ = nullptr;
   PaymentChart* chart_ = nullptr;
   std::vector<PaymentReportRow> rows_;

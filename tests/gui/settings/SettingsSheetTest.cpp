@@ -524,7 +524,6 @@ class SettingsFromTheWindowTest : public ::testing::Test {
   }
 
   AppTestFolders folders_;
-  std::filesystem::path profileFile_ = folders_.ProfileFile();
   std::unique_ptr<MainWindow> frame_;
 };
 
@@ -545,13 +544,14 @@ TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN)
     });
     properties->trigger();
     EXPECT_EQ(caption, FormSettingsCaption(frame_->GetActiveForm()->GetFormTitle())) << formId;
-    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "700") << formId;
+    // The counter is the current organisation's, reached through the profile's key.
+    EXPECT_EQ(folders_.profile.ReadString(formId, "StartNo"), "700") << formId;
 
     frame_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "700") << formId << ": the number of the new document";
-    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "701") << formId;
+    EXPECT_EQ(folders_.profile.ReadString(formId, "StartNo"), "701") << formId;
   }
 }
 

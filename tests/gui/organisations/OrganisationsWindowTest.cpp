@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include "core/FormIdentity.h"
+#include "forms/PaymentFieldTables.h"
+#include "gui/CommandTable.h"
+#include "gui/MainWindow.h"
+#include "gui/MainWindowCommands.h"
+#include "gui/PaymentDocument.h"
+#include "gui/form/FormView.h"
+#include "gui/journal/DocumentJournal.h"
+#include "gui/journal/JournalPane.h"
+#include "gui/journal/JournalTableModel.h"
+#include "gui/organisations/OrganisationDialogs.h"
+#include "journal/Journal.h"
+#include "qt/QtText.h"
+#include "store/DocumentFile.h"
+#include "store/Organisations.h"
+#include "tests/common/ModalDialogs.h"
+#include "tests/common/TestText.h"
+#include "tests/common/WaitFor.h"
+#include "tests/gui/AppTestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOldInn = "7701000001";
+
+// The window on a profile of the program before organisations: one set of own requisites
+// filled into new documents, the counters at 57 and 12.
+class OrganisationsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApplicationProfile& profile = folders_.profile;
+    for (auto [key, value] : {std::pair{"SetPltAuto", "1"}, {"SetBankAuto", "1"}, {"PltInn", kOldInn},
+                              {"PltKpp", "770101001"}, {"PltAcc", "40702810900000000001"}, {"BankBik", "044525225"},
+                              {"StartNo", "57"}})
+      profile.WriteString(kPaymentOrderId, key, value);
+    profile.WriteString(kPaymentOrderId, "PltName", W("ООО \"Ромашка\""));
+    profile.WriteString(kPaymentRequestId, "SetPoluAuto", "1");
+    profile.WriteString(kPaymentRequestId, "PoluInn", kOldInn);
+    profile.WriteString(kPaymentRequestId, "PoluName", W("ООО \"Ромашка\""));
+    profile.WriteString(kPaymentRequestId, "StartNo", "12");
+
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+                                          folders_.ReadSingleTaxPaymentRules());
+    frame_->Document().SetFileChooser([this](QWidget*, bool) { return FromFilePath(NextFile()); });
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    ASSERT_TRUE(WaitFor([this] { return !frame_->JournalOfDocuments().Rebuilding() && !Index().NeedsRebuild(); }));
+    ASSERT_TRUE(frame_->ActivateFormById(kPaymentOrderId));
+  }
+  void TearDown() override { frame_->Document().SetModifiedFlag(false); }
+
+  Journal& Index() { return *frame_->JournalOfDocuments().Index(); }
+  fs::path NextFile() { return folders_.folder / ("doc" + std::to_string(++saved_) + ".kyd"); }
+  FieldMap Shown() {
+    FieldMap fields;
+    frame_->GetActiveForm()->GetFieldMap(fields);
+    return fields;
+  }
+  void Activate() {
+    if (!frame_->isActiveWindow()) {
+      frame_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    }
+  }
+  // Ctrl+N, then Ctrl+S: a new payment order of the current organisation, saved.
+  FieldMap NewOrderSaved() {
+    Activate();
+    QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
+    const FieldMap shown = Shown();
+    frame_->Document().DoFileSave();
+    return shown;
+  }
+  // Ctrl+Shift+O, the INN typed into the switcher, Enter.
+  void SwitchByKeyboard(const char* typed) {
+    Activate();
+    OnNextModal<OrganisationSwitcher>([typed](OrganisationSwitcher* switcher) {
+      QLineEdit* search = switcher->findChild<QLineEdit*>(QStringLiteral("OrganisationSearch"));
+      QTest::keyClicks(search, QString::fromUtf8(typed));
+      QTest::keyClick(search, Qt::Key_Return);
+    });
+    QTest::keyClick(frame_->GetActiveForm(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  // «Настройка → Организации...», each organisation given added through the editor.
+  void AddThroughTheDialog(const std::vector<Organisation>& added) {
+    OnNextModal<OrganisationsDialog>([added](OrganisationsDialog* dialog) {
+      for (const Organisation& organisation : added) {
+        dialog->SetEditorRun([organisation](const Organisation&, QWidget*) { return std::optional(organisation); });
+        dialog->AddOrganisation();
+      }
+      dialog->accept();
+    });
+    frame_->Commands().Action(kOrganisationsCommand)->trigger();
+  }
+  static Organisation Firm(const char* name, const char* inn, const char* account) {
+    Organisation organisation;
+    organisation.name = W(name);
+    organisation.inn = inn;
+    organisation.accounts.push_back({account, "044525225", W("ПАО СБЕРБАНК г. Москва"), "30101810400000000225"});
+    return organisation;
+  }
+  QComboBox& Combo() { return *frame_->OrganisationChoice(); }
+  int JournalRows() {
+    frame_->JournalList()->Refresh();
+    return frame_->JournalList()->Model()->rowCount();
+  }
+
+  AppTestFolders folders_;
+  std::unique_ptr<MainWindow> frame_;
+  int saved_ = 0;
+};
+
+TEST_F(OrganisationsWindowTest, AnOldProfileOpensAsOneOrganisationWithAllItsDocuments) {
+  ASSERT_EQ(Combo().count(), 1);
+  EXPECT_EQ(Combo().currentText(), QStringLiteral("ООО \"Ромашка\", ИНН 7701000001"));
+  EXPECT_TRUE(frame_->windowTitle().contains(QStringLiteral("ООО \"Ромашка\", ИНН 7701000001")));
+
+  // Documents kept before: one of the organisation, one with a payer typed by hand.
+  for (auto [name, inn] : {std::pair{"old1.kyd", kOldInn}, {"old2.kyd", "7709999999"}}) {
+    FieldMap fields = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
+    fields["PLAT_INN"] = inn;
+    fields["NDOC"] = "5";
+    const fs::path file = folders_.folder / name;
+    ASSERT_TRUE(SaveDocumentFile(file, kPaymentOrderId, fields, nullptr));
+    ASSERT_TRUE(Index().Record({JournalAction::Saved, 1, file, {}, {std::string(kPaymentOrderId), fields}}, nullptr));
+  }
+  const FieldMap order = NewOrderSaved();
+  EXPECT_EQ(order.at("NDOC"), "57") << "the numbering goes on";
+  EXPECT_EQ(order.at("PLAT_INN"), kOldInn);
+  EXPECT_EQ(order.at("PLAT_ACC"), "40702810900000000001");
+
+  frame_->Commands().Action(kJournalPaneCommand)->trigger();
+  ASSERT_TRUE(frame_->JournalBar()->isVisible());
+  EXPECT_EQ(frame_->JournalList()->OrganisationFilter()->currentIndex(), 0) << "«Все организации» with one";
+  EXPECT_EQ(JournalRows(), 3);
+}
+
+TEST_F(OrganisationsWindowTest, ThreeOrganisationsEachWithItsOwnPayerBlockNumbersAndJournal) {
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005"),
+                       Firm("ИП Сидоров", "500100732259", "40802810000000000008")});
+  ASSERT_EQ(Combo().count(), 3);
+
+  struct Step {
+    const char* typed;  // into the switcher
+    const char* inn;
+    const char* account;
+    const char* number;
+  } steps[] = {
+      {"", kOldInn, "40702810900000000001", "57"},
+      {"7702", "7702000002", "40702810000000000005", "1"},
+      {"5001", "500100732259", "40802810000000000008", "1"},
+      {"7702", "7702000002", "40702810000000000005", "2"},
+      {"7701", kOldInn, "40702810900000000001", "58"},
+      {"7702", "7702000002", "40702810000000000005", "3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.inn);
+    if (*step.typed) SwitchByKeyboard(step.typed);
+    EXPECT_EQ(ToCp1251(Combo().currentText()).value_or("").find(step.inn) != std::string::npos, true);
+    const FieldMap order = NewOrderSaved();
+    EXPECT_EQ(order.at("PLAT_INN"), step.inn);
+    EXPECT_EQ(order.at("PLAT_ACC"), step.account);
+    EXPECT_EQ(order.at("NDOC"), step.number);
+  }
+  EXPECT_TRUE(frame_->windowTitle().contains(QStringLiteral("ИНН 7702000002")));
+
+  // The journal keeps to the current organisation, «Все организации» shows them all.
+  frame_->Commands().Action(kJournalPaneCommand)->trigger();
+  QComboBox* filter = frame_->JournalList()->OrganisationFilter();
+  EXPECT_EQ(filter->currentIndex(), 1);
+  EXPECT_EQ(JournalRows(), 3);
+  SwitchByKeyboard("5001");
+  EXPECT_EQ(JournalRows(), 1);
+  filter->setCurrentIndex(0);
+  EXPECT_EQ(JournalRows(), 6);
+
+  // The toolbar's combo switches as the keyboard does.
+  Combo().setCurrentIndex(Combo().findText(QStringLiteral("ИП Сидоров, ИНН 500100732259")));
+  emit Combo().activated(Combo().currentIndex());
+  EXPECT_EQ(NewOrderSaved().at("NDOC"), "2");
+}
+
+TEST_F(OrganisationsWindowTest, AnOpenedDocumentBringsItsOrganisationOrOffersToAddIt) {
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005")});
+  auto save = [this](const char* name, const char* inn, const char* account) {
+    FieldMap fields = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
+    fields["PLAT_INN"] = inn;
+    fields["PLAT_ACC"] = account;
+    fields["PLAT_NAME"] = W("ООО \"Астра\"");
+    const fs::path file = folders_.folder / name;
+    EXPECT_TRUE(SaveDocumentFile(file, kPaymentOrderId, fields, nullptr));
+    return file;
+  };
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(save("known.kyd", "7702000002", "40702810000000000005")));
+  EXPECT_EQ(frame_->Organisations().CurrentId(), 2);
+  EXPECT_FALSE(frame_->UnknownOrganisationOffer()->isVisible());
+
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(save("unknown.kyd", "7703000003", "40702810300000000006")));
+  EXPECT_EQ(frame_->Organisations().CurrentId(), 2) << "nothing changes until the user says so";
+  ASSERT_TRUE(frame_->UnknownOrganisationOffer()->isVisible());
+  QAction* add = frame_->UnknownOrganisationOffer()->findChild<QAction*>(QStringLiteral("AddOfferedOrganisation"));
+  ASSERT_NE(add, nullptr);
+  add->trigger();
+  EXPECT_FALSE(frame_->UnknownOrganisationOffer()->isVisible());
+  ASSERT_EQ(Combo().count(), 3);
+  const std::optional<Organisation> added = frame_->Organisations().Current();
+  ASSERT_TRUE(added);
+  EXPECT_EQ(U(added->name), "ООО \"Астра\"");
+  EXPECT_EQ(added->inn, "7703000003");
+  EXPECT_EQ(added->AccountFor(kPaymentOrderId)->number, "40702810300000000006");
+}
+
+}  // namespace
