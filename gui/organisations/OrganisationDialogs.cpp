@@ -169,7 +169,12 @@ OrganisationEditor::OrganisationEditor(Organisation organisation, const BankDire
   // A BIK typed fills the bank's name and correspondent account from the directory.
   connect(accounts_, &QTableWidget::cellChanged, this, [this](int row, int column) {
     if (column == kBikColumn) FillBankOfRow(row);
+    if (column == kNumberColumn) RefillAccountChoices();
   });
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  accounts_->setColumnWidth(kNumberColumn, digit * 22 + 12);
+  accounts_->setColumnWidth(kBikColumn, digit * 11 + 12);
+  accounts_->setColumnWidth(kCorrColumn, digit * 22 + 12);
 
   auto* addAccount = new QPushButton(QStringLiteral("Добавить &счёт"), this);
   auto* removeAccount = new QPushButton(QStringLiteral("Удалить с&чёт"), this);
@@ -180,6 +185,7 @@ OrganisationEditor::OrganisationEditor(Organisation organisation, const BankDire
   });
   connect(removeAccount, &QPushButton::clicked, this, [this] {
     if (accounts_->currentRow() >= 0) accounts_->removeRow(accounts_->currentRow());
+    RefillAccountChoices();
   });
 
   auto* form = new QFormLayout;
@@ -195,14 +201,11 @@ OrganisationEditor::OrganisationEditor(Organisation organisation, const BankDire
   auto* choices = new QFormLayout;
   choices->addRow(QStringLiteral("Счёт &платёжных поручений:"), orderAccount_);
   choices->addRow(QStringLiteral("Счёт платёжных &требований:"), requestAccount_);
-  for (auto [combo, chosen] : {std::pair{orderAccount_, &organisation_.orderAccount},
-                               std::pair{requestAccount_, &organisation_.requestAccount}}) {
-    combo->setEditable(false);
-    combo->addItem(QStringLiteral("первый счёт"), QString());
-    for (const OrganisationAccount& account : organisation_.accounts)
-      combo->addItem(ToQString(account.number), ToQString(account.number));
-    combo->setCurrentIndex(std::max(0, combo->findData(ToQString(*chosen))));
-  }
+  orderAccount_->setObjectName(QStringLiteral("OrderAccountChoice"));
+  requestAccount_->setObjectName(QStringLiteral("RequestAccountChoice"));
+  RefillAccountChoices();
+  orderAccount_->setCurrentIndex(std::max(0, orderAccount_->findData(ToQString(organisation_.orderAccount))));
+  requestAccount_->setCurrentIndex(std::max(0, requestAccount_->findData(ToQString(organisation_.requestAccount))));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
@@ -228,6 +231,18 @@ void OrganisationEditor::AddAccountRow(const OrganisationAccount& account) {
   accounts_->setItem(row, kBikColumn, new QTableWidgetItem(ToQString(account.bik)));
   accounts_->setItem(row, kBankColumn, new QTableWidgetItem(ToQString(account.bankName)));
   accounts_->setItem(row, kCorrColumn, new QTableWidgetItem(ToQString(account.corrAccount)));
+}
+
+void OrganisationEditor::RefillAccountChoices() {
+  for (QComboBox* combo : {orderAccount_, requestAccount_}) {
+    const QString chosen = combo->currentData().toString();
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItem(QStringLiteral("первый счёт"), QString());
+    for (int row = 0; row < accounts_->rowCount(); ++row)
+      if (const QString number = Cell(*accounts_, row, kNumberColumn); !number.isEmpty()) combo->addItem(number, number);
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+  }
 }
 
 void OrganisationEditor::FillBankOfRow(int row) {

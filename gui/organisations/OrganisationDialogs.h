@@ -61,6 +61,8 @@ class OrganisationEditor : public QDialog {
  private:
   void AddAccountRow(const OrganisationAccount& account);
   void FillBankOfRow(int row);
+  // The choices of the forms' accounts from the numbers in the table, the choices kept.
+  void RefillAccountChoices();
   bool Collect(std::string& failure);
 
   Organisation organisation_;

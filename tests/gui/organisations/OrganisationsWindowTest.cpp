@@ -6,6 +6,9 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -28,6 +31,7 @@
 #include "tests/common/TestText.h"
 #include "tests/common/WaitFor.h"
 #include "tests/gui/AppTestFolders.h"
+#include "vocab/BankDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +225,73 @@ TEST_F(OrganisationsWindowTest, AnOpenedDocumentBringsItsOrganisationOrOffersToA
   EXPECT_EQ(U(added->name), "ООО \"Астра\"");
   EXPECT_EQ(added->inn, "7703000003");
   EXPECT_EQ(added->AccountFor(kPaymentOrderId)->number, "40702810300000000006");
+}
+
+}  // namespace
+
+namespace {
+
+// The editor on its own: what is typed becomes the organisation, a BIK brings its bank
+// from the directory, and faults keep the dialog open with the reason.
+class OrganisationEditorTest : public ::testing::Test {
+ protected:
+  // The bank directory is read from the home folder's voc/.
+  OrganisationEditorTest() {
+    fs::copy(folders_.folder / "program" / "voc", folders_.folder / "voc", fs::copy_options::recursive);
+  }
+  QTableWidget* Accounts(OrganisationEditor& editor) {
+    return editor.findChild<QTableWidget*>(QStringLiteral("OrganisationAccounts"));
+  }
+  QLineEdit* Line(OrganisationEditor& editor, const char* name) {
+    return editor.findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  AppTestFolders folders_;
+};
+
+TEST_F(OrganisationEditorTest, TypedRequisitesAndABikMakeTheOrganisationWithItsBank) {
+  BankDirectory& directory = folders_.LoadBankDirectory();
+  const std::optional<BankRecord> bank = directory.Find("044525593");
+  ASSERT_TRUE(bank) << "the sample directory knows the BIK";
+  OrganisationEditor editor(Organisation{}, directory);
+  Line(editor, "OrganisationName")->setText(QStringLiteral("ООО \"Астра\""));
+  Line(editor, "OrganisationInn")->setText(QStringLiteral("7703000003"));
+  QTableWidget* accounts = Accounts(editor);
+  ASSERT_NE(accounts, nullptr);
+  for (QPushButton* button : editor.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("Добавить &счёт")) button->click();
+  ASSERT_EQ(accounts->rowCount(), 1);
+  accounts->item(0, 0)->setText(QStringLiteral("40702810300000000006"));
+  accounts->item(0, 1)->setText(QStringLiteral("044525593"));
+  EXPECT_EQ(accounts->item(0, 2)->text(), ToQString(bank->text));
+  EXPECT_FALSE(accounts->item(0, 3)->text().isEmpty()) << "the correspondent account";
+  QComboBox* orderAccount = editor.findChild<QComboBox*>(QStringLiteral("OrderAccountChoice"));
+  ASSERT_EQ(orderAccount->count(), 2) << "«первый счёт» and the account typed";
+
+  editor.accept();
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  const Organisation& made = editor.Result();
+  EXPECT_EQ(U(made.name), "ООО \"Астра\"");
+  EXPECT_EQ(made.inn, "7703000003");
+  ASSERT_EQ(made.accounts.size(), 1u);
+  EXPECT_EQ(made.accounts[0].bik, "044525593");
+  EXPECT_EQ(made.accounts[0].bankName, bank->text);
+}
+
+TEST_F(OrganisationEditorTest, AnInnCutShortIsNamedAndNothingIsKept) {
+  Organisation start;
+  start.name = W("ООО \"Лютик\"");
+  start.inn = "7702000002";
+  OrganisationEditor editor(start, folders_.LoadBankDirectory());
+  Line(editor, "OrganisationInn")->setText(QStringLiteral("77020"));
+  QString shown;
+  OnNextModal<QMessageBox>([&shown](QMessageBox* box) {
+    shown = box->text();
+    box->accept();
+  });
+  editor.accept();
+  EXPECT_EQ(shown, QStringLiteral("ИНН организации должен состоять из 10 или 12 цифр"));
+  EXPECT_NE(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(editor.Result().inn, "7702000002");
 }
 
 }  // namespace
