@@ -45,10 +45,45 @@ ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sou
   return faults;
 }
 
+namespace {
+
+// The INN of the organisation that sends a document to its bank: the payer of a payment
+// order, the recipient of a payment request.
+std::string OwnInn(const ExchangeDocument& document) {
+  const auto found = document.fields.find(document.formId == kPaymentRequestId ? "POLU_INN" : "PLAT_INN");
+  return found == document.fields.end() ? std::string() : found->second;
+}
+
+// A file for a bank client is one account holder's: documents of two organisations are
+// refused, naming the first document of each.
+std::optional<std::string> TwoOrganisations(std::span<const NamedDocument> documents) {
+  const NamedDocument* first = nullptr;
+  for (const NamedDocument& named : documents) {
+    const std::string inn = OwnInn(named.document);
+    if (inn.empty()) continue;
+    if (first == nullptr) {
+      first = &named;
+      continue;
+    }
+    if (inn != OwnInn(first->document))
+      return JoinText("документы разных организаций не выгружаются в один файл: ИНН "_w, OwnInn(first->document),
+                      " (", first->name, "), ИНН "_w, inn, " (", named.name,
+                      "); выгрузите документы каждой организации в свой файл"_w);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs) {
   ExportOutcome outcome;
+  if (std::optional<std::string> refusal = TwoOrganisations(documents)) {
+    outcome.messages.push_back(std::move(*refusal));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
   std::vector<ExchangeDocument> checked;
   checked.reserve(documents.size());
   for (const NamedDocument& named : documents) {

@@ -93,6 +93,32 @@ TEST_F(ExchangeExport, WritesNothingWhenADocumentHasFaultsAndNamesEachFileAndFau
   EXPECT_FALSE(AnyContains(outcome.messages, "order.kyd"));
 }
 
+// A bank client's file is one account holder's: two organisations' documents are refused,
+// each named by a document, and nothing is written.
+TEST_F(ExchangeExport, RefusesDocumentsOfTwoOrganisationsInOneFile) {
+  TemporaryFolder folder;
+  ExchangeDocument other{"0401060", ReadDocumentText(ReadBytes(CorrectOrder(folder))).fields};
+  other.fields["PLAT_INN"] = "7702000002";
+  const fs::path second = folder / "second.kyd";
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(second, other.formId, other.fields, &error));
+  const fs::path out = folder / "1c_to_kl.txt";
+
+  const std::vector<fs::path> documents = {CorrectOrder(folder), CorrectOrder(folder, "again.kyd"), second};
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, out, {"vyr", CurrentTime()});
+  EXPECT_EQ(outcome.exit, kExchangeUnusable);
+  EXPECT_FALSE(fs::exists(out));
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  const std::string message = U(outcome.messages[0]);
+  EXPECT_NE(message.find("документы разных организаций не выгружаются в один файл"), std::string::npos) << message;
+  EXPECT_NE(message.find("order.kyd"), std::string::npos) << message;
+  EXPECT_NE(message.find("ИНН 7702000002 (" + (folder / "second.kyd").string()), std::string::npos) << message;
+
+  // The same organisation's documents go out together.
+  const std::vector<fs::path> one = {CorrectOrder(folder), CorrectOrder(folder, "again.kyd")};
+  EXPECT_EQ(ExportDocumentFiles(one, sources, out, {"vyr", CurrentTime()}).written, 2u);
+}
+
 // A warning keeps no document from the bank: the file is written and the warning listed.
 TEST_F(ExchangeExport, WritesTheFileOverWarningsAndListsThem) {
   TemporaryFolder folder;
