@@ -17,6 +17,7 @@ struct CheckSources;
 struct SingleTaxPaymentRules;
 class DocumentJournal;
 class DocumentService;
+class OrganisationBook;
 
 class ActiveDocument : public DocumentWindow {
  public:
@@ -44,4 +45,6 @@ class ActiveDocument : public DocumentWindow {
   virtual void FocusActiveForm() = 0;
   // The bank pane shows the directory in use again (after an import).
   virtual void RefreshBankPane() = 0;
+  // The organisations the user pays for; the current one's requisites fill new documents.
+  virtual OrganisationBook& Organisations() = 0;
 };

@@ -96,7 +96,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   // --- Organisations ---
   // The organisations the user pays for; the own requisites of new documents, their
   // numbers and defaults are the current one's.
-  OrganisationBook& Organisations() { return *organisations_; }
+  OrganisationBook& Organisations() override { return *organisations_; }
   OrganisationCombo* OrganisationChoice() const { return organisationCombo_; }
   // Makes the organisation current: the toolbar, the title and the journal follow.
   bool SwitchOrganisation(int id);

@@ -174,6 +174,23 @@ std::vector<std::string> OrganisationFaults(const Organisation& organisation) {
   return faults;
 }
 
+FieldMap PayerFieldsOf(const Organisation& organisation) {
+  FieldMap fields;
+  auto put = [&fields](std::string_view code, const std::string& value) {
+    if (!value.empty()) fields.insert_or_assign(std::string(code), value);
+  };
+  put("PLAT_NAME", organisation.name);
+  put("PLAT_INN", organisation.inn);
+  put("PLAT_KPP", organisation.kpp);
+  if (const OrganisationAccount* account = organisation.AccountFor(kPaymentOrderId)) {
+    put("PLAT_ACC", account->number);
+    put("BPLT_BIC", account->bik);
+    put("BPLT_NAME", account->bankName);
+    put("BPLT_ACC", account->corrAccount);
+  }
+  return fields;
+}
+
 std::string OrganisationFileText(const Organisation& organisation) {
   std::string text = "[" + std::string(kMainSection) + "]\r\n";
   text += IniKeyLine("Name", organisation.name);

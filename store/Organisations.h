@@ -57,6 +57,10 @@ struct Organisation {
 // with a BIK of 9, no account twice.
 std::vector<std::string> OrganisationFaults(const Organisation& organisation);
 
+// The own requisites a payment order of the organisation carries: the payer's name, INN,
+// KPP, and the account and bank of the order's account; a requisite it has not is left out.
+FieldMap PayerFieldsOf(const Organisation& organisation);
+
 // The text of an organisation's file and back. nullopt with the reason (1251) for bytes that
 // are no organisation's file.
 std::string OrganisationFileText(const Organisation& organisation);

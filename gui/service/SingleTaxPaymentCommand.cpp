@@ -10,6 +10,7 @@
 #include "forms/PaymentControls.h"
 #include "gui/form/PaymentFormActions.h"
 #include "forms/SingleTaxPayment.h"
+#include "store/Organisations.h"
 
 void NewSingleTaxPayment(ActiveDocument& frame) {
   const SingleTaxPaymentRules* rules = frame.SingleTaxPaymentRulesInUse();
@@ -18,7 +19,15 @@ void NewSingleTaxPayment(ActiveDocument& frame) {
                          QStringLiteral("Не найдены реквизиты единого налогового платежа (файл voc/enp.ini)."));
     return;
   }
-  if (!frame.Document().DoFileNewWith(kPaymentOrderId, SingleTaxPaymentValues(*rules))) return;
+  // The current organisation pays: its INN, KPP and account whatever the settings fill, then
+  // the treasury's requisites, then what the organisation keeps for its single tax payment.
+  FieldMap values;
+  const std::optional<Organisation> payer = frame.Organisations().Current();
+  if (payer) values = PayerFieldsOf(*payer);
+  for (auto& [code, value] : SingleTaxPaymentValues(*rules)) values.insert_or_assign(code, value);
+  if (payer)
+    for (const auto& [code, value] : payer->singleTaxPayment) values.insert_or_assign(code, value);
+  if (!frame.Document().DoFileNewWith(kPaymentOrderId, values)) return;
   FormView* form = frame.GetActiveForm();
   if (form == nullptr) return;
   FillBankFromDirectory(*form, frame.BankDirectoryInUse(), payment_controls::kRecipientBank);

@@ -197,6 +197,23 @@ TEST_F(OrganisationsWindowTest, ThreeOrganisationsEachWithItsOwnPayerBlockNumber
   EXPECT_EQ(NewOrderSaved().at("NDOC"), "2");
 }
 
+TEST_F(OrganisationsWindowTest, TheSingleTaxPaymentIsTheCurrentOrganisationsWhateverTheSettingsFill) {
+  folders_.profile.WriteString(kPaymentOrderId, "SetPltAuto", "0");
+  Organisation second = Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005");
+  second.kpp = "770201001";
+  second.singleTaxPayment["NDS"] = W("ЕНП ООО \"Лютик\"");
+  AddThroughTheDialog({second});
+  SwitchByKeyboard("7702");
+  frame_->Commands().Action(32830)->trigger();
+  const FieldMap order = Shown();
+  EXPECT_EQ(order.at("PLAT_INN"), "7702000002");
+  EXPECT_EQ(U(order.at("PLAT_NAME")), "ООО \"Лютик\"");
+  EXPECT_EQ(order.at("PLAT_ACC"), "40702810000000000005");
+  EXPECT_EQ(order.at("PLAT_KPP"), "0") << "the single tax payment's rules want «0» in field 102";
+  EXPECT_EQ(order.at("POLU_INN"), "7727406020");
+  EXPECT_EQ(U(order.at("NDS")), "ЕНП ООО \"Лютик\"");
+}
+
 TEST_F(OrganisationsWindowTest, AnOpenedDocumentBringsItsOrganisationOrOffersToAddIt) {
   AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005")});
   auto save = [this](const char* name, const char* inn, const char* account) {
