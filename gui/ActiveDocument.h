@@ -47,4 +47,6 @@ class ActiveDocument : public DocumentWindow {
   virtual void RefreshBankPane() = 0;
   // The organisations the user pays for; the current one's requisites fill new documents.
   virtual OrganisationBook& Organisations() = 0;
+  // Makes that organisation current; the toolbar, the title and the journal follow.
+  virtual bool SwitchOrganisation(int id) = 0;
 };

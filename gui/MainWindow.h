@@ -99,7 +99,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   OrganisationBook& Organisations() override { return *organisations_; }
   OrganisationCombo* OrganisationChoice() const { return organisationCombo_; }
   // Makes the organisation current: the toolbar, the title and the journal follow.
-  bool SwitchOrganisation(int id);
+  bool SwitchOrganisation(int id) override;
   // Ctrl+Shift+O: the quick switcher.
   void ChooseOrganisation();
   // «Настройка → Организации...»: the list to add, edit and remove organisations.

@@ -393,6 +393,13 @@ const Organisation* OrganisationBook::Match(std::string_view inn, std::string_vi
   return withInn == 1 ? byInn : nullptr;
 }
 
+const Organisation* OrganisationBook::OwnerOfAccount(std::string_view account) const {
+  if (account.empty()) return nullptr;
+  for (const Organisation& organisation : organisations_)
+    if (organisation.FindAccount(account) != nullptr) return &organisation;
+  return nullptr;
+}
+
 std::vector<const Organisation*> OrganisationBook::Search(std::string_view text) const {
   std::vector<const Organisation*> found;
   const std::string wanted = Cp1251ToUpper(text);

@@ -91,6 +91,8 @@ class OrganisationBook : public ProfileOverlay {
   // The organisation of a document's own party: by INN and account, else by INN alone
   // when the INN has only one organisation; nullptr when none matches.
   const Organisation* Match(std::string_view inn, std::string_view account) const;
+  // The organisation that holds the account; nullptr when none does.
+  const Organisation* OwnerOfAccount(std::string_view account) const;
   // Organisations whose INN starts with `text` or whose name holds it (letter case aside);
   // all of them for an empty text.
   std::vector<const Organisation*> Search(std::string_view text) const;

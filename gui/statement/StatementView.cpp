@@ -1,5 +1,7 @@
 #include "gui/statement/StatementView.h"
 
+#include "store/Organisations.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -190,6 +192,29 @@ void StatementView::AddCounterparty() {
 
 void SetStatementFileChooser(StatementFileChooser chooser) { Chooser() = std::move(chooser); }
 
+namespace {
+
+// The statement is of the organisation that holds its account: that one becomes current, so
+// the journal shows the orders the statement is matched with. The status bar says whose it
+// is, or that no organisation of the list holds the account.
+void FollowOrganisationOfStatement(ActiveDocument& frame, const StatementReadResult& statement) {
+  if (statement.accounts.empty()) return;
+  OrganisationBook& book = frame.Organisations();
+  for (const StatementAccount& account : statement.accounts) {
+    if (const Organisation* owner = book.OwnerOfAccount(account.account)) {
+      const int id = owner->id;
+      const QString caption = ToQString(owner->Caption());
+      if (id != book.CurrentId()) frame.SwitchOrganisation(id);
+      frame.ShowStatusMessage(QStringLiteral("Выписка организации %1").arg(caption));
+      return;
+    }
+  }
+  frame.ShowStatusMessage(QStringLiteral("Счёт выписки %1 не принадлежит ни одной организации списка")
+                              .arg(ToQString(statement.accounts.front().account)));
+}
+
+}  // namespace
+
 void LoadStatementFromWindow(ActiveDocument& frame) {
   const QString file = Chooser() ? Chooser()(frame.DialogParent())
                                  : QFileDialog::getOpenFileName(frame.DialogParent(), QStringLiteral("Загрузить выписку"), QString(),
@@ -208,6 +233,7 @@ void LoadStatementFromWindow(ActiveDocument& frame) {
     QMessageBox::warning(frame.DialogParent(), QStringLiteral("Выписка"), Joined(check.faults));
     return;
   }
+  FollowOrganisationOfStatement(frame, statement);
   StatementMatch match;
   DocumentJournal& journal = frame.JournalOfDocuments();
   if (Journal* index = journal.Index()) {

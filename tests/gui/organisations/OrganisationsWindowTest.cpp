@@ -6,6 +6,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,6 +25,7 @@
 #include "gui/journal/JournalPane.h"
 #include "gui/journal/JournalTableModel.h"
 #include "gui/organisations/OrganisationDialogs.h"
+#include "gui/statement/StatementView.h"
 #include "journal/Journal.h"
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
@@ -212,6 +215,22 @@ TEST_F(OrganisationsWindowTest, TheSingleTaxPaymentIsTheCurrentOrganisationsWhat
   EXPECT_EQ(order.at("PLAT_KPP"), "0") << "the single tax payment's rules want «0» in field 102";
   EXPECT_EQ(order.at("POLU_INN"), "7727406020");
   EXPECT_EQ(U(order.at("NDS")), "ЕНП ООО \"Лютик\"");
+}
+
+TEST_F(OrganisationsWindowTest, AStatementIsOfTheOrganisationThatHoldsItsAccount) {
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810400000004583")});
+  ASSERT_EQ(frame_->Organisations().CurrentId(), 1);
+  const fs::path statementFile = folders_.folder / "kl_to_1c.txt";
+  WriteBytes(statementFile, W("1CClientBankExchange\nСекцияРасчСчет\nДатаНачала=21.08.2018\nДатаКонца=21.08.2018\n"
+                              "РасчСчет=40702810400000004583\nНачальныйОстаток=200000\nВсегоПоступило=0\n"
+                              "ВсегоСписано=0\nКонечныйОстаток=200000\nКонецРасчСчет\n"));
+  SetStatementFileChooser([&statementFile](QWidget*) { return FromFilePath(statementFile); });
+  QPointer<QTimer> watch = OnNextModal<StatementView>([](StatementView* view) { view->reject(); });
+  frame_->Commands().Action(kLoadStatementCommand)->trigger();
+  if (watch) delete watch;
+  SetStatementFileChooser({});
+  EXPECT_EQ(frame_->Organisations().CurrentId(), 2);
+  EXPECT_EQ(Combo().currentText(), QStringLiteral("ООО \"Лютик\", ИНН 7702000002"));
 }
 
 TEST_F(OrganisationsWindowTest, AnOpenedDocumentBringsItsOrganisationOrOffersToAddIt) {
