@@ -547,6 +547,10 @@ void MainWindow::CreateOrganisationBar() {
   bar->setMovable(true);
   organisationCombo_ = new OrganisationCombo(*organisations_, [this](int id) { SwitchOrganisation(id); }, bar);
   bar->addWidget(organisationCombo_);
+  accountCombo_ = new OwnAccountCombo(*organisations_, directory_, bar);
+  bar->addWidget(accountCombo_);
+  accountCombo_->Refill(GetActiveForm());
+  connect(tabs_, &QTabWidget::currentChanged, accountCombo_, [this] { accountCombo_->Refill(GetActiveForm()); });
   // The offer to add the organisation of an opened document, on a line of its own.
   addToolBarBreak();
   unknownOffer_ = addToolBar(QStringLiteral("Организация документа"));
@@ -567,6 +571,7 @@ void MainWindow::CreateOrganisationBar() {
 
 void MainWindow::OrganisationsChanged() {
   organisationCombo_->Refill();
+  accountCombo_->Refill(GetActiveForm());
   UpdateTitle();
   FilterJournalByOrganisation();
 }

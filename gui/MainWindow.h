@@ -44,6 +44,7 @@ class QTabWidget;
 class StatusIndicators;
 class OrganisationBook;
 class OrganisationCombo;
+class OwnAccountCombo;
 struct Organisation;
 class QToolBar;
 
@@ -98,6 +99,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   // numbers and defaults are the current one's.
   OrganisationBook& Organisations() override { return *organisations_; }
   OrganisationCombo* OrganisationChoice() const { return organisationCombo_; }
+  OwnAccountCombo* OwnAccountChoice() const { return accountCombo_; }
   // Makes the organisation current: the toolbar, the title and the journal follow.
   bool SwitchOrganisation(int id) override;
   // Ctrl+Shift+O: the quick switcher.
@@ -237,6 +239,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   ApplicationProfile& profile_;
   std::unique_ptr<OrganisationBook> organisations_;
   OrganisationCombo* organisationCombo_ = nullptr;
+  OwnAccountCombo* accountCombo_ = nullptr;
   QToolBar* unknownOffer_ = nullptr;
   QLabel* unknownOfferText_ = nullptr;
   std::unique_ptr<Organisation> offered_;

@@ -16,6 +16,10 @@
 #include <QVBoxLayout>
 
 #include "core/CodePage.h"
+#include "core/FormIdentity.h"
+#include "forms/PaymentControls.h"
+#include "gui/form/FormView.h"
+#include "gui/form/PaymentFormActions.h"
 #include "core/PaymentRules.h"
 #include "qt/QtText.h"
 #include "vocab/BankDirectory.h"
@@ -63,6 +67,64 @@ void OrganisationCombo::Refill() {
   clear();
   for (const Organisation& organisation : book_.All()) addItem(Caption(organisation), organisation.id);
   setCurrentIndex(findData(book_.CurrentId()));
+}
+
+void PutOwnAccountIntoForm(FormView& form, const OrganisationAccount& account, const BankDirectory& directory) {
+  const bool request = form.GetFormId() == kPaymentRequestId;
+  const payment_controls::BankFillControls bank =
+      request ? payment_controls::kRecipientBank : payment_controls::kPayerBank;
+  constexpr int kOrderAccount = 1005;    // PLAT_ACC
+  constexpr int kRequestAccount = 1013;  // POLU_ACC
+  form.SetControlText(request ? kRequestAccount : kOrderAccount, account.number);
+  form.SetControlText(bank.bic, account.bik);
+  form.SetControlText(bank.name, {});
+  form.SetControlText(bank.account, {});
+  FillBankFromDirectory(form, directory, bank);
+  if (form.ControlText(bank.name).empty()) form.SetControlText(bank.name, account.bankName);
+  if (form.ControlText(bank.account).empty()) form.SetControlText(bank.account, account.corrAccount);
+}
+
+OwnAccountCombo::OwnAccountCombo(OrganisationBook& book, const BankDirectory& directory, QWidget* parent)
+    : QComboBox(parent), book_(book), directory_(directory) {
+  setObjectName(QStringLiteral("OwnAccountCombo"));
+  setAccessibleName(QStringLiteral("Счёт организации"));
+  setToolTip(QStringLiteral("Счёт организации в документе"));
+  setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  setFocusPolicy(Qt::TabFocus);
+  connect(this, &QComboBox::activated, this, [this](int row) { Choose(row); });
+}
+
+void OwnAccountCombo::Refill(FormView* form) {
+  form_ = form;
+  const QSignalBlocker quiet(this);
+  clear();
+  const std::optional<Organisation> current = book_.Current();
+  if (current == std::nullopt || form == nullptr) {
+    setEnabled(false);
+    return;
+  }
+  for (const OrganisationAccount& account : current->accounts) {
+    QString text = ToQString(account.number);
+    if (!account.bankName.empty()) text += QStringLiteral(" — ") + ToQString(account.bankName);
+    addItem(text, ToQString(account.number));
+  }
+  const OrganisationAccount* shown = current->AccountFor(form->GetFormId());
+  setCurrentIndex(shown ? findData(ToQString(shown->number)) : -1);
+  setEnabled(count() > 1);
+}
+
+bool OwnAccountCombo::Choose(int row) {
+  std::optional<Organisation> current = book_.Current();
+  if (form_ == nullptr || !current || row < 0 || row >= count()) return false;
+  const OrganisationAccount* account = current->FindAccount(Text(itemData(row).toString()));
+  if (account == nullptr) return false;
+  PutOwnAccountIntoForm(*form_, *account, directory_);
+  // New documents of this form take it from now on.
+  (form_->GetFormId() == kPaymentRequestId ? current->requestAccount : current->orderAccount) = account->number;
+  std::string failure;
+  book_.Update(*current, failure);
+  setCurrentIndex(row);
+  return true;
 }
 
 OrganisationSwitcher::OrganisationSwitcher(const OrganisationBook& book, QWidget* parent)

@@ -28,6 +28,32 @@ class OrganisationCombo : public QComboBox {
   std::function<void(int)> chosen_;
 };
 
+class FormView;
+
+// The toolbar's choice of the own account of the form in front: the current organisation's
+// accounts, «номер — банк». Choosing one puts the account and its bank (named from the
+// directory when it knows the BIK) into the form and makes it the account new documents of
+// that form take. Disabled while the organisation has fewer than two accounts.
+class OwnAccountCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  OwnAccountCombo(OrganisationBook& book, const BankDirectory& directory, QWidget* parent = nullptr);
+  // The items anew for the form in front (none: disabled), its account shown.
+  void Refill(FormView* form);
+  // The account of that row into the form and the organisation; false when nothing was chosen.
+  bool Choose(int row);
+
+ private:
+  OrganisationBook& book_;
+  const BankDirectory& directory_;
+  FormView* form_ = nullptr;
+};
+
+// Puts the account and its bank into the form's own block (the payer of an order, the
+// recipient of a request): the bank's name and correspondent account from the directory
+// when it knows the BIK, otherwise as the organisation keeps them.
+void PutOwnAccountIntoForm(FormView& form, const OrganisationAccount& account, const BankDirectory& directory);
+
 // The quick switcher: a search line over the list; Enter or a double click chooses. The id
 // chosen, or 0 when the user cancelled.
 class OrganisationSwitcher : public QDialog {

@@ -74,6 +74,7 @@ class OrganisationsWindowTest : public ::testing::Test {
   fs::path NextFile() { return folders_.folder / ("doc" + std::to_string(++saved_) + ".kyd"); }
   FieldMap Shown() {
     FieldMap fields;
+    frame_->GetActiveForm()->UpdateFields(true);  // what the controls show
     frame_->GetActiveForm()->GetFieldMap(fields);
     return fields;
   }
@@ -215,6 +216,36 @@ TEST_F(OrganisationsWindowTest, TheSingleTaxPaymentIsTheCurrentOrganisationsWhat
   EXPECT_EQ(order.at("PLAT_KPP"), "0") << "the single tax payment's rules want «0» in field 102";
   EXPECT_EQ(order.at("POLU_INN"), "7727406020");
   EXPECT_EQ(U(order.at("NDS")), "ЕНП ООО \"Лютик\"");
+}
+
+TEST_F(OrganisationsWindowTest, ThePayersAccountIsChosenFromTheOrganisationsAccountsAndTheNumberingStaysOne) {
+  Organisation two = Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005");
+  two.accounts.push_back({"40702810100000000077", "044525593", W("АО \"АЛЬФА-БАНК\" г. Москва"), "30101810200000000593"});
+  AddThroughTheDialog({two});
+  SwitchByKeyboard("7702");
+  OwnAccountCombo* accounts = frame_->OwnAccountChoice();
+  ASSERT_EQ(accounts->count(), 2);
+  EXPECT_TRUE(accounts->isEnabled());
+  EXPECT_EQ(NewOrderSaved().at("PLAT_ACC"), "40702810000000000005");
+
+  Activate();
+  QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(accounts->Choose(1));
+  const FieldMap chosen = Shown();
+  EXPECT_EQ(chosen.at("PLAT_ACC"), "40702810100000000077");
+  EXPECT_EQ(chosen.at("BPLT_BIC"), "044525593");
+  EXPECT_EQ(U(chosen.at("BPLT_NAME")), "АО \"АЛЬФА-БАНК\" г. Москва");
+  EXPECT_EQ(chosen.at("BPLT_ACC"), "30101810200000000593");
+  EXPECT_EQ(chosen.at("NDOC"), "2");
+  frame_->Document().DoFileSave();
+
+  // The next order takes the account chosen last; its number follows the organisation's.
+  const FieldMap next = NewOrderSaved();
+  EXPECT_EQ(next.at("PLAT_ACC"), "40702810100000000077");
+  EXPECT_EQ(next.at("NDOC"), "3");
+  // An organisation of one account offers no choice.
+  SwitchByKeyboard("7701");
+  EXPECT_FALSE(accounts->isEnabled());
 }
 
 TEST_F(OrganisationsWindowTest, AStatementIsOfTheOrganisationThatHoldsItsAccount) {
