@@ -57,7 +57,7 @@ run: build
 run-fresh: build
 	fresh=$$(mktemp -d) && \
 	for entry in $(BUILD_DIR)/vyr/*; do \
-	  case "$$(basename "$$entry")" in vyr_l.ini | hist | journal | banks | groups | gallery) ;; *) cp -R "$$entry" "$$fresh/" ;; esac; \
+	  case "$$(basename "$$entry")" in vyr_l.ini | hist | journal | banks | groups | gallery | organisations) ;; *) cp -R "$$entry" "$$fresh/" ;; esac; \
 	done && \
 	echo "A first start in $$fresh" && cd "$$fresh" && XDG_CONFIG_HOME="$$fresh/config" ./vyr
 

@@ -16,6 +16,7 @@
 #include "program/ProgramCommandLine.h"
 #include "commands/QrPaymentCommand.h"
 #include "core/Settings.h"
+#include "store/Organisations.h"
 
 namespace {
 
@@ -29,13 +30,14 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
                                             const std::vector<std::filesystem::path>& documents, int argc,
                                             char* argv[], const DataPlaces& places, const ApplicationProfile& profile,
                                             const CheckSources& sources, std::ostream& out,
-                                            std::ostream& errors) const {
+                                            std::ostream& errors, const Organisation* organisation) const {
   if (parser.isSet(export_)) {
     if (documents.empty()) {
       errors << "vyr --export-1c: " << Cp1251ToUtf8("укажите файлы документов"_w) << '\n';
       return kExchangeUnusable;
     }
-    return RunExportCommand(places, RawPath(parser.value(export_), argc, argv), documents, sources, out, errors);
+    return RunExportCommand(places, RawPath(parser.value(export_), argc, argv), documents, sources, out, errors,
+                            organisation ? std::string_view(organisation->inn) : std::string_view());
   }
   if (parser.isSet(import_)) {
     if (!parser.isSet(to_) || !documents.empty()) {
@@ -44,15 +46,16 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
       return kExchangeUnusable;
     }
     return RunImportCommand(places, profile, RawPath(parser.value(import_), argc, argv),
-                            RawPath(parser.value(to_), argc, argv), out,
-                            errors);
+                            RawPath(parser.value(to_), argc, argv), out, errors,
+                            organisation ? std::string_view(organisation->vatRate) : std::string_view());
   }
   if (parser.isSet(fromQr_)) {
     if (!parser.isSet(to_) || documents.empty()) {
       errors << "vyr --from-qr: " << Cp1251ToUtf8("укажите файлы и папку: --from-qr ФАЙЛ... --to ПАПКА"_w) << '\n';
       return kExchangeUnusable;
     }
-    return RunFromQrCommand(places, documents, RawPath(parser.value(to_), argc, argv), out, errors);
+    return RunFromQrCommand(places, documents, RawPath(parser.value(to_), argc, argv), out, errors,
+                            organisation ? PayerFieldsOf(*organisation) : FieldMap());
   }
   return std::nullopt;
 }
@@ -74,8 +77,9 @@ void RecordInJournalOf(const DataPlaces& places, JournalAction action, std::span
 
 int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
                      std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
-                     std::ostream& errors) {
-  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader());
+                     std::ostream& errors, std::string_view organisationInn) {
+  const ExportOutcome outcome =
+      ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader(), organisationInn);
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
@@ -89,7 +93,8 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
 }
 
 int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
-                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors,
+                     std::string_view vatRate) {
   // The folder goes into the journal first, then each document as soon as it is written: an
   // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
   std::string journalError;
@@ -101,7 +106,8 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
                        {content.formId, content.fields}},
                       &journalError);
   };
-  const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile), record);
+  const ImportOutcome outcome =
+      ImportExchangeFile(file, folder, vatRate.empty() ? ImportedVatRate(profile) : std::string(vatRate), record);
   if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';
   if (outcome.exit == kExchangeUnusable) {
     for (const std::string& message : outcome.messages) Print(errors, message);

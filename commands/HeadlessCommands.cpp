@@ -11,6 +11,7 @@
 #include "forms/SingleTaxPayment.h"
 #include "program/CheckCommand.h"
 #include "core/CodePage.h"
+#include "commands/OrganisationsCommand.h"
 #include "commands/ReindexCommand.h"
 #include "commands/ReportCommand.h"
 #include "commands/StatementCommand.h"
@@ -18,7 +19,17 @@
 int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& places,
                                     const ApplicationProfile& profile) const {
   const QStringList documents = parser_.positionalArguments();
-  switch (Asked()) {
+  // --organisation: the organisation the report, the export and the imports are for.
+  std::optional<Organisation> organisation;
+  const ProgramCommand asked = Asked();
+  if (const std::optional<int> misplaced = MisplacedOrganisation()) return *misplaced;
+  if (parser_.isSet(organisation_)) {
+    organisation = OrganisationForCommand(places, profile, OrganisationWanted(), std::cerr);
+    if (!organisation) return kExitUnusableInput;
+  }
+  switch (asked) {
+    case ProgramCommand::Organisations:
+      return RunOrganisationsCommand(places, profile, std::cout, std::cerr);
     case ProgramCommand::Reindex:
       return RunReindexCommand(places, Documents(argc, argv), std::cout, std::cerr);
     case ProgramCommand::Statement:
@@ -30,7 +41,7 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       }
       return RunReportCommand(places, documents[0].toStdString(), documents[1].toStdString(),
                               parser_.isSet(csv_) ? RawPath(parser_.value(csv_), argc, argv) : std::filesystem::path(),
-                              std::cout, std::cerr);
+                              std::cout, std::cerr, organisation ? std::string_view(organisation->inn) : std::string_view());
     case ProgramCommand::Exchange: {
       // The export checks the documents as it always has, without a bank directory: a BIK
       // is not looked up.
@@ -38,7 +49,8 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
       return exchange_
           ->Run(parser_, Documents(argc, argv), argc, argv, places, profile,
-                {noDirectory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr)
+                {noDirectory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr,
+                organisation ? &*organisation : nullptr)
           .value_or(kExitUnusableInput);
     }
     case ProgramCommand::Check:

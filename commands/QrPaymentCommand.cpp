@@ -25,7 +25,8 @@ std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 }  // namespace
 
 int RunFromQrCommand(const DataPlaces& places, std::span<const std::filesystem::path> files,
-                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors,
+                     const FieldMap& payer) {
   const BankDirectory directory = LoadProgramBankDirectory(places);
   std::string journalError;
   std::unique_ptr<Journal> journal;
@@ -54,6 +55,7 @@ int RunFromQrCommand(const DataPlaces& places, std::span<const std::filesystem::
       const PaymentOrderFromQr order = MakePaymentOrderFromQr(reading, &directory);
       ExchangeDocument document{std::string(kPaymentOrderId), EmptyFieldValues(FieldsOfForm(kPaymentOrderId))};
       MergeFieldMap(document.fields, FixedStoreEntries(kPaymentOrderId));
+      MergeFieldMap(document.fields, payer);
       MergeFieldMap(document.fields, order.fields);
       out << Utf8(FieldValue(document.fields, "POLU_NAME")) << '\t' << FieldValue(document.fields, "SUM_NUMB") << '\t';
       if (!folderReady) {

@@ -11,7 +11,11 @@
 #include <iosfwd>
 #include <span>
 
+#include "core/FieldMap.h"
+
 class DataPlaces;
 
+// `payer`: the payer's requisites each order takes (--organisation); none by default.
 int RunFromQrCommand(const DataPlaces& places, std::span<const std::filesystem::path> files,
-                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors,
+                     const FieldMap& payer = {});

@@ -10,7 +10,8 @@
 #include "journal/PaymentReportTable.h"
 
 int RunReportCommand(const DataPlaces& places, std::string_view fromUtf8, std::string_view toUtf8,
-                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors) {
+                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors,
+                     std::string_view ownInn) {
   const int from = DayFromDocumentDate(fromUtf8);
   const int to = DayFromDocumentDate(toUtf8);
   if (from == 0 || to == 0) {
@@ -36,7 +37,7 @@ int RunReportCommand(const DataPlaces& places, std::string_view fromUtf8, std::s
       return kExitUnusableInput;
     }
   }
-  const auto lines = journal->PaymentReport(from, to, &error);
+  const auto lines = journal->PaymentReport(from, to, &error, ownInn);
   if (!error.empty()) {
     errors << "vyr --report: " << Cp1251ToUtf8(error) << '\n';
     return kExitUnusableInput;

@@ -8,5 +8,7 @@
 
 class DataPlaces;
 
+// `ownInn`: the documents of that organisation only (--organisation); empty for all.
 int RunReportCommand(const DataPlaces& places, std::string_view fromUtf8, std::string_view toUtf8,
-                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors);
+                     const std::filesystem::path& csv, std::ostream& out, std::ostream& errors,
+                     std::string_view ownInn = {});

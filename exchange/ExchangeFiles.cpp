@@ -55,11 +55,14 @@ std::string OwnInn(const ExchangeDocument& document) {
 }
 
 // A file for a bank client is one account holder's: documents of two organisations are
-// refused, naming the first document of each.
-std::optional<std::string> TwoOrganisations(std::span<const NamedDocument> documents) {
+// refused, naming the first document of each; with `wanted`, any document of another.
+std::optional<std::string> TwoOrganisations(std::span<const NamedDocument> documents, std::string_view wanted) {
   const NamedDocument* first = nullptr;
   for (const NamedDocument& named : documents) {
     const std::string inn = OwnInn(named.document);
+    if (!wanted.empty() && inn != wanted)
+      return JoinText(named.name, ": документ не организации с ИНН "_w, wanted,
+                      inn.empty() ? std::string(" (ИНН не указан)"_w) : JoinText(" (ИНН "_w, inn, ")"));
     if (inn.empty()) continue;
     if (first == nullptr) {
       first = &named;
@@ -77,9 +80,9 @@ std::optional<std::string> TwoOrganisations(std::span<const NamedDocument> docum
 
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
-                              std::span<const std::filesystem::path> inputs) {
+                              std::span<const std::filesystem::path> inputs, std::string_view organisationInn) {
   ExportOutcome outcome;
-  if (std::optional<std::string> refusal = TwoOrganisations(documents)) {
+  if (std::optional<std::string> refusal = TwoOrganisations(documents, organisationInn)) {
     outcome.messages.push_back(std::move(*refusal));
     outcome.exit = kExchangeUnusable;
     return outcome;
@@ -115,7 +118,8 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const Ch
 }
 
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
-                                  const std::filesystem::path& file, const ExchangeHeader& header) {
+                                  const std::filesystem::path& file, const ExchangeHeader& header,
+                                  std::string_view organisationInn) {
   std::vector<NamedDocument> named;
   ExportOutcome unusable;
   for (const std::filesystem::path& path : documents) {
@@ -131,7 +135,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, sources, file, header, documents);
+  return ExportDocuments(named, sources, file, header, documents, organisationInn);
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,

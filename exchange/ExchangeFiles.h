@@ -41,13 +41,16 @@ ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sou
 
 // Every document is checked first (the check command's flow and the format's limits);
 // only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
-// to write over any of `inputs` (the documents' own files).
+// to write over any of `inputs` (the documents' own files). A file for the bank is one account
+// holder's: documents of two organisations (the payer of an order, the recipient of a
+// request), or with `organisationInn` any of another one, are refused as unusable input.
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
-                              std::span<const std::filesystem::path> inputs = {});
+                              std::span<const std::filesystem::path> inputs = {}, std::string_view organisationInn = {});
 // The same over document files (*.kyd); a file that cannot be read is unusable input.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
-                                  const std::filesystem::path& file, const ExchangeHeader& header);
+                                  const std::filesystem::path& file, const ExchangeHeader& header,
+                                  std::string_view organisationInn = {});
 
 struct ImportOutcome {
   int exit = kExchangeDone;

@@ -22,6 +22,7 @@ struct CheckSources;
 class ApplicationProfile;
 class DataPlaces;
 class QCommandLineParser;
+struct Organisation;
 
 // The options are in ExchangeOptions.cpp, the commands (Run) in ExchangeCommandLine.cpp: the
 // executable reads the command line and links none of the journal.
@@ -37,11 +38,12 @@ class ExchangeCommandLine {
   // positional arguments as the system gave their bytes; the options' file names are taken
   // from `argv` byte for byte too. The export checks the documents against `sources`, the
   // import takes its VAT rate from `profile`; both record what they did in the journal of
-  // `places`.
+  // `places`. With `organisation` (--organisation) the export takes its documents only, the
+  // import its VAT rate, and the orders made from QR codes its requisites as the payer's.
   std::optional<int> Run(const QCommandLineParser& parser, const std::vector<std::filesystem::path>& documents,
                          int argc, char* argv[], const DataPlaces& places, const ApplicationProfile& profile,
-                         const CheckSources& sources, std::ostream& out,
-                         std::ostream& errors) const;
+                         const CheckSources& sources, std::ostream& out, std::ostream& errors,
+                         const Organisation* organisation = nullptr) const;
 
  private:
   QCommandLineOption export_;
@@ -51,11 +53,14 @@ class ExchangeCommandLine {
 };
 
 // What the export and import say, and their messages, as the command line prints them (UTF-8).
+// `organisationInn`: every document must be of that organisation (empty: of one, whichever).
 int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
                      std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
-                     std::ostream& errors);
+                     std::ostream& errors, std::string_view organisationInn = {});
+// `vatRate`: the rate of documents whose purpose names none; empty for the profile's.
 int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
-                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
+                     const std::filesystem::path& folder, std::ostream& out, std::ostream& errors,
+                     std::string_view vatRate = {});
 
 // The header of files the program writes: its name as the sender, the time now.
 ExchangeHeader ProgramExchangeHeader();

@@ -96,12 +96,19 @@ ProgramCommandLine::ProgramCommandLine()
       reindex_(QStringLiteral("reindex"),
                QStringLiteral("Построить журнал документов заново; указанные папки (ПАПКА...) добавляются в него.")),
       report_(QStringLiteral("report"), QStringLiteral("Отчет по платежам за период С ПО (даты ДД.ММ.ГГГГ).")),
-      csv_(QStringLiteral("csv"), QStringLiteral("Записать отчет в CSV-файл <файл>."), QStringLiteral("файл")) {
+      csv_(QStringLiteral("csv"), QStringLiteral("Записать отчет в CSV-файл <файл>."), QStringLiteral("файл")),
+      organisations_(QStringLiteral("organisations"),
+                     QStringLiteral("Перечислить организации: номер, ИНН, КПП, наименование, счета.")),
+      organisation_(QStringLiteral("organisation"),
+                    QStringLiteral("Организация (ИНН или часть наименования) для --report, --export-1c, --import-1c "
+                                   "и --from-qr."),
+                    QStringLiteral("ИНН")) {
   parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
   parser_.addHelpOption();
   parser_.addVersionOption();
   for (const QCommandLineOption* option :
-       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
+       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_, &organisations_,
+        &organisation_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -126,6 +133,7 @@ std::optional<int> ProgramCommandLine::Parse(const QStringList& arguments, QCore
 ProgramCommand ProgramCommandLine::Asked() const {
   if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) return ProgramCommand::Help;
   if (parser_.isSet(QStringLiteral("version"))) return ProgramCommand::Version;
+  if (parser_.isSet(organisations_)) return ProgramCommand::Organisations;
   if (parser_.isSet(reindex_)) return ProgramCommand::Reindex;
   if (parser_.isSet(statement_)) return ProgramCommand::Statement;
   if (parser_.isSet(report_)) return ProgramCommand::Report;
@@ -191,6 +199,20 @@ int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& place
   const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
   return RunCheckCommand(Documents(argc, argv), {directory, rules ? &*rules : nullptr, &profile}, std::cout, std::cerr,
                          parser_.isSet(json_) ? CheckOutput::Json : CheckOutput::Plain);
+}
+
+std::optional<int> ProgramCommandLine::MisplacedOrganisation() const {
+  if (!parser_.isSet(organisation_)) return std::nullopt;
+  const ProgramCommand asked = Asked();
+  if (asked == ProgramCommand::Report || asked == ProgramCommand::Exchange || asked == ProgramCommand::Help ||
+      asked == ProgramCommand::Version)
+    return std::nullopt;
+  return UsageError("vyr --organisation: " +
+                    Cp1251ToUtf8("выбирает организацию для --report, --export-1c, --import-1c и --from-qr"_w));
+}
+
+std::string ProgramCommandLine::OrganisationWanted() const {
+  return parser_.isSet(organisation_) ? parser_.value(organisation_).toStdString() : std::string();
 }
 
 int ProgramCommandLine::NoCommand() {

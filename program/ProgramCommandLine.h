@@ -22,7 +22,9 @@ class DataPlaces;
 class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
-enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf };
+enum class ProgramCommand {
+  Window, Help, Version, Organisations, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf
+};
 
 class ProgramCommandLine {
  public:
@@ -58,6 +60,11 @@ class ProgramCommandLine {
   };
   std::optional<PdfOptions> Pdf(int argc, char* argv[], int* usageExit) const;
 
+  // --organisation with a command that takes none: the usage error's exit code.
+  std::optional<int> MisplacedOrganisation() const;
+  // The organisation --organisation names (UTF-8); empty when not given.
+  std::string OrganisationWanted() const;
+
   // True when one of the program's own options was given.
   bool AnyOptionSet() const { return !parser_.optionNames().isEmpty(); }
 
@@ -72,6 +79,8 @@ class ProgramCommandLine {
   QCommandLineOption reindex_;
   QCommandLineOption report_;
   QCommandLineOption csv_;
+  QCommandLineOption organisations_;
+  QCommandLineOption organisation_;
   std::optional<ExchangeCommandLine> exchange_;
 };
 

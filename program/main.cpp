@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     return *commandLine.Parse(arguments, &app);
   }
+  if (const std::optional<int> misplaced = commandLine.MisplacedOrganisation()) return *misplaced;
   switch (commandLine.Asked()) {
     case ProgramCommand::Window:
       // Only Qt's own options ("--style fusion"): the window. An option of a command without
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
       StartHeadless();
       return RunPdfModule(argc, argv, {commandLine.Documents(argc, argv), pdf->pdf, pdf->copies});
     }
+    case ProgramCommand::Organisations:
     case ProgramCommand::Reindex:
     case ProgramCommand::Statement:
     case ProgramCommand::Report:

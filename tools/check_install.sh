@@ -25,7 +25,7 @@ done
 while IFS= read -r -d '' file; do
   relative=${file#"$build/vyr/"}
   case "$relative" in
-    vyr | vyr_*.so | vyr_l.ini | hist/* | journal/* | banks/* | groups/* | gallery/*) continue ;;
+    vyr | vyr_*.so | vyr_l.ini | hist/* | journal/* | banks/* | groups/* | gallery/* | organisations/*) continue ;;
   esac
   [ -e "$prefix/share/vyr/$relative" ] || fail "shipped but not installed: $relative"
 done < <(find "$build/vyr" -type f -print0)

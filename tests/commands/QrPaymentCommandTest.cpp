@@ -103,10 +103,10 @@ TEST(QrCodeFinder, ReadsEveryPageOfAPdfAndTellsWhatIsNeither) {
 
 class FromQrCommandTest : public ::testing::Test {
  protected:
-  int Run(const std::vector<std::filesystem::path>& files) {
+  int Run(const std::vector<std::filesystem::path>& files, const FieldMap& payer = {}) {
     out.str({});
     errors.str({});
-    return RunFromQrCommand(places, files, folder.Path() / "orders", out, errors);
+    return RunFromQrCommand(places, files, folder.Path() / "orders", out, errors, payer);
   }
   std::filesystem::path Picture(const char* name, const std::string& bytes) {
     const std::filesystem::path file = folder.Path() / name;
@@ -141,6 +141,22 @@ TEST_F(FromQrCommandTest, WritesAPaymentOrderForEachCodeAndPrintsALineForIt) {
   EXPECT_EQ(FieldValue(document->fields, "POLU_INN"), "7802532605");
   EXPECT_EQ(FieldValue(document->fields, "BPOL_BIC"), "044030790");
   EXPECT_EQ(FieldValue(document->fields, "NDS"), W("Оплата за участие в Swing & Snow 2022 REG 6821320/1106"));
+}
+
+// With --organisation the orders are that organisation's: its requisites as the payer's,
+// the code's payee and sum over them.
+TEST_F(FromQrCommandTest, AnOrganisationGivenIsThePayerOfEveryOrder) {
+  const FieldMap payer = {{"PLAT_INN", "7702000004"}, {"PLAT_NAME", W("ООО \"Лютик\"")},
+                          {"PLAT_ACC", "40702810400000000005"}, {"BPLT_BIC", "044525225"}};
+  ASSERT_EQ(Run({Picture("invoice.png", kUtf8)}, payer), 0) << errors.str();
+  const auto written = std::filesystem::directory_iterator(folder.Path() / "orders")->path();
+  std::string error;
+  const auto document = LoadDocumentFile(written, &error);
+  ASSERT_TRUE(document) << U(error);
+  EXPECT_EQ(FieldValue(document->fields, "PLAT_INN"), "7702000004");
+  EXPECT_EQ(U(FieldValue(document->fields, "PLAT_NAME")), "ООО \"Лютик\"");
+  EXPECT_EQ(FieldValue(document->fields, "BPLT_BIC"), "044525225");
+  EXPECT_EQ(FieldValue(document->fields, "POLU_INN"), "7802532605");
 }
 
 TEST_F(FromQrCommandTest, AFileWithoutACodeOrWithAFaultyOneIsExit1AndAnUnusableFileExit2) {

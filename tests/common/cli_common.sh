@@ -23,7 +23,7 @@ copy_program_with_data() {
   mkdir -p "$2"
   for entry in "$(dirname "$1")"/*; do
     case "$(basename "$entry")" in
-      vyr_l.ini | hist | journal | banks | groups) ;;
+      vyr_l.ini | hist | journal | banks | groups | organisations) ;;
       *) cp -R "$entry" "$2/" ;;
     esac
   done
