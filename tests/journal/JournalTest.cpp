@@ -441,6 +441,44 @@ TEST_F(JournalTest, TheReportSumsByRecipientAndMonthAndTaxPaymentsByKbk) {
   EXPECT_EQ(lines[2].sumKopecks, 50000);
 }
 
+// One organisation's documents: the orders it pays (its INN as the payer's) and the requests
+// it issues (as the recipient's), in the list, its totals and the report.
+TEST_F(JournalTest, AnOrganisationsDocumentsAreTheOrdersItPaysAndTheRequestsItIssues) {
+  auto journal = OpenJournal();
+  Save(*journal, docs_ / "1.kyd", Order("1", "05.01.2026", "ООО «Лютик»", "5260123456", "100-00"), JournalAction::Saved, 1);
+  DocumentContent other = Order("2", "06.01.2026", "ООО «Лютик»", "5260123456", "50-00");
+  other.fields["PLAT_INN"] = "7702000004";
+  Save(*journal, docs_ / "2.kyd", other, JournalAction::Saved, 2);
+  // A request the first organisation issues: the payer is the other one, the recipient it.
+  DocumentContent request = Order("3", "07.01.2026", "ООО «Ромашка»", "7701234567", "7-00");
+  request.formId = "0401061";
+  request.fields["PLAT_INN"] = "7702000004";
+  Save(*journal, docs_ / "3.kyd", request, JournalAction::Saved, 3);
+
+  struct Case {
+    const char* inn;
+    std::vector<std::string> numbers;
+    std::int64_t sum;
+  } cases[] = {
+      {"7701234567", {"1", "3"}, 10700},
+      {"7702000004", {"2"}, 5000},
+      {"7709999999", {}, 0},
+      {"", {"1", "2", "3"}, 15700},
+  };
+  for (const Case& test : cases) {
+    JournalFilter filter;
+    filter.ownInn = test.inn;
+    filter.sortBy = JournalColumn::Number;
+    filter.descending = false;
+    EXPECT_EQ(Numbers(journal->Find(filter)), test.numbers) << test.inn;
+    EXPECT_EQ(journal->Totals(filter).sumKopecks, test.sum) << test.inn;
+    std::int64_t reported = 0;
+    for (const PaymentReportLine& line : journal->PaymentReport(20260101, 20261231, nullptr, test.inn))
+      reported += line.sumKopecks;
+    EXPECT_EQ(reported, test.sum) << test.inn;
+  }
+}
+
 TEST_F(JournalTest, ADamagedIndexIsMovedAsideWithItsDateAndBuiltAgain) {
   {
     auto journal = OpenJournal();
