@@ -633,8 +633,10 @@ void MainWindow::FollowOrganisationOfDocument(std::string_view formId, const Fie
     const std::string bank = request ? "BPOL" : "BPLT";
     offered_->accounts.push_back({account, field(bank + "_BIC"), field(bank + "_NAME"), field(bank + "_ACC")});
   }
-  unknownOfferText_->setText(QStringLiteral("Организации документа «%1» нет в списке организаций.")
-                                 .arg(ToQString(offered_->Caption())));
+  // Short, so that it fits beside the buttons; the name is in the tooltip.
+  unknownOfferText_->setText(
+      QStringLiteral("Организации документа с ИНН %1 нет в списке организаций").arg(ToQString(offered_->inn)));
+  unknownOfferText_->setToolTip(ToQString(offered_->Caption()));
   unknownOffer_->show();
 }
 
