@@ -81,12 +81,18 @@ const std::string& CellOf(const VocabularyTable& table, int row, std::string_vie
 
 }  // namespace
 
-void CounterpartyBook::Load(const std::filesystem::path& folder) {
+void CounterpartyBook::Load(const std::filesystem::path& folder, const std::filesystem::path& ownFolder) {
   folder_ = folder;
+  ownFolder_ = ownFolder;
   books_.clear();
   problems_.clear();
+  LoadPart(folder, false);
+  if (!ownFolder.empty()) LoadPart(ownFolder, true);
+}
+
+void CounterpartyBook::LoadPart(const std::filesystem::path& folder, bool own) {
   for (const BookPlace& place : kPlaces) {
-    Book book{std::string(place.formId), place.party, folder / place.file, nullptr, false, {}};
+    Book book{std::string(place.formId), place.party, folder / place.file, own, nullptr, false, {}};
     std::error_code error;
     if (std::filesystem::exists(book.file, error)) {
       auto table = std::make_unique<VocabularyTable>();
@@ -107,9 +113,9 @@ void CounterpartyBook::Load(const std::filesystem::path& folder) {
   }
 }
 
-CounterpartyBook::Book* CounterpartyBook::Find(std::string_view formId, Party party) {
+CounterpartyBook::Book* CounterpartyBook::Find(std::string_view formId, Party party, bool own) {
   for (Book& book : books_)
-    if (book.formId == formId && book.party == party) return &book;
+    if (book.formId == formId && book.party == party && book.own == own) return &book;
   return nullptr;
 }
 
@@ -123,6 +129,7 @@ void CounterpartyBook::Index(Book& book) {
     entry.formId = book.formId;
     entry.party = book.party;
     entry.row = row;
+    entry.own = book.own;
     std::string* targets[] = {&entry.inn, &entry.kpp, &entry.account, &entry.name,
                               &entry.bankName, &entry.bik, &entry.correspondent};
     for (std::size_t i = 0; i < columns.size() && i < std::size(targets); ++i)
@@ -136,67 +143,88 @@ void CounterpartyBook::Reindex() {
   for (Book& book : books_) Index(book);
 }
 
+namespace {
+
+// A record's value as a row keeps it.
+std::string RecordValue(const RequisiteRecord& record, std::string_view caption) {
+  const auto found = record.find(caption);
+  return found == record.end() ? std::string() : OneLine(found->second);
+}
+
+}  // namespace
+
+int CounterpartyBook::RowOf(const Book& book, const RequisiteRecord& record) {
+  if (!book.table) return -1;
+  const auto columns = PartyColumns(book.party);
+  const std::string_view innCaption = columns[0].caption;
+  const std::string_view accountCaption = columns[2].caption;
+  const VocabularyTable& table = *book.table;
+  for (int r = 0; r < table.RowCount(); ++r)
+    if (CellOf(table, r, innCaption) == RecordValue(record, innCaption) &&
+        CellOf(table, r, accountCaption) == RecordValue(record, accountCaption))
+      return r;
+  return -1;
+}
+
 bool CounterpartyBook::Store(const RequisiteRecords& records, std::string& failure) {
   bool stored = true;
   for (const auto& [name, record] : records) {
-    Book* book = nullptr;
+    Book* shared = nullptr;
+    Book* own = nullptr;
     for (Book& candidate : books_)
-      if (PartyVocabularyName(candidate.formId, candidate.party) == name) book = &candidate;
+      if (PartyVocabularyName(candidate.formId, candidate.party) == name) (candidate.own ? own : shared) = &candidate;
+    // A counterparty the shared part has stays there; a new one is the organisation's.
+    Book* book = own != nullptr && (shared == nullptr || shared->damaged || RowOf(*shared, record) < 0) ? own : shared;
     if (book == nullptr) continue;
-    if (book->damaged) {
-      failure = FileErrorMessage("записать справочник контрагентов"_w, book->file, "файл поврежден"_w);
-      stored = false;
-      continue;
-    }
-    if (!book->table) {
-      if (const std::error_code error = [&] {
-            std::error_code made;
-            std::filesystem::create_directories(folder_, made);
-            return made;
-          }()) {
-        failure = FileErrorMessage("создать папку"_w, folder_, error);
-        stored = false;
-        continue;
-      }
-      auto table = std::make_unique<VocabularyTable>();
-      table->Parse(name + "\r\n" + ColumnLine(book->party) + "\r\n");
-      book->table = std::move(table);
-    }
-    VocabularyTable& table = *book->table;
-    const auto columns = PartyColumns(book->party);
-    const std::string_view innCaption = columns[0].caption;
-    const std::string_view accountCaption = columns[2].caption;
-    // A reference of its own: clang before 16 cannot capture a structured binding.
-    const auto& recordValues = record;
-    const auto value = [&recordValues](std::string_view caption) -> std::string {
-      const auto found = recordValues.find(caption);
-      return found == recordValues.end() ? std::string() : OneLine(found->second);
-    };
-    // The same INN and account are the same counterparty: its row takes the new values.
-    int row = -1;
-    for (int r = 0; r < table.RowCount() && row < 0; ++r)
-      if (CellOf(table, r, innCaption) == value(innCaption) && CellOf(table, r, accountCaption) == value(accountCaption))
-        row = r;
-    VocabularyRow target = row >= 0 ? table.GetRow(row) : table.AddRow();
-    for (const RequisiteColumn& column : columns)
-      if (const int index = table.ColumnIndex(column.caption); index >= 0) target.Cell(index) = value(column.caption);
-    std::error_code error;
-    if (!table.Save(book->file, error)) {
-      failure = FileErrorMessage("записать справочник контрагентов"_w, book->file, error);
-      stored = false;
-      // What is in the file stays the truth: the table is read again from it.
-      if (!table.Load(book->file)) book->table.reset();
-    }
-    Index(*book);
+    if (!StoreInto(*book, name, record, failure)) stored = false;
   }
+  return stored;
+}
+
+bool CounterpartyBook::StoreInto(Book& book, const std::string& name, const RequisiteRecord& record,
+                                 std::string& failure) {
+  if (book.damaged) {
+    failure = FileErrorMessage("записать справочник контрагентов"_w, book.file, "файл поврежден"_w);
+    return false;
+  }
+  if (!book.table) {
+    const std::filesystem::path folder = book.file.parent_path();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) {
+      failure = FileErrorMessage("создать папку"_w, folder, made);
+      return false;
+    }
+    auto table = std::make_unique<VocabularyTable>();
+    table->Parse(name + "\r\n" + ColumnLine(book.party) + "\r\n");
+    book.table = std::move(table);
+  }
+  VocabularyTable& table = *book.table;
+  // The same INN and account are the same counterparty: its row takes the new values.
+  const int row = RowOf(book, record);
+  VocabularyRow target = row >= 0 ? table.GetRow(row) : table.AddRow();
+  for (const RequisiteColumn& column : PartyColumns(book.party))
+    if (const int index = table.ColumnIndex(column.caption); index >= 0)
+      target.Cell(index) = RecordValue(record, column.caption);
+  std::error_code error;
+  bool stored = true;
+  if (!table.Save(book.file, error)) {
+    failure = FileErrorMessage("записать справочник контрагентов"_w, book.file, error);
+    stored = false;
+    // What is in the file stays the truth: the table is read again from it.
+    if (!table.Load(book.file)) book.table.reset();
+  }
+  Index(book);
   return stored;
 }
 
 std::vector<Counterparty> CounterpartyBook::All(std::string_view formId) const {
   std::vector<Counterparty> all;
   for (Party party : {Party::Payer, Party::Recipient})
-    for (const Book& book : books_)
-      if (book.formId == formId && book.party == party) all.insert(all.end(), book.entries.begin(), book.entries.end());
+    for (bool own : {true, false})
+      for (const Book& book : books_)
+        if (book.formId == formId && book.party == party && book.own == own)
+          all.insert(all.end(), book.entries.begin(), book.entries.end());
   return all;
 }
 
@@ -213,11 +241,13 @@ std::vector<Counterparty> CounterpartyBook::Search(std::string_view formId, std:
   std::vector<Counterparty> found;
   for (Party side : {Party::Payer, Party::Recipient}) {
     if (party && *party != side) continue;
-    for (const Book& book : books_) {
-      if (book.formId != formId || book.party != side) continue;
-      for (std::size_t i = 0; i < book.entries.size() && found.size() < limit; ++i)
-        if (wanted.empty() || Matches(book.entries[i], wanted)) found.push_back(book.entries[i]);
-    }
+    // The organisation's own counterparties before the shared ones.
+    for (bool own : {true, false})
+      for (const Book& book : books_) {
+        if (book.formId != formId || book.party != side || book.own != own) continue;
+        for (std::size_t i = 0; i < book.entries.size() && found.size() < limit; ++i)
+          if (wanted.empty() || Matches(book.entries[i], wanted)) found.push_back(book.entries[i]);
+      }
   }
   return found;
 }
@@ -228,8 +258,8 @@ std::size_t CounterpartyBook::Size() const {
   return size;
 }
 
-VocabularyTable* CounterpartyBook::Table(std::string_view formId, Party party) {
-  Book* book = Find(formId, party);
+VocabularyTable* CounterpartyBook::Table(std::string_view formId, Party party, bool own) {
+  Book* book = Find(formId, party, own);
   return book && !book->damaged ? book->table.get() : nullptr;
 }
 

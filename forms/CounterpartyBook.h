@@ -3,6 +3,11 @@
 // vocabulary per form and party ("0401060##Получатель", ...) in a folder of their own.
 // One row per counterparty and account: the same INN and account update their row, a
 // new account of a known INN adds one. Texts are Windows-1251.
+//
+// With several organisations the book has two parts: the shared one (the folder, all that
+// was kept before) and the current organisation's own (a folder of its own with the same
+// files). Both are searched; a counterparty stored is updated where it is, and a new one
+// goes into the organisation's part.
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +24,7 @@ struct Counterparty {
   std::string formId;
   Party party = Party::Recipient;
   int row = -1;  // in its vocabulary
+  bool own = false;  // of the organisation's own part, not the shared one
   std::string inn, kpp, account, name, bankName, bik, correspondent;
 };
 
@@ -27,8 +33,11 @@ class CounterpartyBook {
   // Reads the folder's vocabularies (the files need not exist yet). A file that cannot be
   // read, or whose name or columns are not those of its party, is reported in Problems()
   // and left alone: nothing is stored in it and it is never written.
-  void Load(const std::filesystem::path& folder);
+  // `ownFolder`: the current organisation's part (none: one shared part, as with one
+  // organisation).
+  void Load(const std::filesystem::path& folder, const std::filesystem::path& ownFolder = {});
   const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& OwnFolder() const { return ownFolder_; }
   const std::vector<std::string>& Problems() const { return problems_; }
 
   // Stores the records of CollectRequisites, creating a party's file on first use. False
@@ -43,8 +52,9 @@ class CounterpartyBook {
                                    std::size_t limit = 50) const;
   std::size_t Size() const;
 
-  // The vocabulary of a party (for the editor); null when it is damaged or not made yet.
-  VocabularyTable* Table(std::string_view formId, Party party);
+  // The vocabulary of a party (for the editor), of the shared part or the organisation's own;
+  // null when it is damaged or not made yet.
+  VocabularyTable* Table(std::string_view formId, Party party, bool own = false);
   // After the table was edited and saved elsewhere: its rows are read again.
   void Reindex();
 
@@ -53,15 +63,22 @@ class CounterpartyBook {
     std::string formId;
     Party party;
     std::filesystem::path file;
+    bool own = false;
     std::unique_ptr<VocabularyTable> table;  // null: not made yet
     bool damaged = false;
     std::vector<Counterparty> entries;
   };
-  Book* Find(std::string_view formId, Party party);
+  Book* Find(std::string_view formId, Party party, bool own = false);
+  void LoadPart(const std::filesystem::path& folder, bool own);
   void Index(Book& book);
+  // The record into the book's vocabulary (made when new); false with the reason.
+  bool StoreInto(Book& book, const std::string& name, const RequisiteRecord& record, std::string& failure);
+  // The row of the record's INN and account in the book, or -1.
+  static int RowOf(const Book& book, const RequisiteRecord& record);
   static bool Matches(const Counterparty& entry, std::string_view typed);
 
   std::filesystem::path folder_;
+  std::filesystem::path ownFolder_;
   std::vector<Book> books_;
   std::vector<std::string> problems_;
 };

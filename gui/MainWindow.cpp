@@ -572,6 +572,7 @@ void MainWindow::CreateOrganisationBar() {
 void MainWindow::OrganisationsChanged() {
   organisationCombo_->Refill();
   accountCombo_->Refill(GetActiveForm());
+  if (counterparties_) counterparties_->OrganisationChanged();
   UpdateTitle();
   FilterJournalByOrganisation();
 }

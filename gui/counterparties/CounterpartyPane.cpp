@@ -17,6 +17,7 @@
 #include "core/FormIdentity.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
+#include "store/Organisations.h"
 #include "gui/widgets/SearchLine.h"
 
 namespace {
@@ -65,9 +66,20 @@ CounterpartyBook& CounterpartyPane::Book() {
     frame_.ShowStatusMessage(
         QStringLiteral("Папка справочников контрагентов недоступна: %1").arg(ToQString(FileErrorReason(error))),
         kStatusTimeout);
-  book_.Load(frame_.Places().FolderFor(DataKind::Groups));
+  const std::filesystem::path shared = frame_.Places().FolderFor(DataKind::Groups);
+  // With one organisation every counterparty is shared, as before there were several.
+  const OrganisationBook& organisations = frame_.Organisations();
+  std::filesystem::path own;
+  if (organisations.All().size() > 1 && organisations.CurrentId() > 0)
+    own = shared / ("organisation-" + std::to_string(organisations.CurrentId()));
+  book_.Load(shared, own);
   for (const std::string& problem : book_.Problems()) frame_.ShowStatusMessage(ToQString(problem), kStatusTimeout);
   return book_;
+}
+
+void CounterpartyPane::OrganisationChanged() {
+  bookLoaded_ = false;
+  if (isVisible()) Refill();
 }
 
 void CounterpartyPane::ShowAndSearch() {
@@ -88,7 +100,9 @@ void CounterpartyPane::Refill() {
   QList<QTreeWidgetItem*> items;
   for (const Counterparty& counterparty : shown_)
     items << new QTreeWidgetItem({ToQString(counterparty.name), ToQString(counterparty.inn),
-                                  ToQString(counterparty.account), PartyName(counterparty.party)});
+                                  ToQString(counterparty.account),
+                                  PartyName(counterparty.party) +
+                                      (counterparty.own ? QStringLiteral(", организации") : QString())});
   list_->addTopLevelItems(items);
   if (!items.isEmpty()) list_->setCurrentItem(items.front());
 }
@@ -142,10 +156,11 @@ void CounterpartyPane::EditParty() {
   FormView* form = frame_.GetActiveForm();
   if (form == nullptr) return;
   const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
-  const Party party = row >= 0 && static_cast<std::size_t>(row) < shown_.size()
-                          ? shown_[static_cast<std::size_t>(row)].party
-                          : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
-  VocabularyTable* table = Book().Table(form->GetFormId(), party);
+  const bool chosen = row >= 0 && static_cast<std::size_t>(row) < shown_.size();
+  const Party party = chosen ? shown_[static_cast<std::size_t>(row)].party
+                             : (form->GetFormId() == kPaymentOrderId ? Party::Recipient : Party::Payer);
+  // The part the chosen counterparty is in: the organisation's own or the shared one.
+  VocabularyTable* table = Book().Table(form->GetFormId(), party, chosen && shown_[static_cast<std::size_t>(row)].own);
   if (table == nullptr) {
     frame_.ShowStatusMessage(QStringLiteral("В справочнике этой стороны пока нет контрагентов"), kStatusTimeout);
     return;

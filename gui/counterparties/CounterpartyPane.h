@@ -21,8 +21,11 @@ class CounterpartyPane : public QDockWidget {
   explicit CounterpartyPane(ActiveDocument& frame);
 
   // The book, read from the groups folder when it is first needed (a file it could not
-  // read is told in the status bar then).
+  // read is told in the status bar then). With several organisations the current one's own
+  // part (groups/organisation-<number>/) is read beside the shared one.
   CounterpartyBook& Book();
+  // The current organisation changed, or the list of them: the book is read again.
+  void OrganisationChanged();
   // Shown with the search line focused (Alt+A).
   void ShowAndSearch();
   // The list again, for the form now active and what the search line holds.

@@ -43,6 +43,39 @@ class CounterpartyBookTest : public FormLogicTest {
   CounterpartyBook book_;
 };
 
+// With an organisation's own part: a counterparty of the shared part is updated there, a new
+// one goes into the organisation's part, and the organisation's come first in a search.
+TEST_F(CounterpartyBookTest, ANewCounterpartyIsTheOrganisationsAndAKnownOneStaysShared) {
+  FieldMap order = CorrectOrder("16.12.2026");
+  order["POLU_NAME"] = W("АО \"Общий\"");
+  Store(order);  // the shared part, as with one organisation
+
+  const std::filesystem::path own = folder_ / "groups" / "organisation-2";
+  book_.Load(folder_ / "groups", own);
+  order["POLU_NAME"] = W("АО \"Общий и Ко\"");
+  Store(order);
+  FieldMap other = order;
+  other["POLU_NAME"] = W("ООО \"Свой\"");
+  other["POLU_ACC"] = "40702810100000000002";
+  Store(other);
+
+  const auto found = book_.Search(kPaymentOrderId, Party::Recipient, "");
+  ASSERT_EQ(Names(found), (std::vector<std::string>{"ООО \"Свой\" 40702810100000000002",
+                                                    "АО \"Общий и Ко\" 40706810900000064381"}));
+  EXPECT_TRUE(found[0].own);
+  EXPECT_FALSE(found[1].own);
+  EXPECT_NE(FileBytes(own / "0401060-recipients.vc1").find(W("ООО \"Свой\"")), std::string::npos);
+  EXPECT_EQ(FileBytes(folder_ / "groups" / "0401060-recipients.vc1").find(W("Свой")), std::string::npos);
+  ASSERT_NE(book_.Table(kPaymentOrderId, Party::Recipient, true), nullptr);
+  EXPECT_EQ(book_.Table(kPaymentOrderId, Party::Recipient, true)->RowCount(), 1);
+
+  // Another organisation's book has the shared part only.
+  CounterpartyBook another;
+  another.Load(folder_ / "groups", folder_ / "groups" / "organisation-3");
+  EXPECT_EQ(Names(another.Search(kPaymentOrderId, Party::Recipient, "")),
+            std::vector<std::string>{"АО \"Общий и Ко\" 40706810900000064381"});
+}
+
 TEST_F(CounterpartyBookTest, KeepsOneRowPerCounterpartyAndAccountAcrossStarts) {
   FieldMap order = CorrectOrder("16.12.2026");
   order["POLU_NAME"] = W("АО \"Лютик\"\r\nфилиал");

@@ -21,6 +21,7 @@
 #include "gui/MainWindowCommands.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
+#include "gui/counterparties/CounterpartyPane.h"
 #include "gui/journal/DocumentJournal.h"
 #include "gui/journal/JournalPane.h"
 #include "gui/journal/JournalTableModel.h"
@@ -246,6 +247,32 @@ TEST_F(OrganisationsWindowTest, ThePayersAccountIsChosenFromTheOrganisationsAcco
   // An organisation of one account offers no choice.
   SwitchByKeyboard("7701");
   EXPECT_FALSE(accounts->isEnabled());
+}
+
+TEST_F(OrganisationsWindowTest, EachOrganisationHasItsOwnCounterpartiesBesideTheSharedOnes) {
+  // Kept before there were several organisations: shared.
+  auto saveWithRecipient = [this](const char* name, const char* inn) {
+    Activate();
+    QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
+    frame_->GetActiveForm()->SetControlText(1012, W(name));
+    frame_->GetActiveForm()->SetControlText(1006, inn);
+    frame_->Document().DoFileSave();
+  };
+  saveWithRecipient("ООО \"Общий\"", "7705031674");
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005")});
+  SwitchByKeyboard("7702");
+  saveWithRecipient("ООО \"Поставщик Лютика\"", "7704000001");
+
+  auto recipients = [this] {
+    std::vector<std::string> names;
+    for (const Counterparty& found : frame_->Counterparties()->Book().Search(kPaymentOrderId, Party::Recipient, ""))
+      names.push_back(U(found.name));
+    return names;
+  };
+  EXPECT_EQ(recipients(), (std::vector<std::string>{"ООО \"Поставщик Лютика\"", "ООО \"Общий\""}));
+  EXPECT_TRUE(fs::exists(folders_.places.FolderFor(DataKind::Groups) / "organisation-2" / "0401060-recipients.vc1"));
+  SwitchByKeyboard("7701");
+  EXPECT_EQ(recipients(), std::vector<std::string>{"ООО \"Общий\""});
 }
 
 TEST_F(OrganisationsWindowTest, AStatementIsOfTheOrganisationThatHoldsItsAccount) {
