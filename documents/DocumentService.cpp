@@ -88,7 +88,8 @@ bool DocumentService::RecordFiles(JournalAction action, std::span<const fs::path
 void DocumentService::Opened(const fs::path& file) { journal_.RecordFolder(file.parent_path()); }
 
 bool DocumentService::SaveAsTemplate(TemplateGallery& gallery, std::string_view rubric, std::string_view name,
-                                     std::string_view formId, const FieldMap& fields, std::string& failure) {
+                                     std::string_view formId, const FieldMap& fields, std::string& failure,
+                                     bool own) {
   std::error_code error;
   fs::create_directories(places_.galleryFolder, error);
   if (!error && !fs::is_directory(places_.galleryFolder, error) && !error)
@@ -97,7 +98,7 @@ bool DocumentService::SaveAsTemplate(TemplateGallery& gallery, std::string_view 
     failure = std::string("Папка шаблонов недоступна: "_w) + FileErrorReason(error);
     return false;
   }
-  return gallery.Save(rubric, name, formId, fields, failure);
+  return gallery.Save(rubric, name, formId, fields, failure, own);
 }
 
 void DocumentService::OfferCounterparties(DocumentSource& document) {

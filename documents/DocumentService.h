@@ -84,7 +84,8 @@ class DocumentService {
   // The document kept in the gallery under the rubric and name (Windows-1251); the gallery's
   // folder is made when missing. False with `failure` (Windows-1251) when it was not kept.
   bool SaveAsTemplate(TemplateGallery& gallery, std::string_view rubric, std::string_view name,
-                      std::string_view formId, const FieldMap& fields, std::string& failure);
+                      std::string_view formId, const FieldMap& fields, std::string& failure,
+                      bool own = false);
 
  private:
   void OfferCounterparties(DocumentSource& document);

@@ -573,6 +573,7 @@ void MainWindow::OrganisationsChanged() {
   organisationCombo_->Refill();
   accountCombo_->Refill(GetActiveForm());
   if (counterparties_) counterparties_->OrganisationChanged();
+  if (templates_) templates_->Refill();
   UpdateTitle();
   FilterJournalByOrganisation();
 }

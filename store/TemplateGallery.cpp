@@ -27,7 +27,7 @@ std::optional<std::string> FileNamePart(std::string_view text) {
   return Cp1251ToUtf8(trimmed);
 }
 
-void ListFolder(const fs::path& folder, bool shipped, std::map<std::pair<std::string, std::string>, GalleryTemplate>& found,
+void ListFolder(const fs::path& folder, bool shipped, bool own, std::map<std::pair<std::string, std::string>, GalleryTemplate>& found,
                 std::vector<std::string>& problems) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) return;
@@ -46,21 +46,23 @@ void ListFolder(const fs::path& folder, bool shipped, std::map<std::pair<std::st
         continue;
       }
       if (!name) continue;
-      found[{*rubricName, *name}] = GalleryTemplate{*rubricName, *name, file.path(), shipped};
+      found[{*rubricName, *name}] = GalleryTemplate{*rubricName, *name, file.path(), shipped, own};
     }
   }
 }
 
 }  // namespace
 
-void TemplateGallery::Load(const fs::path& shippedFolder, const fs::path& userFolder) {
+void TemplateGallery::Load(const fs::path& shippedFolder, const fs::path& userFolder, const fs::path& ownFolder) {
   shippedFolder_ = shippedFolder;
   userFolder_ = userFolder;
+  ownFolder_ = ownFolder;
   templates_.clear();
   problems_.clear();
   std::map<std::pair<std::string, std::string>, GalleryTemplate> found;
-  ListFolder(shippedFolder, true, found, problems_);
-  ListFolder(userFolder, false, found, problems_);  // the user's own stand in for shipped ones
+  ListFolder(shippedFolder, true, false, found, problems_);
+  ListFolder(userFolder, false, false, found, problems_);  // the user's own stand in for shipped ones
+  if (!ownFolder.empty()) ListFolder(ownFolder, false, true, found, problems_);  // the organisation's for both
   for (auto& [key, entry] : found) templates_.push_back(std::move(entry));
 }
 
@@ -85,14 +87,18 @@ bool TemplateGallery::Read(const GalleryTemplate& entry, std::string& formId, Fi
 }
 
 bool TemplateGallery::Save(std::string_view rubric, std::string_view name, std::string_view formId,
-                           const FieldMap& fields, std::string& failure) {
+                           const FieldMap& fields, std::string& failure, bool own) {
+  if (own && ownFolder_.empty()) {
+    failure = "Шаблоны организации можно сохранять, когда организаций несколько"_w;
+    return false;
+  }
   const auto rubricFile = FileNamePart(rubric);
   const auto nameFile = FileNamePart(name);
   if (!rubricFile || !nameFile) {
     failure = "Рубрика и название шаблона не должны быть пустыми и не могут содержать знаки / и \\"_w;
     return false;
   }
-  const fs::path folder = userFolder_ / *rubricFile;
+  const fs::path folder = (own ? ownFolder_ : userFolder_) / *rubricFile;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {
@@ -101,6 +107,6 @@ bool TemplateGallery::Save(std::string_view rubric, std::string_view name, std::
   }
   const fs::path file = folder / (*nameFile + std::string(kTemplateExtension));
   if (!SaveDocumentFile(file, formId, fields, &failure)) return false;
-  Load(shippedFolder_, userFolder_);
+  Load(shippedFolder_, userFolder_, ownFolder_);
   return true;
 }

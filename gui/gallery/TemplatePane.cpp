@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -19,6 +20,7 @@
 #include "gui/form/PaymentFormActions.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
+#include "store/Organisations.h"
 #include "gui/service/SingleTaxPaymentCommand.h"
 #include "core/SupportLibrary.h"
 
@@ -58,6 +60,13 @@ bool AskRubricAndName(QWidget* parent, const QStringList& rubrics, QString& rubr
   return true;
 }
 
+// With several organisations the current one's templates: organisations/gallery-<number>/.
+std::filesystem::path OwnGalleryFolder(ActiveDocument& frame) {
+  const OrganisationBook& organisations = frame.Organisations();
+  if (organisations.All().size() < 2 || organisations.CurrentId() == 0) return {};
+  return frame.Places().FolderFor(DataKind::Organisations) / ("gallery-" + std::to_string(organisations.CurrentId()));
+}
+
 }  // namespace
 
 TemplatePane::TemplatePane(ActiveDocument& frame)
@@ -75,7 +84,8 @@ TemplatePane::TemplatePane(ActiveDocument& frame)
 }
 
 void TemplatePane::Refill() {
-  gallery_.Load(PrintLayoutsFolder(frame_.Places()) / "templates", frame_.Places().FolderFor(DataKind::Gallery));
+  gallery_.Load(PrintLayoutsFolder(frame_.Places()) / "templates", frame_.Places().FolderFor(DataKind::Gallery),
+                OwnGalleryFolder(frame_));
   tree_->clear();
   QMap<QString, QTreeWidgetItem*> rubrics;
   const auto rubricItem = [&](const QString& rubric) {
@@ -90,9 +100,12 @@ void TemplatePane::Refill() {
   single->setData(0, Qt::UserRole, kSingleTaxPaymentItem);
   const auto& templates = gallery_.Templates();
   for (std::size_t i = 0; i < templates.size(); ++i) {
-    auto* item = new QTreeWidgetItem(rubricItem(ToQString(templates[i].rubric)), {ToQString(templates[i].name)});
+    QString text = ToQString(templates[i].name);
+    if (templates[i].own) text += QStringLiteral(" (организации)");
+    auto* item = new QTreeWidgetItem(rubricItem(ToQString(templates[i].rubric)), {text});
     item->setData(0, Qt::UserRole, static_cast<int>(i));
     if (templates[i].shipped) item->setToolTip(0, QStringLiteral("Шаблон, поставляемый с программой"));
+    if (templates[i].own) item->setToolTip(0, QStringLiteral("Шаблон текущей организации"));
   }
   tree_->expandAll();
   if (QTreeWidgetItem* first = tree_->topLevelItem(0)) tree_->setCurrentItem(first->childCount() ? first->child(0) : first);
@@ -142,11 +155,23 @@ void TemplatePane::SaveActiveAsTemplate() {
                              kStatusTimeout);
     return;
   }
+  // With several organisations: the current one's template, or one shared by all.
+  bool own = false;
+  if (!gallery_.OwnFolder().empty()) {
+    const Organisation* current = frame_.Organisations().Find(frame_.Organisations().CurrentId());
+    const QString question =
+        QStringLiteral("Сохранить шаблон только для организации «%1»?\n«Нет» — общий шаблон всех организаций.")
+            .arg(current ? ToQString(current->Caption()) : QString());
+    const auto answer = QMessageBox::question(frame_.DialogParent(), QStringLiteral("Шаблон"), question,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return;
+    own = answer == QMessageBox::Yes;
+  }
   form->UpdateFields(true);
   FieldMap fields;
   form->GetFieldMap(fields);
   std::string failure;
-  if (!frame_.Documents().SaveAsTemplate(gallery_, *rubric1251, *name1251, form->GetFormId(), fields, failure)) {
+  if (!frame_.Documents().SaveAsTemplate(gallery_, *rubric1251, *name1251, form->GetFormId(), fields, failure, own)) {
     frame_.ShowStatusMessage(ToQString(failure), kStatusTimeout);
     return;
   }

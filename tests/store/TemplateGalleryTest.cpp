@@ -82,3 +82,33 @@ TEST_F(TemplateGalleryTest, RefusesNamesThatAreNoFileNamesAndSkipsADamagedTempla
 }
 
 }  // namespace
+
+namespace {
+
+// With several organisations: the current one's template stands in for the shared and the
+// shipped one of its rubric and name, another organisation sees the shared ones only, and
+// with no part of its own nothing is saved as the organisation's.
+TEST_F(TemplateGalleryTest, AnOrganisationsOwnTemplatesStandInForTheSharedOnesAndOnlyForIt) {
+  std::string failure;
+  ASSERT_TRUE(gallery_.Save(W("Налоги"), W("Госпошлина"), "0401060", {{"NDS", "shared"}}, failure)) << U(failure);
+  EXPECT_FALSE(gallery_.Save(W("Аренда"), W("Май"), "0401060", {{"NDS", "own"}}, failure, true));
+  EXPECT_EQ(U(failure), "Шаблоны организации можно сохранять, когда организаций несколько");
+
+  gallery_.Load(shipped(), user(), folder_ / "organisations" / "gallery-2");
+  ASSERT_TRUE(gallery_.Save(W("Налоги"), W("Госпошлина"), "0401060", {{"NDS", "own"}}, failure, true)) << U(failure);
+  ASSERT_TRUE(gallery_.Save(W("Аренда"), W("Май"), "0401060", {{"NDS", "own May"}}, failure, true)) << U(failure);
+  ASSERT_EQ(gallery_.Templates().size(), 2u);
+  for (const GalleryTemplate& entry : gallery_.Templates()) {
+    EXPECT_TRUE(entry.own) << U(entry.name);
+    EXPECT_TRUE(std::filesystem::equivalent(entry.file.parent_path().parent_path(), folder_ / "organisations" / "gallery-2"));
+  }
+  EXPECT_EQ(Fields(gallery_.Templates()[1]).at("NDS"), "own");
+
+  TemplateGallery another;
+  another.Load(shipped(), user(), folder_ / "organisations" / "gallery-3");
+  ASSERT_EQ(another.Templates().size(), 1u);
+  EXPECT_FALSE(another.Templates()[0].own);
+  EXPECT_EQ(Fields(another.Templates()[0]).at("NDS"), "shared");
+}
+
+}  // namespace

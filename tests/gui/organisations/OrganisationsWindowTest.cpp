@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "core/FormIdentity.h"
 #include "forms/PaymentFieldTables.h"
@@ -22,6 +23,7 @@
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
 #include "gui/counterparties/CounterpartyPane.h"
+#include "gui/gallery/TemplatePane.h"
 #include "gui/journal/DocumentJournal.h"
 #include "gui/journal/JournalPane.h"
 #include "gui/journal/JournalTableModel.h"
@@ -273,6 +275,36 @@ TEST_F(OrganisationsWindowTest, EachOrganisationHasItsOwnCounterpartiesBesideThe
   EXPECT_TRUE(fs::exists(folders_.places.FolderFor(DataKind::Groups) / "organisation-2" / "0401060-recipients.vc1"));
   SwitchByKeyboard("7701");
   EXPECT_EQ(recipients(), std::vector<std::string>{"ООО \"Общий\""});
+}
+
+TEST_F(OrganisationsWindowTest, ATemplateIsSharedOrTheCurrentOrganisationsAsTheUserAnswers) {
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005")});
+  SwitchByKeyboard("7702");
+  TemplatePane* templates = frame_->Templates();
+  auto saveAs = [&](const char* name, QMessageBox::StandardButton answer) {
+    templates->SetNamer([name](QWidget*, const QStringList&, QString& rubric, QString& named) {
+      rubric = QStringLiteral("Аренда");
+      named = QString::fromUtf8(name);
+      return true;
+    });
+    QPointer<QTimer> watch = OnNextModal<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
+    templates->SaveActiveAsTemplate();
+    if (watch) delete watch;
+  };
+  saveAs("Своя", QMessageBox::Yes);
+  saveAs("Общая", QMessageBox::No);
+  auto shown = [templates] {
+    QStringList names;
+    QTreeWidget* tree = templates->findChild<QTreeWidget*>();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (tree->topLevelItem(i)->text(0) == QStringLiteral("Аренда"))
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j) names << tree->topLevelItem(i)->child(j)->text(0);
+    return names;
+  };
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("Общая"), QStringLiteral("Своя (организации)")}));
+  EXPECT_TRUE(fs::exists(folders_.places.FolderFor(DataKind::Organisations) / "gallery-2"));
+  SwitchByKeyboard("7701");
+  EXPECT_EQ(shown(), QStringList{QStringLiteral("Общая")});
 }
 
 TEST_F(OrganisationsWindowTest, AStatementIsOfTheOrganisationThatHoldsItsAccount) {
