@@ -33,6 +33,7 @@
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
 #include "store/Organisations.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/TestText.h"
 #include "tests/common/WaitFor.h"
@@ -129,6 +130,8 @@ class OrganisationsWindowTest : public ::testing::Test {
     return frame_->JournalList()->Model()->rowCount();
   }
 
+  // Numbers are per year: a run across a New Year's midnight must not start them again.
+  FixedClock clock_{15, 8, 2027};
   AppTestFolders folders_;
   std::unique_ptr<MainWindow> frame_;
   int saved_ = 0;

@@ -32,6 +32,7 @@
 #include "forms/DocumentPrinting.h"
 #include "gui/settings/FormSettingsPages.h"
 #include "core/IniFile.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -528,6 +529,8 @@ class SettingsFromTheWindowTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN) {
+  // The counter is the organisation's of this year: the year must not change meanwhile.
+  const FixedClock clock(15, 8, 2027);
   for (const char* formId : {"0401060", "0401061"}) {
     ASSERT_TRUE(frame_->ActivateFormById(formId));
     QAction* properties = PropertiesAction();
