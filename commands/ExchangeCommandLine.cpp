@@ -90,16 +90,21 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
 
 int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
                      const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
-  // The folder goes into the journal first, then each document as soon as it is written: an
-  // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
+  // The folder goes into the journal first, then each block of documents once its files are
+  // on the disk: an import stopped half-way leaves none unknown, since a rebuild finds any
+  // not yet logged, and the journal never names a document that is not there.
   std::string journalError;
   const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &journalError);
   if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
-  const auto record = [&journal, &journalError](const std::filesystem::path& document, const ExchangeDocument& content) {
-    if (journal && journalError.empty())
-      journal->Record({JournalAction::Imported, CurrentTime(), std::filesystem::absolute(document), {},
-                       {content.formId, content.fields}},
-                      &journalError);
+  const auto record = [&journal, &journalError](std::vector<ImportedDocument>&& block) {
+    if (!journal || !journalError.empty()) return;
+    std::vector<JournalEvent> events;
+    events.reserve(block.size());
+    const std::time_t now = CurrentTime();
+    for (ImportedDocument& imported : block)
+      events.push_back({JournalAction::Imported, now, std::filesystem::absolute(imported.file), {},
+                        {std::move(imported.document.formId), std::move(imported.document.fields), {}}});
+    journal->RecordAll(std::move(events), &journalError);
   };
   const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile), record);
   if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';

@@ -109,10 +109,25 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
   bool allRead = true, folderReady = false, folderFailed = false;
   std::size_t documents = 0;
   // The folder is swept of stale temporary files once, and each name's next number is kept,
-  // so that the import takes as long whatever the folder holds.
+  // so that the import takes as long whatever the folder holds. The files of a block are
+  // made durable by one sync of the file system, and only then handed on to the journal.
   NewFileOptions options;
   options.sweep = false;
+  options.sync = false;
   std::unordered_map<std::string, int> nextNumber;
+  std::vector<ImportedDocument> block;
+  bool syncFailed = false;
+  const auto flush = [&] {
+    if (block.empty()) return;
+    if (const std::error_code failure = SyncFileSystemOf(folder)) {
+      // Not known to be on the disk, so not in the journal: its next rebuild finds them.
+      if (!syncFailed) outcome.messages.push_back(FileErrorMessage("сохранить на диск"_w, folder, failure));
+      syncFailed = true;
+    } else if (written) {
+      written(std::move(block));
+    }
+    block.clear();
+  };
   const auto write = [&](ImportedSection&& section) {
     ++documents;
     if (folderFailed) return;
@@ -135,9 +150,13 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
     }
     ++number;
     outcome.written.push_back(*target);
-    if (written) written(*target, section.document);
+    block.push_back({*target, std::move(section.document)});
+    if (block.size() == kImportBlock) flush();
   };
-  if (!ReadExchangeFile(file, vatRate, read, write, error)) {
+  const bool fileRead = ReadExchangeFile(file, vatRate, read, write, error);
+  flush();
+  if (syncFailed) allRead = false;
+  if (!fileRead) {
     outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));
     outcome.exit = kExchangeUnusable;
     return outcome;

@@ -55,8 +55,15 @@ struct ImportOutcome {
   std::vector<std::string> messages;           // sections passed over, not read, read leniently
 };
 
-// Hears each imported document as soon as it is written: its file and what it holds.
-using ImportedDocumentHook = std::function<void(const std::filesystem::path& file, const ExchangeDocument& document)>;
+struct ImportedDocument {
+  std::filesystem::path file;
+  ExchangeDocument document;
+};
+// How many documents are written before they are made durable together and handed on.
+inline constexpr std::size_t kImportBlock = 1000;
+// Hears the imported documents a block at a time, once their files are on the disk: each
+// file and what it holds.
+using ImportedDocumentHook = std::function<void(std::vector<ImportedDocument>&& block)>;
 
 // Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
 // missing); an existing file is never replaced, the new one takes a free name beside it.
