@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -138,8 +141,27 @@ std::string RandomTemporaryName() {
   return name;
 }
 
+// Whether the folder is due a sweep: once per run, and again only after an hour, so that a
+// command writing thousands of files into one folder reads its entries once, not once a file.
+// Known by device, inode and path, so that a new folder that takes a removed one's inode is
+// still swept.
+bool SweepDue(int folder, const std::string& path) {
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return true;
+  static std::mutex mutex;
+  static std::map<std::tuple<dev_t, ino_t, std::string>, std::time_t> swept;
+  const std::time_t now = std::time(nullptr);
+  const std::lock_guard lock(mutex);
+  const auto [when, first] = swept.try_emplace({info.st_dev, info.st_ino, path}, now);
+  if (first) return true;
+  if (now - when->second < kStaleAfterSeconds) return false;
+  when->second = now;
+  return true;
+}
+
 // Removes temporary files of ours older than an hour, left by saves that were killed.
-void SweepStaleTemporaryFiles(int folder) {
+void SweepStaleTemporaryFiles(int folder, const std::string& path) {
+  if (!SweepDue(folder, path)) return;
   const int copy = ::dup(folder);
   if (copy < 0) return;
   DIR* listing = ::fdopendir(copy);
@@ -522,7 +544,7 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
     }
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-  SweepStaleTemporaryFiles(directory.Get());
+  SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absoluteFolder).string());
 
   TemporaryFile temporary(directory.Get(), (ec ? folder : absoluteFolder).string());
   for (const bool anonymous : {true, false}) {
@@ -555,7 +577,9 @@ fs::path NumberedFileName(const fs::path& wanted, int number) {
 
 void SweepStaleTemporaryFiles(const fs::path& folder) {
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.IsOpen()) SweepStaleTemporaryFiles(directory.Get());
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (directory.IsOpen()) SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absolute).string());
 }
 
 std::optional<fs::path> WriteNewFile(const fs::path& wanted, std::string_view bytes, std::error_code& error,
@@ -573,9 +597,9 @@ std::optional<fs::path> WriteNewFile(const fs::path& wanted, std::string_view by
     error = LastError();
     return std::nullopt;
   }
-  if (options.sweep) SweepStaleTemporaryFiles(directory.Get());
   std::error_code ec;
   const fs::path absoluteFolder = fs::absolute(folder, ec);
+  if (options.sweep) SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absoluteFolder).string());
   TemporaryFile temporary(directory.Get(), (ec ? folder : absoluteFolder).string());
   int taken = std::max(number ? *number : 1, 1);
   for (const bool anonymous : {true, false}) {

@@ -120,7 +120,8 @@ std::optional<std::filesystem::path> WriteNewFile(const std::filesystem::path& w
                                                   int* number = nullptr);
 
 // Removes temporary files of ours older than an hour (left by saves that were killed) from
-// the folder.
+// the folder. Every writer calls it; a folder is swept once per run (again only after an
+// hour), however many files are written into it.
 void SweepStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // The reason alone, in Russian (Windows-1251).
