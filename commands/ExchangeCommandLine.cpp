@@ -96,7 +96,9 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
   std::string journalError;
   const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &journalError);
   if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
-  const auto record = [&journal, &journalError](std::vector<ImportedDocument>&& block) {
+  // Each block's files are told as the block is done, so that nothing of them is kept.
+  const auto record = [&journal, &journalError, &out](std::vector<ImportedDocument>&& block) {
+    for (const ImportedDocument& imported : block) out << PathUtf8(imported.file) << '\n';
     if (!journal || !journalError.empty()) return;
     std::vector<JournalEvent> events;
     events.reserve(block.size());
@@ -112,9 +114,8 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
   }
-  for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
-  out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.written.size() << '\n';
+  out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.writtenCount << '\n';
 
   return outcome.exit;
 }

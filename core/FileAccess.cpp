@@ -152,6 +152,9 @@ bool SweepDue(int folder, const std::string& path) {
   static std::map<std::tuple<dev_t, ino_t, std::string>, std::time_t> swept;
   const std::time_t now = std::time(nullptr);
   const std::lock_guard lock(mutex);
+  // A run that writes into ever new folders forgets them now and then: at worst a folder is
+  // read once more.
+  if (swept.size() >= 4096) swept.clear();
   const auto [when, first] = swept.try_emplace({info.st_dev, info.st_ino, path}, now);
   if (first) return true;
   if (now - when->second < kStaleAfterSeconds) return false;

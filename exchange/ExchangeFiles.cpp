@@ -138,18 +138,23 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
       if (folderFailed) return;
       SweepStaleTemporaryFiles(folder);
     }
-    const auto [wanted, added] = nextNumber.try_emplace(ImportedDocumentFileName(section.document), 1);
-    int& number = wanted->second;
+    // Only the names met more than once are remembered, so that the map stays as small as
+    // the file's repeated names.
+    std::string name = ImportedDocumentFileName(section.document);
+    const auto known = nextNumber.find(name);
+    int number = known == nextNumber.end() ? 1 : known->second;
     std::string saveError;
-    const auto target = SaveNewDocumentFile(folder / wanted->first, section.document.formId, section.document.fields,
+    const auto target = SaveNewDocumentFile(folder / name, section.document.formId, section.document.fields,
                                             &saveError, options, &number);
     if (!target) {
       outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
       allRead = false;
       return;
     }
-    ++number;
-    outcome.written.push_back(*target);
+    if (known != nextNumber.end()) known->second = number + 1;
+    else if (number > 1) nextNumber.emplace(std::move(name), number + 1);
+    ++outcome.writtenCount;
+    if (!written) outcome.written.push_back(*target);
     block.push_back({*target, std::move(section.document)});
     if (block.size() == kImportBlock) flush();
   };

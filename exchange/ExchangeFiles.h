@@ -51,7 +51,8 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
 
 struct ImportOutcome {
   int exit = kExchangeDone;
-  std::vector<std::filesystem::path> written;  // the new documents
+  std::vector<std::filesystem::path> written;  // the new documents (none kept when a hook hears them)
+  std::size_t writtenCount = 0;
   std::vector<std::string> messages;           // sections passed over, not read, read leniently
 };
 
@@ -62,7 +63,8 @@ struct ImportedDocument {
 // How many documents are written before they are made durable together and handed on.
 inline constexpr std::size_t kImportBlock = 1000;
 // Hears the imported documents a block at a time, once their files are on the disk: each
-// file and what it holds.
+// file and what it holds. An import with a hook keeps nothing of them itself (its memory does
+// not grow with the file): the hook is where they go.
 using ImportedDocumentHook = std::function<void(std::vector<ImportedDocument>&& block)>;
 
 // Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
