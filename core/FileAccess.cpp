@@ -522,6 +522,12 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 }
 
 std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, const ReplaceOptions& options) {
+  return ReplaceFileContentsBy(
+      file, [bytes](const ByteSink& sink) { return sink(bytes); }, options);
+}
+
+std::error_code ReplaceFileContentsBy(const fs::path& file, const std::function<std::error_code(const ByteSink&)>& produce,
+                                      const ReplaceOptions& options) {
   InstallCleanupOnSignals();
   const fs::path target = RealTarget(file);
   const std::string name = target.filename().string();
@@ -553,10 +559,25 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   for (const bool anonymous : {true, false}) {
     if (auto error = temporary.Open(anonymous)) return error;
     const int fd = temporary.Descriptor();
-    if (auto error = WriteAll(fd, bytes)) return error;
+    // Small parts are gathered into writes of a megabyte.
+    constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+    std::string pending;
+    std::uintmax_t size = 0;
+    const ByteSink sink = [fd, &pending, &size](std::string_view part) -> std::error_code {
+      size += part.size();
+      if (pending.size() + part.size() < kWriteBlock) {
+        pending.append(part);
+        return {};
+      }
+      if (auto error = WriteAll(fd, pending)) return error;
+      pending.clear();
+      return WriteAll(fd, part);
+    };
+    if (auto error = produce(sink)) return error;
+    if (auto error = WriteAll(fd, pending)) return error;
     struct stat written {};
     if (::fstat(fd, &written) != 0) return LastError();
-    if (static_cast<std::uintmax_t>(written.st_size) != bytes.size()) return FileAccessError::ShortWrite;
+    if (static_cast<std::uintmax_t>(written.st_size) != size) return FileAccessError::ShortWrite;
     if (::fchmod(fd, mode) != 0) return LastError();
     // A file root replaces keeps its owner; a user cannot give files away, which is fine.
     if (exists && (old.st_uid != written.st_uid || old.st_gid != written.st_gid))

@@ -39,13 +39,19 @@ struct NamedDocument {
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
                        ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
 
+// The document as it is written into the exchange file: brought up to today's rules, its tax
+// fields completed as the check completes them.
+ExchangeDocument PreparedForExport(ExchangeDocument document);
+
 // Every document is checked first (the check command's flow and the format's limits);
 // only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs = {});
-// The same over document files (*.kyd); a file that cannot be read is unusable input.
+// The same over document files (*.kyd), read twice (checked, then written one at a time, so
+// that memory does not grow with their number); a file that cannot be read is unusable input,
+// and one changed between the two readings stops the export with the old file in place.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header);
 
