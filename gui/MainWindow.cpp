@@ -579,8 +579,10 @@ bool MainWindow::ChoosePrinter() {
   const bool chosen =
       printerChooser_ ? printerChooser_(*printer, this, preview) : ShowPrintDialog(*printer, this, preview);
   if (!chosen) return false;  // cancelled: the printer kept so far stays
-  // The copies chosen become the settings' number; each print asks the print system for them.
+  // The copies chosen become the settings' number: a print into a file paints them as pages,
+  // a print on a printer asks the print system for them (AskCopiesOfPrintSystem).
   StoreConfiguredCopies(profile_, printer->copyCount());
+  printer->setCopyCount(1);
   printer_ = std::move(printer);
   outputFileChosen_ = true;
   if (preview) {
