@@ -30,6 +30,7 @@ expect "check without a file" 2 "$vyr" --check
 expect "check with a platform that cannot start" 1 env QT_QPA_PLATFORM=xcb "$vyr" --check "$work/faulty.kyd"
 expect "check with Qt's own options" 1 "$vyr" --check "$work/faulty.kyd" -platform xcb -style fusion --reverse
 expect "an option of a command without the command" 2 "$vyr" --copies 3 "$work/faulty.kyd"
+expect "a printer without the print command" 2 "$vyr" --printer office "$work/faulty.kyd"
 grep -q 'не указана команда' "$work/err" || fail "no reason for an option without its command: $(cat "$work/err")"
 expect "version with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --version
 expect "help with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --help
