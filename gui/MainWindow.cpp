@@ -693,6 +693,13 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документ."));
     return false;
   }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документ: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
+  }
   if (pdf) {
     ReplaceOptions options;
     options.inputs = {document_->GetPathName(), form.PrintLayoutPath()};
@@ -757,6 +764,13 @@ bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   if (!target.Finish()) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документы."));
     return false;
+  }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документы: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
   }
   if (pdf) {
     for (const DocumentToPrint& document : documents) {

@@ -128,6 +128,10 @@ int RunPrintCommand(const DataPlaces& places, const ApplicationProfile& profile,
         failure = Cp1251ToUtf8("принтер не принял документ"_w);
         return false;
       }
+      if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+        failure = Cp1251ToUtf8("система печати не приняла документ: "_w) + refusal;
+        return false;
+      }
       return true;
     });
     const std::string title = Cp1251ToUtf8(PrintedDocumentTitle(FormTitleById(formId), document.content.fields));

@@ -1,5 +1,7 @@
 #include "gui/print/PrinterJob.h"
 
+#include <dlfcn.h>
+
 #include <QPrinter>
 
 #include <algorithm>
@@ -12,4 +14,27 @@ int AskCopiesOfPrintSystem(QPrinter& printer, int copies) {
 
 bool PrintsIntoFile(const QPrinter& printer) {
   return !printer.outputFileName().isEmpty();
+}
+
+std::string PrintSystemRefusal() {
+  // Qt's print support hands the job to the CUPS library and keeps no answer; the library's
+  // last status (of this thread) is that of the job's submission. The library is asked in the
+  // copy Qt's print plugin loaded, never loaded here, so that the window's start loads no
+  // print library.
+  void* cups = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (cups == nullptr) return {};
+  const auto lastError = reinterpret_cast<int (*)()>(::dlsym(cups, "cupsLastError"));
+  const auto lastErrorText = reinterpret_cast<const char* (*)()>(::dlsym(cups, "cupsLastErrorString"));
+  std::string refusal;
+  // IPP statuses 0x0000-0x03FF are successes and redirections (RFC 8011, 13.1); the library
+  // gives its own failures below zero or from 0x0400 on.
+  if (lastError != nullptr) {
+    const int status = lastError();
+    if (status < 0 || status >= 0x0400) {
+      const char* text = lastErrorText != nullptr ? lastErrorText() : nullptr;
+      refusal = text != nullptr && *text != '\0' ? text : "IPP status " + std::to_string(status);
+    }
+  }
+  ::dlclose(cups);
+  return refusal;
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -198,6 +199,25 @@ TEST_F(WindowPrintingTest, TheDocumentGoesOnceWithItsCopiesAskedOfThePrintSystem
   ExpectJob(again[0], {"Платежное поручение № 315", 1, 1, 1});
 }
 
+TEST_F(WindowPrintingTest, AJobThePrintSystemRefusesIsSaidAndLeavesNoHistoryCopy) {
+  const fs::path file = folders_.folder / "order.kyd";
+  WriteSample("payment-order.kyd", file, {{"DOC_DATE", "02.03.2026"}});
+  ASSERT_TRUE(frame_->Document().OnOpenDocument(file));
+  ASSERT_TRUE(server->Accept(false));
+  QString said;
+  const QPointer<QTimer> watch = OnNextModal<QMessageBox>([&said](QMessageBox* box) {
+    said = box->text();
+    box->accept();
+  });
+  const std::vector<int> before = server->Jobs();
+  frame_->PrintActiveDocument();
+  delete watch.data();
+  ASSERT_TRUE(server->Accept(true));
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Система печати не приняла документ: "))) << said.toStdString();
+  EXPECT_TRUE(NewJobs(before).empty());
+  EXPECT_FALSE(fs::exists(folders_.places.ProgramFolder() / "hist")) << "nothing was printed";
+}
+
 TEST_F(WindowPrintingTest, DocumentsPrintedTogetherTakeASheetEachPerCopy) {
   copies_ = 3;
   collate_ = false;
@@ -272,15 +292,28 @@ TEST_F(CommandLinePrintingTest, PrintsEachDocumentAsAJobOfItsOwnAndKeepsItsHisto
   EXPECT_NE(request.find("ПЛАТЕЖНОЕ ТРЕБОВАНИЕ № 48"), std::string::npos) << request;
 
   // As after the window's print: a history copy of each and two printed entries in the journal.
-  const fs::path day = program_ / "hist" / QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-  EXPECT_TRUE(fs::exists(day / "Платежное поручение 315.kyd"));
-  EXPECT_TRUE(fs::exists(day / "Платежное требование 48.kyd"));
+  std::vector<std::string> copies;
+  for (const auto& day : fs::directory_iterator(program_ / "hist"))
+    for (const auto& copy : fs::directory_iterator(day.path())) copies.push_back(copy.path().filename().string());
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"Платежное поручение 315.kyd", "Платежное требование 48.kyd"}));
   std::ifstream log(program_ / "journal" / "actions.log");
   const std::string lines((std::istreambuf_iterator<char>(log)), {});
   std::size_t entries = 0;
   for (std::size_t at = 0; (at = lines.find("\tprinted\t", at)) != std::string::npos; ++at) ++entries;
   EXPECT_EQ(entries, 2u) << lines;
   EXPECT_NE(lines.find(order_.string()), std::string::npos) << lines;
+}
+
+TEST_F(CommandLinePrintingTest, AJobThePrintSystemRefusesIsNamedAndLeavesNoHistoryCopy) {
+  ASSERT_TRUE(server->Accept(false));
+  const ToolOutput printed = Print({Q(order_), QStringLiteral("--copies"), QStringLiteral("1")});
+  ASSERT_TRUE(server->Accept(true));
+  EXPECT_EQ(printed.exit, 1) << printed.out << printed.err;
+  EXPECT_NE(printed.err.find("order.kyd: не напечатан, система печати не приняла документ: "), std::string::npos)
+      << printed.err;
+  EXPECT_EQ(printed.out, "");
+  EXPECT_FALSE(fs::exists(program_ / "hist"));
 }
 
 TEST_F(CommandLinePrintingTest, WithoutAPrinterNamedTheDefaultOnePrintsTheSettingsCopies) {

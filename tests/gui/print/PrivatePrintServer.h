@@ -125,6 +125,10 @@ class PrivatePrintServer {
   bool Started() const { return started_; }
   const std::string& Failure() const { return failure_; }
   const std::filesystem::path& Folder() const { return folder_.Path(); }
+  // The queue takes new jobs, or refuses them as a printer stopped by its administrator.
+  bool Accept(bool jobs) const {
+    return Run(jobs ? "cupsaccept" : "cupsreject", {QString::fromLatin1(kQueue)}).exit == 0;
+  }
   // The file of job `id` as the printer received it.
   std::filesystem::path JobFile(int id) const { return folder_ / "out" / ("job-" + std::to_string(id) + ".pdf"); }
 
