@@ -2,13 +2,33 @@
 
 #include <dlfcn.h>
 
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QStringList>
 
 #include <algorithm>
+
+namespace {
+
+// The key under which Qt's print dialog leaves the printer's own options (of its PPD) for the
+// print system, as pairs of name and value.
+constexpr auto kPrinterOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+}  // namespace
 
 int AskCopiesOfPrintSystem(QPrinter& printer, int copies) {
   printer.setCopyCount(std::max(1, copies));
   printer.setDuplex(QPrinter::DuplexNone);
+  // The dialog passes the duplex chosen as the printer's own option too, which its driver
+  // would follow whatever the sides of the job say.
+  if (QPrintEngine* engine = printer.printEngine()) {
+    const QStringList options = engine->property(kPrinterOptions).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+      if (options[i] != QLatin1String("Duplex") && options[i] != QLatin1String("sides"))
+        kept << options[i] << options[i + 1];
+    if (kept.size() != options.size()) engine->setProperty(kPrinterOptions, kept);
+  }
   return copies > 0 ? 1 : 0;
 }
 

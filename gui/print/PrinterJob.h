@@ -8,10 +8,10 @@
 class QPrinter;
 
 // The copies of a job of one-page documents on `printer`, before the job begins: `copies`
-// copies (at least one), printed one-sided whatever duplex was chosen, since on both sides
-// the back of a document's sheet would carry its next copy or the next document. The
-// collation chosen stays. How many copies to paint into the job: 1, or 0 when `copies`
-// asks for none.
+// copies (at least one), printed one-sided whatever duplex was chosen (the printer's own
+// duplex option from the dialog dropped too), since on both sides the back of a document's
+// sheet would carry its next copy or the next document. The collation chosen stays. Returns
+// how many copies to paint into the job: 1, or 0 when `copies` asks for none.
 int AskCopiesOfPrintSystem(QPrinter& printer, int copies);
 
 // Why the print system did not take the job just ended on a printer of it (UTF-8, as the

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -42,6 +43,9 @@ namespace fs = std::filesystem;
 namespace {
 
 PrivatePrintServer* server = nullptr;
+
+// The key under which Qt's print dialog leaves the options it hands to the print system.
+constexpr auto kCupsOptionsOfQt = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 fs::path Sample(const char* name) {
   return fs::path(VYR_TEST_DATA_DIR) / ".." / "resources" / "samples" / name;
@@ -120,6 +124,7 @@ void ExpectJob(int id, const ExpectedJob& expected) {
   // No copies asked is one copy: the attribute is then left out.
   EXPECT_EQ(job.contains("copies") ? job["copies"] : "1", std::to_string(expected.copies));
   EXPECT_EQ(job["sides"], "one-sided") << "a copy on the back of another's sheet";
+  EXPECT_FALSE(job.contains("Duplex")) << "the printer's own duplex option: " << job["Duplex"];
   EXPECT_EQ(job["media"], "A4");
   EXPECT_EQ(job["job-media-sheets-completed"], std::to_string(expected.sheets));
   EXPECT_EQ(job["job-impressions-completed"], std::to_string(expected.sheets)) << "one side of each sheet";
@@ -143,7 +148,11 @@ class WindowPrintingTest : public ::testing::Test {
       printer.setPrinterName(QString::fromLatin1(PrivatePrintServer::kQueue));
       printer.setCopyCount(copies_);
       printer.setCollateCopies(collate_);
-      printer.setDuplex(QPrinter::DuplexLongSide);  // the printer's duplex on: it must not join copies
+      // Duplex on, as Qt's dialog gives it: the mode and the printer's own option among the
+      // options for the print system. It must not put copies on the backs of sheets.
+      printer.setDuplex(QPrinter::DuplexLongSide);
+      printer.printEngine()->setProperty(kCupsOptionsOfQt, QStringList{QStringLiteral("Duplex"),
+                                                                       QStringLiteral("DuplexNoTumble")});
       return true;
     });
     frame_->show();
