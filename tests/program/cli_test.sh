@@ -49,6 +49,12 @@ done
 
 # PDF output: one page per copy, copies from the profile unless --copies says otherwise.
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
+# Printing on a printer with no print server to reach (the printing itself: the test
+# cups_printing): the printer is not found, nothing printed, no history copy.
+expect "print on a printer of no print server" 2 env CUPS_SERVER="$work/no-server.sock" \
+  "$vyr" --print "$samples/payment-order.kyd" --printer office
+grep -q 'Принтер «office» не найден в системе печати' "$work/err" || fail "no reason for an unknown printer: $(cat "$work/err")"
+[ ! -e "$work/built/hist/$(date +%Y%m%d)" ] || fail "a print that printed nothing left a history copy"
 pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 expect "pdf with two copies" 0 "$vyr" --pdf "$work/two.pdf" "$samples/payment-order.kyd" --copies 2
 [ "$(pages "$work/two.pdf")" = 2 ] || { echo "FAIL two copies gave $(pages "$work/two.pdf") pages"; failures=$((failures + 1)); }
