@@ -19,7 +19,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libsqlite3-dev \
             libqrencode-dev libzxing-dev libpoppler-qt6-dev libzbar-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
             gtk-update-icon-cache \
-            dbus-daemon at-spi2-core python3-pyatspi
+            dbus-daemon at-spi2-core python3-pyatspi \
+            cups-daemon cups-client cups-ipp-utils cups-filters
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
