@@ -7,8 +7,8 @@
 //                  platform plugin, the print system's)
 //   vyr_qr.so      the QR codes of pictures and PDFs (ZXing-C++, Poppler), loaded by the window
 //                  and vyr --from-qr when they look for a code (commands/QrFinderModule.h)
-// The modules lie beside the executable in the build's program folder, in PREFIX/lib/vyr
-// for an installed PREFIX/bin/vyr.
+// The modules lie beside the executable in the build's program folder, in the module folder
+// of an installed PREFIX/bin/vyr (ModuleLoader.h).
 //
 // Each module carries its own copy of the program's libraries: it is entered before the
 // program has set anything up, and sets up its own run (program directory, settings).
