@@ -10,8 +10,10 @@
 
 namespace {
 
-// Texts Qt 6 moved to contexts of their own after its Russian translation was made: each is
-// looked up here first, everything else falls through to Qt's translation.
+// Texts Qt 6 moved to contexts of their own after its Russian translation was made, and the
+// button of a question about unsaved changes, which Qt's translation calls «Отклонить»
+// where Russian programs say «Не сохранять». Each is looked up here first, everything else
+// falls through to Qt's translation.
 struct MissingText {
   const char* context;
   const char* source;
@@ -24,6 +26,8 @@ constexpr MissingText kMissingTexts[] = {
     {"QAbstractFileIconProvider", "Drive", "Диск"},
     {"QAbstractFileIconProvider", "Alias", "Псевдоним"},
     {"QAbstractFileIconProvider", "Shortcut", "Ярлык"},
+    {"QPlatformTheme", "Discard", "Не сохранять"},
+    {"QPlatformTheme", "Don't Save", "Не сохранять"},
 };
 
 class MissingQtTexts : public QTranslator {

@@ -5,15 +5,21 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
+#include <QTreeView>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 // The columns of Qt's file list.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
 
 // «6 Б», «4,9 КБ», «1,2 МБ»: units of 1024 with the Russian letters, as file managers in
@@ -74,6 +80,22 @@ void ShowFileListInRussian(QFileDialog& dialog) {
   if (!dialog.testOption(QFileDialog::DontUseNativeDialog)) dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dynamic_cast<RussianFileList*>(dialog.proxyModel()) != nullptr) return;
   dialog.setProxyModel(new RussianFileList(&dialog));
+  // Qt sizes the columns for its own short times: the time and the size are shown whole,
+  // the name takes the rest of a dialog wide enough for all four.
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (list == nullptr) return;
+  const QFontMetrics metrics = list->fontMetrics();
+  const int padding = metrics.averageCharWidth() * 3;
+  QHeaderView& header = *list->header();
+  header.resizeSection(kTimeColumn, metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding);
+  header.resizeSection(kSizeColumn, metrics.horizontalAdvance(QStringLiteral("000,0 КБ")) + padding);
+  header.resizeSection(kTypeColumn, metrics.horizontalAdvance(QStringLiteral("Платежный документ KYD")) + padding);
+  // Room for the places beside the list and a name as wide as two times.
+  const int wanted = header.sectionSize(kSizeColumn) + header.sectionSize(kTypeColumn) + header.sectionSize(kTimeColumn) * 5;
+  if (dialog.width() < wanted) {
+    const QRect screen = dialog.screen() != nullptr ? dialog.screen()->availableGeometry() : QRect();
+    dialog.resize(screen.isValid() ? std::min(wanted, screen.width() * 9 / 10) : wanted, dialog.height());
+  }
 }
 
 void UseRussianFileDialogs(QApplication& app) {

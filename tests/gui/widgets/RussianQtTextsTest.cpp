@@ -126,6 +126,11 @@ TEST_F(FileDialogTest, TheProgramsFileDialogIsQtsOwnInRussianWithRussianTimesAnd
   EXPECT_EQ(rows[1], kRussianRows[1]);
   EXPECT_EQ(English(VisibleTexts(dialog), kInternational), QStringList());
   EXPECT_TRUE(VisibleTexts(dialog).contains(QStringLiteral("Имя файла:")));
+  // Times and sizes are shown whole.
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(rows[0][3]));
+  EXPECT_GT(list->header()->sectionSize(1), list->fontMetrics().horizontalAdvance(rows[0][1]));
 }
 
 TEST_F(FileDialogTest, AFileDialogQtOpensItselfIsInRussianToo) {
@@ -149,7 +154,7 @@ TEST(QtTexts, StandardButtonsOfAQuestionAreRussian) {
     QMessageBox::StandardButton button;
     const char* text;
   } cases[] = {
-      {QMessageBox::Save, "Сохранить"}, {QMessageBox::Discard, "Отклонить"}, {QMessageBox::Cancel, "Отмена"},
+      {QMessageBox::Save, "Сохранить"}, {QMessageBox::Discard, "Не сохранять"}, {QMessageBox::Cancel, "Отмена"},
       {QMessageBox::Yes, "Да"},         {QMessageBox::No, "Нет"},            {QMessageBox::Close, "Закрыть"},
       {QMessageBox::Retry, "Повторить"}, {QMessageBox::Help, "Справка"},     {QMessageBox::Ok, "OK"},
   };
