@@ -10,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 namespace {
 
 // The columns of Qt's file list.
+constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
@@ -96,6 +98,17 @@ void ShowFileListInRussian(QFileDialog& dialog) {
     const QRect screen = dialog.screen() != nullptr ? dialog.screen()->availableGeometry() : QRect();
     dialog.resize(screen.isValid() ? std::min(wanted, screen.width() * 9 / 10) : wanted, dialog.height());
   }
+  // Once the list has its width: the name takes what the other columns leave, a third of the
+  // list at least, the type giving way on a narrow screen, so that the time stays in view.
+  QTimer::singleShot(0, list, [list, padding, folder = metrics.horizontalAdvance(QStringLiteral("Папка"))] {
+    QHeaderView& header = *list->header();
+    const int width = list->viewport()->width();
+    const int fixed = header.sectionSize(kSizeColumn) + header.sectionSize(kTimeColumn);
+    const int name = std::max(width / 3, width - fixed - header.sectionSize(kTypeColumn));
+    if (name + fixed + header.sectionSize(kTypeColumn) > width)
+      header.resizeSection(kTypeColumn, std::max(folder + padding, width - fixed - name));
+    header.resizeSection(kNameColumn, name);
+  });
 }
 
 void UseRussianFileDialogs(QApplication& app) {

@@ -131,6 +131,19 @@ TEST_F(FileDialogTest, TheProgramsFileDialogIsQtsOwnInRussianWithRussianTimesAnd
   ASSERT_NE(list, nullptr);
   EXPECT_GT(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(rows[0][3]));
   EXPECT_GT(list->header()->sectionSize(1), list->fontMetrics().horizontalAdvance(rows[0][1]));
+  // ...and in view, without scrolling, also in a dialog as narrow as a small screen allows.
+  dialog.hide();
+  QFileDialog narrow(nullptr, QStringLiteral("Открыть"), Folder());
+  narrow.setViewMode(QFileDialog::Detail);
+  narrow.resize(480, 360);
+  narrow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+  auto* narrowList = narrow.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(narrowList, nullptr);
+  const QHeaderView& header = *narrowList->header();
+  EXPECT_TRUE(WaitFor([&] { return header.sectionPosition(3) + header.sectionSize(3) <= narrowList->viewport()->width(); }))
+      << header.sectionPosition(3) + header.sectionSize(3) << " > " << narrowList->viewport()->width();
+  EXPECT_GE(header.sectionSize(0), narrowList->viewport()->width() / 3);
 }
 
 TEST_F(FileDialogTest, AFileDialogQtOpensItselfIsInRussianToo) {
