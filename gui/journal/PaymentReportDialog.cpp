@@ -94,6 +94,11 @@ void PaymentReportDialog::SetPeriod(int fromDay, int toDay) {
   Build();
 }
 
+QString PaymentReportDialog::OfferedFileName(const QString& suffix) const {
+  return QStringLiteral("Отчёт по платежам %1-%2.%3")
+      .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")), suffix);
+}
+
 QString PaymentReportDialog::Title() const {
   return QStringLiteral("Отчёт по платежам за период с %1 по %2")
       .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")));
@@ -236,7 +241,7 @@ void PaymentReportDialog::AskAndPrint() {
 }
 
 void PaymentReportDialog::AskAndWritePdf() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), OfferedFileName(QStringLiteral("pdf")),
                                               QStringLiteral("PDF (*.pdf)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
@@ -244,7 +249,7 @@ void PaymentReportDialog::AskAndWritePdf() {
 }
 
 void PaymentReportDialog::AskAndWriteCsv() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), OfferedFileName(QStringLiteral("csv")),
                                               QStringLiteral("CSV (*.csv)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) file += QStringLiteral(".csv");

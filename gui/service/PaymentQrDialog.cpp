@@ -22,6 +22,7 @@
 #include "core/CodePage.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
+#include "store/DocumentFile.h"
 
 namespace {
 
@@ -63,11 +64,12 @@ PaymentQrDialog::PaymentQrDialog(FieldMap fields, QWidget* parent) : QDialog(par
   layout->addWidget(text_);
   layout->addWidget(utf8_);
   layout->addWidget(buttons);
-  fileChooser_ = [](QWidget* owner, const QString& filter, const QString& suffix) {
+  fileChooser_ = [this](QWidget* owner, const QString& filter, const QString& suffix) {
     QFileDialog dialog(owner, QStringLiteral("Сохранить QR-код"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(OfferedFileName(suffix));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
   };
@@ -122,6 +124,12 @@ void PaymentQrDialog::CopyToClipboard() {
   data->setImageData(SymbolImage(kSavedModuleSize));
   data->setText(Shown(string_, utf8_->isChecked()));
   QApplication::clipboard()->setMimeData(data);
+}
+
+QString PaymentQrDialog::OfferedFileName(const QString& suffix) const {
+  QString name = QString::fromStdString(DocumentFileName("QR", fields_));
+  name.chop(3);  // "kyd"
+  return name + suffix;
 }
 
 bool PaymentQrDialog::SavePng() {
