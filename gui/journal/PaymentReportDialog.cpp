@@ -22,6 +22,7 @@
 #include "gui/journal/JournalTableModel.h"
 #include "gui/print/PdfInMemory.h"
 #include "qt/QtText.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ QDate DateOf(int day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
 }  // namespace
 
 PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  SetHelpPage(*this, "payment-report");
   setWindowTitle(QStringLiteral("Отчёт по платежам"));
   setObjectName(QStringLiteral("PaymentReport"));
   const std::tm today = LocalTime(CurrentTime());

@@ -23,6 +23,7 @@
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ QString Shown(const PaymentQrString& string, bool utf8) {
 }  // namespace
 
 PaymentQrDialog::PaymentQrDialog(FieldMap fields, QWidget* parent) : QDialog(parent), fields_(std::move(fields)) {
+  SetHelpPage(*this, "qr-code");
   setWindowTitle(QStringLiteral("QR-код для оплаты"));
   picture_ = new QLabel(this);
   picture_->setAlignment(Qt::AlignCenter);

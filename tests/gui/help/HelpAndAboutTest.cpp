@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +34,16 @@
 #include "gui/help/HelpViewer.h"
 #include "gui/Application.h"
 #include "gui/MainWindow.h"
+#include "gui/MainWindowCommands.h"
+#include "gui/CommandTable.h"
+#include "gui/counterparties/CounterpartyPane.h"
+#include "gui/form/FormView.h"
+#include "gui/gallery/TemplatePane.h"
+#include "gui/journal/JournalPane.h"
+#include "gui/service/PaymentQrDialog.h"
+#include "gui/vocab/BankPane.h"
+#include "gui/vocab/VocabularyPane.h"
+#include "tests/common/WaitFor.h"
 #include "tests/gui/AppTestFolders.h"
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
@@ -190,6 +201,70 @@ TEST_F(HelpTest, EveryMenuCommandIsNamedByAHelpPageWithItsKeys) {
   for (QAction* top : frame.menuBar()->actions())
     if (top->menu() != nullptr) walk(*top->menu(), top->text().remove(QLatin1Char('&')));
   EXPECT_GE(commands, 45);
+}
+
+QString ShownPage() {
+  const QWidget* window = BuiltInHelpWindow();
+  const auto* browser = window ? window->findChild<QTextBrowser*>() : nullptr;
+  return browser ? browser->source().fileName() : QString();
+}
+
+// F1 opens the page of the pane or the dialog the focus is in; in the form, the contents.
+TEST_F(HelpTest, F1OpensThePageOfThePaneOrDialogInUse) {
+  AppTestFolders folders;
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const struct {
+    QWidget* pane;
+    const char* page;
+  } cases[] = {
+      {frame.findChild<JournalPane*>(), "journal"},
+      {frame.findChild<CounterpartyPane*>(), "counterparties"},
+      {frame.findChild<TemplatePane*>(), "templates"},
+      {frame.findChild<BankPane*>(), "banks"},
+      {frame.findChild<VocabularyPane*>(), "vocabularies"},
+      {frame.GetActiveForm(), ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.pane, nullptr) << c.page;
+    // A control deep in the pane, as the focus is.
+    QList<QWidget*> inside = c.pane->findChildren<QWidget*>();
+    QWidget* control = inside.isEmpty() ? c.pane : inside.back();
+    EXPECT_EQ(HelpPageOf(control), QString::fromUtf8(c.page));
+  }
+  // The command itself, with the focus in the journal's search line.
+  frame.Commands().Action(kJournalPaneCommand)->trigger();
+  auto* search = frame.findChild<JournalPane*>()->findChild<QLineEdit*>();
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  ASSERT_TRUE(WaitFor([search] { return QApplication::focusWidget() == search; }));
+  frame.Commands().Action(57670)->trigger();
+  EXPECT_EQ(ShownPage(), QStringLiteral("journal.html"));
+  // The contents command always shows the contents.
+  frame.Commands().Action(57667)->trigger();
+  EXPECT_EQ(ShownPage(), QStringLiteral("index.html"));
+
+  // A dialog's own F1, which the window's key does not reach.
+  PaymentQrDialog qr(FieldMap{});
+  qr.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&qr));
+  QTest::keyClick(&qr, Qt::Key_F1);
+  EXPECT_EQ(ShownPage(), QStringLiteral("qr-code.html"));
+}
+
+// Shift+F1 and a click on a pane opens the pane's page.
+TEST_F(HelpTest, AContextHelpClickOnAPaneOpensItsPage) {
+  AppTestFolders folders;
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* vocabulary = frame.findChild<VocabularyPane*>();
+  ASSERT_NE(vocabulary, nullptr);
+  ASSERT_TRUE(vocabulary->isVisible());
+  BeginContextHelp(&frame);
+  QTest::mouseClick(vocabulary->viewport(), Qt::LeftButton, {}, vocabulary->viewport()->rect().center());
+  EXPECT_EQ(ShownPage(), QStringLiteral("vocabularies.html"));
 }
 
 // A frame with one button, counting the clicks that reach it.
