@@ -15,7 +15,6 @@
 #include "gui/settings/FormSettingsPages.h"
 #include "qt/QtText.h"
 #include "gui/settings/SettingsPage.h"
-#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ void FocusRefusedControl(QWidget* control) {
 SettingsSheet::SettingsSheet(const QString& caption, std::string_view formTitle, QWidget* parent, int firstPage,
                            ApplicationProfile& profile)
     : QDialog(parent), profile_(profile), notice_(ShowMessageBox) {
-  SetHelpPage(*this, "settings");
   setWindowTitle(caption);
   tabs_ = new QTabWidget(this);
 
