@@ -27,7 +27,6 @@ constexpr MissingText kMissingTexts[] = {
     {"QAbstractFileIconProvider", "Alias", "Псевдоним"},
     {"QAbstractFileIconProvider", "Shortcut", "Ярлык"},
     {"QPlatformTheme", "Discard", "Не сохранять"},
-    {"QPlatformTheme", "Don't Save", "Не сохранять"},
 };
 
 class MissingQtTexts : public QTranslator {

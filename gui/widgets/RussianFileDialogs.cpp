@@ -61,8 +61,8 @@ class RussianFileList : public QIdentityProxyModel {
 
 const QString kWatcherName = QStringLiteral("vyr_russian_file_dialogs");
 
-// Gives each file dialog its Russian list as it is shown, before it is on the screen (a
-// dialog is polished while it is still being made, as a QDialog, too early to be known).
+// Gives each file dialog its Russian list as it is shown, before it is on the screen (its
+// Polish event comes while it is still being made, before it is known as a file dialog).
 class FileDialogWatcher : public QObject {
  public:
   explicit FileDialogWatcher(QObject* parent) : QObject(parent) { setObjectName(kWatcherName); }
