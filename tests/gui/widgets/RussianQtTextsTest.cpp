@@ -59,6 +59,16 @@ QStringList VisibleTexts(QWidget& root) {
   return cleaned;
 }
 
+// The captions of a dialog alone: its title, buttons, group and tab titles and the labels
+// that name a field ("Название:"), not the values shown beside them (a printer's model).
+QStringList Captions(QWidget& root) {
+  QStringList captions;
+  for (const QString& text : VisibleTexts(root)) captions << text;
+  for (const QLabel* label : root.findChildren<QLabel*>())
+    if (!label->text().trimmed().endsWith(QLatin1Char(':'))) captions.removeAll(QString(label->text()).remove(QLatin1Char('&')));
+  return captions;
+}
+
 // The texts with a Latin letter and no Cyrillic one: English left untranslated.
 QStringList English(const QStringList& texts, const QStringList& allowed = {}) {
   static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
@@ -200,7 +210,8 @@ TEST(QtTexts, TheColourAndPrinterDialogsAreRussian) {
   QPrintDialog print(&printer);
   print.show();
   EXPECT_EQ(print.windowTitle(), QStringLiteral("Печать"));
-  EXPECT_EQ(English(VisibleTexts(print), kInternational), QStringList());
+  EXPECT_EQ(English(Captions(print), kInternational), QStringList());
+  EXPECT_TRUE(Captions(print).contains(QStringLiteral("Название:")));
 }
 
 TEST(QtTexts, DatesInQtsWidgetsAreInTheRussianForm) {
