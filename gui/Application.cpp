@@ -19,6 +19,7 @@
 #include "gui/desktop/CommandIcons.h"
 #include "gui/desktop/DesktopRegistration.h"
 #include "gui/help/HelpViewer.h"
+#include "gui/widgets/RussianFileDialogs.h"
 #include "program/ProgramCommandLine.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
@@ -107,8 +108,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), pla
   setApplicationName(QStringLiteral("vyr"));
   setApplicationVersion(Version());
   setWindowIcon(ProgramIcon());
-  // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
+  // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too,
+  // whatever the locale of the environment.
   InstallQtTranslation(*this);
+  UseRussianFileDialogs(*this);
 }
 
 Application::~Application() = default;

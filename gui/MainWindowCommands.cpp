@@ -178,7 +178,7 @@ void MainWindowCommands::ConnectHandlers() {
       {32785, [&frame] { frame.NextPane(); }},
       {32802, [&frame] { frame.EditShownVocabulary(); }},
       {57667, [&frame] { ShowHelp(&frame); }},
-      {57670, [&frame] { ShowHelp(&frame); }},
+      {57670, [&frame] { ShowHelp(&frame, HelpPageOf(QApplication::focusWidget())); }},
       {57669, [&frame] { BeginContextHelp(&frame); }},
       {57664, [&frame] { ShowAboutDialog(frame.BankDirectoryInUse(), &frame); }},
       {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},

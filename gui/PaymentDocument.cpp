@@ -103,6 +103,14 @@ bool PaymentDocument::OnSaveDocument(const std::filesystem::path& file) {
   return saved;
 }
 
+QString PaymentDocument::OfferedFileName() {
+  if (!path_.empty()) return FromFilePath(path_);
+  FormView* form = frame_.GetActiveForm();
+  if (form == nullptr) return QString();
+  FormViewDocument document(*form);
+  return QString::fromStdString(DocumentFileName(document.FormId(), document.Fields()));
+}
+
 QString PaymentDocument::ChooseFile(bool save) {
   if (fileChooser_) return fileChooser_(frame_.DialogParent(), save);
   const QString folder = path_.empty() ? QString() : FromFilePath(path_.parent_path());
@@ -112,7 +120,7 @@ QString PaymentDocument::ChooseFile(bool save) {
     // question is about the file that will really be written.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("kyd"));
-    if (!path_.empty()) dialog.selectFile(FromFilePath(path_));
+    if (const QString offered = OfferedFileName(); !offered.isEmpty()) dialog.selectFile(offered);
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }

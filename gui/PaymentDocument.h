@@ -53,6 +53,11 @@ class PaymentDocument : public QObject {
   // The file name, or "Без имени" for a document never saved.
   QString GetTitle() const;
 
+  // The file Save As offers: the document's own file, or for a document never saved a name
+  // made from its form, number and date as an import names documents
+  // ("0401060-315-02.01.2027.kyd"). Empty without a form.
+  QString OfferedFileName();
+
   // Where Save As and Open ask for a file; tests put scripted answers here.
   using FileChooser = std::function<QString(QWidget* parent, bool save)>;
   void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }

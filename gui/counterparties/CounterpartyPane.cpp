@@ -18,6 +18,7 @@
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ QString PartyName(Party party) { return party == Party::Payer ? QStringLiteral("
 
 CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
     : QDockWidget(QStringLiteral("Контрагенты"), frame.DialogParent()), frame_(frame) {
+  SetHelpPage(*this, "counterparties");
   setObjectName(QStringLiteral("CounterpartyBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   auto* content = new QWidget(this);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -136,6 +137,46 @@ TEST_F(MainWindowTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   const auto historyCopy = LoadDocumentFile(day / "Платежное требование 49.kyd", nullptr);
   ASSERT_TRUE(historyCopy.has_value());
   EXPECT_EQ(historyCopy->fields, saved->fields);
+}
+
+// Save As offers a new document a name of its form, number and date, as an import names
+// documents, with what a file name cannot hold left out; a saved one keeps its own file.
+TEST_F(MainWindowTest, SaveAsOffersANameOfTheFormTheNumberAndTheDate) {
+  auto frame = ShowFrame();
+  // The name and the folder the dialog shows.
+  const auto offered = [&] {
+    QString name;
+    QString folder;
+    OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    EXPECT_FALSE(frame->Document().DoFileSaveAs());
+    return std::pair(name.toStdString(), folder);
+  };
+  const struct {
+    const char* form;
+    const char* number;
+    const char* date;
+    const char* name;
+  } cases[] = {
+      {"0401060", "315", "02.01.2027", "0401060-315-02.01.2027.kyd"},
+      {"0401061", "48", "2.1.27", "0401061-48-02.01.2027.kyd"},  // the date as the form writes it
+      {"0401060", "15/7 А", "02.01.2027", "0401060-157А-02.01.2027.kyd"},
+      {"0401060", "../.x", "", "0401060-x-бд.kyd"},  // no folder, no hidden file
+      {"0401060", "", "", "0401060-бн-бд.kyd"},
+  };
+  for (const auto& c : cases) {
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->Document().DoFileNewWith(c.form, FieldMap{{"NDOC", W(c.number)}, {"DOC_DATE", W(c.date)}}));
+    EXPECT_EQ(offered().first, c.name) << c.number;
+  }
+  const auto file = folder_ / "order.kyd";
+  ASSERT_TRUE(frame->Document().OnSaveDocument(file));
+  const auto [name, folder] = offered();
+  EXPECT_EQ(name, "order.kyd");
+  EXPECT_EQ(ToFilePath(folder), folder_.Path());
 }
 
 TEST_F(MainWindowTest, ADocumentWithATextLongerThanTheFormHoldsIsSaidSoAndNeverSavedShortened) {
