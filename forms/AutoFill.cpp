@@ -1,5 +1,6 @@
 #include "forms/AutoFill.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <span>
@@ -135,6 +136,20 @@ bool TakeDocumentNumber(std::string_view formId, ApplicationProfile& profile, st
   if (number != std::to_string(counter)) return false;
   // The counter wraps rather than overflows.
   return profile.WriteInt(formId, "StartNo", static_cast<int>(static_cast<unsigned>(counter) + 1u));
+}
+
+std::vector<std::string> OwnOrganisationInns(const ApplicationProfile& profile) {
+  std::vector<std::string> inns;
+  for (const AutoFillPlan* plan : {&kOrderPlan, &kRequestPlan}) {
+    // The block of the own organisation is the first of each plan; its INN is read whether or
+    // not new documents are filled with it.
+    for (const CopiedSetting& copy : plan->blocks.front().copies) {
+      if (copy.code != "PLAT_INN" && copy.code != "POLU_INN") continue;
+      std::string inn = profile.ReadString(plan->section, copy.key);
+      if (!inn.empty() && std::find(inns.begin(), inns.end(), inn) == inns.end()) inns.push_back(std::move(inn));
+    }
+  }
+  return inns;
 }
 
 std::string VatRateSetting(const ApplicationProfile& profile, std::string_view section) {

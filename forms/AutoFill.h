@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FieldMap.h"
 #include "core/Settings.h"
@@ -23,6 +24,11 @@ FieldMap NewDocumentValues(std::string_view formId, ApplicationProfile& profile)
 // first time: when the counter still stands at that number (numbering on), it moves past
 // it. True when the counter moved.
 bool TakeDocumentNumber(std::string_view formId, ApplicationProfile& profile, std::string_view number);
+
+// The INNs of the user's own organisation, as the settings keep its requisites for new
+// documents (the payer of a payment order, the recipient of a payment request), those
+// filled in only; each once.
+std::vector<std::string> OwnOrganisationInns(const ApplicationProfile& profile);
 
 // The default VAT rate in percent when the profile has no Nds.
 inline constexpr int kDefaultVatRate = 22;
