@@ -122,8 +122,9 @@ TYPED_TEST(PaymentForm, LeavesAPurposeTooLongForThePhraseWholeAndSaysWhy) {
 }
 
 // Tab, pressed as a user presses it, visits the controls as the paper form orders them,
-// passing over the read-only ones: the sum in words and the locked block of the own
-// organisation. Unlocked, that block is in the chain again.
+// passing over the read-only ones (the sum in words, the locked block of the own
+// organisation) and the toggle that unlocks that block (its access key presses it).
+// Unlocked, the block is in the chain again.
 std::vector<int> TabRound(QWidget* first, std::size_t presses) {
   std::vector<int> visited = {first->property("controlId").toInt()};
   for (std::size_t i = 1; i <= presses; ++i) {
@@ -138,11 +139,11 @@ std::vector<int> TabRound(QWidget* first, std::size_t presses) {
 TYPED_TEST(PaymentForm, TabKeyVisitsOnlyTheControlsAUserTypesIntoInTheOrderOfTheForm) {
   const bool order = std::is_same_v<TypeParam, PaymentOrderForm>;
   const std::vector<int> expected =
-      order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1008, 1028, 1036,
+      order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1008, 1028,
                                1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
                                1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1023, 1048, 1014}
             : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1008, 1028,
-                               1003, 1040, 1005, 1004, 1010, 1007, 1011, 1026,
+                               1003, 1040, 1005, 1004, 1010, 1007, 1011,
                                1020, 1022, 1019, 1023, 1048, 1014};
   ASSERT_TRUE(this->Focus(expected.front()));
   std::vector<int> round = expected;
@@ -152,7 +153,7 @@ TYPED_TEST(PaymentForm, TabKeyVisitsOnlyTheControlsAUserTypesIntoInTheOrderOfThe
   // Enter moves on as Tab does, past the same read-only fields.
   ASSERT_TRUE(this->Focus(1028));
   QTest::keyClick(this->Control(1028), Qt::Key_Return);
-  EXPECT_TRUE(WaitUntil([this, order] { return this->Control(order ? 1036 : 1003)->hasFocus(); }));
+  EXPECT_TRUE(WaitUntil([this, order] { return this->Control(order ? 1016 : 1003)->hasFocus(); }));
 
   // The toggle unlocks its block, which Tab then visits; locked again, it is passed over.
   const int toggle = order ? kPayerToggle : kRecipientToggle;
