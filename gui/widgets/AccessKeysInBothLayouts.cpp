@@ -90,9 +90,9 @@ void Activate(const AccessTarget& target) {
 
 // Several targets of one letter: as Qt does with an ambiguous access key, each press moves on
 // to the next without pressing it (a menu is opened, as nothing else shows it).
-void MoveAmong(const std::vector<AccessTarget>& targets) {
+void MoveAmong(const std::vector<AccessTarget>& targets, const QWidget* window) {
   std::size_t next = 0;
-  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* focus = window->focusWidget();
   for (std::size_t i = 0; i < targets.size(); ++i)
     if (targets[i].FocusWidget() == focus) next = (i + 1) % targets.size();
   const AccessTarget& target = targets[next];
@@ -161,7 +161,7 @@ bool AccessKeysInBothLayouts::eventFilter(QObject* watched, QEvent* event) {
   if (!window) return false;
   const std::vector<AccessTarget> targets = TargetsOf(window, *other);
   if (targets.size() == 1) Activate(targets.front());
-  else if (!targets.empty()) MoveAmong(targets);
+  else if (!targets.empty()) MoveAmong(targets, window);
   // An Alt+letter is a command key, never typed text.
   return !targets.empty() || TakesTypedText(receiver);
 }
