@@ -159,7 +159,9 @@ bool AccessKeysInBothLayouts::eventFilter(QObject* watched, QEvent* event) {
   auto* receiver = qobject_cast<QWidget*>(watched);
   QWidget* window = receiver ? receiver->window() : QApplication::activeWindow();
   if (!window) return false;
-  const std::vector<AccessTarget> targets = TargetsOf(window, *other);
+  // As with the access letters themselves, Shift with them reaches nothing.
+  const std::vector<AccessTarget> targets =
+      modifiers == Qt::AltModifier ? TargetsOf(window, *other) : std::vector<AccessTarget>();
   if (targets.size() == 1) Activate(targets.front());
   else if (!targets.empty()) MoveAmong(targets, window);
   // An Alt+letter is a command key, never typed text.

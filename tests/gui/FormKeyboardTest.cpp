@@ -321,6 +321,10 @@ TEST_F(FormKeyboardTest, ABoundAltLetterKeepsItsCommandAndAnAltLetterOfNoAccessK
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_F, Qt::AltModifier));
   EXPECT_EQ(number->text(), QStringLiteral("12"));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // Shift with an access letter reaches nothing either, as in the Russian layout.
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier));
+  EXPECT_EQ(number->text(), QStringLiteral("12"));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   // Alt+A, on the key of «Ф» of «&Файл», is the counterparty pane's.
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_A, Qt::AltModifier));
   ASSERT_NE(frame_->Counterparties(), nullptr);
