@@ -50,7 +50,7 @@ bool IsEditControl(const QWidget* widget) {
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// A control Tab stops at: shown, enabled, and not read-only (SetEditReadOnly).
+// A control Tab stops at: shown, enabled, and not read-only (KeepReadOnlyOutOfTabChain).
 bool TakesTabFocus(const QWidget* widget) {
   return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
 }
