@@ -1,3 +1,4 @@
+#include "gui/widgets/AccessKeysInBothLayouts.h"
 #include "gui/MainWindow.h"
 
 #include <QApplication>
@@ -111,6 +112,9 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
       singleTaxPayment_(singleTaxPayment),
       tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
+  // The menus, the buttons and the captions of every window answer in either layout.
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    AccessKeysInBothLayouts::InstallOn(*application);
   journal_ = new DocumentJournal(places_.FolderFor(DataKind::Journal), places_.FolderFor(DataKind::History), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
   documents_ = std::make_unique<DocumentService>(

@@ -76,6 +76,7 @@ bool PaymentDocument::OnOpenDocument(const std::filesystem::path& file) {
   form->SetFieldMap(fields);
   form->UpdateFields(false);
   form->SetModified(false);
+  form->ForgetGivenNumber();  // the file's number is its own
   formId_ = form->GetFormId();
   SetPathName(file);
   SetModifiedFlag(false);
@@ -128,7 +129,11 @@ QString PaymentDocument::ChooseFile(bool save) {
   return dialog.selectedFiles().front();
 }
 
-bool PaymentDocument::DoFileNew() { return SaveModified() && OnNewDocument(); }
+bool PaymentDocument::DoFileNew() {
+  if (!SaveModified() || !OnNewDocument()) return false;
+  if (FormView* form = frame_.GetActiveForm()) form->FocusFirstFieldToFill();
+  return true;
+}
 
 bool PaymentDocument::DoFileNewWith(std::string_view formId, const FieldMap& values) {
   if (!SaveModified()) return false;
@@ -141,6 +146,7 @@ bool PaymentDocument::DoFileNewWith(std::string_view formId, const FieldMap& val
   form->SetFieldMap(values);
   form->UpdateFields(false);
   SetModifiedFlag(true);
+  form->FocusFirstFieldToFill();
   return true;
 }
 

@@ -23,7 +23,8 @@ class PaymentDocument : public QObject {
   // The document of `window`; its saves go through `documents`.
   PaymentDocument(DocumentWindow& window, DocumentService& documents);
 
-  // New: the active form back to its defaults, no path, not modified.
+  // New: the active form back to its defaults, no path, not modified. The commands below
+  // then put the focus on the first field to fill.
   bool OnNewDocument();
   // Reads the file into the form its header names (the active one when none has that
   // identifier). False, with the reason shown, when the file cannot be read; the

@@ -16,6 +16,7 @@
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "core/FileAccess.h"
+#include "forms/AutoFill.h"
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
 #include "gui/help/HelpViewer.h"
@@ -61,6 +62,8 @@ CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
 }
 
 CounterpartyBook& CounterpartyPane::Book() {
+  // The own requisites may have changed in the settings since the last look.
+  book_.SetOwnInns(OwnOrganisationInns(frame_.Profile()));
   if (bookLoaded_) return book_;
   bookLoaded_ = true;
   if (const std::error_code error = frame_.Places().CreateFolder(DataKind::Groups); error)

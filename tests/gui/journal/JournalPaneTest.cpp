@@ -314,7 +314,7 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
   });
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(form->ControlText(1000), "501");
+  EXPECT_EQ(form->ControlText(1000), "500") << "the discarded document's number was never taken";
   EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
 }
 

@@ -500,6 +500,7 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
     ASSERT_EQ(sheet->result(), QDialog::Accepted) << c.name;
 
     EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), c.next) << c.name << " " << c.section;
+    ASSERT_TRUE(TakeDocumentNumber(c.section, profile_, c.next)) << c.name;
     EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), std::to_string(std::stoi(c.next) + 1)) << c.name;
     EXPECT_EQ(Stored(c.otherSection, "StartNo"), "9") << "the other form keeps its counter";
   }
@@ -551,7 +552,7 @@ TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "700") << formId << ": the number of the new document";
-    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "701") << formId;
+    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "700") << formId << ": taken when the document is kept";
   }
 }
 
