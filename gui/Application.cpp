@@ -177,8 +177,12 @@ bool Application::InitInstance(const std::vector<fs::path>& documents) {
   frame_->update();
   new FileDropFilter(*frame_);
   ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
+  // Without a document the form on top is ready to be typed into, numbered and dated.
+  if (given.empty()) frame_->StartWithNewDocument();
   frame_->FocusPane(PaneKind::FormPane);
   ShowBankDirectoryInStatusBar(*frame_);
+  // The step «Ваша организация» over the window, once it is on screen.
+  if (frame_->IsFirstStart()) QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->OfferOwnOrganisation(); });
   if (!socketProblem.isEmpty()) frame_->ShowStatusMessage(socketProblem);
   return true;
 }
