@@ -181,10 +181,14 @@ bool Application::InitInstance(const std::vector<fs::path>& documents) {
   if (given.empty()) frame_->StartWithNewDocument();
   frame_->FocusPane(PaneKind::FormPane);
   ShowBankDirectoryInStatusBar(*frame_);
-  // The step «Ваша организация» over the window, once it is on screen.
-  if (frame_->IsFirstStart()) QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->OfferOwnOrganisation(); });
   if (!socketProblem.isEmpty()) frame_->ShowStatusMessage(socketProblem);
   return true;
+}
+
+void Application::OfferFirstStartSteps() {
+  // Once the window is on screen, so that the step stands over it.
+  if (frame_ && frame_->IsFirstStart())
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->OfferOwnOrganisation(); });
 }
 
 int Application::ExitInstance() {
