@@ -904,7 +904,13 @@ void MainWindow::SizeForFirstStart() {
   page->SettleZoom(std::min(1.0, page->FittingZoom(room)));
   // The page keeps the room the form may move by to fall on the pixel grid.
   const int grid = LogicalPixelGrid(devicePixelRatioF());
-  const QSize wanted = (form->size() + chrome + QSize(grid - 1, grid - 1)).boundedTo(available.size() - frame);
+  QSize whole = form->size() + chrome + QSize(grid - 1, grid - 1);
+  const QSize most = available.size() - frame;
+  // A form cut short in one direction scrolls in it: the scroll bar takes its room in the other.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  if (whole.height() > most.height()) whole.rwidth() += scrollBar;
+  if (whole.width() > most.width()) whole.rheight() += scrollBar;
+  const QSize wanted = whole.boundedTo(most);
   setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted + frame, available) -
               QMargins(border, frame.height() - border, border, border));
   resizeDocks({vocBar_}, {kDefaultPaneSize}, Qt::Horizontal);

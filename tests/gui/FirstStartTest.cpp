@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/DatesAndPeriods.h"
@@ -181,6 +182,20 @@ TEST_F(FirstStartTest, KeptRequisitesOfferNoStep) {
 }
 
 // --- The step «Ваша организация» ---
+
+TEST_F(FirstStartTest, TheStepShowsEveryTextWholeAndTabGoesThroughTheRequisitesInReadingOrder) {
+  OwnOrganisationForm form(folders_.LoadBankDirectory());
+  form.resize(form.minimumSize());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(form.ShowsEveryTextWhole());
+  std::vector<QWidget*> chain;
+  for (QWidget* control : form.Dialog().tabOrder) chain.push_back(control);
+  const std::vector<QWidget*> expected = {form.Control(kPayerName), form.Control(kPayerInn), form.Control(kPayerKpp),
+                                          form.Control(kPayerAccount), form.Control(kBik), form.Control(kBankName),
+                                          form.Control(kBankAccount), form.FromFileButton()};
+  EXPECT_EQ(chain, expected);
+}
 
 TEST_F(FirstStartTest, TheStepKeepsTheRequisitesTypedTheBikFillsTheBankAndTheNewOrdersPayerBlockTakesThem) {
   auto frame = ShowFrame();
