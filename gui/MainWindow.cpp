@@ -771,8 +771,7 @@ void MainWindow::PrintJournalSelection() {
 // --- Settings and vocabularies ---
 
 void MainWindow::EditFormSettings(FormView& form) {
-  ShowFormSettingsSheet(this, form.GetFormTitle(), profile_);
-  if (auto* order = qobject_cast<PaymentOrderForm*>(FormById(kPaymentOrderId))) order->ShowOwnRequisitesHint();
+  FollowOwnOrganisation(ShowFormSettingsSheet(this, form.GetFormTitle(), profile_, OrganisationSources()));
 }
 
 bool MainWindow::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }
@@ -951,14 +950,23 @@ bool MainWindow::OfferOwnOrganisation() {
 
 bool MainWindow::EditOwnOrganisation() { return ShowOwnOrganisationDialog(false); }
 
+OwnOrganisationSources MainWindow::OrganisationSources() const {
+  return {directory_, ProgramCheckContext(kPaymentOrderId, ChecksSources()), OwnRequisitesFromBankFile,
+          organisationFileChooser_};
+}
+
 bool MainWindow::ShowOwnOrganisationDialog(bool firstStart) {
   OwnOrganisationDialog dialog(firstStart ? OwnOrganisationDialog::Mode::FirstStart : OwnOrganisationDialog::Mode::Settings,
-                               profile_, directory_, ProgramCheckContext(kPaymentOrderId, ChecksSources()),
-                               OwnRequisitesFromBankFile, this);
-  if (organisationFileChooser_) dialog.SetFileChooser(organisationFileChooser_);
+                               profile_, OrganisationSources(), this);
   const bool kept = dialog.exec() == QDialog::Accepted;
+  FollowOwnOrganisation(kept);
+  FocusPane(PaneKind::FormPane);
+  return kept;
+}
+
+void MainWindow::FollowOwnOrganisation(bool kept) {
   auto* order = qobject_cast<PaymentOrderForm*>(FormById(kPaymentOrderId));
-  if (order == nullptr) return kept;
+  if (order == nullptr) return;
   if (kept) {
     // An empty payer block takes them at once; a payer already there stays.
     order->UpdateFields(true);
@@ -974,8 +982,6 @@ bool MainWindow::ShowOwnOrganisationDialog(bool firstStart) {
     }
   }
   order->ShowOwnRequisitesHint();
-  FocusPane(PaneKind::FormPane);
-  return kept;
 }
 
 std::vector<FormPage*> MainWindow::FormPages() const {

@@ -43,6 +43,7 @@ class QDockWidget;
 class QPrinter;
 class QTabWidget;
 class StatusIndicators;
+struct OwnOrganisationSources;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
@@ -226,6 +227,9 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   void CreateJournalPane();
   void NameForAssistiveTechnology();
   bool ShowOwnOrganisationDialog(bool firstStart);
+  OwnOrganisationSources OrganisationSources() const;
+  // Kept requisites into the payment order's empty payer block; its hint said or withdrawn.
+  void FollowOwnOrganisation(bool kept);
 
   const DataPlaces places_;
   ApplicationProfile& profile_;

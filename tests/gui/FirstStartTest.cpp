@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "gui/form/FormView.h"
 #include "gui/settings/OwnOrganisationDialog.h"
 #include "gui/settings/OwnOrganisationForm.h"
+#include "gui/settings/SettingsSheet.h"
 #include "qt/QtText.h"
 #include "tests/common/FixedClock.h"
 #include "tests/common/ModalDialogs.h"
@@ -393,6 +395,65 @@ TEST_F(FirstStartTest, CancellingThePageKeepsTheRequisitesAsTheyWere) {
   });
   EXPECT_FALSE(frame->EditOwnOrganisation());
   EXPECT_EQ(FieldValue(OwnRequisites(folders_.profile), "PLAT_INN"), kInn);
+}
+
+TEST_F(FirstStartTest, TheSettingsSheetOfEitherFormEndsWithThePageYourOrganisation) {
+  auto frame = ShowFrame();
+  for (const char* formId : {"0401060", "0401061"}) {
+    SCOPED_TRACE(formId);
+    ASSERT_TRUE(frame->ActivateFormById(formId));
+    QString lastTab, bankName, bankAccount;
+    OnNextModal<SettingsSheet>([&](SettingsSheet* sheet) {
+      QTabWidget* tabs = sheet->Tabs();
+      lastTab = tabs->tabText(tabs->count() - 1);
+      OwnOrganisationEditor* editor = sheet->Organisation();
+      if (editor == nullptr) return sheet->reject();
+      tabs->setCurrentWidget(editor);
+      QApplication::setActiveWindow(sheet);
+      Type(*editor->Form(), kPayerName, QStringLiteral("ООО \"Ромашка\""));
+      Type(*editor->Form(), kPayerInn, kInn);
+      Type(*editor->Form(), kPayerAccount, kAccount);
+      Type(*editor->Form(), kBik, kBikOfBank);
+      QTest::keyClick(editor->Form()->Control(kBik), Qt::Key_Tab);
+      bankName = Text(*editor->Form(), kBankName);
+      bankAccount = Text(*editor->Form(), kBankAccount);
+      sheet->OkButton()->click();
+      if (sheet->isVisible()) {
+        ADD_FAILURE() << "refused: " << editor->Notes()->text().toStdString();
+        sheet->reject();
+      }
+    });
+    frame->Commands().Action(32782)->trigger();  // «Настройка → Свойства»
+    EXPECT_EQ(lastTab, QStringLiteral("Ваша организация"));
+    EXPECT_TRUE(bankName.contains(QStringLiteral("СБЕРБАНК")));
+    EXPECT_EQ(bankAccount, kBankCorrespondent);
+    EXPECT_EQ(FieldValue(OwnRequisites(folders_.profile), "PLAT_INN"), kInn);
+    EXPECT_EQ(FieldValue(OwnRequisites(folders_.profile), "BPLT_ACC"), kBankCorrespondent);
+  }
+}
+
+TEST_F(FirstStartTest, AFaultOnThePageYourOrganisationKeepsTheSheetOpenThereAndWritesNoPage) {
+  auto frame = ShowFrame();
+  bool stayed = false;
+  bool onThePage = false;
+  QString notes;
+  OnNextModal<SettingsSheet>([&](SettingsSheet* sheet) {
+    OwnOrganisationEditor* editor = sheet->Organisation();
+    if (editor == nullptr) return sheet->reject();
+    sheet->Tabs()->setCurrentWidget(editor);
+    Type(*editor->Form(), kPayerInn, "77070838");
+    sheet->Tabs()->setCurrentIndex(1);  // the user is elsewhere when pressing OK
+    sheet->OkButton()->click();
+    stayed = sheet->isVisible();
+    onThePage = sheet->Tabs()->currentWidget() == editor;
+    notes = editor->Notes()->text();
+    sheet->reject();
+  });
+  frame->Commands().Action(32782)->trigger();
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(onThePage);
+  EXPECT_TRUE(notes.contains(QStringLiteral("Неверный формат ИНН Плательщика"))) << notes.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folders_.ProfileFile())) << "no page was written";
 }
 
 }  // namespace
