@@ -7,6 +7,10 @@
 #include "gui/form/DialogBuilder.h"
 #include "gui/settings/OwnOrganisationForm.h"
 
+namespace {
+constexpr int kNameControl = 1004;  // PLAT_NAME
+}
+
 OwnOrganisationDialog::OwnOrganisationDialog(Mode mode, ApplicationProfile& profile, OwnOrganisationSources sources,
                                              QWidget* parent)
     : QDialog(parent) {
@@ -31,8 +35,8 @@ OwnOrganisationDialog::OwnOrganisationDialog(Mode mode, ApplicationProfile& prof
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  const auto& chain = Form()->Dialog().tabOrder;
-  if (!chain.empty()) chain.front()->setFocus(Qt::OtherFocusReason);
+  // The keyboard starts on the name; the file button stands above it.
+  if (QWidget* name = Form()->Control(kNameControl)) name->setFocus(Qt::OtherFocusReason);
 }
 
 void OwnOrganisationDialog::accept() {

@@ -1,6 +1,7 @@
 #include "gui/settings/OwnOrganisationForm.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -63,4 +64,8 @@ void OwnOrganisationForm::OnControlFocusGained(int controlId) { RememberBicOnEnt
 
 void OwnOrganisationForm::OnControlFocusLost(int controlId) {
   FillBankOnLeave(*this, directory_, controlId, bicsOnEntry_);
+  // A BIK the directory lacks leaves the bank to be typed: the keyboard goes there.
+  const payment_controls::BankFillControls bank = payment_controls::kPayerBank;
+  if (controlId != bank.bic || ControlText(bank.bic).empty() || !ControlText(bank.name).empty()) return;
+  if (QWidget* name = Control(bank.name)) QTimer::singleShot(0, name, [name] { name->setFocus(Qt::OtherFocusReason); });
 }

@@ -193,10 +193,32 @@ TEST_F(FirstStartTest, TheStepShowsEveryTextWholeAndTabGoesThroughTheRequisitesI
   EXPECT_TRUE(form.ShowsEveryTextWhole());
   std::vector<QWidget*> chain;
   for (QWidget* control : form.Dialog().tabOrder) chain.push_back(control);
-  const std::vector<QWidget*> expected = {form.Control(kPayerName), form.Control(kPayerInn), form.Control(kPayerKpp),
-                                          form.Control(kPayerAccount), form.Control(kBik), form.Control(kBankName),
-                                          form.Control(kBankAccount), form.FromFileButton()};
+  // The bank the directory fills is passed by.
+  const std::vector<QWidget*> expected = {form.FromFileButton(), form.Control(kPayerName), form.Control(kPayerInn),
+                                          form.Control(kPayerKpp), form.Control(kPayerAccount), form.Control(kBik)};
   EXPECT_EQ(chain, expected);
+}
+
+TEST_F(FirstStartTest, TheStepStartsOnTheNameAndABikTheDirectoryLacksTakesTheKeyboardToTheBank) {
+  auto frame = ShowFrame();
+  QWidget* first = nullptr;
+  QWidget* name = nullptr;
+  QWidget* afterBik = nullptr;
+  QWidget* bankName = nullptr;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    QApplication::setActiveWindow(dialog);
+    first = QApplication::focusWidget();
+    name = dialog->Form()->Control(kPayerName);
+    Type(*dialog->Form(), kBik, "049999999");
+    QTest::keyClick(dialog->Form()->Control(kBik), Qt::Key_Tab);
+    QApplication::processEvents();
+    afterBik = QApplication::focusWidget();
+    bankName = dialog->Form()->Control(kBankName);
+    dialog->reject();
+  });
+  frame->EditOwnOrganisation();
+  EXPECT_EQ(first, name);
+  EXPECT_EQ(afterBik, bankName);
 }
 
 TEST_F(FirstStartTest, TheStepKeepsTheRequisitesTypedTheBikFillsTheBankAndTheNewOrdersPayerBlockTakesThem) {
