@@ -28,6 +28,7 @@
 #include "gui/desktop/DesktopRegistration.h"
 #include "store/DocumentFile.h"
 #include "gui/help/HelpViewer.h"
+#include "gui/settings/OwnOrganisationDialog.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/QrPictures.h"
 #include "gui/widgets/WarningDialog.h"
@@ -104,6 +105,29 @@ TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneWithANewDocumentN
   EXPECT_TRUE(frame.Document().GetPathName().empty());
   EXPECT_FALSE(frame.Document().IsModified()) << "nothing to save until something is typed";
   EXPECT_EQ(frame.GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(AppStartTest, TheFirstStartOffersTheStepYourOrganisationOverTheWindowAndALaterOneDoesNot) {
+  MainWindow& frame = Start();
+  bool offered = false;
+  QWidget* over = nullptr;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    offered = true;
+    over = dialog->parentWidget();
+    dialog->reject();
+  });
+  App().OfferFirstStartSteps();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offered; }, 5000));
+  EXPECT_EQ(over, &frame);
+  frame.close();  // the placement is kept: the next start is not the first
+  App().ExitInstance();
+
+  Start();
+  QTimer* watch = OnNextModal<OwnOrganisationDialog>([](OwnOrganisationDialog* dialog) { dialog->reject(); });
+  App().OfferFirstStartSteps();
+  QTest::qWait(50);
+  EXPECT_TRUE(watch->isActive()) << "no step at a later start";
+  delete watch;
 }
 
 TEST_F(AppStartTest, AStartWithADocumentTakesNoNumber) {
