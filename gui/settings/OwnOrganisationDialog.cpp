@@ -18,7 +18,7 @@ OwnOrganisationDialog::OwnOrganisationDialog(Mode mode, ApplicationProfile& prof
   editor_ = new OwnOrganisationEditor(profile, std::move(sources), this);
   setFont(editor_->font());
 
-  const bool firstStart = mode == Mode::FirstStart;
+  const bool firstStart = firstStart_ = mode == Mode::FirstStart;
   save_ = new QPushButton(firstStart ? QStringLiteral("Сохранить") : QStringLiteral("OK"), this);
   cancel_ = new QPushButton(firstStart ? QStringLiteral("Пропустить") : QStringLiteral("Отмена"), this);
   save_->setDefault(true);
@@ -40,5 +40,8 @@ OwnOrganisationDialog::OwnOrganisationDialog(Mode mode, ApplicationProfile& prof
 }
 
 void OwnOrganisationDialog::accept() {
+  // From the settings, requisites only looked at are left as they are kept; the step asks for
+  // them all the same.
+  if (!firstStart_ && !editor_->Changed()) return QDialog::accept();
   if (editor_->Check() && editor_->Store()) QDialog::accept();
 }

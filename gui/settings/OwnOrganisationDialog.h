@@ -33,4 +33,5 @@ class OwnOrganisationDialog : public QDialog {
   OwnOrganisationEditor* editor_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  bool firstStart_ = false;
 };

@@ -51,6 +51,8 @@ void OwnOrganisationEditor::showEvent(QShowEvent* event) {
   shown_ = true;
 }
 
+bool OwnOrganisationEditor::Changed() const { return form_->IsModified(); }
+
 void OwnOrganisationEditor::Say(const QString& text) {
   notes_->setText(text);
   notes_->setVisible(!text.isEmpty());

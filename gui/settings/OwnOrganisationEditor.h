@@ -44,6 +44,8 @@ class OwnOrganisationEditor : public QWidget {
   QLabel* Notes() const { return notes_; }
   // True once the editor has been on screen.
   bool WasShown() const { return shown_; }
+  // Something was typed or taken from a file since the kept requisites were shown.
+  bool Changed() const;
 
   // The requisites of the file into the form; false, the reason shown, when it has none.
   bool TakeFromFile(const std::filesystem::path& file);

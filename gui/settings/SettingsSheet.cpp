@@ -106,15 +106,17 @@ bool SettingsSheet::ConfirmPages() {
       return false;
     }
   }
-  // Our own organisation is checked as a payment order's payer; its faults are listed on its page.
-  if (organisation_ && organisation_->WasShown() && !organisation_->Check()) {
+  // Our own organisation, once changed, is checked as a payment order's payer; its faults are
+  // listed on its page. A page only looked at writes nothing.
+  const bool organisationChanged = organisation_ && organisation_->WasShown() && organisation_->Changed();
+  if (organisationChanged && !organisation_->Check()) {
     tabs_->setCurrentWidget(organisation_);
     return false;
   }
   bool allWritten = true;
   for (SettingsPage* page : pages_)
     if (page->WasShown()) allWritten = page->WriteSettings() && allWritten;
-  if (organisation_ && organisation_->WasShown()) allWritten = organisation_->Store() && allWritten;
+  if (organisationChanged) allWritten = organisation_->Store() && allWritten;
   if (!allWritten && notice_)
     notice_(this, QStringLiteral("Не удалось записать настройки в файл %1")
                       .arg(QString::fromStdString(profile_.Path().string())));

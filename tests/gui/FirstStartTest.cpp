@@ -454,6 +454,40 @@ TEST_F(FirstStartTest, TheSettingsSheetOfEitherFormEndsWithThePageYourOrganisati
   }
 }
 
+TEST_F(FirstStartTest, ThePageYourOrganisationOnlyLookedAtLetsTheSheetCloseAndKeepsNothing) {
+  auto frame = ShowFrame();
+  bool closed = false;
+  OnNextModal<SettingsSheet>([&](SettingsSheet* sheet) {
+    if (sheet->Organisation() == nullptr) return sheet->reject();
+    sheet->Tabs()->setCurrentWidget(sheet->Organisation());
+    sheet->OkButton()->click();
+    closed = !sheet->isVisible();
+    if (!closed) sheet->reject();
+  });
+  frame->Commands().Action(32782)->trigger();
+  EXPECT_TRUE(closed) << "empty requisites only looked at are no fault";
+  EXPECT_TRUE(OwnRequisitesEmpty(OwnRequisites(folders_.profile)));
+  EXPECT_EQ(folders_.profile.ReadString("0401060", "SetPltAuto"), "") << "nothing of them was written";
+
+  // The window of its own, likewise; the step at the first start asks for them all the same.
+  bool dialogClosed = false;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    dialog->SaveButton()->click();
+    dialogClosed = !dialog->isVisible();
+    if (!dialogClosed) dialog->reject();
+  });
+  frame->EditOwnOrganisation();
+  EXPECT_TRUE(dialogClosed);
+  QString notes;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    dialog->SaveButton()->click();
+    notes = dialog->Notes()->text();
+    dialog->reject();
+  });
+  frame->OfferOwnOrganisation();
+  EXPECT_TRUE(notes.contains(QStringLiteral("Отсутствует ИНН плательщика"))) << notes.toStdString();
+}
+
 TEST_F(FirstStartTest, AFaultOnThePageYourOrganisationKeepsTheSheetOpenThereAndWritesNoPage) {
   auto frame = ShowFrame();
   bool stayed = false;
