@@ -85,8 +85,12 @@ std::optional<FieldMap> OwnRequisitesFromBankFile(const std::filesystem::path& f
     reason = JoinText("Файл «"_w, Named(file), "» не в формате обмена с банком (1CClientBankExchange)"_w);
     return std::nullopt;
   }
-  if (!statement.accounts.empty())
+  // A statement's documents include those of its counterparties: only its own side counts.
+  if (!statement.accounts.empty()) {
     if (auto found = FromStatement(statement, operations)) return found;
+    reason = JoinText("В выписке «"_w, Named(file), "» нет операций ее счета с реквизитами организации"_w);
+    return std::nullopt;
+  }
 
   ExchangeReadResult exchange;
   std::vector<ExchangeDocument> documents;

@@ -145,6 +145,12 @@ bool StoreOwnRequisites(ApplicationProfile& profile, const FieldMap& requisites)
   return written;
 }
 
+bool OwnRequisitesFillNewOrders(const ApplicationProfile& profile) {
+  for (const RequisiteBlock& block : kOrderPlan.blocks)
+    if (profile.ReadInt(kOrderPlan.section, block.switchKey, 0) == 0) return false;
+  return true;
+}
+
 bool OwnRequisitesEmpty(const FieldMap& requisites) {
   for (std::string_view code : {"PLAT_NAME", "PLAT_INN", "PLAT_ACC", "BPLT_BIC"})
     if (!FieldValue(requisites, code).empty()) return false;

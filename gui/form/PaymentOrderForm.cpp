@@ -40,7 +40,8 @@ PaymentOrderForm::PaymentOrderForm(FormHost* host, const CheckSources& sources, 
 void PaymentOrderForm::ShowOwnRequisitesHint() {
   auto* name = qobject_cast<QPlainTextEdit*>(Control(kPayerName));
   if (name == nullptr || Host() == nullptr) return;
-  name->setPlaceholderText(OwnRequisitesEmpty(OwnRequisites(Host()->Profile()))
+  const ApplicationProfile& profile = Host()->Profile();
+  name->setPlaceholderText(OwnRequisitesEmpty(OwnRequisites(profile)) || !OwnRequisitesFillNewOrders(profile)
                                ? QStringLiteral("Заполните реквизиты вашей организации: Настройка → Ваша организация")
                                : QString());
 }

@@ -29,6 +29,9 @@ OwnOrganisationEditor::OwnOrganisationEditor(ApplicationProfile& profile, OwnOrg
   form_->SetFieldMap(OwnRequisites(profile_));
   form_->UpdateFields(false);
   form_->SetModified(false);
+  // Requisites kept by an earlier version but not put into new orders are kept anew at OK.
+  const FieldMap kept = OwnRequisites(profile_);
+  keptInUse_ = OwnRequisitesEmpty(kept) || OwnRequisitesFillNewOrders(profile_);
   setFont(form_->font());
 
   notes_ = new QLabel(this);
@@ -51,7 +54,7 @@ void OwnOrganisationEditor::showEvent(QShowEvent* event) {
   shown_ = true;
 }
 
-bool OwnOrganisationEditor::Changed() const { return form_->IsModified(); }
+bool OwnOrganisationEditor::Changed() const { return form_->IsModified() || !keptInUse_; }
 
 void OwnOrganisationEditor::Say(const QString& text) {
   notes_->setText(text);

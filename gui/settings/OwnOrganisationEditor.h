@@ -68,4 +68,5 @@ class OwnOrganisationEditor : public QWidget {
   OwnOrganisationForm* form_ = nullptr;
   QLabel* notes_ = nullptr;
   bool shown_ = false;
+  bool keptInUse_ = true;  // nothing kept, or what is kept fills new orders
 };

@@ -78,7 +78,17 @@ TEST(OwnRequisitesFromBankFile, AFileThatNamesNoOrganisationSaysWhy) {
     std::filesystem::path file;
     const char* reason;  // the start of it, UTF-8
   };
+  // Two accounts, and the only operation is of neither: the documents of a statement are no
+  // organisation's of its own.
+  WriteBytes(folder / "other.txt",
+             W("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"
+               "СекцияРасчСчет\r\nРасчСчет=40702810938120061991\r\nКонецРасчСчет\r\n"
+               "СекцияРасчСчет\r\nРасчСчет=40702810938120061992\r\nКонецРасчСчет\r\n"
+               "СекцияДокумент=Платежное поручение\r\nНомер=1\r\nДата=01.12.2026\r\nСумма=1.00\r\n"
+               "ПлательщикСчет=40706810900000064381\r\nДатаСписано=01.12.2026\r\nПлательщикИНН=7725088527\r\n"
+               "Плательщик1=АО \"Лютик\"\r\nПолучательСчет=40702810900000000001\r\nКонецДокумента\r\nКонецФайла\r\n"));
   const Case cases[] = {
+      {folder / "other.txt", "В выписке «other.txt» нет операций ее счета"},
       {Sample("odoo-ru_1c_to_kl-win-min-example.txt"), "В файле «odoo-ru_1c_to_kl-win-min-example.txt» нет реквизитов"},
       {folder / "letter.txt", "Файл «letter.txt» не в формате обмена с банком"},
       {folder / "missing.txt", "Не удалось прочитать файл «missing.txt»"},

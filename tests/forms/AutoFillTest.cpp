@@ -160,6 +160,19 @@ TEST_F(AutoFill, OwnRequisitesKeptAreReadBackAndFillEveryNewPaymentOrder) {
   EXPECT_TRUE(FieldValue(NewRequest(), "POLU_INN").empty());
 }
 
+TEST_F(AutoFill, OwnRequisitesOfAnEarlierProfileSwitchedOffFillNoOrderUntilKeptAgain) {
+  Set(kPaymentOrderId, "SetPltAuto", "0");
+  Set(kPaymentOrderId, "PltInn", "7707083893");
+  Set(kPaymentOrderId, "SetBankAuto", "1");
+  Set(kPaymentOrderId, "BankBik", "044525225");
+  EXPECT_FALSE(OwnRequisitesEmpty(OwnRequisites(profile_)));
+  EXPECT_FALSE(OwnRequisitesFillNewOrders(profile_));
+  EXPECT_TRUE(FieldValue(NewOrder(), "PLAT_INN").empty());
+  ASSERT_TRUE(StoreOwnRequisites(profile_, OwnRequisites(profile_)));
+  EXPECT_TRUE(OwnRequisitesFillNewOrders(profile_));
+  EXPECT_EQ(FieldValue(NewOrder(), "PLAT_INN"), "7707083893");
+}
+
 TEST_F(AutoFill, OwnRequisitesAreEmptyOnlyWithoutNameInnAccountAndBik) {
   for (const char* code : {"PLAT_NAME", "PLAT_INN", "PLAT_ACC", "BPLT_BIC"}) {
     SCOPED_TRACE(code);

@@ -407,6 +407,34 @@ TEST_F(FirstStartTest, ThePageShowsTheKeptRequisitesAndABikTypedOverFillsTheNewB
   EXPECT_EQ(FieldValue(OwnRequisites(folders_.profile), "BPLT_ACC"), kBankCorrespondent);
 }
 
+TEST_F(FirstStartTest, RequisitesAnEarlierVersionKeptSwitchedOffAreTakenIntoUseByOkOnThePage) {
+  // The payer block of the settings of an earlier version: the requisites there, their
+  // filling of new orders off.
+  const std::string name = W("ООО \"Ромашка\""), bank = W("ПАО СБЕРБАНК");
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"SetPltAuto", "0"}, {"PltInn", kInn},
+                                   {"PltKpp", kKpp}, {"PltAcc", kAccount}, {"PltName", name}, {"SetBankAuto", "0"},
+                                   {"BankBik", kBikOfBank}, {"BankAcc", kBankCorrespondent}, {"BankName", bank}})
+    ASSERT_TRUE(folders_.profile.WriteString("0401060", key, value));
+  auto frame = ShowFrame();
+  frame->StartWithNewDocument();
+  auto* payerName = qobject_cast<QPlainTextEdit*>(frame->GetActiveForm()->Control(kPayerName));
+  EXPECT_FALSE(payerName->placeholderText().isEmpty()) << "the blank payer block still says where to go";
+  QString shownInn;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    shownInn = Text(*dialog->Form(), kPayerInn);
+    dialog->SaveButton()->click();
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "refused: " << dialog->Notes()->text().toStdString();
+      dialog->reject();
+    }
+  });
+  EXPECT_TRUE(frame->EditOwnOrganisation());
+  EXPECT_EQ(shownInn, kInn);
+  EXPECT_TRUE(OwnRequisitesFillNewOrders(folders_.profile));
+  EXPECT_EQ(Text(*frame->GetActiveForm(), kPayerInn), kInn) << "the blank payer block takes them";
+  EXPECT_TRUE(payerName->placeholderText().isEmpty());
+}
+
 TEST_F(FirstStartTest, CancellingThePageKeepsTheRequisitesAsTheyWere) {
   const FieldMap before = {{"PLAT_NAME", W("ООО \"Ромашка\"")}, {"PLAT_INN", kInn}};
   ASSERT_TRUE(StoreOwnRequisites(folders_.profile, before));
