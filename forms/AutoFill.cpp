@@ -152,6 +152,36 @@ std::vector<std::string> OwnOrganisationInns(const ApplicationProfile& profile) 
   return inns;
 }
 
+FieldMap OwnRequisites(const ApplicationProfile& profile) {
+  FieldMap requisites;
+  for (const RequisiteBlock& block : kOrderPlan.blocks)
+    for (const CopiedSetting& copy : block.copies)
+      requisites.insert_or_assign(std::string(copy.code), profile.ReadString(kOrderPlan.section, copy.key));
+  return requisites;
+}
+
+bool StoreOwnRequisites(ApplicationProfile& profile, const FieldMap& requisites) {
+  bool written = true;
+  for (const RequisiteBlock& block : kOrderPlan.blocks) {
+    for (const CopiedSetting& copy : block.copies)
+      written = profile.WriteString(kOrderPlan.section, copy.key, FieldValue(requisites, copy.code)) && written;
+    written = profile.WriteInt(kOrderPlan.section, block.switchKey, 1) && written;
+  }
+  return written;
+}
+
+bool OwnRequisitesFillNewOrders(const ApplicationProfile& profile) {
+  for (const RequisiteBlock& block : kOrderPlan.blocks)
+    if (profile.ReadInt(kOrderPlan.section, block.switchKey, 0) == 0) return false;
+  return true;
+}
+
+bool OwnRequisitesEmpty(const FieldMap& requisites) {
+  for (std::string_view code : {"PLAT_NAME", "PLAT_INN", "PLAT_ACC", "BPLT_BIC"})
+    if (!FieldValue(requisites, code).empty()) return false;
+  return true;
+}
+
 std::string VatRateSetting(const ApplicationProfile& profile, std::string_view section) {
   const std::string stored = profile.ReadString(section, "Nds");
   if (IsVatFree(stored)) return std::string(VatFreeRate());

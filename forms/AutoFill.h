@@ -30,6 +30,19 @@ bool TakeDocumentNumber(std::string_view formId, ApplicationProfile& profile, st
 // filled in only; each once.
 std::vector<std::string> OwnOrganisationInns(const ApplicationProfile& profile);
 
+// Our own organisation, the payer of every payment order: PLAT_NAME, PLAT_INN, PLAT_KPP,
+// PLAT_ACC and its bank BPLT_BIC, BPLT_NAME, BPLT_ACC, as new payment orders take them. Every
+// reader and writer of them goes through the four below.
+FieldMap OwnRequisites(const ApplicationProfile& profile);
+// Writes them where new payment orders take them from and turns that filling on (payer and
+// bank). False when a write failed.
+bool StoreOwnRequisites(ApplicationProfile& profile, const FieldMap& requisites);
+// True when neither a name, an INN, an account nor a BIK is given.
+bool OwnRequisitesEmpty(const FieldMap& requisites);
+// True when new payment orders take them (a profile of an earlier version may keep them
+// switched off).
+bool OwnRequisitesFillNewOrders(const ApplicationProfile& profile);
+
 // The default VAT rate in percent when the profile has no Nds.
 inline constexpr int kDefaultVatRate = 22;
 

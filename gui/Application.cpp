@@ -180,10 +180,18 @@ bool Application::InitInstance(const std::vector<fs::path>& documents) {
   frame_->update();
   new FileDropFilter(*frame_);
   ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
+  // Without a document the form on top is ready to be typed into, numbered and dated.
+  if (given.empty()) frame_->StartWithNewDocument();
   frame_->FocusPane(PaneKind::FormPane);
   ShowBankDirectoryInStatusBar(*frame_);
   if (!socketProblem.isEmpty()) frame_->ShowStatusMessage(socketProblem);
   return true;
+}
+
+void Application::OfferFirstStartSteps() {
+  // Once the window is on screen, so that the step stands over it.
+  if (frame_ && frame_->IsFirstStart())
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->OfferOwnOrganisation(); });
 }
 
 int Application::ExitInstance() {

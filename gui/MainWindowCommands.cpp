@@ -172,6 +172,7 @@ void MainWindowCommands::ConnectHandlers() {
       {32782, [&frame] {
          if (FormView* form = frame.GetActiveForm()) form->EditFormSettings();
        }},
+      {kOwnOrganisationCommand, [&frame] { frame.EditOwnOrganisation(); }},
       {32805, [&frame] { frame.SwitchPane(); }},
       {32812, [&frame] { frame.FocusPane(PaneKind::FormPane); }},
       {32786, [&frame] { frame.PreviousPane(); }},

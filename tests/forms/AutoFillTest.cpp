@@ -171,3 +171,47 @@ TEST_F(AutoFill, OfAnUnknownFormDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our own organisation as the step «Ваша организация» keeps it.
+FieldMap OwnOrganisation() {
+  return {{"PLAT_NAME", W("ООО \"Ромашка\"")}, {"PLAT_INN", "7707083893"},   {"PLAT_KPP", "773601001"},
+          {"PLAT_ACC", "40702810938120061991"}, {"BPLT_BIC", "044525225"}, {"BPLT_NAME", W("ПАО СБЕРБАНК")},
+          {"BPLT_ACC", "30101810400000000225"}};
+}
+
+TEST_F(AutoFill, OwnRequisitesKeptAreReadBackAndFillEveryNewPaymentOrder) {
+  EXPECT_TRUE(OwnRequisitesEmpty(OwnRequisites(profile_))) << "nothing kept yet";
+  ASSERT_TRUE(StoreOwnRequisites(profile_, OwnOrganisation()));
+  EXPECT_EQ(OwnRequisites(profile_), OwnOrganisation());
+  EXPECT_FALSE(OwnRequisitesEmpty(OwnRequisites(profile_)));
+  const FieldMap order = NewOrder();
+  for (const auto& [code, value] : OwnOrganisation()) EXPECT_EQ(FieldValue(order, code), value) << code;
+  // The payment request's recipient is a setting of its own.
+  EXPECT_TRUE(FieldValue(NewRequest(), "POLU_INN").empty());
+}
+
+TEST_F(AutoFill, OwnRequisitesOfAnEarlierProfileSwitchedOffFillNoOrderUntilKeptAgain) {
+  Set(kPaymentOrderId, "SetPltAuto", "0");
+  Set(kPaymentOrderId, "PltInn", "7707083893");
+  Set(kPaymentOrderId, "SetBankAuto", "1");
+  Set(kPaymentOrderId, "BankBik", "044525225");
+  EXPECT_FALSE(OwnRequisitesEmpty(OwnRequisites(profile_)));
+  EXPECT_FALSE(OwnRequisitesFillNewOrders(profile_));
+  EXPECT_TRUE(FieldValue(NewOrder(), "PLAT_INN").empty());
+  ASSERT_TRUE(StoreOwnRequisites(profile_, OwnRequisites(profile_)));
+  EXPECT_TRUE(OwnRequisitesFillNewOrders(profile_));
+  EXPECT_EQ(FieldValue(NewOrder(), "PLAT_INN"), "7707083893");
+}
+
+TEST_F(AutoFill, OwnRequisitesAreEmptyOnlyWithoutNameInnAccountAndBik) {
+  for (const char* code : {"PLAT_NAME", "PLAT_INN", "PLAT_ACC", "BPLT_BIC"}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(OwnRequisitesEmpty({{code, "1"}}));
+  }
+  EXPECT_TRUE(OwnRequisitesEmpty({{"PLAT_KPP", "773601001"}, {"BPLT_NAME", W("Банк")}}))
+      << "a KPP or a bank's name alone names no organisation";
+}
+
+}  // namespace

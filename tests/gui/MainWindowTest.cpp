@@ -93,18 +93,18 @@ class MainWindowTest : public ::testing::Test {
   const TemporaryFolder& folder_ = folders_.folder;
 };
 
-TEST_F(MainWindowTest, StartsOnThePaymentRequestUntilTheLayoutSaysOtherwise) {
+TEST_F(MainWindowTest, StartsOnThePaymentOrderUntilTheLayoutSaysOtherwise) {
   {
     auto frame = ShowFrame();
     ASSERT_NE(frame->GetActiveForm(), nullptr);
-    EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
-    ASSERT_TRUE(frame->ActivateFormById("0401060"));
+    EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
+    ASSERT_TRUE(frame->ActivateFormById("0401061"));
     frame->close();  // saves the layout, the active form included
   }
   auto frame = ShowFrame();
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
-  EXPECT_FALSE(frame->ActivateFormById("0401060 ")) << "identifiers compare exactly";
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_FALSE(frame->ActivateFormById("0401061 ")) << "identifiers compare exactly";
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
 }
 
 TEST_F(MainWindowTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeFormOnTheScreenWithThePaneDockedAt
   const QRect screen = frame->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(frame->geometry().topLeft())) << "the window starts on the screen";
   EXPECT_GT(frame->width(), 480) << "larger than the old fixed first window";
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_LE(frame->GetActiveForm()->Zoom(), 1.0 + 1e-9) << "at most the form's own size";
   const FormPage* page = ActivePage(*frame);
   ASSERT_NE(page, nullptr);
@@ -283,8 +283,9 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeFormOnTheScreenWithThePaneDockedAt
     ExpectFormWholeAndCentred(*frame);
   } else {
     // A screen too small for the form at its smallest: the window reaches the screen's
-    // edges in the direction that is short.
-    EXPECT_TRUE(frame->width() >= screen.width() || frame->height() >= screen.height())
+    // edges in the direction that is short, but for the room left for its frame.
+    const int frameRoom = 3 * frame->fontMetrics().height();
+    EXPECT_TRUE(frame->width() >= screen.width() - frameRoom || frame->height() >= screen.height() - frameRoom)
         << frame->width() << "x" << frame->height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_TRUE(page->horizontalScrollBar()->isVisible() || page->verticalScrollBar()->isVisible());
   }
@@ -428,7 +429,7 @@ TEST_F(MainWindowTest, MaximizedOrMinimizedTheRestoredRectangleIsWritten) {
 
 TEST_F(MainWindowTest, OnlyAnExactFormIdentifierChoosesTheActiveForm) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0401060", "0401060"}, {"0401060 ", "0401061"}, {"0401099", "0401061"}, {"", "0401061"}};
+      {"0401061", "0401061"}, {"0401061 ", "0401060"}, {"0401099", "0401060"}, {"", "0401060"}};
   for (const auto& [stored, active] : cases) {
     SettingsFile(SettingsFilePath(folders_.places), "GUI").Write("ActiveFormPane", stored);
     auto frame = ShowFrame();

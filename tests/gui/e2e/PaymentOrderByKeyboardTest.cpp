@@ -246,15 +246,15 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   const FixedClock clock(2, 1, 2027);  // a one-digit day, in the New Year holidays
   ASSERT_NO_FATAL_FAILURE(Start());
 
-  // A fresh profile starts on the payment request; Ctrl+Tab goes to the payment order.
+  // A fresh profile starts on the payment order, ready as after Ctrl+N: numbered 1 and dated
+  // today, the VAT rate 22 %. Ctrl+Tab goes to the payment request and back.
+  ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ControlModifier));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401061");
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ControlModifier));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   ASSERT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane)
       << "after the tab switch the focus is on " << Describe(Focused()).toStdString();
-
-  // Ctrl+N: numbered 1 and dated today from the fresh profile, the VAT rate 22 %.
-  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N, Qt::ControlModifier));
   EXPECT_EQ(Text(kNumber), "1");
   EXPECT_EQ(Text(kDay), "02");
   EXPECT_EQ(Text(kMonth), "Января");
