@@ -101,7 +101,7 @@ TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneWithANewDocumentN
   EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "7") << "numbered as Ctrl+N numbers";
   frame.GetActiveForm()->UpdateFields(true);
   EXPECT_EQ(FieldValue(frame.GetActiveForm()->Store(), "DOC_DATE"), LocalDateText(CurrentTime(), 0));
-  EXPECT_EQ(folders_.profile.ReadInt("0401061", "StartNo", 0), 8);
+  EXPECT_EQ(folders_.profile.ReadInt("0401061", "StartNo", 0), 7) << "the number is taken at the first save";
   EXPECT_TRUE(frame.Document().GetPathName().empty());
   EXPECT_FALSE(frame.Document().IsModified()) << "nothing to save until something is typed";
   EXPECT_EQ(frame.GetFocusedPane(), PaneKind::FormPane);

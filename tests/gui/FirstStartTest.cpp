@@ -265,10 +265,10 @@ TEST_F(FirstStartTest, TheStepKeepsTheRequisitesTypedTheBikFillsTheBankAndTheNew
   EXPECT_FALSE(frame->Document().IsModified());
   EXPECT_EQ(Text(*order, kNumber), QStringLiteral("1")) << "the step takes no number";
 
-  // The next Ctrl+N fills them too.
+  // The next Ctrl+N fills them too; the first was never kept, so its number is offered again.
   frame->Document().DoFileNew();
   EXPECT_EQ(Text(*order, kPayerInn), kInn);
-  EXPECT_EQ(Text(*order, kNumber), QStringLiteral("2"));
+  EXPECT_EQ(Text(*order, kNumber), QStringLiteral("1"));
 }
 
 TEST_F(FirstStartTest, AFaultyRequisiteKeepsTheStepOpenNamesTheFaultAndKeepsNothing) {
