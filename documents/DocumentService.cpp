@@ -29,6 +29,7 @@ bool DocumentService::Save(DocumentSource& document, const fs::path& file, std::
   const FieldMap fields = document.Fields();
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   if (!SaveDocumentFile(file, formId, fields, error)) return false;
+  document.Kept();
   if (written) written();
   RecordAction(JournalAction::Saved, file, copy, formId, fields);
   return true;
@@ -40,9 +41,16 @@ bool DocumentService::Print(DocumentSource& document, const fs::path& documentFi
   if (!print()) return false;
   const std::string formId = document.FormId();
   const FieldMap fields = document.Fields();
+  document.Kept();
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   RecordAction(JournalAction::Printed, documentFile, copy, formId, fields);
   return true;
+}
+
+bool DocumentService::Exported(DocumentSource& document, const fs::path& documentFile) {
+  const FieldMap fields = document.Fields();
+  document.Kept();
+  return RecordAction(JournalAction::Exported, documentFile, {}, document.FormId(), fields);
 }
 
 bool DocumentService::PrintFiles(const std::vector<DocumentToPrint>& documents, const std::function<bool()>& print) {
@@ -77,12 +85,21 @@ bool DocumentService::RecordAction(JournalAction action, const fs::path& documen
 }
 
 bool DocumentService::RecordFiles(JournalAction action, std::span<const fs::path> files, std::string* error) {
+  // In blocks: one durable step of the log and one transaction of the index for each, and
+  // never more than a block of documents in memory.
+  std::vector<JournalEvent> block;
+  const auto flush = [&] {
+    const bool recorded = journal_.RecordAll(std::move(block), error);
+    block.clear();
+    return recorded;
+  };
   for (const fs::path& file : files) {
-    const auto content = LoadDocumentFile(file, nullptr);
+    auto content = LoadDocumentFile(file, nullptr);
     if (!content) continue;
-    if (!journal_.Record({action, CurrentTime(), fs::absolute(file), {}, *content}, error)) return false;
+    block.push_back({action, CurrentTime(), fs::absolute(file), {}, std::move(*content)});
+    if (block.size() == kJournalBlock && !flush()) return false;
   }
-  return true;
+  return flush();
 }
 
 void DocumentService::Opened(const fs::path& file) { journal_.RecordFolder(file.parent_path()); }

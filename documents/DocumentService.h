@@ -2,7 +2,7 @@
 // Saving and printing a document with what follows each, in one place: the parties go into
 // the counterparty book, a dated copy into the history folder, the action into the journal
 // (and its action log). The window's save and print, the journal pane's print, the exchange
-// with the bank, the gallery and vyr --pdf go through here; how a failure of the
+// with the bank, the gallery, vyr --pdf and vyr --print go through here; how a failure of the
 // bookkeeping is shown is the caller's (BookkeepingNotices).
 
 #include <cstddef>
@@ -55,6 +55,10 @@ class DocumentService {
   // history copy and the journal entry. `documentFile` is the document's file, empty for a
   // document never saved (the journal then knows it by its history copy).
   bool Print(DocumentSource& document, const std::filesystem::path& documentFile, const std::function<bool()>& print);
+
+  // The document was written into an exchange file for the bank: it is kept (its number
+  // taken) and the export recorded as RecordAction does.
+  bool Exported(DocumentSource& document, const std::filesystem::path& documentFile);
 
   // Document files printed in one job by `print`; then each leaves its history copy and its
   // journal entry, in order.

@@ -392,6 +392,17 @@ std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap&
   return std::nullopt;
 }
 
+CheckMessages CheckOwnRequisites(const FieldMap& requisites, const CheckContext& context) {
+  FieldMap order = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
+  for (const auto& [code, value] : requisites) order.insert_or_assign(code, value);
+  CheckMessages all;
+  CheckPaymentOrder(order, all, context);
+  CheckMessages own;
+  for (CheckMessage& message : all)
+    if (requisites.contains(message.field)) own.push_back(std::move(message));
+  return own;
+}
+
 ErrorList CheckOutcome::Faults() const { return TextsOf(messages, CheckSeverity::Fault); }
 ErrorList CheckOutcome::Warnings() const { return TextsOf(messages, CheckSeverity::Warning); }
 ErrorList CheckOutcome::Lines() const {

@@ -92,6 +92,8 @@ constexpr CommandRow kRows[] = {
    "Редактирование справочника оснований налогового платежа", nullptr},
   {32823, kSettings, kVocabularies, "&Тип налогового платежа", {}, false,
    "Редактирование справочника типов налогового платежа", nullptr},
+  {kOwnOrganisationCommand, kSettings, nullptr, "&Ваша организация...", {}, false,
+   "Реквизиты вашей организации, плательщика новых платежных поручений\nВаша организация", nullptr},
   {32782, kSettings, nullptr, "&Свойства", {}, true, "Настройка формы\nСвойства", "document-properties"},
   {kOrganisationsCommand, kSettings, nullptr, "Организа&ции...", {}, false,
    "Организации: реквизиты, счета, нумерация и значения новых документов\nОрганизации", nullptr},
@@ -129,7 +131,8 @@ constexpr int kMenuOrder[] = {
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773, 32861, kJournalPaneCommand, kSeparator, kZoomIn, kZoomOut, kZoomReset,
   32804, 32830, kSeparator, kPaymentReportCommand, kRebuildJournalCommand, kSeparator, kPaymentQr,
-  32814, 32815, 32821, 32822, 32823, 32782, kSeparator, kOrganisationsCommand, kSwitchOrganisationCommand,
+  32814, 32815, 32821, 32822, 32823, kOwnOrganisationCommand, 32782, kSeparator, kOrganisationsCommand,
+  kSwitchOrganisationCommand,
   32805, 32806, 32807, 32812, 32786, 32785,
   57667, kSeparator, 57664,
 };

@@ -60,6 +60,9 @@ inline constexpr int kLoadStatementCommand = 32890;
 // «Оплатить по QR-коду...»: a new payment order from the payment QR code of a picture or PDF.
 inline constexpr int kPayByQrCommand = 32891;
 
+// «Ваша организация...»: our own organisation's requisites.
+inline constexpr int kOwnOrganisationCommand = 32892;
+
 // The organisations: the quick switcher (Ctrl+Shift+O) and the list «Организации».
 inline constexpr int kSwitchOrganisationCommand = 32896;
 inline constexpr int kOrganisationsCommand = 32897;

@@ -1,3 +1,4 @@
+#include "gui/widgets/AccessKeysInBothLayouts.h"
 #include "gui/MainWindow.h"
 
 #include <QApplication>
@@ -21,13 +22,17 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "vocab/BankAccountChoice.h"
 #include "vocab/BankDirectory.h"
 #include "gui/vocab/BankPane.h"
 #include "vocab/BankRestrictions.h"
+#include "gui/settings/OwnOrganisationDialog.h"
 #include "gui/settings/SettingsSheet.h"
+#include "exchange/OwnRequisitesFromFile.h"
+#include "forms/AutoFill.h"
 #include "gui/vocab/VocabularyDialog.h"
 #include "gui/vocab/VocabularyPane.h"
 #include "gui/Application.h"
@@ -62,6 +67,7 @@
 #include "gui/print/PdfInMemory.h"
 #include "gui/organisations/OrganisationDialogs.h"
 #include "store/Organisations.h"
+#include "gui/print/PrinterJob.h"
 #include "gui/print/PrintTarget.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -116,6 +122,9 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   organisations_->Load();
   profile_.SetOverlay(organisations_.get());
   setCentralWidget(tabs_);
+  // The menus, the buttons and the captions of every window answer in either layout.
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    AccessKeysInBothLayouts::InstallOn(*application);
   journal_ = new DocumentJournal(places_.FolderFor(DataKind::Journal), places_.FolderFor(DataKind::History), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
   documents_ = std::make_unique<DocumentService>(
@@ -162,8 +171,8 @@ void MainWindow::CreateForms() {
   };
   addTab(new PaymentOrderForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
   addTab(new PaymentRequestForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
-  // The payment request is active until the stored layout says otherwise.
-  tabs_->setCurrentIndex(1);
+  // The payment order is active until the stored layout says otherwise.
+  tabs_->setCurrentIndex(0);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
 }
 
@@ -709,6 +718,8 @@ bool MainWindow::ChoosePrinter() {
   const bool chosen =
       printerChooser_ ? printerChooser_(*printer, this, preview) : ShowPrintDialog(*printer, this, preview);
   if (!chosen) return false;  // cancelled: the printer kept so far stays
+  // The copies chosen become the settings' number: a print into a file paints them as pages,
+  // a print on a printer asks the print system for them (AskCopiesOfPrintSystem).
   StoreConfiguredCopies(profile_, printer->copyCount());
   printer->setCopyCount(1);
   printer_ = std::move(printer);
@@ -804,9 +815,13 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
   // failed print never spoils an earlier file, the document or a template.
   const QString outputFile = printer_->outputFileName();
   std::optional<PdfInMemory> pdf;
-  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  std::optional<int> paintedCopies;  // into a file every copy is a page
+  if (PrintsIntoFile(*printer_))
+    pdf.emplace(printer_->resolution());
+  else
+    paintedCopies = AskCopiesOfPrintSystem(*printer_, ConfiguredCopies(profile_));
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
-  if (!form.PrintDocument(&target)) {
+  if (!form.PrintDocument(&target, paintedCopies)) {
     const std::string reason = printing_.LastError();
     QMessageBox::warning(this, Application::AppName(),
                          QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы.") +
@@ -816,6 +831,13 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
   if (!target.Finish()) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документ."));
     return false;
+  }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документ: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
   }
   if (pdf) {
     ReplaceOptions options;
@@ -866,17 +888,28 @@ bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   // Into a file as the single document's print goes: made in memory, written once whole.
   const QString outputFile = printer_->outputFileName();
   std::optional<PdfInMemory> pdf;
-  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  int paintedCopies = ConfiguredCopies(profile_);
+  if (PrintsIntoFile(*printer_))
+    pdf.emplace(printer_->resolution());
+  else
+    paintedCopies = AskCopiesOfPrintSystem(*printer_, paintedCopies);
   ReplaceOptions options;
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
   if (DocumentService::PaintDocuments(printing_, documents_->Places().printLayoutsFolder, documents,
-                                      ConfiguredCopies(profile_), PaymentQrPrinted(profile_), &target)) {
+                                      paintedCopies, PaymentQrPrinted(profile_), &target)) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
     return false;
   }
   if (!target.Finish()) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документы."));
     return false;
+  }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документы: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
   }
   if (pdf) {
     for (const DocumentToPrint& document : documents) {
@@ -897,7 +930,9 @@ void MainWindow::PrintJournalSelection() {
 
 // --- Settings and vocabularies ---
 
-void MainWindow::EditFormSettings(FormView& form) { ShowFormSettingsSheet(this, form.GetFormTitle(), profile_); }
+void MainWindow::EditFormSettings(FormView& form) {
+  FollowOwnOrganisation(ShowFormSettingsSheet(this, form.GetFormTitle(), profile_, OrganisationSources()));
+}
 
 bool MainWindow::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }
 
@@ -1020,13 +1055,93 @@ void MainWindow::SizeForFirstStart() {
   if (vocBar_ && !vocBar_->isFloating() && IsVertical(dockWidgetArea(vocBar_)))
     chrome.rwidth() += std::max(kDefaultPaneSize, vocBar_->minimumSizeHint().width()) - vocBar_->sizeHint().width();
   const QRect available = shown->availableGeometry();
-  const QSize room = available.size() * kFirstWindowScreenShare - chrome;
+  // The window manager's frame is not known before the window is shown: room is left for a
+  // title bar and borders, and FitFrameOnScreen mends the rest once it is.
+  const int border = fontMetrics().height() / 3;
+  const QSize frame(2 * border, 2 * fontMetrics().height() + 2 * border);
+  const QSize room = (available.size() - frame).boundedTo(available.size() * kFirstWindowScreenShare) - chrome;
   page->SettleZoom(std::min(1.0, page->FittingZoom(room)));
   // The page keeps the room the form may move by to fall on the pixel grid.
   const int grid = LogicalPixelGrid(devicePixelRatioF());
-  const QSize wanted = (form->size() + chrome + QSize(grid - 1, grid - 1)).boundedTo(available.size());
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
+  QSize whole = form->size() + chrome + QSize(grid - 1, grid - 1);
+  const QSize most = available.size() - frame;
+  // A form cut short in one direction scrolls in it: the scroll bar takes its room in the other.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  if (whole.height() > most.height()) whole.rwidth() += scrollBar;
+  if (whole.width() > most.width()) whole.rheight() += scrollBar;
+  const QSize wanted = whole.boundedTo(most);
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted + frame, available) -
+              QMargins(border, frame.height() - border, border, border));
   resizeDocks({vocBar_}, {kDefaultPaneSize}, Qt::Horizontal);
+  fitFrameWhenShown_ = true;
+}
+
+void MainWindow::FitFrameOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect available = shown->availableGeometry();
+  const QRect outer = frameGeometry();
+  if (available.contains(outer)) return;
+  const QMargins frame(geometry().left() - outer.left(), geometry().top() - outer.top(),
+                       outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
+  const QSize inner = geometry().size().boundedTo(available.size().shrunkBy(frame));
+  const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, inner.grownBy(frame), available);
+  setGeometry(placed.marginsRemoved(frame));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!fitFrameWhenShown_) return;
+  fitFrameWhenShown_ = false;
+  // The frame arrives with the window manager's answer, a little after the window is mapped.
+  QTimer::singleShot(0, this, &MainWindow::FitFrameOnScreen);
+  QTimer::singleShot(300, this, &MainWindow::FitFrameOnScreen);
+}
+
+void MainWindow::StartWithNewDocument() {
+  document_->OnNewDocument();
+  FocusPane(PaneKind::FormPane);
+}
+
+bool MainWindow::OfferOwnOrganisation() {
+  if (!IsFirstStart() || !OwnRequisitesEmpty(OwnRequisites(profile_))) return false;
+  return ShowOwnOrganisationDialog(true);
+}
+
+bool MainWindow::EditOwnOrganisation() { return ShowOwnOrganisationDialog(false); }
+
+OwnOrganisationSources MainWindow::OrganisationSources() const {
+  return {directory_, ProgramCheckContext(kPaymentOrderId, ChecksSources()), OwnRequisitesFromBankFile,
+          organisationFileChooser_};
+}
+
+bool MainWindow::ShowOwnOrganisationDialog(bool firstStart) {
+  OwnOrganisationDialog dialog(firstStart ? OwnOrganisationDialog::Mode::FirstStart : OwnOrganisationDialog::Mode::Settings,
+                               profile_, OrganisationSources(), this);
+  const bool kept = dialog.exec() == QDialog::Accepted;
+  FollowOwnOrganisation(kept);
+  FocusPane(PaneKind::FormPane);
+  return kept;
+}
+
+void MainWindow::FollowOwnOrganisation(bool kept) {
+  auto* order = qobject_cast<PaymentOrderForm*>(FormById(kPaymentOrderId));
+  if (order == nullptr) return;
+  if (kept) {
+    // An empty payer block takes them at once; a payer already there stays.
+    order->UpdateFields(true);
+    const FieldMap& shown = order->Store();
+    const bool payerEmpty = FieldValue(shown, "PLAT_NAME").empty() && FieldValue(shown, "PLAT_INN").empty() &&
+                            FieldValue(shown, "PLAT_ACC").empty();
+    if (payerEmpty) {
+      const bool modified = document_->IsModified();
+      order->SetFieldMap(OwnRequisites(profile_));
+      order->UpdateFields(false);
+      order->SetModified(modified);
+      document_->SetModifiedFlag(modified);
+    }
+  }
+  order->ShowOwnRequisitesHint();
 }
 
 std::vector<FormPage*> MainWindow::FormPages() const {

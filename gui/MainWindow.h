@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,7 @@ class OrganisationCombo;
 class OwnAccountCombo;
 struct Organisation;
 class QToolBar;
+struct OwnOrganisationSources;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
@@ -198,6 +200,24 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
 
   MainWindowCommands& Commands() { return *commands_; }
 
+  // --- First start and our own organisation ---
+  // No window placement was stored: the program has not been closed on these settings before.
+  bool IsFirstStart() const { return !placementStored_; }
+  // A start without a document: a new one in the form on top, numbered and dated as Ctrl+N.
+  void StartWithNewDocument();
+  // At the first start, while our own organisation's requisites are empty: the step «Ваша
+  // организация». True when requisites were kept.
+  bool OfferOwnOrganisation();
+  // «Настройка → Ваша организация»: the requisites edited; true when they were kept. Kept
+  // ones go into the payment order's payer block when that is empty.
+  bool EditOwnOrganisation();
+  // Where the step and the page take a file's requisites from; tests put scripted answers here.
+  using OrganisationFileChooser = std::function<QString(QWidget* parent)>;
+  void SetOrganisationFileChooser(OrganisationFileChooser chooser) { organisationFileChooser_ = std::move(chooser); }
+  // The window moved and shrunk, when it must, so that it fits the screen's free area with
+  // its frame (known once the window is shown).
+  void FitFrameOnScreen();
+
   // --- Layout ---
   // Window placement, pane state, column widths and the active form into section "GUI".
   void SaveLayout();
@@ -206,6 +226,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -234,6 +255,10 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   void CreateOrganisationBar();
   void OrganisationsChanged();
   void FilterJournalByOrganisation();
+  bool ShowOwnOrganisationDialog(bool firstStart);
+  OwnOrganisationSources OrganisationSources() const;
+  // Kept requisites into the payment order's empty payer block; its hint said or withdrawn.
+  void FollowOwnOrganisation(bool kept);
 
   const DataPlaces places_;
   ApplicationProfile& profile_;
@@ -267,4 +292,6 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   JournalPane* journalList_ = nullptr;
   QLabel* journalSummary_ = nullptr;
   bool placementStored_ = false;
+  bool fitFrameWhenShown_ = false;
+  OrganisationFileChooser organisationFileChooser_;
 };

@@ -172,6 +172,7 @@ void MainWindowCommands::ConnectHandlers() {
       {32782, [&frame] {
          if (FormView* form = frame.GetActiveForm()) form->EditFormSettings();
        }},
+      {kOwnOrganisationCommand, [&frame] { frame.EditOwnOrganisation(); }},
       {kOrganisationsCommand, [&frame] { frame.EditOrganisations(); }},
       {kSwitchOrganisationCommand, [&frame] { frame.ChooseOrganisation(); }},
       {32805, [&frame] { frame.SwitchPane(); }},
@@ -180,7 +181,7 @@ void MainWindowCommands::ConnectHandlers() {
       {32785, [&frame] { frame.NextPane(); }},
       {32802, [&frame] { frame.EditShownVocabulary(); }},
       {57667, [&frame] { ShowHelp(&frame); }},
-      {57670, [&frame] { ShowHelp(&frame); }},
+      {57670, [&frame] { ShowHelp(&frame, HelpPageOf(QApplication::focusWidget())); }},
       {57669, [&frame] { BeginContextHelp(&frame); }},
       {57664, [&frame] { ShowAboutDialog(frame.BankDirectoryInUse(), &frame); }},
       {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <algorithm>
 #include <cstring>
@@ -16,13 +14,14 @@
 #include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "qt/QtText.h"
+#include "qt/RussianQtTexts.h"
 #include "core/SupportLibrary.h"
 
 namespace {
 
 // Options that run without a window; a new headless command adds its option here.
-constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
-                                            "--report", "--help", "-h",            "--version",          "-v"};
+constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf",  "--print", "--import-banks", "--import-statement",
+                                            "--reindex", "--report", "--help", "-h", "--version", "-v"};
 
 // Qt's own options, which its GUI application takes out of the arguments for itself (one dash
 // or two): the headless commands, which start none, pass over them as the window does.
@@ -87,7 +86,12 @@ ProgramCommandLine::ProgramCommandLine()
     : check_(QStringLiteral("check"), QStringLiteral("Проверить документ и вывести найденные ошибки.")),
       json_(QStringLiteral("json"), QStringLiteral("С --check: вывести результат проверки в JSON, по объекту на файл.")),
       pdf_(QStringLiteral("pdf"), QStringLiteral("Напечатать документы в PDF-файл <файл>."), QStringLiteral("файл")),
-      copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати в PDF."), QStringLiteral("N")),
+      copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати (--pdf, --print)."),
+              QStringLiteral("N")),
+      print_(QStringLiteral("print"),
+             QStringLiteral("Проверить и напечатать документы на принтере системы печати, без окна.")),
+      printer_(QStringLiteral("printer"), QStringLiteral("С --print: принтер <имя> (без него: принтер по умолчанию)."),
+               QStringLiteral("имя")),
       importBanks_(QStringLiteral("import-banks"),
                    QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."), QStringLiteral("файл")),
       statement_(QStringLiteral("import-statement"),
@@ -100,15 +104,15 @@ ProgramCommandLine::ProgramCommandLine()
       organisations_(QStringLiteral("organisations"),
                      QStringLiteral("Перечислить организации: номер, ИНН, КПП, наименование, счета.")),
       organisation_(QStringLiteral("organisation"),
-                    QStringLiteral("Организация (ИНН или часть наименования) для --report, --export-1c, --import-1c "
-                                   "и --from-qr."),
+                    QStringLiteral("Организация (ИНН или часть наименования) для отчета, выгрузки и загрузки "
+                                   "документов."),
                     QStringLiteral("ИНН")) {
   parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
   parser_.addHelpOption();
   parser_.addVersionOption();
   for (const QCommandLineOption* option :
-       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_, &organisations_,
-        &organisation_})
+       {&check_, &json_, &pdf_, &print_, &printer_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_,
+        &organisations_, &organisation_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -141,6 +145,7 @@ ProgramCommand ProgramCommandLine::Asked() const {
   if (parser_.isSet(check_)) return ProgramCommand::Check;
   if (parser_.isSet(importBanks_)) return ProgramCommand::ImportBanks;
   if (parser_.isSet(pdf_)) return ProgramCommand::Pdf;
+  if (parser_.isSet(print_)) return ProgramCommand::Print;
   return ProgramCommand::Window;
 }
 
@@ -178,16 +183,37 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
     return std::nullopt;
   }
   PdfOptions options;
-  if (parser_.isSet(copies_)) {
-    bool ok = false;
-    options.copies = parser_.value(copies_).toInt(&ok);
-    if (!ok || *options.copies < 0) {
-      *usageExit = UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
+  if (!ReadCopies(options.copies, usageExit)) return std::nullopt;
+  options.pdf = RawPath(parser_.value(pdf_), argc, argv);
+  return options;
+}
+
+std::optional<ProgramCommandLine::PrintOptions> ProgramCommandLine::Print(int* usageExit) const {
+  if (parser_.positionalArguments().isEmpty()) {
+    *usageExit = UsageError("vyr --print: " + Cp1251ToUtf8("укажите файлы документов"_w));
+    return std::nullopt;
+  }
+  PrintOptions options;
+  if (!ReadCopies(options.copies, usageExit)) return std::nullopt;
+  if (parser_.isSet(printer_)) {
+    options.printer = parser_.value(printer_).toStdString();
+    if (options.printer->empty()) {
+      *usageExit = UsageError("--printer: " + Cp1251ToUtf8("укажите имя принтера"_w));
       return std::nullopt;
     }
   }
-  options.pdf = RawPath(parser_.value(pdf_), argc, argv);
   return options;
+}
+
+bool ProgramCommandLine::ReadCopies(std::optional<int>& copies, int* usageExit) const {
+  if (!parser_.isSet(copies_)) return true;
+  bool ok = false;
+  copies = parser_.value(copies_).toInt(&ok);
+  if (!ok || *copies < 0) {
+    *usageExit = UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
+    return false;
+  }
+  return true;
 }
 
 int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& places,
@@ -216,7 +242,7 @@ std::string ProgramCommandLine::OrganisationWanted() const {
 }
 
 int ProgramCommandLine::NoCommand() {
-  // Options that belong to a command (--copies, --csv, --to) with none of the commands.
+  // Options that belong to a command (--copies, --printer, --csv, --to) with none of the commands.
   return UsageError(Cp1251ToUtf8("не указана команда"_w));
 }
 
@@ -244,11 +270,7 @@ int UsageError(const std::string& reason) {
   return kExitUnusableInput;
 }
 
-void InstallQtTranslation(QCoreApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
-}
+void InstallQtTranslation(QCoreApplication& app) { UseRussianQtTexts(app); }
 
 void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;

@@ -23,7 +23,7 @@ class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
 enum class ProgramCommand {
-  Window, Help, Version, Organisations, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf
+  Window, Help, Version, Organisations, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf, Print
 };
 
 class ProgramCommandLine {
@@ -59,6 +59,12 @@ class ProgramCommandLine {
     std::optional<int> copies;
   };
   std::optional<PdfOptions> Pdf(int argc, char* argv[], int* usageExit) const;
+  // --print: the printer (UTF-8) and the copies; a usage error's exit code when they are wrong.
+  struct PrintOptions {
+    std::optional<std::string> printer;
+    std::optional<int> copies;
+  };
+  std::optional<PrintOptions> Print(int* usageExit) const;
 
   // --organisation with a command that takes none: the usage error's exit code.
   std::optional<int> MisplacedOrganisation() const;
@@ -69,11 +75,16 @@ class ProgramCommandLine {
   bool AnyOptionSet() const { return !parser_.optionNames().isEmpty(); }
 
  private:
+  // --copies as given (nullopt without it); false after a usage error, `usageExit` set.
+  bool ReadCopies(std::optional<int>& copies, int* usageExit) const;
+
   QCommandLineParser parser_;
   QCommandLineOption check_;
   QCommandLineOption json_;
   QCommandLineOption pdf_;
   QCommandLineOption copies_;
+  QCommandLineOption print_;
+  QCommandLineOption printer_;
   QCommandLineOption importBanks_;
   QCommandLineOption statement_;
   QCommandLineOption reindex_;

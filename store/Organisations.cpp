@@ -352,8 +352,8 @@ bool OrganisationBook::MoveFromProfile() {
     problems_.push_back(failure);
     return false;
   }
+  // The profile is left as it was: with no current one stored, the first is current.
   organisations_.push_back(first);
-  profile_.WriteInt(kProfileSection, kCurrentKey, first.id);
   return true;
 }
 

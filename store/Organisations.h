@@ -74,7 +74,7 @@ class OrganisationBook : public ProfileOverlay {
 
   // Reads every organisation's file. When the folder holds none, the own requisites, VAT
   // rate and counters of the profile become the first organisation (the profile itself is
-  // not changed). A file that cannot be read is named in Problems() and left as it is.
+  // not written). A file that cannot be read is named in Problems() and left as it is.
   // False when the first organisation could not be written.
   bool Load();
   const std::vector<Organisation>& All() const { return organisations_; }

@@ -16,9 +16,11 @@
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "core/FileAccess.h"
+#include "forms/AutoFill.h"
 #include "qt/QtText.h"
 #include "store/Organisations.h"
 #include "gui/widgets/SearchLine.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ QString PartyName(Party party) { return party == Party::Payer ? QStringLiteral("
 
 CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
     : QDockWidget(QStringLiteral("Контрагенты"), frame.DialogParent()), frame_(frame) {
+  SetHelpPage(*this, "counterparties");
   setObjectName(QStringLiteral("CounterpartyBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   auto* content = new QWidget(this);
@@ -60,6 +63,12 @@ CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
 }
 
 CounterpartyBook& CounterpartyPane::Book() {
+  // The own requisites may have changed in the settings since the last look.
+  std::vector<std::string> ownInns = OwnOrganisationInns(frame_.Profile());
+  // Every organisation of the list is the user's own, none a counterparty.
+  for (const Organisation& organisation : frame_.Organisations().All())
+    if (!organisation.inn.empty()) ownInns.push_back(organisation.inn);
+  book_.SetOwnInns(std::move(ownInns));
   if (bookLoaded_) return book_;
   bookLoaded_ = true;
   if (const std::error_code error = frame_.Places().CreateFolder(DataKind::Groups); error)

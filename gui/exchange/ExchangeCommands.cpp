@@ -11,6 +11,7 @@
 #include "gui/ActiveDocument.h"
 #include "store/DocumentFile.h"
 #include "gui/Application.h"
+#include "gui/FormViewDocument.h"
 #include "gui/PaymentDocument.h"
 #include "gui/widgets/WarningDialog.h"
 #include "gui/form/FormView.h"
@@ -91,8 +92,9 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   }
   frame.ShowStatusMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
   // A document never saved is known to the journal by no file; it is recorded when it has one.
-  frame.Documents().RecordAction(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
-                                 named.document.fields);
+  // Its number is taken all the same: the bank has it.
+  FormViewDocument exported(*form);
+  frame.Documents().Exported(exported, frame.Document().GetPathName());
 }
 
 void ImportDocumentsFromBank(ActiveDocument& frame) {

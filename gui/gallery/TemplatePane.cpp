@@ -23,6 +23,7 @@
 #include "store/Organisations.h"
 #include "gui/service/SingleTaxPaymentCommand.h"
 #include "core/SupportLibrary.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ std::filesystem::path OwnGalleryFolder(ActiveDocument& frame) {
 
 TemplatePane::TemplatePane(ActiveDocument& frame)
     : QDockWidget(QStringLiteral("Шаблоны"), frame.DialogParent()), frame_(frame) {
+  SetHelpPage(*this, "templates");
   setObjectName(QStringLiteral("TemplateBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   tree_ = new QTreeWidget(this);

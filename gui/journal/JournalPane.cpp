@@ -22,6 +22,7 @@
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
 #include "core/Settings.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
       periods_(new QTreeWidget(this)),
       table_(new QTableView(this)),
       model_(new JournalTableModel(this)) {
+  SetHelpPage(*this, "journal");
   search_->setObjectName(QStringLiteral("JournalSearch"));
   search_->setPlaceholderText(QStringLiteral("Поиск: наименование, ИНН, счет, назначение"));
   EnableClearButtonWhenShown(*search_);

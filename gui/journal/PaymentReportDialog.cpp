@@ -23,6 +23,7 @@
 #include "gui/journal/JournalTableModel.h"
 #include "gui/print/PdfInMemory.h"
 #include "qt/QtText.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ QDate DateOf(int day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
 }  // namespace
 
 PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  SetHelpPage(*this, "payment-report");
   setWindowTitle(QStringLiteral("Отчёт по платежам"));
   setObjectName(QStringLiteral("PaymentReport"));
   const std::tm today = LocalTime(CurrentTime());
@@ -109,6 +111,11 @@ void PaymentReportDialog::SetOrganisation(const QString& caption, const std::str
     organisation_->setCurrentIndex(chosen && !inn.empty() ? 1 : 0);
   }
   Build();
+}
+
+QString PaymentReportDialog::OfferedFileName(const QString& suffix) const {
+  return QStringLiteral("Отчёт по платежам %1-%2.%3")
+      .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")), suffix);
 }
 
 QString PaymentReportDialog::Title() const {
@@ -256,7 +263,7 @@ void PaymentReportDialog::AskAndPrint() {
 }
 
 void PaymentReportDialog::AskAndWritePdf() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), OfferedFileName(QStringLiteral("pdf")),
                                               QStringLiteral("PDF (*.pdf)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
@@ -264,7 +271,7 @@ void PaymentReportDialog::AskAndWritePdf() {
 }
 
 void PaymentReportDialog::AskAndWriteCsv() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), OfferedFileName(QStringLiteral("csv")),
                                               QStringLiteral("CSV (*.csv)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) file += QStringLiteral(".csv");

@@ -46,6 +46,8 @@ class PaymentReportDialog : public QDialog {
   void AskAndWritePdf();
   void AskAndWriteCsv();
   QString Title() const;
+  // The name the file dialog offers: «Отчёт по платежам 01.01.2027-31.01.2027.pdf».
+  QString OfferedFileName(const QString& suffix) const;
 
   Journal* journal_;
   QDateEdit* from_ = nullptr;

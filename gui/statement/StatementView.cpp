@@ -20,6 +20,7 @@
 #include "core/FormIdentity.h"
 #include "qt/QtText.h"
 #include "gui/counterparties/CounterpartyPane.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
                              CounterpartyBook* book, QWidget* parent)
     : QDialog(parent), statement_(std::move(statement)), check_(std::move(check)), match_(std::move(match)),
       book_(book) {
+  SetHelpPage(*this, "statements");
   setWindowTitle(QStringLiteral("Выписка"));
   auto* layout = new QVBoxLayout(this);
   std::vector<std::string> balances;

@@ -29,9 +29,12 @@ class OrganisationAutoFill : public FormLogicTest {
     EXPECT_TRUE(book_.Add(organisation, failure)) << U(failure);
     return organisation.id;
   }
+  // A new order of that organisation, kept: its number is taken then.
   FieldMap NewOrderOf(int id) {
     EXPECT_TRUE(book_.SetCurrent(id));
-    return NewDocumentValues(kPaymentOrderId, profile_);
+    FieldMap values = NewDocumentValues(kPaymentOrderId, profile_);
+    EXPECT_TRUE(TakeDocumentNumber(kPaymentOrderId, profile_, values.at("NDOC")));
+    return values;
   }
 
   OrganisationBook book_;

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QPrinter>
 #include <QStyle>
 #include <QTableView>
@@ -312,7 +314,7 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
   });
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(form->ControlText(1000), "501");
+  EXPECT_EQ(form->ControlText(1000), "500") << "the discarded document's number was never taken";
   EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
 }
 
@@ -430,6 +432,32 @@ TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
 }  // namespace
 
 namespace {
+
+// The report's file dialogs offer a name of the report and its period.
+TEST_F(JournalPaneTest, TheReportsFileDialogsOfferItsPeriodAsTheName) {
+  PaymentReportDialog dialog(&Index(), frame_.get());
+  dialog.SetPeriod(20260101, 20260331);
+  const struct {
+    const char* button;
+    const char* name;
+  } cases[] = {
+      {"В PDF...", "Отчёт по платежам 01.01.2026-31.03.2026.pdf"},
+      {"В CSV...", "Отчёт по платежам 01.01.2026-31.03.2026.csv"},
+  };
+  for (const auto& c : cases) {
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : dialog.findChildren<QPushButton*>())
+      if (candidate->text() == QString::fromUtf8(c.button)) button = candidate;
+    ASSERT_NE(button, nullptr) << c.button;
+    QString offered;
+    OnNextModal<QFileDialog>([&offered](QFileDialog* files) {
+      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) offered = edit->text();
+      files->reject();
+    });
+    button->click();
+    EXPECT_EQ(offered.toStdString(), c.name);
+  }
+}
 
 TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEach) {
   Recorded("a.kyd", OrderFields("101", "16.02.2026", "ООО «Лютик»", "100-00"), 10);
