@@ -604,6 +604,9 @@ bool MainWindow::SwitchOrganisation(int id) {
     return false;
   }
   OrganisationsChanged();
+  // A new document nothing was typed into becomes the new organisation's; one typed into, or
+  // of a file, stays as it is.
+  if (document_->GetPathName().empty() && !document_->IsModified()) document_->OnNewDocument();
   if (const Organisation* current = organisations_->Find(id))
     ShowStatusMessage(QStringLiteral("Текущая организация: ") + ToQString(current->Caption()));
   return true;

@@ -207,6 +207,23 @@ TEST_F(OrganisationsWindowTest, ThreeOrganisationsEachWithItsOwnPayerBlockNumber
   EXPECT_EQ(NewOrderSaved().at("NDOC"), "2");
 }
 
+TEST_F(OrganisationsWindowTest, SwitchingChangesThePayerBlockOfANewDocumentNothingWasTypedInto) {
+  AddThroughTheDialog({Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005")});
+  Activate();
+  QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Shown().at("PLAT_INN"), kOldInn);
+  SwitchByKeyboard("7702");
+  EXPECT_EQ(Shown().at("PLAT_INN"), "7702000002");
+  EXPECT_EQ(Shown().at("PLAT_ACC"), "40702810000000000005");
+  EXPECT_EQ(Shown().at("NDOC"), "1");
+  // Something typed: the document stays as it is.
+  frame_->GetActiveForm()->SetControlText(1012, W("ООО \"Получатель\""));
+  frame_->Document().SetModifiedFlag(true);
+  SwitchByKeyboard("7701");
+  EXPECT_EQ(Shown().at("PLAT_INN"), "7702000002");
+  EXPECT_EQ(Combo().currentText(), QStringLiteral("ООО \"Ромашка\", ИНН 7701000001"));
+}
+
 TEST_F(OrganisationsWindowTest, TheSingleTaxPaymentIsTheCurrentOrganisationsWhateverTheSettingsFill) {
   folders_.profile.WriteString(kPaymentOrderId, "SetPltAuto", "0");
   Organisation second = Firm("ООО \"Лютик\"", "7702000002", "40702810000000000005");
