@@ -726,7 +726,7 @@ void MainWindow::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!faults.empty() && WarningDialog(faults, this).exec() != QDialog::Accepted) return;
   // The print, then each document's history copy and journal entry: the document service.
   if (!documents_->PrintFiles(documents, [this, &documents] { return PrintFilesOnKeptPrinter(documents); })) return;
-  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+  statusBar()->showMessage(QStringLiteral("Напечатано: %1").arg(CountedText(documents.size(), kDocumentNoun)), 8000);
 }
 
 bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents) {

@@ -175,7 +175,7 @@ TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums)
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->isVisible());
   EXPECT_EQ(Model().rowCount(), 3);
-  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 3, сумма %1").arg(ShownSum(110150)));
+  EXPECT_EQ(summary->text(), QStringLiteral("3 документа на сумму 1\u00A0101,50"));
 
   QLineEdit* search = Pane().SearchLine();
   for (const QString& letter : {QStringLiteral("л"), QStringLiteral("ю"), QStringLiteral("т")}) {
@@ -184,10 +184,10 @@ TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums)
   }
   EXPECT_EQ(search->text(), QStringLiteral("лют"));
   EXPECT_EQ(Model().rowCount(), 2) << "filtered while typed, without Enter";
-  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 2, сумма %1").arg(ShownSum(110050)));
+  EXPECT_EQ(summary->text(), QStringLiteral("2 документа на сумму 1\u00A0100,50"));
 
   Pane().Table()->selectRow(1);
-  EXPECT_EQ(summary->text(), QStringLiteral("Выбрано: 1, сумма %1").arg(ShownSum(Model().Document(1)->sumKopecks)));
+  EXPECT_EQ(summary->text(), QStringLiteral("Выбрано: 1 документ на сумму %1").arg(ShownSum(Model().Document(1)->sumKopecks)));
 
   search->clear();
   Pane().FormFilter()->setCurrentIndex(2);  // payment requests only
@@ -215,7 +215,7 @@ TEST_F(JournalPaneTest, ExecutedOrdersShowItAndTheFilterListsThoseNotExecutedAft
   ShowPane();
   Pane().Refresh();
   QComboBox* actions = Pane().ActionFilter();
-  EXPECT_EQ(actions->itemText(actions->count() - 1), QStringLiteral("Не исполнены за 3 дн."));
+  EXPECT_EQ(actions->itemText(actions->count() - 1), QStringLiteral("Не исполнены за 3 дня"));
   actions->setCurrentIndex(actions->count() - 1);
   ASSERT_EQ(Model().rowCount(), 1);
   EXPECT_EQ(U(Model().Document(0)->number), "1");
@@ -336,7 +336,7 @@ TEST_F(JournalPaneTest, TheRebuildRunsBesideTheWindowWithItsProgressAndThePaneFo
   EXPECT_EQ(progress.back(), std::make_pair(qulonglong{kCopies}, qulonglong{kCopies}));
   EXPECT_EQ(Model().Totals().count, static_cast<std::size_t>(kCopies)) << "the pane reads the rebuilt index";
   auto* summary = frame_->findChild<QLabel*>(QStringLiteral("JournalSummary"));
-  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Документов: %1").arg(kCopies))) << qPrintable(summary->text());
+  EXPECT_TRUE(summary->text().startsWith(CountedText(kCopies, kDocumentNoun) + QStringLiteral(" на сумму"))) << qPrintable(summary->text());
 }
 
 TEST(PaymentChartTest, TheScaleHasRoundStepsAndReachesTheLargestSum) {
