@@ -36,6 +36,7 @@
 #include "gui/BookkeepingMessages.h"
 #include "gui/FormViewDocument.h"
 #include "gui/widgets/WarningDialog.h"
+#include "gui/widgets/WholeTitles.h"
 #include "gui/form/PaymentRequestForm.h"
 #include "gui/form/PaymentOrderForm.h"
 #include "gui/counterparties/CounterpartyCompleter.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
   ConnectJournal();
+  KeepDialogTitlesWhole(this);
 }
 
 // A window still shown is hidden while it is whole: hiding the panes reaches the commands.
