@@ -129,13 +129,17 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
     matched << operations;
   }
   balances_->resizeColumnsToContents();
-  balances_->horizontalHeader()->setStretchLastSection(true);
   // As high as its rows (a few accounts at most), no scroll bar for one.
   const int shownRows = std::min(balances_->rowCount(), 4);
   balances_->setFixedHeight(balances_->horizontalHeader()->sizeHint().height() +
                             shownRows * balances_->verticalHeader()->defaultSectionSize() + 2 * balances_->frameWidth() + 2);
   balances_->setVerticalScrollBarPolicy(balances_->rowCount() > shownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  layout->addWidget(balances_);
+  // A small table as wide as its columns, at the left.
+  int columnsWidth = 2 * balances_->frameWidth();
+  for (int column = 0; column < BalanceColumnCount; ++column) columnsWidth += balances_->columnWidth(column);
+  balances_->setMaximumWidth(columnsWidth + 2);
+  balances_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  layout->addWidget(balances_, 0, Qt::AlignLeft);
   matched_ = new QLabel(matched.join(QLatin1Char('\n')), this);
   matched_->setObjectName(QStringLiteral("StatementMatched"));
   layout->addWidget(matched_);
