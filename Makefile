@@ -3,6 +3,7 @@
 BUILD_DIR     ?= build
 FUZZ_DIR      ?= build-fuzz
 SANITIZE_DIR  ?= build-sanitize
+DEB_DIR       ?= build-deb
 BUILD_TYPE    ?= RelWithDebInfo
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 300
@@ -19,7 +20,9 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libsqlite3-dev \
             libqrencode-dev libzxing-dev libpoppler-qt6-dev libzbar-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
             gtk-update-icon-cache \
-            dbus-daemon at-spi2-core python3-pyatspi
+            dbus-daemon at-spi2-core python3-pyatspi \
+            cups-daemon cups-client cups-ipp-utils cups-filters \
+            lintian devscripts man-db bash-completion librsvg2-bin
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -83,13 +86,30 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The Debian package build/vyr_<version>_<arch>.deb (CPack; dependencies by dpkg-shlibdeps).
-deb: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package $(DEB_DIR)/vyr_<version>-<revision>_<arch>.deb (CPack; dependencies by
+# dpkg-shlibdeps): the program alone (no tests, no benchmarks) built in a folder of its own with
+# Debian's hardening flags (dpkg-buildflags, hardening=+all: fortified functions, stack
+# protector, relro and immediate binding, PIE) at the optimisation they set; the package strips
+# the symbols, so they are built without -g. VYR_MAINTAINER="Name <address>" names another maintainer.
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DVYR_WITH_TESTS=OFF -DVYR_WITH_BENCH=OFF \
+	  $(if $(VYR_MAINTAINER),-DVYR_MAINTAINER="$(VYR_MAINTAINER)") \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)"
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/vyr_*.deb
+	cd $(DEB_DIR) && cpack -G DEB
 
-# Installs the package into a clean Debian 12 tree (mmdebstrap) and runs it there.
+# The package through lintian (any error or warning not overridden with a reason in
+# debian/vyr.lintian-overrides fails) and hardening-check, then installed into a clean Debian 12
+# tree (mmdebstrap) and run there.
 deb-check: deb
-	tools/deb_check.sh $(BUILD_DIR)
+	tools/lint_package.sh $(DEB_DIR)/vyr_*.deb --hardening
+	tools/deb_check.sh $(DEB_DIR)
 
 # Line coverage of each fuzzed reader over its corpus (llvm-cov).
 FUZZ_COVERAGE_DIR ?= build-fuzz-coverage
@@ -115,4 +135,4 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(FUZZ_COVERAGE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(FUZZ_COVERAGE_DIR) $(DEB_DIR)

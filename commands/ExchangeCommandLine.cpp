@@ -91,16 +91,23 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
 
 int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile, const std::filesystem::path& file,
                      const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
-  // The folder goes into the journal first, then each document as soon as it is written: an
-  // import stopped half-way leaves none unknown, since a rebuild finds any not yet logged.
+  // The folder goes into the journal first, then each block of documents once its files are
+  // on the disk: an import stopped half-way leaves none unknown, since a rebuild finds any
+  // not yet logged, and the journal never names a document that is not there.
   std::string journalError;
   const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &journalError);
   if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
-  const auto record = [&journal, &journalError](const std::filesystem::path& document, const ExchangeDocument& content) {
-    if (journal && journalError.empty())
-      journal->Record({JournalAction::Imported, CurrentTime(), std::filesystem::absolute(document), {},
-                       {content.formId, content.fields}},
-                      &journalError);
+  // Each block's files are told as the block is done, so that nothing of them is kept.
+  const auto record = [&journal, &journalError, &out](std::vector<ImportedDocument>&& block) {
+    for (const ImportedDocument& imported : block) out << PathUtf8(imported.file) << '\n';
+    if (!journal || !journalError.empty()) return;
+    std::vector<JournalEvent> events;
+    events.reserve(block.size());
+    const std::time_t now = CurrentTime();
+    for (ImportedDocument& imported : block)
+      events.push_back({JournalAction::Imported, now, std::filesystem::absolute(imported.file), {},
+                        {std::move(imported.document.formId), std::move(imported.document.fields), {}}});
+    journal->RecordAll(std::move(events), &journalError);
   };
   const ImportOutcome outcome = ImportExchangeFile(file, folder, ImportedVatRate(profile), record);
   if (!journalError.empty()) errors << Cp1251ToUtf8(journalError) << '\n';
@@ -108,9 +115,8 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
     for (const std::string& message : outcome.messages) Print(errors, message);
     return outcome.exit;
   }
-  for (const std::filesystem::path& written : outcome.written) out << PathUtf8(written) << '\n';
   for (const std::string& message : outcome.messages) Print(out, message);
-  out << Cp1251ToUtf8(std::string("Загружено: "_w) + CountedNoun(outcome.written.size(), kDocumentNoun)) << '\n';
+  out << Cp1251ToUtf8(std::string("Загружено: "_w) + CountedNoun(outcome.writtenCount, kDocumentNoun)) << '\n';
 
   return outcome.exit;
 }

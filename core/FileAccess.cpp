@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -138,8 +141,30 @@ std::string RandomTemporaryName() {
   return name;
 }
 
+// Whether the folder is due a sweep: once per run, and again only after an hour, so that a
+// command writing thousands of files into one folder reads its entries once, not once a file.
+// Known by device, inode and path, so that a new folder that takes a removed one's inode is
+// still swept.
+bool SweepDue(int folder, const std::string& path) {
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) return true;
+  static std::mutex mutex;
+  static std::map<std::tuple<dev_t, ino_t, std::string>, std::time_t> swept;
+  const std::time_t now = std::time(nullptr);
+  const std::lock_guard lock(mutex);
+  // A run that writes into ever new folders forgets them now and then: at worst a folder is
+  // read once more.
+  if (swept.size() >= 4096) swept.clear();
+  const auto [when, first] = swept.try_emplace({info.st_dev, info.st_ino, path}, now);
+  if (first) return true;
+  if (now - when->second < kStaleAfterSeconds) return false;
+  when->second = now;
+  return true;
+}
+
 // Removes temporary files of ours older than an hour, left by saves that were killed.
-void SweepStaleTemporaryFiles(int folder) {
+void SweepStaleTemporaryFiles(int folder, const std::string& path) {
+  if (!SweepDue(folder, path)) return;
   const int copy = ::dup(folder);
   if (copy < 0) return;
   DIR* listing = ::fdopendir(copy);
@@ -497,6 +522,12 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 }
 
 std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, const ReplaceOptions& options) {
+  return ReplaceFileContentsBy(
+      file, [bytes](const ByteSink& sink) { return sink(bytes); }, options);
+}
+
+std::error_code ReplaceFileContentsBy(const fs::path& file, const std::function<std::error_code(const ByteSink&)>& produce,
+                                      const ReplaceOptions& options) {
   InstallCleanupOnSignals();
   const fs::path target = RealTarget(file);
   const std::string name = target.filename().string();
@@ -522,16 +553,31 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
     }
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-  SweepStaleTemporaryFiles(directory.Get());
+  SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absoluteFolder).string());
 
   TemporaryFile temporary(directory.Get(), (ec ? folder : absoluteFolder).string());
   for (const bool anonymous : {true, false}) {
     if (auto error = temporary.Open(anonymous)) return error;
     const int fd = temporary.Descriptor();
-    if (auto error = WriteAll(fd, bytes)) return error;
+    // Small parts are gathered into writes of a megabyte.
+    constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+    std::string pending;
+    std::uintmax_t size = 0;
+    const ByteSink sink = [fd, &pending, &size](std::string_view part) -> std::error_code {
+      size += part.size();
+      if (pending.size() + part.size() < kWriteBlock) {
+        pending.append(part);
+        return {};
+      }
+      if (auto error = WriteAll(fd, pending)) return error;
+      pending.clear();
+      return WriteAll(fd, part);
+    };
+    if (auto error = produce(sink)) return error;
+    if (auto error = WriteAll(fd, pending)) return error;
     struct stat written {};
     if (::fstat(fd, &written) != 0) return LastError();
-    if (static_cast<std::uintmax_t>(written.st_size) != bytes.size()) return FileAccessError::ShortWrite;
+    if (static_cast<std::uintmax_t>(written.st_size) != size) return FileAccessError::ShortWrite;
     if (::fchmod(fd, mode) != 0) return LastError();
     // A file root replaces keeps its owner; a user cannot give files away, which is fine.
     if (exists && (old.st_uid != written.st_uid || old.st_gid != written.st_gid))
@@ -555,7 +601,9 @@ fs::path NumberedFileName(const fs::path& wanted, int number) {
 
 void SweepStaleTemporaryFiles(const fs::path& folder) {
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.IsOpen()) SweepStaleTemporaryFiles(directory.Get());
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (directory.IsOpen()) SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absolute).string());
 }
 
 std::optional<fs::path> WriteNewFile(const fs::path& wanted, std::string_view bytes, std::error_code& error,
@@ -573,9 +621,9 @@ std::optional<fs::path> WriteNewFile(const fs::path& wanted, std::string_view by
     error = LastError();
     return std::nullopt;
   }
-  if (options.sweep) SweepStaleTemporaryFiles(directory.Get());
   std::error_code ec;
   const fs::path absoluteFolder = fs::absolute(folder, ec);
+  if (options.sweep) SweepStaleTemporaryFiles(directory.Get(), (ec ? folder : absoluteFolder).string());
   TemporaryFile temporary(directory.Get(), (ec ? folder : absoluteFolder).string());
   int taken = std::max(number ? *number : 1, 1);
   for (const bool anonymous : {true, false}) {

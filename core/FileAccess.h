@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -83,6 +84,14 @@ struct ReplaceOptions {
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                                     const ReplaceOptions& options);
+// Takes the next part of a file being written; a failure stops the write.
+using ByteSink = std::function<std::error_code(std::string_view part)>;
+// The same with the contents made part by part by `produce`, so that a large file is never
+// held in memory whole. `produce` is called again from the start when the first temporary
+// file cannot be used; a failure it returns is the write's, and the target stays as it was.
+std::error_code ReplaceFileContentsBy(const std::filesystem::path& file,
+                                      const std::function<std::error_code(const ByteSink& sink)>& produce,
+                                      const ReplaceOptions& options = {});
 
 // Renames `from` to `to` unless something has that name (EEXIST then); never replaces.
 std::error_code RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -120,7 +129,8 @@ std::optional<std::filesystem::path> WriteNewFile(const std::filesystem::path& w
                                                   int* number = nullptr);
 
 // Removes temporary files of ours older than an hour (left by saves that were killed) from
-// the folder.
+// the folder. Every writer calls it; a folder is swept once per run (again only after an
+// hour), however many files are written into it.
 void SweepStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // The reason alone, in Russian (Windows-1251).

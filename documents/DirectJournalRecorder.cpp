@@ -21,6 +21,15 @@ bool DirectJournalRecorder::Record(const JournalEvent& event, std::string* error
   return journal->Record(event, error);
 }
 
+bool DirectJournalRecorder::RecordAll(std::vector<JournalEvent> events, std::string* error) {
+  Journal* journal = Index();
+  if (journal == nullptr) {
+    if (error) *error = openError_;
+    return false;
+  }
+  return journal->RecordAll(std::move(events), error);
+}
+
 void DirectJournalRecorder::RecordFolder(const std::filesystem::path& folder) {
   if (Journal* journal = Index(); journal && !journal->ReadOnly()) journal->RecordFolder(folder, nullptr);
 }

@@ -15,6 +15,7 @@ class DirectJournalRecorder : public JournalRecorder {
   ~DirectJournalRecorder() override;
 
   bool Record(const JournalEvent& event, std::string* error) override;
+  bool RecordAll(std::vector<JournalEvent> events, std::string* error) override;
   void RecordFolder(const std::filesystem::path& folder) override;
 
  private:

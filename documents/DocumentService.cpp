@@ -77,12 +77,21 @@ bool DocumentService::RecordAction(JournalAction action, const fs::path& documen
 }
 
 bool DocumentService::RecordFiles(JournalAction action, std::span<const fs::path> files, std::string* error) {
+  // In blocks: one durable step of the log and one transaction of the index for each, and
+  // never more than a block of documents in memory.
+  std::vector<JournalEvent> block;
+  const auto flush = [&] {
+    const bool recorded = journal_.RecordAll(std::move(block), error);
+    block.clear();
+    return recorded;
+  };
   for (const fs::path& file : files) {
-    const auto content = LoadDocumentFile(file, nullptr);
+    auto content = LoadDocumentFile(file, nullptr);
     if (!content) continue;
-    if (!journal_.Record({action, CurrentTime(), fs::absolute(file), {}, *content}, error)) return false;
+    block.push_back({action, CurrentTime(), fs::absolute(file), {}, std::move(*content)});
+    if (block.size() == kJournalBlock && !flush()) return false;
   }
-  return true;
+  return flush();
 }
 
 void DocumentService::Opened(const fs::path& file) { journal_.RecordFolder(file.parent_path()); }

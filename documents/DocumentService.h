@@ -2,7 +2,7 @@
 // Saving and printing a document with what follows each, in one place: the parties go into
 // the counterparty book, a dated copy into the history folder, the action into the journal
 // (and its action log). The window's save and print, the journal pane's print, the exchange
-// with the bank, the gallery and vyr --pdf go through here; how a failure of the
+// with the bank, the gallery, vyr --pdf and vyr --print go through here; how a failure of the
 // bookkeeping is shown is the caller's (BookkeepingNotices).
 
 #include <cstddef>

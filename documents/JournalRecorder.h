@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "journal/Journal.h"
 
@@ -14,6 +15,12 @@ class JournalRecorder {
   // The action into the action log and the index; false with the reason (Windows-1251, for
   // the user) when it was not recorded.
   virtual bool Record(const JournalEvent& event, std::string* error) = 0;
+  // Many actions at once; a recorder that cannot do better records them one by one.
+  virtual bool RecordAll(std::vector<JournalEvent> events, std::string* error) {
+    for (const JournalEvent& event : events)
+      if (!Record(event, error)) return false;
+    return true;
+  }
   // A folder documents were opened from; nothing is said when it cannot be recorded.
   virtual void RecordFolder(const std::filesystem::path& folder) = 0;
 };

@@ -42,6 +42,27 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults);
 // a value that still does not fit is written as it stands.
 std::string WriteExchangeText(std::span<const ExchangeDocument> documents, const ExchangeHeader& header);
 
+// What the file's header says of its documents (their period, the sender's accounts, the
+// kinds of document), gathered one document at a time.
+class ExchangeSummary {
+ public:
+  void Add(const ExchangeDocument& document);
+  const std::string& First() const { return first_; }  // DD.MM.YYYY, empty when no date
+  const std::string& Last() const { return last_; }
+  const std::vector<std::string>& Accounts() const { return accounts_; }
+  const std::vector<std::string>& Kinds() const { return kinds_; }
+
+ private:
+  std::string first_, last_;
+  int firstKey_ = 0, lastKey_ = 0;
+  std::vector<std::string> accounts_, kinds_;
+};
+// The file in parts, for a writer that never holds it whole: the header, each document's
+// section, the end. Together they are what WriteExchangeText writes.
+std::string ExchangeHeaderText(const ExchangeSummary& summary, const ExchangeHeader& header);
+std::string ExchangeDocumentText(const ExchangeDocument& document);
+std::string ExchangeEndText();
+
 // --- Reading ---
 
 enum class ExchangeEncoding { Windows1251, Dos866, Utf8 };

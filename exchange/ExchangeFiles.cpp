@@ -1,6 +1,8 @@
 #include "exchange/ExchangeFiles.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -8,6 +10,7 @@
 #include "forms/DocumentChecks.h"
 #include "store/DocumentFile.h"
 #include "forms/DocumentUpgrade.h"
+#include "exchange/BankExchange.h"
 #include "exchange/ExchangeFormat.h"
 #include "core/FileAccess.h"
 #include "core/FormIdentity.h"
@@ -23,6 +26,14 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
+ExchangeDocument PreparedForExport(ExchangeDocument document) {
+  // The values the check passes: an older document brought up to today's rules, the tax
+  // fields as the check completes them.
+  UpgradeDocumentFields(document.formId, document.fields);
+  if (document.formId == kPaymentOrderId) CompleteTaxFields(document.fields);
+  return document;
+}
+
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
                        ErrorList* warnings) {
   ErrorList faults;
@@ -31,11 +42,7 @@ ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sou
   if (verdict) faults = verdict->Faults();
   if (verdict && warnings)
     for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
-  // The values the check passed: an older document brought up to today's rules, the tax
-  // fields as the check completed them.
-  ExchangeDocument written = document;
-  UpgradeDocumentFields(written.formId, written.fields);
-  if (written.formId == kPaymentOrderId) CompleteTaxFields(written.fields);
+  ExchangeDocument written = PreparedForExport(document);
   // The format's limits, each fault once (the check names a sum past the limit too).
   ErrorList limits;
   CheckExchangeValues(written, limits);
@@ -79,10 +86,28 @@ ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const Ch
   return outcome;
 }
 
+namespace {
+
+// What a document file held, in eight bytes: a file changed between the two readings of an
+// export is known by it.
+std::size_t Fingerprint(const DocumentContent& content) {
+  std::size_t seed = std::hash<std::string>{}(content.formId);
+  for (const auto& [code, value] : content.fields)
+    seed = seed * 1000003u ^ std::hash<std::string>{}(code) ^ (std::hash<std::string>{}(value) << 1);
+  return seed;
+}
+
+}  // namespace
+
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header) {
-  std::vector<NamedDocument> named;
-  ExportOutcome unusable;
+  // Two readings of the files, so that one document at a time is held whatever their number:
+  // the first checks each and gathers what the header says of them; only when none has a
+  // fault does the second read them again and write each section as it comes.
+  ExportOutcome outcome, unusable;
+  ExchangeSummary summary;
+  std::vector<std::size_t> fingerprints;
+  fingerprints.reserve(documents.size());
   for (const std::filesystem::path& path : documents) {
     std::string error;
     auto content = LoadDocumentFile(path, &error);
@@ -90,13 +115,57 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
       unusable.messages.push_back(error);
       continue;
     }
-    named.push_back({PathText(path), {std::move(content->formId), std::move(content->fields)}});
+    if (!unusable.messages.empty()) continue;
+    fingerprints.push_back(Fingerprint(*content));
+    ExchangeDocument written;
+    ErrorList warnings;
+    const std::string name = PathText(path);
+    for (const std::string& fault :
+         ExportFaults({std::move(content->formId), std::move(content->fields)}, sources, &written, &warnings))
+      outcome.messages.push_back(JoinText(name, ": ", fault));
+    for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(name, ": ", warning));
+    summary.Add(written);
   }
   if (!unusable.messages.empty()) {
     unusable.exit = kExchangeUnusable;
     return unusable;
   }
-  return ExportDocuments(named, sources, file, header, documents);
+  if (!outcome.messages.empty()) {
+    outcome.exit = kExchangeFaults;
+    return outcome;
+  }
+  if (fingerprints.empty()) {
+    outcome.messages.push_back(std::string("нет документов для выгрузки"_w));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  ReplaceOptions options;
+  options.inputs.assign(documents.begin(), documents.end());
+  std::optional<std::filesystem::path> changed;
+  const auto produce = [&](const ByteSink& sink) -> std::error_code {
+    if (auto error = sink(ExchangeHeaderText(summary, header))) return error;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      auto content = LoadDocumentFile(documents[i], nullptr);
+      // Changed since it was checked: not written unchecked.
+      if (!content || Fingerprint(*content) != fingerprints[i]) {
+        changed = documents[i];
+        return std::make_error_code(std::errc::operation_canceled);
+      }
+      if (auto error = sink(ExchangeDocumentText(
+              PreparedForExport({std::move(content->formId), std::move(content->fields)}))))
+        return error;
+    }
+    return sink(ExchangeEndText());
+  };
+  if (const std::error_code error = ReplaceFileContentsBy(file, produce, options)) {
+    outcome.messages.push_back(changed ? JoinText("Документ «"_w, PathText(*changed),
+                                                  "» изменился во время выгрузки; файл не записан, выгрузите снова"_w)
+                                       : FileErrorMessage("записать"_w, file, error));
+    outcome.exit = kExchangeUnusable;
+    return outcome;
+  }
+  outcome.written = fingerprints.size();
+  return outcome;
 }
 
 ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::filesystem::path& folder,
@@ -109,10 +178,25 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
   bool allRead = true, folderReady = false, folderFailed = false;
   std::size_t documents = 0;
   // The folder is swept of stale temporary files once, and each name's next number is kept,
-  // so that the import takes as long whatever the folder holds.
+  // so that the import takes as long whatever the folder holds. The files of a block are
+  // made durable by one sync of the file system, and only then handed on to the journal.
   NewFileOptions options;
   options.sweep = false;
+  options.sync = false;
   std::unordered_map<std::string, int> nextNumber;
+  std::vector<ImportedDocument> block;
+  bool syncFailed = false;
+  const auto flush = [&] {
+    if (block.empty()) return;
+    if (const std::error_code failure = SyncFileSystemOf(folder)) {
+      // Not known to be on the disk, so not in the journal: its next rebuild finds them.
+      if (!syncFailed) outcome.messages.push_back(FileErrorMessage("сохранить на диск"_w, folder, failure));
+      syncFailed = true;
+    } else if (written) {
+      written(std::move(block));
+    }
+    block.clear();
+  };
   const auto write = [&](ImportedSection&& section) {
     ++documents;
     if (folderFailed) return;
@@ -123,21 +207,30 @@ ImportOutcome ImportExchangeFile(const std::filesystem::path& file, const std::f
       if (folderFailed) return;
       SweepStaleTemporaryFiles(folder);
     }
-    const auto [wanted, added] = nextNumber.try_emplace(ImportedDocumentFileName(section.document), 1);
-    int& number = wanted->second;
+    // Only the names met more than once are remembered, so that the map stays as small as
+    // the file's repeated names.
+    std::string name = ImportedDocumentFileName(section.document);
+    const auto known = nextNumber.find(name);
+    int number = known == nextNumber.end() ? 1 : known->second;
     std::string saveError;
-    const auto target = SaveNewDocumentFile(folder / wanted->first, section.document.formId, section.document.fields,
+    const auto target = SaveNewDocumentFile(folder / name, section.document.formId, section.document.fields,
                                             &saveError, options, &number);
     if (!target) {
       outcome.messages.push_back(JoinText("строка "_w, std::to_string(section.line), ": ", saveError));
       allRead = false;
       return;
     }
-    ++number;
-    outcome.written.push_back(*target);
-    if (written) written(*target, section.document);
+    if (known != nextNumber.end()) known->second = number + 1;
+    else if (number > 1) nextNumber.emplace(std::move(name), number + 1);
+    ++outcome.writtenCount;
+    if (!written) outcome.written.push_back(*target);
+    block.push_back({*target, std::move(section.document)});
+    if (block.size() == kImportBlock) flush();
   };
-  if (!ReadExchangeFile(file, vatRate, read, write, error)) {
+  const bool fileRead = ReadExchangeFile(file, vatRate, read, write, error);
+  flush();
+  if (syncFailed) allRead = false;
+  if (!fileRead) {
     outcome.messages.push_back(FileErrorMessage("прочитать"_w, file, error));
     outcome.exit = kExchangeUnusable;
     return outcome;

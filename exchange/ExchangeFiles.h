@@ -39,24 +39,39 @@ struct NamedDocument {
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
                        ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
 
+// The document as it is written into the exchange file: brought up to today's rules, its tax
+// fields completed as the check completes them.
+ExchangeDocument PreparedForExport(ExchangeDocument document);
+
 // Every document is checked first (the check command's flow and the format's limits);
 // only when none has a fault (warnings aside) is the file written, through the safe writer, which refuses
 // to write over any of `inputs` (the documents' own files).
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs = {});
-// The same over document files (*.kyd); a file that cannot be read is unusable input.
+// The same over document files (*.kyd), read twice (checked, then written one at a time, so
+// that memory does not grow with their number); a file that cannot be read is unusable input,
+// and one changed between the two readings stops the export with the old file in place.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header);
 
 struct ImportOutcome {
   int exit = kExchangeDone;
-  std::vector<std::filesystem::path> written;  // the new documents
+  std::vector<std::filesystem::path> written;  // the new documents (none kept when a hook hears them)
+  std::size_t writtenCount = 0;
   std::vector<std::string> messages;           // sections passed over, not read, read leniently
 };
 
-// Hears each imported document as soon as it is written: its file and what it holds.
-using ImportedDocumentHook = std::function<void(const std::filesystem::path& file, const ExchangeDocument& document)>;
+struct ImportedDocument {
+  std::filesystem::path file;
+  ExchangeDocument document;
+};
+// How many documents are written before they are made durable together and handed on.
+inline constexpr std::size_t kImportBlock = 1000;
+// Hears the imported documents a block at a time, once their files are on the disk: each
+// file and what it holds. An import with a hook keeps nothing of them itself (its memory does
+// not grow with the file): the hook is where they go.
+using ImportedDocumentHook = std::function<void(std::vector<ImportedDocument>&& block)>;
 
 // Each payment section becomes "<form>-<number>-<date>.kyd" in `folder` (created when
 // missing); an existing file is never replaced, the new one takes a free name beside it.

@@ -167,29 +167,10 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-void AppendHeader(std::string& out, std::span<const ExchangeDocument> documents, const ExchangeHeader& header) {
+void AppendHeader(std::string& out, const ExchangeSummary& summary, const ExchangeHeader& header) {
   const std::tm created = LocalTime(header.created);
   const std::string today = TwoDigits(created.tm_mday) + "." + TwoDigits(created.tm_mon + 1) + "." +
                             std::to_string(created.tm_year + 1900);
-  std::string first, last;
-  int firstKey = 0, lastKey = 0;
-  std::vector<std::string_view> accounts;
-  std::vector<std::string_view> kinds;
-  for (const ExchangeDocument& document : documents) {
-    if (const auto date = NormalizedDate(FieldValue(document.fields, "DOC_DATE"))) {
-      const int key = SortableDate(*date);
-      if (first.empty() || key < firstKey) first = *date, firstKey = key;
-      if (last.empty() || key > lastKey) last = *date, lastKey = key;
-    }
-    // The account of the organisation that sends the file: the payer of an order, the
-    // payee (who claims the money) of a request.
-    const std::string_view account =
-        FieldValue(document.fields, document.formId == kPaymentRequestId ? "POLU_ACC" : "PLAT_ACC");
-    if (!account.empty() && std::find(accounts.begin(), accounts.end(), account) == accounts.end())
-      accounts.push_back(account);
-    const std::string_view kind = DocumentKindOfForm(document.formId);
-    if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
-  }
   AppendBare(out, kExchangeMarker);
   AppendLine(out, ExchangeKeyName(FormatVersion), kExchangeVersion);
   AppendLine(out, ExchangeKeyName(Encoding), "Windows");
@@ -197,10 +178,10 @@ void AppendHeader(std::string& out, std::span<const ExchangeDocument> documents,
   AppendLine(out, "ДатаСоздания"_w, today);
   AppendLine(out, "ВремяСоздания"_w,
              TwoDigits(created.tm_hour) + ":" + TwoDigits(created.tm_min) + ":" + TwoDigits(created.tm_sec));
-  AppendLine(out, "ДатаНачала"_w, first.empty() ? today : first);
-  AppendLine(out, "ДатаКонца"_w, last.empty() ? today : last);
-  for (const std::string_view account : accounts) AppendLine(out, "РасчСчет"_w, account);
-  for (const std::string_view kind : kinds) AppendLine(out, ExchangeKeyName(DocumentKind), kind);
+  AppendLine(out, "ДатаНачала"_w, summary.First().empty() ? today : summary.First());
+  AppendLine(out, "ДатаКонца"_w, summary.Last().empty() ? today : summary.Last());
+  for (const std::string& account : summary.Accounts()) AppendLine(out, "РасчСчет"_w, account);
+  for (const std::string& kind : summary.Kinds()) AppendLine(out, ExchangeKeyName(DocumentKind), kind);
 }
 
 void AppendDocument(std::string& out, const ExchangeDocument& document) {
@@ -253,10 +234,47 @@ bool CheckExchangeValues(const ExchangeDocument& document, ErrorList& faults) {
   return faults.size() == before;
 }
 
+void ExchangeSummary::Add(const ExchangeDocument& document) {
+  if (const auto date = NormalizedDate(FieldValue(document.fields, "DOC_DATE"))) {
+    const int key = SortableDate(*date);
+    if (first_.empty() || key < firstKey_) first_ = *date, firstKey_ = key;
+    if (last_.empty() || key > lastKey_) last_ = *date, lastKey_ = key;
+  }
+  // The account of the organisation that sends the file: the payer of an order, the
+  // payee (who claims the money) of a request.
+  const std::string_view account =
+      FieldValue(document.fields, document.formId == kPaymentRequestId ? "POLU_ACC" : "PLAT_ACC");
+  if (!account.empty() && std::find(accounts_.begin(), accounts_.end(), account) == accounts_.end())
+    accounts_.emplace_back(account);
+  const std::string_view kind = DocumentKindOfForm(document.formId);
+  if (!kind.empty() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end()) kinds_.emplace_back(kind);
+}
+
+std::string ExchangeHeaderText(const ExchangeSummary& summary, const ExchangeHeader& header) {
+  std::string out;
+  AppendHeader(out, summary, header);
+  return out;
+}
+
+std::string ExchangeDocumentText(const ExchangeDocument& document) {
+  std::string out;
+  out.reserve(1600);
+  AppendDocument(out, document);
+  return out;
+}
+
+std::string ExchangeEndText() {
+  std::string out;
+  AppendBare(out, ExchangeKeyName(EndFile));
+  return out;
+}
+
 std::string WriteExchangeText(std::span<const ExchangeDocument> documents, const ExchangeHeader& header) {
+  ExchangeSummary summary;
+  for (const ExchangeDocument& document : documents) summary.Add(document);
   std::string out;
   out.reserve(256 + documents.size() * 1600);
-  AppendHeader(out, documents, header);
+  AppendHeader(out, summary, header);
   for (const ExchangeDocument& document : documents) AppendDocument(out, document);
   AppendBare(out, ExchangeKeyName(EndFile));
   return out;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "forms/PaymentQr.h"
@@ -37,7 +38,10 @@ bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path
 
 std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& store) {
   std::string title(formTitle);
-  title += FieldValue(store, "NDOC");
+  std::string_view number = FieldValue(store, "NDOC");
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  if (!number.empty()) title.append(" № "_w).append(number);
   return title;
 }
 

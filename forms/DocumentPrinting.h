@@ -14,15 +14,16 @@ class DataPlaces;
 
 // Opens the template, hands over every entry of the store in map order (and, for the
 // payment request with `paymentQr` (PaymentQrPrinted), its payment QR code under kPrintedQrCode), prints
-// `copies` copies titled with the form title immediately followed by NDOC
-// ("Платежное поручение15") and closes the form. False, with nothing printed, when
+// `copies` copies titled with the form title and the number (PrintedDocumentTitle) and
+// closes the form. False, with nothing printed, when
 // the template path is empty or the template cannot be opened (the library's
 // LastError says why); failures while painting are the library's to report.
 bool PrintFormDocument(FormPrintingLibrary& library, const std::filesystem::path& templatePath,
                        const FieldMap& store, std::string_view formTitle, int copies, bool paymentQr,
                        PrintTarget* target);
 
-// Title of a printed document (Windows-1251): the form title, then the document number.
+// Title of a printed document, the print job's name (Windows-1251): the form title, then
+// "№" and NDOC ("Платежное поручение № 315"); the form title alone without a number.
 std::string PrintedDocumentTitle(std::string_view formTitle, const FieldMap& store);
 
 // The number of copies: integer nCopyes of section "040106X" of the application profile.

@@ -1,4 +1,4 @@
-// The entries of vyr_gui.so: the window program and the printing into PDF. Everything else
+// The entries of vyr_gui.so: the window program, the printing into PDF and on a printer. Everything else
 // in the module is its own (the linker keeps its libraries' symbols inside it).
 
 #include "program/ProgramModules.h"
@@ -10,7 +10,11 @@
 #include "gui/Application.h"
 #include "core/DataPlaces.h"
 #include "core/Settings.h"
+#include "forms/CheckSources.h"
+#include "forms/SingleTaxPayment.h"
 #include "gui/print/PdfExport.h"
+#include "gui/print/PrintCommand.h"
+#include "vocab/BankDirectory.h"
 #include "program/ProgramCommandLine.h"
 
 VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
@@ -40,4 +44,17 @@ VYR_MODULE_ENTRY int VyrRunPdf(int argc, char** argv, const PdfRequest* request)
   QGuiApplication::setApplicationName(QStringLiteral("vyr"));
   const ApplicationProfile profile(ApplicationProfile::DefaultPath());
   return ExportDocumentsToPdf(places, profile, request->documents, request->pdf, request->copies, std::cerr);
+}
+
+VYR_MODULE_ENTRY int VyrRunPrint(int argc, char** argv, const PrintRequest* request) {
+  const DataPlaces places = DataPlaces::OfRunningProgram();
+  // The printer's pages are painted as the PDF's are: the GUI application, offscreen.
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("vyr"));
+  const ApplicationProfile profile(ApplicationProfile::DefaultPath());
+  // The check of the window's print: the same directory of banks and rules.
+  const BankDirectory directory = LoadProgramBankDirectory(places);
+  const std::optional<SingleTaxPaymentRules> rules = ReadProgramSingleTaxPaymentRules(places);
+  return RunPrintCommand(places, profile, {directory, rules ? &*rules : nullptr, &profile},
+                         {request->documents, request->printer, request->copies}, std::cout, std::cerr);
 }

@@ -65,6 +65,7 @@
 #include "forms/PaymentControls.h"
 #include "gui/service/PaymentQrDialog.h"
 #include "gui/print/PdfInMemory.h"
+#include "gui/print/PrinterJob.h"
 #include "gui/print/PrintTarget.h"
 #include "qt/QtText.h"
 #include "core/Settings.h"
@@ -589,6 +590,8 @@ bool MainWindow::ChoosePrinter() {
   const bool chosen =
       printerChooser_ ? printerChooser_(*printer, this, preview) : ShowPrintDialog(*printer, this, preview);
   if (!chosen) return false;  // cancelled: the printer kept so far stays
+  // The copies chosen become the settings' number: a print into a file paints them as pages,
+  // a print on a printer asks the print system for them (AskCopiesOfPrintSystem).
   StoreConfiguredCopies(profile_, printer->copyCount());
   printer->setCopyCount(1);
   printer_ = std::move(printer);
@@ -684,9 +687,13 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
   // failed print never spoils an earlier file, the document or a template.
   const QString outputFile = printer_->outputFileName();
   std::optional<PdfInMemory> pdf;
-  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  std::optional<int> paintedCopies;  // into a file every copy is a page
+  if (PrintsIntoFile(*printer_))
+    pdf.emplace(printer_->resolution());
+  else
+    paintedCopies = AskCopiesOfPrintSystem(*printer_, ConfiguredCopies(profile_));
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
-  if (!form.PrintDocument(&target)) {
+  if (!form.PrintDocument(&target, paintedCopies)) {
     const std::string reason = printing_.LastError();
     QMessageBox::warning(this, Application::AppName(),
                          QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы.") +
@@ -696,6 +703,13 @@ bool MainWindow::PrintOnKeptPrinter(FormView& form) {
   if (!target.Finish()) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документ."));
     return false;
+  }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документ: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
   }
   if (pdf) {
     ReplaceOptions options;
@@ -746,17 +760,28 @@ bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& doc
   // Into a file as the single document's print goes: made in memory, written once whole.
   const QString outputFile = printer_->outputFileName();
   std::optional<PdfInMemory> pdf;
-  if (!outputFile.isEmpty()) pdf.emplace(printer_->resolution());
+  int paintedCopies = ConfiguredCopies(profile_);
+  if (PrintsIntoFile(*printer_))
+    pdf.emplace(printer_->resolution());
+  else
+    paintedCopies = AskCopiesOfPrintSystem(*printer_, paintedCopies);
   ReplaceOptions options;
   PrintTarget target(pdf ? static_cast<QPagedPaintDevice*>(&pdf->Writer()) : printer_.get());
   if (DocumentService::PaintDocuments(printing_, documents_->Places().printLayoutsFolder, documents,
-                                      ConfiguredCopies(profile_), PaymentQrPrinted(profile_), &target)) {
+                                      paintedCopies, PaymentQrPrinted(profile_), &target)) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Не удалось напечатать документ: нет шаблона печати формы."));
     return false;
   }
   if (!target.Finish()) {
     QMessageBox::warning(this, Application::AppName(), QStringLiteral("Принтер не принял документы."));
     return false;
+  }
+  if (!pdf) {
+    if (const std::string refusal = PrintSystemRefusal(); !refusal.empty()) {
+      QMessageBox::warning(this, Application::AppName(),
+                           QStringLiteral("Система печати не приняла документы: %1").arg(QString::fromStdString(refusal)));
+      return false;
+    }
   }
   if (pdf) {
     for (const DocumentToPrint& document : documents) {

@@ -198,6 +198,11 @@ std::optional<ActionLogContents> ReadActionLog(const std::filesystem::path& log,
 }
 
 std::error_code AppendActionLogEntry(const std::filesystem::path& log, ActionLogEntry& entry) {
+  return AppendActionLogEntries(log, std::span<ActionLogEntry>(&entry, 1));
+}
+
+std::error_code AppendActionLogEntries(const std::filesystem::path& log, std::span<ActionLogEntry> entries) {
+  if (entries.empty()) return {};
   // A line cut short (a crash while it was written) would swallow the next one, so it is
   // ended first. Only the last byte is read here, not the whole log.
   bool cutShort = false;
@@ -212,10 +217,15 @@ std::error_code AppendActionLogEntry(const std::filesystem::path& log, ActionLog
       ::close(fd);
     }
   }
-  const std::size_t start = cutShort ? 1 : 0;
-  std::string line(start, '\n');
-  line += FormatActionLogLine(entry);
-  const std::error_code error = AppendFileContents(log, line, &entry.offset);
-  entry.offset += start;
+  std::string block(cutShort ? 1 : 0, '\n');
+  std::vector<std::size_t> starts;
+  starts.reserve(entries.size());
+  for (const ActionLogEntry& entry : entries) {
+    starts.push_back(block.size());
+    block += FormatActionLogLine(entry);
+  }
+  std::uint64_t start = 0;
+  const std::error_code error = AppendFileContents(log, block, &start);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].offset = start + starts[i];
   return error;
 }

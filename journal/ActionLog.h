@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -67,3 +68,6 @@ std::optional<ActionLogContents> ReadActionLog(const std::filesystem::path& log,
 
 // Appends the entry's line; `entry.offset` receives where it landed.
 std::error_code AppendActionLogEntry(const std::filesystem::path& log, ActionLogEntry& entry);
+// Appends the entries' lines in one write, made durable by one fsync; each entry's offset
+// receives where its line landed. Nothing is appended for none.
+std::error_code AppendActionLogEntries(const std::filesystem::path& log, std::span<ActionLogEntry> entries);

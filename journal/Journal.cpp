@@ -599,18 +599,13 @@ Journal::Connection& Journal::Db() const {
   return *db_;
 }
 
-bool Journal::Record(JournalEvent event, std::string* error) {
-  if (readOnly_) {
-    SetError(error, notice_);
-    return false;
-  }
+bool Journal::PrepareEvent(JournalEvent& event, ActionLogEntry& entry, std::string* error) const {
   event.document = JournalPath(event.document);
   event.historyCopy = JournalPath(event.historyCopy);
   if (event.document.empty() && event.historyCopy.empty()) {
     SetError(error, std::string("Действие без документа не записывается в журнал."_w));
     return false;
   }
-  ActionLogEntry entry;
   entry.time = event.time;
   entry.action = event.action;
   entry.formId = event.content.formId;
@@ -618,11 +613,66 @@ bool Journal::Record(JournalEvent event, std::string* error) {
   entry.date = FieldValue(event.content.fields, "DOC_DATE");
   entry.path = event.document;
   entry.historyCopy = event.historyCopy;
+  return true;
+}
+
+bool Journal::Record(JournalEvent event, std::string* error) {
+  if (readOnly_) {
+    SetError(error, notice_);
+    return false;
+  }
+  ActionLogEntry entry;
+  if (!PrepareEvent(event, entry, error)) return false;
   if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
   return WriteEvent(event, entry, error);
+}
+
+bool Journal::RecordAll(std::vector<JournalEvent> events, std::string* error) {
+  if (events.empty()) return true;
+  if (readOnly_) {
+    SetError(error, notice_);
+    return false;
+  }
+  std::vector<ActionLogEntry> entries(events.size());
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (!PrepareEvent(events[i], entries[i], error)) return false;
+  if (const std::error_code failure = AppendActionLogEntries(LogPath(), entries)) {
+    SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
+    return false;
+  }
+  SqliteConnection& db = Db();
+  Transaction transaction(db);
+  if (transaction.Result() != SQLITE_OK) {
+    SetError(error, BusyOrFailure(transaction.Result(), db));
+    return false;
+  }
+  // Prepared once for the whole block; a folder is written once however many it holds.
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("documents"));
+  SqliteStatement action(db.Handle(), InsertActionSql("actions"));
+  SqliteStatement folder(db.Handle(), InsertFolderSql("folders"));
+  std::unordered_set<std::string> folders;
+  int result = SQLITE_DONE;
+  for (std::size_t i = 0; i < events.size() && StepSucceeded(result); ++i) {
+    const JournalEvent& event = events[i];
+    const bool original = !event.document.empty();
+    JournalDocument document = JournalDocumentFromContent(original ? event.document : event.historyCopy, event.content);
+    document.historyCopy = !original;
+    document.lastAction = event.action;
+    document.lastTime = event.time;
+    result = Checked(WriteDocument(upsert, document));
+    if (StepSucceeded(result)) result = Checked(WriteAction(action, entries[i]));
+    if (StepSucceeded(result) && original && folders.insert(document.path.parent_path().string()).second)
+      result = Checked(WriteFolder(folder, document.path.parent_path(), false));
+  }
+  if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+  if (!StepSucceeded(result)) {
+    SetError(error, BusyOrFailure(result, db));
+    return false;
+  }
+  return true;
 }
 
 bool Journal::WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error) {
@@ -675,49 +725,81 @@ int DayBefore(std::time_t now, int days) {
 
 bool Journal::RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
                              std::string* error, bool* marked) {
-  if (marked) *marked = false;
+  const ExecutedMark mark{document, executedOn};
+  std::vector<bool> done;
+  const bool recorded = RecordExecutedAll(std::span<const ExecutedMark>(&mark, 1), time, error, &done);
+  if (marked) *marked = !done.empty() && done[0];
+  return recorded;
+}
+
+bool Journal::RecordExecutedAll(std::span<const ExecutedMark> marks, std::time_t time, std::string* error,
+                                std::vector<bool>* marked) {
+  if (marked) marked->assign(marks.size(), false);
   if (readOnly_) {
     SetError(error, notice_);
     return false;
   }
-  ActionLogEntry entry;
-  entry.time = time;
-  entry.action = JournalAction::Executed;
-  entry.formId = document.formId;
-  entry.number = document.number;
-  entry.date = DocumentDateFromDay(document.day);
-  (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
-  entry.executedOn = executedOn;
+  if (marks.empty()) return true;
   SqliteConnection& db = Db();
-  // Whether it was executed before is asked under the write lock that the mark then takes.
+  // Whether each was executed before is asked under the write lock that the marks then take.
   Transaction transaction(db);
   if (transaction.Result() != SQLITE_OK) {
     SetError(error, BusyOrFailure(Checked(transaction.Result()), db));
     return false;
   }
   static_assert(static_cast<int>(JournalAction::Executed) == 5, "the partial indexes of the schema name it");
-  SqliteStatement before(db.Handle(), document.historyCopy
-                                          ? "SELECT 1 FROM actions WHERE action = 5 AND history = ?1 LIMIT 1"
-                                          : "SELECT 1 FROM actions WHERE action = 5 AND path = ?1 LIMIT 1");
-  before.Bind(1, document.path.string());
-  int result = Checked(before.Step());
-  if (result == SQLITE_ROW) return true;
-  if (result != SQLITE_DONE) {
-    SetError(error, BusyOrFailure(result, db));
-    return false;
+  SqliteStatement byPath(db.Handle(), "SELECT 1 FROM actions WHERE action = 5 AND path = ?1 LIMIT 1");
+  SqliteStatement byCopy(db.Handle(), "SELECT 1 FROM actions WHERE action = 5 AND history = ?1 LIMIT 1");
+  std::vector<std::size_t> toMark;
+  std::vector<ActionLogEntry> entries;
+  std::unordered_set<std::string> inThisStep;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const JournalDocument& document = marks[i].document;
+    if (!inThisStep.insert(document.path.string()).second) continue;
+    SqliteStatement& before = document.historyCopy ? byCopy : byPath;
+    before.Reset();
+    before.Bind(1, document.path.string());
+    const int result = Checked(before.Step());
+    if (result == SQLITE_ROW) continue;
+    if (result != SQLITE_DONE) {
+      SetError(error, BusyOrFailure(result, db));
+      return false;
+    }
+    ActionLogEntry entry;
+    entry.time = time;
+    entry.action = JournalAction::Executed;
+    entry.formId = document.formId;
+    entry.number = document.number;
+    entry.date = DocumentDateFromDay(document.day);
+    (document.historyCopy ? entry.historyCopy : entry.path) = document.path;
+    entry.executedOn = marks[i].executedOn;
+    toMark.push_back(i);
+    entries.push_back(std::move(entry));
   }
-  if (const std::error_code failure = AppendActionLogEntry(LogPath(), entry)) {
+  if (entries.empty()) return true;
+  if (const std::error_code failure = AppendActionLogEntries(LogPath(), entries)) {
     SetError(error, FileErrorMessage("дописать"_w, LogPath(), failure));
     return false;
   }
-  if (marked) *marked = true;
-  JournalDocument executed = document;
-  executed.lastAction = JournalAction::Executed;
-  executed.lastTime = time;
-  result = Checked(WriteDocumentRows(db, executed, entry));
+  if (marked)
+    for (const std::size_t i : toMark) (*marked)[i] = true;
+  SqliteStatement upsert(db.Handle(), UpsertDocumentSql("documents"));
+  SqliteStatement action(db.Handle(), InsertActionSql("actions"));
+  SqliteStatement folder(db.Handle(), InsertFolderSql("folders"));
+  std::unordered_set<std::string> folders;
+  int result = SQLITE_DONE;
+  for (std::size_t k = 0; k < toMark.size() && StepSucceeded(result); ++k) {
+    JournalDocument executed = marks[toMark[k]].document;
+    executed.lastAction = JournalAction::Executed;
+    executed.lastTime = time;
+    result = Checked(WriteDocument(upsert, executed));
+    if (StepSucceeded(result)) result = Checked(WriteAction(action, entries[k]));
+    if (StepSucceeded(result) && !executed.historyCopy && folders.insert(executed.path.parent_path().string()).second)
+      result = Checked(WriteFolder(folder, executed.path.parent_path(), false));
+  }
   if (StepSucceeded(result)) result = transaction.Commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
   if (!StepSucceeded(result)) {
-    // The log holds the mark: the next rebuild brings it in.
+    // The log holds the marks: the next rebuild brings them in.
     SetError(error, BusyOrFailure(result, db));
     return false;
   }

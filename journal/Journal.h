@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +25,9 @@
 
 inline constexpr std::string_view kJournalDatabaseName = "journal.sqlite";
 inline constexpr std::string_view kActionLogName = "actions.log";
+// How many actions a command hands to RecordAll at once: one fsync of the log and one
+// transaction of the index for each block, and never more than a block in memory.
+inline constexpr std::size_t kJournalBlock = 1000;
 
 // One thing done with a document.
 struct JournalEvent {
@@ -125,6 +129,10 @@ class Journal {
   // False with `error` when it was not recorded; when only the index was busy or damaged,
   // the log holds it and the next rebuild brings it in.
   bool Record(JournalEvent event, std::string* error);
+  // Many actions at once (the documents of one command): their lines go into the log in one
+  // block made durable by one fsync, then into the index in one transaction. False with
+  // `error` as Record; the log holds the block even when the index did not take it.
+  bool RecordAll(std::vector<JournalEvent> events, std::string* error);
   // A folder documents were opened from or saved to (with its subfolders: a folder given to
   // the rebuild); logged once.
   bool RecordFolder(const std::filesystem::path& folder, std::string* error, bool withSubfolders = false);
@@ -135,6 +143,15 @@ class Journal {
   // touched.
   bool RecordExecuted(const JournalDocument& document, std::time_t time, const std::string& executedOn,
                       std::string* error, bool* marked = nullptr);
+  // The same for many documents in one step: one transaction, their lines in one block of the
+  // log made durable by one fsync. `marked` receives, for each, whether this call marked it
+  // (a document twice in `marks` is marked once).
+  struct ExecutedMark {
+    JournalDocument document;
+    std::string executedOn;  // DD.MM.YYYY
+  };
+  bool RecordExecutedAll(std::span<const ExecutedMark> marks, std::time_t time, std::string* error,
+                         std::vector<bool>* marked = nullptr);
   // The documents (their paths, originals and history copies) that have had the action.
   std::unordered_set<std::string> PathsWithAction(JournalAction action, std::string* error = nullptr);
 
@@ -161,6 +178,9 @@ class Journal {
  private:
   Journal(std::filesystem::path folder, std::unique_ptr<Connection> connection);
   bool WriteEvent(const JournalEvent& event, const ActionLogEntry& entry, std::string* error);
+  // The event's paths as the journal keeps them and its log line; false with `error` when it
+  // names no document.
+  bool PrepareEvent(JournalEvent& event, ActionLogEntry& entry, std::string* error) const;
   bool WriteDocumentAction(const JournalDocument& document, const ActionLogEntry& entry, std::string* error);
   // Moves a damaged index aside (named with the date), says so in Notice() and opens a new one.
   bool SetDamagedIndexAside(std::string* error);

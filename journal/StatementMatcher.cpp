@@ -78,17 +78,36 @@ MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
   ++summary.ours;
   const JournalDocument& order = match_.orders[result.order];
   if (!mark_ || !added || executed_.contains(order.path.string())) return result;
+  // Recorded with the block it falls into: whether it was marked is known in
+  // StatementMatch::markedOrders once the match is finished.
+  pendingMarks_.push_back({order, operation.bookedOn});
+  pendingOrders_.push_back(result.order);
+  if (pendingMarks_.size() == kJournalBlock) RecordPendingMarks();
+  return result;
+}
+
+void StatementMatcher::RecordPendingMarks() {
+  if (pendingMarks_.empty()) return;
   std::string error;
-  if (journal_.RecordExecuted(order, now_, operation.bookedOn, &error, &result.marked)) {
-    if (result.marked) ++match_.marked;
+  std::vector<bool> marked;
+  if (journal_.RecordExecutedAll(pendingMarks_, now_, &error, &marked)) {
+    match_.markedOrders.resize(match_.orders.size());
+    for (std::size_t i = 0; i < marked.size(); ++i)
+      if (marked[i]) {
+        match_.markedOrders[pendingOrders_[i]] = true;
+        ++match_.marked;
+      }
   } else if (match_.error.empty()) {
     match_.error = error;
   }
-  return result;
+  pendingMarks_.clear();
+  pendingOrders_.clear();
 }
 
 StatementMatch StatementMatcher::Finish() {
   if (journalUnread_) return std::move(match_);
+  RecordPendingMarks();
+  match_.markedOrders.resize(match_.orders.size());
   for (std::size_t a = 0; a < accounts_.size(); ++a) {
     const StatementAccount& account = accounts_[a];
     const int from = DayFromDocumentDate(account.fromDate), to = DayFromDocumentDate(account.toDate);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "journal/Journal.h"
 #include "journal/StatementMatching.h"
 
 class StatementMatcher {
@@ -24,6 +25,9 @@ class StatementMatcher {
   StatementMatch Finish();
 
  private:
+  // The marks waiting to be recorded, a block at a time (one durable step for each).
+  void RecordPendingMarks();
+
   Journal& journal_;
   const std::vector<StatementAccount>& accounts_;
   bool mark_;
@@ -35,4 +39,6 @@ class StatementMatcher {
   std::unordered_map<std::string, std::size_t> byKey_;
   std::unordered_set<std::uint64_t> seenOperations_;
   std::unordered_map<std::size_t, std::size_t> matchedOrders_;  // journal row -> index in match_.orders
+  std::vector<Journal::ExecutedMark> pendingMarks_;
+  std::vector<std::size_t> pendingOrders_;  // index in match_.orders of each pending mark
 };

@@ -11,6 +11,13 @@ StatementMatch MatchStatement(Journal& journal, const StatementReadResult& state
   operations.reserve(statement.operations.size());
   for (const StatementOperation& operation : statement.operations) operations.push_back(matcher.Add(operation));
   StatementMatch match = matcher.Finish();
+  // The mark belongs to the first operation of each order, which the order was matched by.
+  std::vector<bool> seen(match.orders.size());
+  for (MatchedOperation& operation : operations)
+    if (operation.match == OperationMatch::Ours && !operation.repeated && !seen[operation.order]) {
+      seen[operation.order] = true;
+      operation.marked = match.markedOrders[operation.order];
+    }
   match.operations = std::move(operations);
   return match;
 }

@@ -21,7 +21,7 @@ enum class OperationMatch {
 struct MatchedOperation {
   OperationMatch match = OperationMatch::NotInJournal;
   std::size_t order = 0;      // of an Ours: its index in StatementMatch::orders
-  bool marked = false;        // marked executed by this load
+  bool marked = false;        // marked executed by this load (set by MatchStatement)
   bool repeated = false;      // the same operation once more (account, kind, number, date, sum)
 };
 
@@ -38,6 +38,7 @@ struct StatementMatch {
   std::vector<AccountMatch> accounts;        // as the statement's accounts
   std::vector<JournalDocument> orders;       // the journal's orders the debits are
   std::size_t marked = 0;
+  std::vector<bool> markedOrders;  // as `orders`: marked executed by this load
   std::string error;  // why a mark or the journal could not be read or written; empty when all went well
 };
 

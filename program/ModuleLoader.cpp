@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 void* LoadProgramModule(const char* file, std::string& reason) {
   std::error_code error;
   const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (const fs::path& candidate : {folder / file, folder.parent_path() / "lib" / "vyr" / file}) {
+  for (const fs::path& candidate : {folder / file, folder.parent_path() / VYR_INSTALL_MODULE_DIR / file}) {
     std::error_code missing;
     if (!fs::exists(candidate, missing)) continue;
     // Lazy binding, as for the libraries a program is linked with; the module's symbols stay its own.

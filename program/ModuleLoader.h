@@ -1,7 +1,8 @@
 #pragma once
 // Finding and loading the program's modules (ProgramModules.h): beside the executable in the
-// build's program folder, or in PREFIX/lib/vyr beside an installed PREFIX/bin/vyr. Loaded
-// once, never unloaded; the module's symbols stay its own.
+// build's program folder, or in the module folder of an installed PREFIX/bin/vyr
+// (PREFIX/lib/x86_64-linux-gnu/vyr on Debian). Loaded once, never unloaded; the module's
+// symbols stay its own.
 
 #include <string>
 

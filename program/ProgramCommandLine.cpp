@@ -21,8 +21,8 @@
 namespace {
 
 // Options that run without a window; a new headless command adds its option here.
-constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf", "--import-banks", "--import-statement", "--reindex",
-                                            "--report", "--help", "-h",            "--version",          "-v"};
+constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf",  "--print", "--import-banks", "--import-statement",
+                                            "--reindex", "--report", "--help", "-h", "--version", "-v"};
 
 // Qt's own options, which its GUI application takes out of the arguments for itself (one dash
 // or two): the headless commands, which start none, pass over them as the window does.
@@ -87,7 +87,12 @@ ProgramCommandLine::ProgramCommandLine()
     : check_(QStringLiteral("check"), QStringLiteral("Проверить документ и вывести найденные ошибки.")),
       json_(QStringLiteral("json"), QStringLiteral("С --check: вывести результат проверки в JSON, по объекту на файл.")),
       pdf_(QStringLiteral("pdf"), QStringLiteral("Напечатать документы в PDF-файл <файл>."), QStringLiteral("файл")),
-      copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати в PDF."), QStringLiteral("N")),
+      copies_(QStringLiteral("copies"), QStringLiteral("Число экземпляров при печати (--pdf, --print)."),
+              QStringLiteral("N")),
+      print_(QStringLiteral("print"),
+             QStringLiteral("Проверить и напечатать документы на принтере системы печати, без окна.")),
+      printer_(QStringLiteral("printer"), QStringLiteral("С --print: принтер <имя> (без него: принтер по умолчанию)."),
+               QStringLiteral("имя")),
       importBanks_(QStringLiteral("import-banks"),
                    QStringLiteral("Загрузить справочник банков (ED807 *.xml, *.zip, *.dbf)."), QStringLiteral("файл")),
       statement_(QStringLiteral("import-statement"),
@@ -101,7 +106,7 @@ ProgramCommandLine::ProgramCommandLine()
   parser_.addHelpOption();
   parser_.addVersionOption();
   for (const QCommandLineOption* option :
-       {&check_, &json_, &pdf_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
+       {&check_, &json_, &pdf_, &print_, &printer_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -133,6 +138,7 @@ ProgramCommand ProgramCommandLine::Asked() const {
   if (parser_.isSet(check_)) return ProgramCommand::Check;
   if (parser_.isSet(importBanks_)) return ProgramCommand::ImportBanks;
   if (parser_.isSet(pdf_)) return ProgramCommand::Pdf;
+  if (parser_.isSet(print_)) return ProgramCommand::Print;
   return ProgramCommand::Window;
 }
 
@@ -170,16 +176,37 @@ std::optional<ProgramCommandLine::PdfOptions> ProgramCommandLine::Pdf(int argc, 
     return std::nullopt;
   }
   PdfOptions options;
-  if (parser_.isSet(copies_)) {
-    bool ok = false;
-    options.copies = parser_.value(copies_).toInt(&ok);
-    if (!ok || *options.copies < 0) {
-      *usageExit = UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
+  if (!ReadCopies(options.copies, usageExit)) return std::nullopt;
+  options.pdf = RawPath(parser_.value(pdf_), argc, argv);
+  return options;
+}
+
+std::optional<ProgramCommandLine::PrintOptions> ProgramCommandLine::Print(int* usageExit) const {
+  if (parser_.positionalArguments().isEmpty()) {
+    *usageExit = UsageError("vyr --print: " + Cp1251ToUtf8("укажите файлы документов"_w));
+    return std::nullopt;
+  }
+  PrintOptions options;
+  if (!ReadCopies(options.copies, usageExit)) return std::nullopt;
+  if (parser_.isSet(printer_)) {
+    options.printer = parser_.value(printer_).toStdString();
+    if (options.printer->empty()) {
+      *usageExit = UsageError("--printer: " + Cp1251ToUtf8("укажите имя принтера"_w));
       return std::nullopt;
     }
   }
-  options.pdf = RawPath(parser_.value(pdf_), argc, argv);
   return options;
+}
+
+bool ProgramCommandLine::ReadCopies(std::optional<int>& copies, int* usageExit) const {
+  if (!parser_.isSet(copies_)) return true;
+  bool ok = false;
+  copies = parser_.value(copies_).toInt(&ok);
+  if (!ok || *copies < 0) {
+    *usageExit = UsageError("--copies: " + Cp1251ToUtf8("число экземпляров должно быть целым неотрицательным"_w));
+    return false;
+  }
+  return true;
 }
 
 int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& places,
@@ -194,7 +221,7 @@ int ProgramCommandLine::RunCheck(int argc, char* argv[], const DataPlaces& place
 }
 
 int ProgramCommandLine::NoCommand() {
-  // Options that belong to a command (--copies, --csv, --to) with none of the commands.
+  // Options that belong to a command (--copies, --printer, --csv, --to) with none of the commands.
   return UsageError(Cp1251ToUtf8("не указана команда"_w));
 }
 

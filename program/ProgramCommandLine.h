@@ -22,7 +22,7 @@ class DataPlaces;
 class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
-enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf };
+enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf, Print };
 
 class ProgramCommandLine {
  public:
@@ -57,16 +57,27 @@ class ProgramCommandLine {
     std::optional<int> copies;
   };
   std::optional<PdfOptions> Pdf(int argc, char* argv[], int* usageExit) const;
+  // --print: the printer (UTF-8) and the copies; a usage error's exit code when they are wrong.
+  struct PrintOptions {
+    std::optional<std::string> printer;
+    std::optional<int> copies;
+  };
+  std::optional<PrintOptions> Print(int* usageExit) const;
 
   // True when one of the program's own options was given.
   bool AnyOptionSet() const { return !parser_.optionNames().isEmpty(); }
 
  private:
+  // --copies as given (nullopt without it); false after a usage error, `usageExit` set.
+  bool ReadCopies(std::optional<int>& copies, int* usageExit) const;
+
   QCommandLineParser parser_;
   QCommandLineOption check_;
   QCommandLineOption json_;
   QCommandLineOption pdf_;
   QCommandLineOption copies_;
+  QCommandLineOption print_;
+  QCommandLineOption printer_;
   QCommandLineOption importBanks_;
   QCommandLineOption statement_;
   QCommandLineOption reindex_;

@@ -43,3 +43,7 @@ int RunWindowModule(int argc, char** argv) {
 int RunPdfModule(int argc, char** argv, const PdfRequest& request) {
   return RunModuleEntry<PdfEntry>(kGuiModuleFile, kPdfEntry, kGuiWhat, kExitUnusableInput, argc, argv, &request);
 }
+
+int RunPrintModule(int argc, char** argv, const PrintRequest& request) {
+  return RunModuleEntry<PrintEntry>(kGuiModuleFile, kPrintEntry, kGuiWhat, kExitUnusableInput, argc, argv, &request);
+}

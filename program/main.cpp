@@ -1,10 +1,10 @@
-// vyr: the window, or a headless command: --check and --pdf over document files, --reindex
+// vyr: the window, or a headless command: --check, --pdf and --print over document files, --reindex
 // and --report over the journal of documents, --export-1c and --import-1c for the bank,
 // --import-banks and --import-statement.
 //
 // Each run loads only the libraries it needs (ProgramModules.h): --check, --help and
 // --version run here on Qt Core alone; the journal and import commands in the module of the
-// commands, still without the GUI; the window and the PDF in the GUI module.
+// commands, still without the GUI; the window, the PDF and the printing in the GUI module.
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,7 +16,8 @@
 
 namespace {
 
-// A command needs no display; the PDF is painted on the offscreen platform. Qt's note about
+// A command needs no display; the PDF and the printed pages are painted on the offscreen
+// platform. Qt's note about
 // a missing runtime directory is not the command's to print.
 void StartHeadless() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,6 +50,13 @@ int main(int argc, char* argv[]) {
       if (!pdf) return usageExit;
       StartHeadless();
       return RunPdfModule(argc, argv, {commandLine.Documents(argc, argv), pdf->pdf, pdf->copies});
+    }
+    case ProgramCommand::Print: {
+      int usageExit = 0;
+      const auto print = commandLine.Print(&usageExit);
+      if (!print) return usageExit;
+      StartHeadless();
+      return RunPrintModule(argc, argv, {commandLine.Documents(argc, argv), print->printer, print->copies});
     }
     case ProgramCommand::Reindex:
     case ProgramCommand::Statement:

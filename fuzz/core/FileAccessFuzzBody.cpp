@@ -66,14 +66,17 @@ bool OnlyExpectedNames(const fs::path& folder) {
 
 }  // namespace
 
-std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, const fs::path& folder) {
+std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, const fs::path& base) {
   if (size < 2) return {};
+  // A folder of its own for each input: a folder is swept once per run, at its first write.
+  static unsigned long runs = 0;
+  const fs::path folder = base / ("run-" + std::to_string(++runs));
   const auto kind = static_cast<Target>(data[0] % static_cast<unsigned>(Target::Count));
   const std::uintmax_t limit = data[1] == 0xFF ? kNoSizeLimit : data[1] * 16u;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   std::error_code ec;
-  fs::remove_all(folder, ec);
+  fs::remove_all(base, ec);
   fs::create_directories(folder, ec);
   const fs::path input = folder / "in.kyd";
   Write(input, kInput);

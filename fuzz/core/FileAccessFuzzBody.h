@@ -13,7 +13,7 @@
 // Returns which promise was broken — a refusal must leave what was there byte for byte and
 // give a Russian reason, a success must read back whole, no temporary file may stay — or the
 // empty text when all held.
-std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, const std::filesystem::path& folder);
+std::string FileAccessFuzzCheck(const std::uint8_t* data, std::size_t size, const std::filesystem::path& base);
 
 // The fuzzer's entry: aborts when FileAccessFuzzCheck finds a broken promise.
 void FileAccessFuzzBody(const std::uint8_t* data, std::size_t size);

@@ -363,13 +363,13 @@ void FormView::EditFormSettings() {
   if (host_) host_->EditFormSettings(*this);
 }
 
-bool FormView::PrintDocument(PrintTarget* printer) {
+bool FormView::PrintDocument(PrintTarget* printer, std::optional<int> copies) {
   if (printLayoutPath_.empty()) return false;
   FormPrintingLibrary* library = host_ ? host_->PrintingLibrary() : nullptr;
   if (!library) return false;
   UpdateFields(true);
   const ApplicationProfile& profile = host_->Profile();
-  return PrintFormDocument(*library, printLayoutPath_, store_, GetFormTitle(), ConfiguredCopies(profile),
+  return PrintFormDocument(*library, printLayoutPath_, store_, GetFormTitle(), copies.value_or(ConfiguredCopies(profile)),
                            PaymentQrPrinted(profile), printer);
 }
 

@@ -43,9 +43,10 @@ class FormView : public QWidget {
   // Copies every entry of `map` into the store, replacing equal codes; controls untouched.
   virtual void SetFieldMap(const FieldMap& map);
   virtual void NewDocument();
-  // Prints the configured number of copies; false when the form has no print template
-  // or its host no printing library.
-  virtual bool PrintDocument(PrintTarget* printer);
+  // Prints `copies` copies, by default the configured number (one when the print system
+  // makes the copies); false when the form has no print template or its host no printing
+  // library.
+  virtual bool PrintDocument(PrintTarget* printer, std::optional<int> copies = std::nullopt);
   virtual void EditFormSettings();
   virtual void ApplyAutoFill();
   virtual bool CheckDocument(ErrorList& errors);

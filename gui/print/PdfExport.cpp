@@ -20,10 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The document read and its form known, or the reason on `errors`.
-std::optional<DocumentToPrint> ReadPrintedDocument(const fs::path& document, std::ostream& errors) {
+std::optional<DocumentToPrint> ReadDocumentToPrint(const fs::path& document, std::ostream& errors) {
   std::string readError;
   std::optional<DocumentContent> content = LoadDocumentFile(document, &readError);
   if (!content) {
@@ -44,8 +41,6 @@ std::optional<DocumentToPrint> ReadPrintedDocument(const fs::path& document, std
   return DocumentToPrint{document, std::move(*content)};
 }
 
-}  // namespace
-
 int ExportDocumentToPdf(const DataPlaces& places, const ApplicationProfile& profile, const fs::path& document,
                         const fs::path& pdf, std::optional<int> copies, std::ostream& errors) {
   return ExportDocumentsToPdf(places, profile, {document}, pdf, copies, errors);
@@ -60,7 +55,7 @@ int ExportDocumentsToPdf(const DataPlaces& places, const ApplicationProfile& pro
   printed.reserve(documents.size());
   bool unusable = documents.empty();
   for (const fs::path& document : documents) {
-    if (auto read = ReadPrintedDocument(document, errors))
+    if (auto read = ReadDocumentToPrint(document, errors))
       printed.push_back(std::move(*read));
     else
       unusable = true;

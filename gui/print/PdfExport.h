@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "documents/DocumentToPrint.h"
+
 class ApplicationProfile;
 class DataPlaces;
 
@@ -26,3 +28,7 @@ int ExportDocumentToPdf(const DataPlaces& places, const ApplicationProfile& prof
 int ExportDocumentsToPdf(const DataPlaces& places, const ApplicationProfile& profile,
                          const std::vector<std::filesystem::path>& documents, const std::filesystem::path& pdf,
                          std::optional<int> copies, std::ostream& errors);
+
+// A document file read for printing as the window prints it (an older acceptance term given
+// as a date becomes its days), its form known; nullopt with the reason on `errors` (UTF-8).
+std::optional<DocumentToPrint> ReadDocumentToPrint(const std::filesystem::path& document, std::ostream& errors);

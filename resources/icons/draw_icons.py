@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Draws the icons the program ships: the toolbar fallbacks (16 and 32 pixels) and the
-program icon (16, 32, 48 and 256 pixels). Pure standard library: every shape is an
-inside test, sampled several times per pixel and blended over what is below.
+program icon (16, 32, 48 and 256 pixels, and from the same shapes the scalable
+program/scalable.svg). Pure standard library: every shape is an inside test, sampled
+several times per pixel and blended over what is below, and an SVG element.
 
-Run from anywhere: python3 resources/icons/draw_icons.py
-The PNG files are written beside this script and committed with it.
+Run from anywhere: python3 resources/icons/draw_icons.py [FOLDER]
+The PNG and SVG files are written beside this script (or into FOLDER) and committed with it.
 """
 
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,22 +23,45 @@ def rgba(hex_colour, alpha=255):
 
 
 # ---------------------------------------------------------------- shapes
-# A shape is (bounding box, inside test) in design units.
+# A shape is (bounding box, inside test, SVG element) in design units; the element is a
+# function of the paint attributes (fill or stroke) that the shape is drawn with.
+
+
+def number(value):
+    return ("%.3f" % value).rstrip("0").rstrip(".")
+
+
+def svg_paint(colour, kind):
+    r, g, b, a = colour
+    paint = '%s="#%02x%02x%02x"' % (kind, r, g, b)
+    if a < 255:
+        paint += ' %s-opacity="%s"' % (kind, number(a / 255))
+    return paint
 
 
 def rect(x0, y0, x1, y1):
-    return (x0, y0, x1, y1), lambda x, y: x0 <= x < x1 and y0 <= y < y1
+    def svg(colour):
+        return '<rect x="%s" y="%s" width="%s" height="%s" %s/>' % (
+            number(x0), number(y0), number(x1 - x0), number(y1 - y0), svg_paint(colour, "fill"))
+    return (x0, y0, x1, y1), lambda x, y: x0 <= x < x1 and y0 <= y < y1, svg
 
 
 def circle(cx, cy, r):
-    return (cx - r, cy - r, cx + r, cy + r), lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    def svg(colour):
+        return '<circle cx="%s" cy="%s" r="%s" %s/>' % (number(cx), number(cy), number(r), svg_paint(colour, "fill"))
+    return (cx - r, cy - r, cx + r, cy + r), lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, svg
 
 
 def ring(cx, cy, r_outer, r_inner):
     def inside(x, y):
         d = (x - cx) ** 2 + (y - cy) ** 2
         return r_inner * r_inner <= d <= r_outer * r_outer
-    return (cx - r_outer, cy - r_outer, cx + r_outer, cy + r_outer), inside
+
+    def svg(colour):
+        return '<circle cx="%s" cy="%s" r="%s" fill="none" %s stroke-width="%s"/>' % (
+            number(cx), number(cy), number((r_outer + r_inner) / 2), svg_paint(colour, "stroke"),
+            number(r_outer - r_inner))
+    return (cx - r_outer, cy - r_outer, cx + r_outer, cy + r_outer), inside, svg
 
 
 def arc(cx, cy, r, width, start_degrees, end_degrees):
@@ -51,7 +76,15 @@ def arc(cx, cy, r, width, start_degrees, end_degrees):
         while angle < start_degrees:
             angle += 360
         return angle <= end_degrees
-    return (cx - r - half, cy - r - half, cx + r + half, cy + r + half), inside
+
+    def svg(colour):
+        start, end = math.radians(start_degrees), math.radians(end_degrees)
+        large = 1 if end_degrees - start_degrees > 180 else 0
+        return '<path d="M %s %s A %s %s 0 %d 1 %s %s" fill="none" %s stroke-width="%s"/>' % (
+            number(cx + r * math.cos(start)), number(cy + r * math.sin(start)), number(r), number(r), large,
+            number(cx + r * math.cos(end)), number(cy + r * math.sin(end)), svg_paint(colour, "stroke"),
+            number(width))
+    return (cx - r - half, cy - r - half, cx + r + half, cy + r + half), inside, svg
 
 
 def segment(x0, y0, x1, y1, width):
@@ -64,8 +97,11 @@ def segment(x0, y0, x1, y1, width):
         t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
         px, py = x0 + t * dx - x, y0 + t * dy - y
         return px * px + py * py <= half * half
+    def svg(colour):
+        return '<line x1="%s" y1="%s" x2="%s" y2="%s" %s stroke-width="%s" stroke-linecap="round"/>' % (
+            number(x0), number(y0), number(x1), number(y1), svg_paint(colour, "stroke"), number(width))
     box = (min(x0, x1) - half, min(y0, y1) - half, max(x0, x1) + half, max(y0, y1) + half)
-    return box, inside
+    return box, inside, svg
 
 
 def polygon(points):
@@ -82,7 +118,11 @@ def polygon(points):
                 result = not result
             j = i
         return result
-    return (min(xs), min(ys), max(xs), max(ys)), inside
+
+    def svg(colour):
+        return '<polygon points="%s" %s/>' % (
+            " ".join("%s,%s" % (number(x), number(y)) for x, y in points), svg_paint(colour, "fill"))
+    return (min(xs), min(ys), max(xs), max(ys)), inside, svg
 
 
 def gear(cx, cy, r_teeth, r_body, r_hole, teeth):
@@ -94,7 +134,23 @@ def gear(cx, cy, r_teeth, r_body, r_hole, teeth):
             return True
         angle = math.atan2(y - cy, x - cx) * teeth / (2 * math.pi)
         return (angle - math.floor(angle)) < 0.5
-    return (cx - r_teeth, cy - r_teeth, cx + r_teeth, cy + r_teeth), inside
+
+    def svg(colour):
+        # The body as a ring (the hole left out by the even-odd rule), each tooth a sector.
+        path = []
+        for r in (r_body, r_hole):
+            path.append("M %s %s A %s %s 0 1 1 %s %s A %s %s 0 1 1 %s %s Z" % (
+                number(cx + r), number(cy), number(r), number(r), number(cx - r), number(cy), number(r), number(r),
+                number(cx + r), number(cy)))
+        for tooth in range(teeth):
+            a0 = 2 * math.pi * tooth / teeth
+            a1 = 2 * math.pi * (tooth + 0.5) / teeth
+            point = lambda r, a: "%s %s" % (number(cx + r * math.cos(a)), number(cy + r * math.sin(a)))
+            path.append("M %s L %s A %s %s 0 0 1 %s L %s Z" % (
+                point(r_body, a0), point(r_teeth, a0), number(r_teeth), number(r_teeth), point(r_teeth, a1),
+                point(r_body, a1)))
+        return '<path d="%s" fill-rule="evenodd" %s/>' % (" ".join(path), svg_paint(colour, "fill"))
+    return (cx - r_teeth, cy - r_teeth, cx + r_teeth, cy + r_teeth), inside, svg
 
 
 # ---------------------------------------------------------------- painting
@@ -108,7 +164,7 @@ class Canvas:
         self.data = [[(0.0, 0.0, 0.0, 0.0)] * pixels for _ in range(pixels)]
 
     def fill(self, shape, colour):
-        (bx0, by0, bx1, by1), inside = shape
+        (bx0, by0, bx1, by1), inside, _ = shape
         s = self.scale
         n = self.samples
         px0 = max(0, int(math.floor(bx0 * s)))
@@ -157,6 +213,29 @@ class Canvas:
         header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
                 chunk(b"IEND", b""))
+
+
+class SvgCanvas:
+    """The same drawing as a scalable picture: each shape becomes one SVG element, painted
+    in the order it is drawn, as the pixels are blended."""
+
+    def __init__(self, design_units):
+        self.units = design_units
+        self.elements = []
+
+    fill_element = staticmethod(lambda shape, colour: shape[2](colour))
+
+    def fill(self, shape, colour):
+        self.elements.append(self.fill_element(shape, colour))
+
+    outlined = Canvas.outlined
+    stroke = Canvas.stroke
+
+    def svg(self):
+        size = number(self.units)
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n'
+                % (size, size, size, size) + "".join("  %s\n" % element for element in self.elements) + "</svg>\n")
 
 
 def box(x0, y0, x1, y1):
@@ -373,15 +452,22 @@ def write(path, canvas):
 
 
 def main():
+    # Another folder to draw into (the tests compare what is drawn with what is committed).
+    out = sys.argv[1] if len(sys.argv) > 1 else HERE
     for name, draw in TOOLBAR_ICONS.items():
         for pixels in (16, 32):
             canvas = Canvas(pixels, 16)
             draw(canvas)
-            write(os.path.join(HERE, str(pixels), name + ".png"), canvas)
+            write(os.path.join(out, str(pixels), name + ".png"), canvas)
     for pixels in (16, 32, 48, 256):
         canvas = Canvas(pixels, 48)
         program_icon(canvas)
-        write(os.path.join(HERE, "program", "%d.png" % pixels), canvas)
+        write(os.path.join(out, "program", "%d.png" % pixels), canvas)
+    # The scalable program icon, for the icon theme's scalable/apps.
+    scalable = SvgCanvas(48)
+    program_icon(scalable)
+    with open(os.path.join(out, "program", "scalable.svg"), "w", encoding="utf-8") as file:
+        file.write(scalable.svg())
 
 
 if __name__ == "__main__":

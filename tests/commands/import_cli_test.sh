@@ -26,23 +26,26 @@ orders() {
   } | iconv -f utf-8 -t cp1251 >"$1"
 }
 
-# An import stopped by SIGTERM half-way: every document it wrote is in the action log but the
-# one it was writing, and a rebuild knows them all.
+# An import stopped by SIGTERM half-way: the action log names only documents that are on the
+# disk, at most one block of the written ones (1,000, made durable together) is not yet in it,
+# and a rebuild knows them all.
 orders "$work/many.txt" 20000
 "$vyr" --import-1c "$work/many.txt" --to "$work/stopped" >"$work/out" 2>"$work/err" &
 importer=$!
 for _ in $(seq 1 2400); do
-  [ "$(ls "$work/stopped" 2>/dev/null | wc -l)" -ge 300 ] && break
+  [ "$(ls "$work/stopped" 2>/dev/null | wc -l)" -ge 2500 ] && break
   sleep 0.05
 done
 kill -TERM "$importer"
 wait "$importer"
 written=$(ls "$work/stopped" | grep -c '\.kyd$')
 logged=$(cat "$log" 2>/dev/null | grep -c $'\timported\t')
-if [ "$written" -lt 300 ] || [ "$written" -ge 20000 ]; then
+if [ "$written" -lt 2500 ] || [ "$written" -ge 20000 ]; then
   fail "the import was not stopped half-way: $written documents"
-elif [ "$logged" -lt $((written - 1)) ]; then
+elif [ "$logged" -gt "$written" ] || [ "$logged" -lt $((written - 1000)) ]; then
   fail "an import stopped half-way logged $logged of its $written documents"
+elif missing=$(cut -f6 "$log" | grep '\.kyd$' | while read -r path; do [ -e "$path" ] || echo "$path"; done) && [ -n "$missing" ]; then
+  fail "the action log names documents that are not there: $(echo "$missing" | head -3)"
 else
   echo "ok   an import stopped half-way logged $logged of its $written documents"
 fi

@@ -300,6 +300,30 @@ TEST(TemporaryFiles, StaleOnesOfOursAreSweptAndNothingElse) {
                                                              "doc.kyd", "notes.vyr-tmp-0123456789ab"}));
 }
 
+// A folder is swept once per run: a stale file that turns up after its first write is left
+// for the next run (or the next hour), while another folder is swept at its first write.
+TEST(TemporaryFiles, EachFolderIsSweptOncePerRun) {
+  TemporaryFolder folder;
+  const auto stale = [](const fs::path& file) {
+    WriteBytes(file, "left over");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(90));
+  };
+  const fs::path one = folder / "one", two = folder / "two";
+  fs::create_directories(one);
+  fs::create_directories(two);
+  stale(one / ".vyr-tmp-00000000000000aa");
+  ASSERT_FALSE(ReplaceFileContents(one / "a.kyd", "a"));
+  EXPECT_FALSE(fs::exists(one / ".vyr-tmp-00000000000000aa")) << "swept at the folder's first write";
+  stale(one / ".vyr-tmp-00000000000000bb");
+  ASSERT_FALSE(ReplaceFileContents(one / "b.kyd", "b"));
+  std::error_code error;
+  ASSERT_TRUE(WriteNewFile(one / "c.kyd", "c", error)) << error.message();
+  EXPECT_TRUE(fs::exists(one / ".vyr-tmp-00000000000000bb")) << "the folder was read again at a later write";
+  stale(two / ".vyr-tmp-00000000000000cc");
+  ASSERT_TRUE(WriteNewFile(two / "d.kyd", "d", error)) << error.message();
+  EXPECT_FALSE(fs::exists(two / ".vyr-tmp-00000000000000cc")) << "another folder is swept at its first write";
+}
+
 TEST(TemporaryFiles, OurNamePatternIsRecognised) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -635,3 +636,52 @@ TEST_F(JournalTest, ABusyIndexIsReportedAndTheActionStaysInTheLog) {
 }
 
 }  // namespace
+
+// A command's documents handed over in one block give the journal one by one would give: the
+// same rows, the same actions at the same places of the log, each folder once; and a line a
+// crash cut short is ended before the block, so the block's first entry is not swallowed.
+TEST_F(JournalTest, ABlockOfActionsIsRecordedAsTheSameActionsOneByOne) {
+  std::vector<JournalEvent> events;
+  for (int i = 1; i <= 5; ++i)
+    events.push_back({i % 2 ? JournalAction::Imported : JournalAction::Exported, 100 + i,
+                      docs_ / ("d" + std::to_string(i) + ".kyd"), {},
+                      Order(std::to_string(i), "0" + std::to_string(i) + ".12.2026", "ООО «Лютик»", "5260123456",
+                            std::to_string(i) + "0-00")});
+  const fs::path otherDocs = folder_ / "other";
+  events.push_back({JournalAction::Imported, 200, otherDocs / "e.kyd", {}, Order("6", "", "АО «Пион»", "", "1-00")});
+
+  const fs::path onePlace = folder_ / "one";
+  const fs::path blockPlace = folder_ / "block";
+  std::string error;
+  auto one = Journal::Open(onePlace, &error);
+  auto block = Journal::Open(blockPlace, &error);
+  ASSERT_TRUE(one && block) << U(error);
+  for (const std::string& place : {onePlace.string(), blockPlace.string()}) {
+    std::ofstream log(fs::path(place) / kActionLogName, std::ios::binary | std::ios::app);
+    log << "2026-12-19T08:03:39Z\tsaved\t0401060\t1\t01.12.2026\t/cut/short";
+  }
+  for (const JournalEvent& event : events) ASSERT_TRUE(one->Record(event, &error)) << U(error);
+  ASSERT_TRUE(block->RecordAll(events, &error)) << U(error);
+
+  auto byPath = [](std::vector<JournalDocument> rows) {
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return rows;
+  };
+  const auto rows = byPath(block->Find({}));
+  ASSERT_EQ(rows.size(), events.size());
+  EXPECT_EQ(rows, byPath(one->Find({})));
+  EXPECT_EQ(block->Actions(), one->Actions());
+  auto folders = block->Folders();
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<fs::path>{docs_, otherDocs}));
+
+  std::error_code readError;
+  const auto log = ReadActionLog(blockPlace / kActionLogName, readError);
+  ASSERT_TRUE(log);
+  ASSERT_EQ(log->entries.size(), events.size()) << "the cut line is ended, not joined to the first of the block";
+  EXPECT_EQ(log->skippedLines, 1u);
+  EXPECT_EQ(log->entries[0].path, events[0].document);
+  const auto actions = block->Actions();
+  for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(actions[i].id, log->entries[i].offset);
+  EXPECT_TRUE(block->RecordAll({}, &error)) << "an empty block records nothing and is not a failure";
+}

@@ -196,6 +196,44 @@ TEST_F(StatementMatchingTest, AnOperationListedTwiceCountsOnce) {
   EXPECT_EQ(ExecutedMarks(*journal), 1u);
 }
 
+// A statement of more orders than one block of marks: every order is marked once, each by the
+// operation that matched it, whatever block it fell into, and a second load marks none.
+TEST_F(StatementMatchingTest, MarksOfManyBlocksAreEachRecordedOnceAndToldPerOperation) {
+  const std::size_t count = 2 * kJournalBlock + 345;
+  std::vector<DocumentContent> paid;
+  std::vector<JournalEvent> saved;
+  for (std::size_t i = 1; i <= count; ++i) {
+    paid.push_back(Order(std::to_string(i), "20.12.2026", std::to_string(i) + "-00"));
+    // Matching reads the journal only, so the files themselves are not written.
+    saved.push_back({JournalAction::Saved, 1000, docs_ / (std::to_string(i) + ".kyd"), {}, paid.back()});
+  }
+  std::int64_t debited = 0;
+  for (std::size_t i = 1; i <= count; ++i) debited += static_cast<std::int64_t>(i) * 100;
+  paid.push_back(paid.front());  // the first once more
+  debited += 100;
+  const StatementReadResult statement = ReadStatementText(StatementOf(paid, debited * 2, debited, "21.12.2026"));
+  ASSERT_EQ(statement.operations.size(), count + 2);
+
+  auto journal = OpenJournal();
+  std::string error;
+  ASSERT_TRUE(journal->RecordAll(saved, &error)) << U(error);
+  const StatementMatch match = MatchStatement(*journal, statement, true, 5000);
+  EXPECT_TRUE(match.error.empty()) << U(match.error);
+  EXPECT_EQ(match.marked, count);
+  EXPECT_EQ(match.accounts[0].ours, count);
+  std::size_t markedOperations = 0;
+  for (std::size_t i = 1; i < match.operations.size(); ++i) {
+    const MatchedOperation& operation = match.operations[i];
+    ASSERT_EQ(operation.match, OperationMatch::Ours) << i;
+    EXPECT_EQ(operation.marked, !operation.repeated) << i;
+    markedOperations += operation.marked;
+  }
+  EXPECT_EQ(markedOperations, count);
+  EXPECT_EQ(ExecutedMarks(*journal), count);
+  EXPECT_EQ(MatchStatement(*journal, statement, true, 6000).marked, 0u);
+  EXPECT_EQ(ExecutedMarks(*journal), count);
+}
+
 }  // namespace
 
 namespace {

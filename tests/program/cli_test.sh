@@ -30,6 +30,7 @@ expect "check without a file" 2 "$vyr" --check
 expect "check with a platform that cannot start" 1 env QT_QPA_PLATFORM=xcb "$vyr" --check "$work/faulty.kyd"
 expect "check with Qt's own options" 1 "$vyr" --check "$work/faulty.kyd" -platform xcb -style fusion --reverse
 expect "an option of a command without the command" 2 "$vyr" --copies 3 "$work/faulty.kyd"
+expect "a printer without the print command" 2 "$vyr" --printer office "$work/faulty.kyd"
 grep -q 'не указана команда' "$work/err" || fail "no reason for an option without its command: $(cat "$work/err")"
 expect "version with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --version
 expect "help with a platform that cannot start" 0 env QT_QPA_PLATFORM=xcb "$vyr" --help
@@ -48,6 +49,12 @@ done
 
 # PDF output: one page per copy, copies from the profile unless --copies says otherwise.
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
+# Printing on a printer with no print server to reach (the printing itself: the test
+# cups_printing): the printer is not found, nothing printed, no history copy.
+expect "print on a printer of no print server" 2 env CUPS_SERVER="$work/no-server.sock" \
+  "$vyr" --print "$samples/payment-order.kyd" --printer office
+grep -q 'Принтер «office» не найден в системе печати' "$work/err" || fail "no reason for an unknown printer: $(cat "$work/err")"
+[ ! -e "$work/built/hist/$(date +%Y%m%d)" ] || fail "a print that printed nothing left a history copy"
 pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 expect "pdf with two copies" 0 "$vyr" --pdf "$work/two.pdf" "$samples/payment-order.kyd" --copies 2
 [ "$(pages "$work/two.pdf")" = 2 ] || { echo "FAIL two copies gave $(pages "$work/two.pdf") pages"; failures=$((failures + 1)); }

@@ -424,7 +424,7 @@ TEST_F(PaymentOrder, PrintsTheConfiguredCopiesOfWhatTheControlsShow) {
     EXPECT_TRUE(form_->PrintDocument(nullptr));
     EXPECT_EQ(printing.opened, (places_.ProgramFolder() / "0401060.kym").string());
     ASSERT_EQ(printing.titles.size(), c.printed);
-    for (const std::string& title : printing.titles) EXPECT_EQ(U(title), "Платежное поручение15");
+    for (const std::string& title : printing.titles) EXPECT_EQ(U(title), "Платежное поручение № 15");
     const auto vid = std::find(printing.names.begin(), printing.names.end(), "VID_OPER");
     ASSERT_NE(vid, printing.names.end());
     EXPECT_EQ(printing.values[static_cast<std::size_t>(vid - printing.names.begin())], "01");

@@ -65,7 +65,7 @@ TEST(PrintFormDocument, PrintsTheConfiguredNumberOfCopiesUnderOneTitle) {
   for (const auto& print : library.prints) {
     EXPECT_EQ(print.form, 7);
     EXPECT_EQ(print.target, kTarget);
-    EXPECT_EQ(U(print.title), "Платежное поручение15");
+    EXPECT_EQ(U(print.title), "Платежное поручение № 15");
     EXPECT_EQ(print.reserved, 0);
   }
   EXPECT_EQ(library.dataForm, 7);
@@ -137,9 +137,20 @@ TEST(PrintFormDocument, HandsThePaymentQrCodeOverOnlyForTheRequestWithTheSetting
       << "no code for a payee without an account";
 }
 
-TEST(PrintedDocumentTitle, IsTheFormTitleDirectlyFollowedByTheNumber) {
-  EXPECT_EQ(U(PrintedDocumentTitle(kPaymentOrderTitle, {{"NDOC", "15"}})), "Платежное поручение15");
-  EXPECT_EQ(U(PrintedDocumentTitle(kPaymentRequestTitle, {})), "Платежное требование");
+TEST(PrintedDocumentTitle, IsTheFormTitleThenTheNumberSignAndTheNumber) {
+  struct Case {
+    std::string_view formTitle;
+    FieldMap store;
+    const char* title;
+  };
+  const Case cases[] = {
+      {kPaymentOrderTitle, {{"NDOC", "315"}}, "Платежное поручение № 315"},
+      {kPaymentRequestTitle, {{"NDOC", "48"}}, "Платежное требование № 48"},
+      {kPaymentOrderTitle, {{"NDOC", " 7 "}}, "Платежное поручение № 7"},
+      {kPaymentRequestTitle, {}, "Платежное требование"},
+      {kPaymentOrderTitle, {{"NDOC", "  "}}, "Платежное поручение"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(U(PrintedDocumentTitle(c.formTitle, c.store)), c.title);
 }
 
 TEST(ConfiguredCopies, ReadsNCopyesOfTheSharedSectionWithFourByDefault) {
