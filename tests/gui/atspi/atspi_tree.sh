@@ -1,6 +1,7 @@
 #!/bin/bash
 # Starts the window on the accessibility bus of the session it runs in (ctest runs it under
-# dbus-run-session and xvfb-run) and reads its tree with atspi_tree.py.
+# dbus-run-session and xvfb-run) and reads its tree, and presses Tab round each form, with
+# atspi_tree.py.
 # atspi_tree.sh PROGRAM
 set -u
 program=$1
