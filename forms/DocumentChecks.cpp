@@ -10,6 +10,7 @@
 #include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
+#include "core/CountsAndSums.h"
 #include "core/DatesAndPeriods.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/FieldControls.h"
@@ -284,8 +285,8 @@ void CheckAcceptanceTerm(const FieldMap& fields, RuleFaults& faults) {
     faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
     return;
   }
-  if (std::stoi(days) > kLongestAcceptanceTerm)
-    faults.Warn(36, Joined({"Срок для акцепта "_w, days, " дней: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
+  if (const int count = std::stoi(days); count > kLongestAcceptanceTerm)
+    faults.Warn(36, Joined({"Срок для акцепта "_w, CountedNoun(static_cast<std::uint64_t>(count), kDayNoun), ": по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
                 "банк может не принять"_w);
 }
 

@@ -24,6 +24,10 @@
 #include <QTabWidget>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QLayout>
 
 #include "vocab/BankAccountChoice.h"
 #include "vocab/BankDirectory.h"
@@ -41,6 +45,7 @@
 #include "gui/BookkeepingMessages.h"
 #include "gui/FormViewDocument.h"
 #include "gui/widgets/WarningDialog.h"
+#include "gui/widgets/WholeTitles.h"
 #include "gui/form/PaymentRequestForm.h"
 #include "gui/form/PaymentOrderForm.h"
 #include "gui/counterparties/CounterpartyCompleter.h"
@@ -151,6 +156,7 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
   ConnectJournal();
+  KeepDialogTitlesWhole(this);
 }
 
 // A window still shown is hidden while it is whole: hiding the panes reaches the commands.
@@ -220,6 +226,11 @@ void MainWindow::CreateCounterpartyPane() {
   templates_ = new TemplatePane(*this);
   addDockWidget(Qt::RightDockWidgetArea, templates_);
   templates_->hide();
+  for (QDockWidget* bar : std::initializer_list<QDockWidget*>{counterparties_, templates_})
+    connect(bar, &QDockWidget::visibilityChanged, this, [this, bar](bool visible) {
+      // After the pane has filled its list.
+      if (visible) QTimer::singleShot(0, this, [this, bar] { FitPaneBesideForm(bar); });
+    });
 }
 
 // --- Panes ---
@@ -882,7 +893,7 @@ void MainWindow::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!faults.empty() && WarningDialog(faults, this).exec() != QDialog::Accepted) return;
   // The print, then each document's history copy and journal entry: the document service.
   if (!documents_->PrintFiles(documents, [this, &documents] { return PrintFilesOnKeptPrinter(documents); })) return;
-  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+  statusBar()->showMessage(QStringLiteral("Напечатано: %1").arg(CountedText(documents.size(), kDocumentNoun)), 8000);
 }
 
 bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents) {
@@ -1045,6 +1056,78 @@ void MainWindow::SaveDockingState() {
   } else {
     profile.WriteInt(kDockingSizesSection, "sizeHorzCX", size.width());
     profile.WriteInt(kDockingSizesSection, "sizeHorzCY", size.height());
+  }
+}
+
+namespace {
+
+// The width that shows a pane's list: each column as wide as its widest text (a name at
+// most some forty characters), the list's frame and scroll bar, the pane's margins.
+int PaneContentWidth(const QDockWidget* bar) {
+  const QWidget* content = bar->widget();
+  int width = content ? content->minimumSizeHint().width() : 0;
+  const auto* list = bar->findChild<const QTreeWidget*>();
+  if (list == nullptr || list->columnCount() == 0) return width;
+  const QFontMetrics metrics = list->fontMetrics();
+  const int widest = metrics.averageCharWidth() * 40;
+  const int rows = std::min(list->topLevelItemCount(), 500);
+  int columns = 0;
+  for (int column = 0; column < list->columnCount(); ++column) {
+    // A column sized to its contents has its width already; the others the widest text of
+    // their first rows.
+    const QHeaderView* header = list->header();
+    int needed = std::max(header->sectionSizeHint(column),
+                          header->sectionResizeMode(column) == QHeaderView::ResizeToContents ? header->sectionSize(column) : 0);
+    for (int row = 0; row < rows; ++row) {
+      const QTreeWidgetItem* item = list->topLevelItem(row);
+      needed = std::max(needed, metrics.horizontalAdvance(item->text(column)) + 2 * metrics.averageCharWidth());
+      for (int child = 0; child < std::min(item->childCount(), 100); ++child)
+        needed = std::max(needed, metrics.horizontalAdvance(item->child(child)->text(column)) + list->indentation() +
+                                      2 * metrics.averageCharWidth());
+    }
+    columns += std::min(needed, widest);
+  }
+  const QMargins margins = content && content->layout() ? content->layout()->contentsMargins() : QMargins();
+  return std::max(width, columns + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                             margins.left() + margins.right());
+}
+
+}  // namespace
+
+void MainWindow::FitPaneBesideForm(QDockWidget* bar) {
+  FormPage* page = qobject_cast<FormPage*>(tabs_->currentWidget());
+  const QScreen* shown = screen();
+  if (bar == nullptr || !bar->isVisible() || bar->isFloating() || !IsVertical(dockWidgetArea(bar)) || page == nullptr ||
+      page->Form() == nullptr || shown == nullptr || isMaximized() || isFullScreen())
+    return;
+  const QRect available = shown->availableGeometry();
+  const int vocabularyWidth = vocBar_ && vocBar_->isVisible() ? vocBar_->width() : 0;
+  layout()->activate();
+  const int content = std::min(PaneContentWidth(bar), available.width() * 2 / 5);
+  const int paneWidth = std::max(bar->width(), content);
+  // The room the page needs for the form at its smallest zoom, and what it would lack
+  // beside the pane at that width.
+  const int grid = LogicalPixelGrid(devicePixelRatioF());
+  const int formWidth = page->Form()->SizeAtZoom(kSmallestFormZoom).width() + 2 * page->frameWidth() + grid;
+  const int lacking = formWidth - (page->width() - (paneWidth - bar->width()));
+  const int frame = frameGeometry().width() - width();
+  const int grown = std::min(width() + std::max(lacking, 0), available.width() - frame);
+  if (grown > width()) {
+    QRect placed = frameGeometry();
+    placed.setWidth(grown + frame);
+    if (placed.right() > available.right()) placed.moveRight(available.right());
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    move(placed.topLeft());
+    resize(grown, height());
+  }
+  resizeDocks({bar}, {paneWidth}, Qt::Horizontal);
+  // The vocabulary pane keeps its width: the room is the form's and this pane's.
+  if (vocabularyWidth > 0) resizeDocks({vocBar_}, {vocabularyWidth}, Qt::Horizontal);
+  layout()->activate();
+  // What the screen cannot hold narrows the pane, down to some two dozen characters.
+  if (const int still = formWidth - page->width(); still > 0) {
+    const int narrowest = fontMetrics().averageCharWidth() * 24;
+    resizeDocks({bar}, {std::max(narrowest, bar->width() - still)}, Qt::Horizontal);
   }
 }
 

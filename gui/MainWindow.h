@@ -238,6 +238,10 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   // Without a stored placement: the whole form at the largest zoom up to its own size
   // that fits the screen, the window centred on it.
   void SizeForFirstStart();
+  // A side pane just shown gets the width its list needs, and the window grows (within the
+  // screen) so that the form still fits beside it at its smallest zoom; only what the
+  // screen cannot hold narrows the pane, then the form scrolls.
+  void FitPaneBesideForm(QDockWidget* bar);
   void KeepFormZoom(std::optional<double> zoom);
   void OnValueChosen(const std::string& value);
   void OnBankChosen(const std::string& bik);

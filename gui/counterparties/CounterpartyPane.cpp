@@ -48,6 +48,9 @@ CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
                           QStringLiteral("Сторона")});
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The INN, the account and the party whole; the name takes the rest.
+  for (int column = 1; column < list_->columnCount(); ++column)
+    list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   auto* edit = new QPushButton(QStringLiteral("Изменить..."), content);
   edit->setToolTip(QStringLiteral("Править и удалять контрагентов выбранной стороны в редакторе справочника"));
   layout->addWidget(search_);

@@ -111,7 +111,7 @@ void ImportDocumentsFromBank(ActiveDocument& frame) {
   if (outcome.exit == kExchangeUnusable) {
     text = Lines(outcome.messages);
   } else {
-    text = QStringLiteral("Загружено документов: %1 в папку «%2»").arg(outcome.written.size()).arg(folder);
+    text = QStringLiteral("Загружено: %1 в папку «%2»").arg(CountedText(outcome.written.size(), kDocumentNoun), folder);
     QStringList names;
     for (const std::filesystem::path& written : outcome.written) names << FromFilePath(written.filename());
     if (!names.isEmpty()) text += QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
@@ -127,5 +127,5 @@ void ImportDocumentsFromBank(ActiveDocument& frame) {
       frame.Documents().RecordAction(JournalAction::Imported, written, {}, content->formId, content->fields);
   box.setText(text);
   box.exec();
-  frame.ShowStatusMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Загружено: %1").arg(CountedText(outcome.written.size(), kDocumentNoun)), 8000);
 }

@@ -74,7 +74,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   action_->addItem(QStringLiteral("Все действия"));
   for (const JournalAction action : kJournalActions)
     action_->addItem(ToQString(ActionCaption(action)), static_cast<int>(action));
-  action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays(profile_)), kNotExecutedItem);
+  action_->addItem(QStringLiteral("Не исполнены за %1").arg(CountedText(static_cast<std::uint64_t>(NotExecutedDays(profile_)), kDayNoun)), kNotExecutedItem);
 
   organisation_->setObjectName(QStringLiteral("JournalOrganisation"));
   organisation_->setAccessibleName(QStringLiteral("Организация"));
@@ -269,10 +269,9 @@ QString JournalPane::Summary() const {
         totals.sumKopecks += document->sumKopecks;
       }
   }
-  return QStringLiteral("%1: %2, сумма %3")
-      .arg(rows.isEmpty() ? QStringLiteral("Документов") : QStringLiteral("Выбрано"))
-      .arg(totals.count)
-      .arg(ShownSum(totals.sumKopecks));
+  const QString documents = CountedText(totals.count, kDocumentNoun);
+  return QStringLiteral("%1%2 на сумму %3")
+      .arg(rows.isEmpty() ? QString() : QStringLiteral("Выбрано: "), documents, ShownSum(totals.sumKopecks));
 }
 
 void JournalPane::OpenCurrent() {

@@ -41,7 +41,7 @@ expect "an export for one organisation of another's document" 2 \
 grep -q 'документ не организации с ИНН 7702000004 (ИНН 7701234560)' "$work/err" || fail "no reason: $(cat "$work/err")"
 expect "an export for the organisation named by its name" 0 \
   "$vyr" --organisation лютик --export-1c "$work/one.txt" "$work/second.kyd"
-grep -q 'Выгружено документов: 1' "$work/out" || fail "not exported: $(cat "$work/out")"
+grep -q 'Выгружено: 1 документ' "$work/out" || fail "not exported: $(cat "$work/out")"
 
 expect "an organisation not in the list" 2 "$vyr" --organisation 7709999999 --report 01.01.2026 31.12.2026
 grep -q 'организации «7709999999» нет в списке' "$work/err" || fail "no reason: $(cat "$work/err")"

@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -43,6 +44,7 @@
 #include "gui/vocab/VocabularyPane.h"
 #include "gui/PaymentDocument.h"
 #include "gui/widgets/WarningDialog.h"
+#include "gui/widgets/WholeTitles.h"
 #include "gui/form/FormView.h"
 #include "gui/form/FormPage.h"
 #include "forms/FormZoom.h"
@@ -592,17 +594,23 @@ class PrintAndCheckTest : public MainWindowTest {
   std::string pdfName_ = "first.pdf";
 };
 
+// The box is wide enough for its whole title in the title bar.
 TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
   Open({});
   QString caption, text;
+  int width = 0, titleWidth = 0;
   OnNextModal<QMessageBox>([&](QMessageBox* box) {
     caption = box->windowTitle();
     text = box->text();
+    width = box->width();
+    titleWidth = TitleBarWidth(caption, box->font());
     box->accept();
   });
   frame_->CheckActiveDocument();
   EXPECT_EQ(caption, QStringLiteral("Корректность заполнения"));
   EXPECT_EQ(text, QStringLiteral("Документ заполнен правильно"));
+  EXPECT_GE(width, titleWidth);
+  EXPECT_GT(titleWidth, QFontMetrics(QApplication::font()).horizontalAdvance(caption)) << "room for the buttons too";
 }
 
 TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {

@@ -355,7 +355,7 @@ TEST(AboutDialog, ShowsTheIconTheVersionTheDirectoryGivenAndADefaultOk) {
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
     if (label->text() == QStringLiteral("Справочник БИК: 0 записей")) summary = label;
     // The build's one version number, major and minor.
-    if (label->text() == QStringLiteral("Ky Платежные Документы ver %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
+    if (label->text() == QStringLiteral("Ky Платежные Документы, версия %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
     if (!label->pixmap().isNull()) icon = label;
   }
   ASSERT_NE(version, nullptr);

@@ -219,6 +219,31 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
   EXPECT_FALSE(std::filesystem::exists(file_)) << "opening a sheet writes nothing";
 }
 
+// «Всегда печатать: 4 копии», «Хранить историю за последние 21 день»: the unit after each
+// number follows it as it is typed.
+TEST_F(SettingsSheetTest, TheUnitAfterANumberTakesTheFormTheNumberAsksFor) {
+  auto sheet = OpenSheet(Order);
+  SettingsPage* page = ShowPage(*sheet, 0);
+  const auto* copies = qobject_cast<const QLabel*>(page->Control(1030));
+  const auto* days = qobject_cast<const QLabel*>(page->Control(1031));
+  ASSERT_NE(copies, nullptr);
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(copies->text(), "копии") << "the default of 4 copies";
+  EXPECT_EQ(days->text(), "дней") << "the default of 30 days";
+  const struct {
+    const char* typed;
+    const char* copies;
+    const char* days;
+  } cases[] = {{"1", "копия", "день"}, {"2", "копии", "дня"}, {"5", "копий", "дней"}, {"11", "копий", "дней"},
+               {"21", "копия", "день"}, {"24", "копии", "дня"}, {"", "копии", "дня"}};  // empty: as before
+  for (const auto& c : cases) {
+    LineEdit(page, 1027)->setText(QString::fromUtf8(c.typed));
+    LineEdit(page, 1026)->setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(copies->text(), QString::fromUtf8(c.copies)) << c.typed;
+    EXPECT_EQ(days->text(), QString::fromUtf8(c.days)) << c.typed;
+  }
+}
+
 TEST_F(SettingsSheetTest, StoredValuesAreShownAndWrittenBackUnchanged) {
   const std::string name = W("ООО «Ромашка»\r\nфилиал №2");
   profile_.WriteInt("0401060", "Nds", 18);
