@@ -1,0 +1,278 @@
+#include "office/OfficeJournal.h"
+
+#include <cstdio>
+#include <random>
+
+#include "core/CodePage.h"
+#include "core/FieldMap.h"
+#include "core/FormIdentity.h"
+#include "office/OfficeSchema.h"
+#include "office/PgConnection.h"
+
+namespace {
+
+std::string ToServer(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string FromServer(const std::string& utf8) { return Utf8ToCp1251(utf8).value_or(utf8); }
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// The fields as one JSON object of UTF-8 texts, the document's own form of them on the server.
+std::string FieldsJson(const FieldMap& fields) {
+  std::string json = "{";
+  for (const auto& [code, value] : fields) {
+    if (json.size() > 1) json += ',';
+    AppendJsonString(json, ToServer(code));
+    json += ':';
+    AppendJsonString(json, ToServer(value));
+  }
+  return json + "}";
+}
+
+// "YYYY-MM-DD" of YYYYMMDD for the server; nullopt for no date.
+std::optional<std::string> IsoDate(int day) {
+  if (day <= 0) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+  return std::string(text);
+}
+
+int YearOf(int day, std::time_t now) {
+  if (day > 0) return day / 10000;
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::time_t EpochOf(const std::string& text) { return text.empty() ? 0 : static_cast<std::time_t>(std::stoll(text)); }
+
+}  // namespace
+
+std::string NewOfficeId() {
+  static thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32)};
+  unsigned char bytes[16];
+  for (int half = 0; half < 2; ++half) {
+    const std::uint64_t bits = random();
+    for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return text;
+}
+
+OfficeOrganisation OrganisationOfDocument(const DocumentContent& content) {
+  const bool request = content.formId == kPaymentRequestId;
+  return {FieldValue(content.fields, request ? "POLU_INN" : "PLAT_INN"),
+          FieldValue(content.fields, request ? "POLU_KPP" : "PLAT_KPP")};
+}
+
+std::string OfficeErrorText(std::string_view doing, const std::string& state, const std::string& serverMessage) {
+  std::string text(doing);
+  if (state == "42501" && IsAscii(serverMessage))
+    text += std::string(": "_w) + std::string("сервер отказал: нет прав на это действие"_w);
+  else if (state.rfind("08", 0) == 0 || state.empty())
+    text += std::string(": "_w) + std::string("нет связи с сервером общего журнала"_w);
+  if (!serverMessage.empty()) text += IsAscii(serverMessage) ? " (" + serverMessage + ")" : ": " + FromServer(serverMessage);
+  return text;
+}
+
+OfficeJournal::OfficeJournal(std::unique_ptr<PgConnection> connection, std::string workstation)
+    : connection_(std::move(connection)), workstation_(std::move(workstation)) {}
+OfficeJournal::~OfficeJournal() = default;
+
+std::unique_ptr<OfficeJournal> OfficeJournal::Connect(const std::string& conninfo, std::string workstation,
+                                                      std::string* error) {
+  std::string reason;
+  auto connection = PgConnection::Open(conninfo, &reason);
+  if (!connection) {
+    if (error != nullptr) *error = std::string("Нет связи с сервером общего журнала: "_w) + FromServer(reason);
+    return nullptr;
+  }
+  const int version = ReadOfficeSchemaVersion(*connection, &reason);
+  if (version != OfficeSchemaVersion()) {
+    if (error != nullptr)
+      *error = version < 0    ? std::string("Схему общего журнала прочитать не удалось: "_w) + FromServer(reason)
+               : version == 0 ? std::string("В базе данных нет общего журнала: его создаёт vyr --office-init"_w)
+                              : std::string("Схема общего журнала версии "_w) + std::to_string(version) +
+                                    std::string(" не та, что знает программа ("_w) + std::to_string(OfficeSchemaVersion()) + ")";
+    return nullptr;
+  }
+  return std::unique_ptr<OfficeJournal>(new OfficeJournal(std::move(connection), std::move(workstation)));
+}
+
+OfficeSaveResult OfficeJournal::Save(OfficeDocument& document, bool takeNumber, std::time_t now,
+                                     const std::string& actionId) {
+  OfficeSaveResult result;
+  const JournalDocument row = JournalDocumentFromContent({}, document.content);
+  const OfficeOrganisation organisation = OrganisationOfDocument(document.content);
+  const bool numbered = takeNumber && document.version == 0;
+  PgResult saved = connection_->Exec(
+      "SELECT r_outcome, r_number, r_version, r_saved_by, extract(epoch FROM r_saved_at)::bigint "
+      "FROM vyr.save_document($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
+      "to_timestamp($19))",
+      {document.id, std::to_string(document.version), ToServer(organisation.inn), ToServer(organisation.kpp),
+       document.content.formId, numbered ? std::optional<std::string>() : ToServer(row.number), IsoDate(row.day),
+       std::to_string(YearOf(row.day, now)), std::to_string(row.sumKopecks), ToServer(row.payerName),
+       ToServer(row.payerInn), ToServer(row.recipientName), ToServer(row.recipientInn), ToServer(row.purpose),
+       ToServer(row.kbk), FieldsJson(document.content.fields), ToServer(workstation_), actionId,
+       std::to_string(static_cast<long long>(now))});
+  if (!saved.Ok() || saved.Rows() != 1) {
+    const std::string state = saved.State();
+    result.outcome = state.empty() || state.rfind("08", 0) == 0 ? OfficeSaveOutcome::Failed : OfficeSaveOutcome::Refused;
+    result.error = OfficeErrorText("Документ на сервере не сохранён"_w, state,
+                                   saved.Ok() ? std::string() : (saved.Message().empty() ? connection_->ConnectionError() : saved.Message()));
+    return result;
+  }
+  result.number = FromServer(saved.Value(0, 1));
+  result.version = std::stoi(saved.Value(0, 2));
+  result.changedBy = FromServer(saved.Value(0, 3));
+  result.changedAt = EpochOf(saved.Value(0, 4));
+  if (saved.Value(0, 0) == "conflict") {
+    result.outcome = OfficeSaveOutcome::Conflict;
+    return result;
+  }
+  result.outcome = OfficeSaveOutcome::Saved;
+  document.version = result.version;
+  if (numbered) document.content.fields["NDOC"] = result.number;
+  return result;
+}
+
+bool OfficeJournal::RecordAction(JournalAction action, const std::string& actionId, const std::string& documentId,
+                                 const DocumentContent& content, std::time_t now, std::string* error) {
+  const OfficeOrganisation organisation = OrganisationOfDocument(content);
+  PgResult recorded = connection_->Exec(
+      "SELECT vyr.record_action($1, to_timestamp($2), $3::smallint, $4, $5, $6, $7, $8, $9, $10)",
+      {actionId, std::to_string(static_cast<long long>(now)), std::to_string(static_cast<int>(action)),
+       documentId.empty() ? std::optional<std::string>() : documentId, ToServer(organisation.inn),
+       ToServer(organisation.kpp), content.formId, ToServer(FieldValue(content.fields, "NDOC")),
+       ToServer(FieldValue(content.fields, "DOC_DATE")), ToServer(workstation_)});
+  if (!recorded.Ok()) {
+    if (error != nullptr)
+      *error = OfficeErrorText("Действие в общий журнал не записано"_w, recorded.State(),
+                               recorded.Message().empty() ? connection_->ConnectionError() : recorded.Message());
+    return false;
+  }
+  return true;
+}
+
+std::vector<OfficeJournalRow> OfficeJournal::Documents(std::size_t limit, std::size_t offset, std::string* error) {
+  std::vector<OfficeJournalRow> rows;
+  PgResult found = connection_->Exec(
+      "SELECT d.id, d.version, d.form, d.number, coalesce(to_char(d.doc_date, 'YYYYMMDD'), '0'), d.payer_name, "
+      "d.payer_inn, d.recipient_name, d.recipient_inn, d.sum_kopecks, d.purpose, d.kbk, d.saved_by, "
+      "extract(epoch FROM d.saved_at)::bigint, "
+      "(SELECT a.action FROM vyr.actions a WHERE a.document = d.id ORDER BY a.at DESC, a.received_at DESC LIMIT 1), "
+      "d.fields ->> 'PLAT_ACC', d.fields ->> 'POLU_ACC' "
+      "FROM vyr.documents d ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $1 OFFSET $2",
+      {limit == 0 ? std::optional<std::string>() : std::to_string(limit), std::to_string(offset)});
+  if (!found.Ok()) {
+    if (error != nullptr)
+      *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(),
+                               found.Message().empty() ? connection_->ConnectionError() : found.Message());
+    return rows;
+  }
+  rows.reserve(static_cast<std::size_t>(found.Rows()));
+  for (int i = 0; i < found.Rows(); ++i) {
+    OfficeJournalRow row;
+    row.id = found.Value(i, 0);
+    row.version = std::stoi(found.Value(i, 1));
+    JournalDocument& document = row.document;
+    document.formId = found.Value(i, 2);
+    document.number = FromServer(found.Value(i, 3));
+    document.day = std::stoi(found.Value(i, 4));
+    document.payerName = FromServer(found.Value(i, 5));
+    document.payerInn = FromServer(found.Value(i, 6));
+    document.recipientName = FromServer(found.Value(i, 7));
+    document.recipientInn = FromServer(found.Value(i, 8));
+    document.sumKopecks = std::stoll(found.Value(i, 9));
+    document.purpose = FromServer(found.Value(i, 10));
+    document.kbk = FromServer(found.Value(i, 11));
+    row.savedBy = FromServer(found.Value(i, 12));
+    row.savedAt = EpochOf(found.Value(i, 13));
+    if (!found.IsNull(i, 14)) document.lastAction = static_cast<JournalAction>(std::stoi(found.Value(i, 14)));
+    document.payerAccount = FromServer(found.Value(i, 15));
+    document.recipientAccount = FromServer(found.Value(i, 16));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<std::size_t> OfficeJournal::DocumentCount(std::string* error) {
+  PgResult counted = connection_->Exec("SELECT count(*) FROM vyr.documents");
+  if (!counted.Ok()) {
+    if (error != nullptr) *error = OfficeErrorText("Журнал с сервера не прочитан"_w, counted.State(), counted.Message());
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(std::stoull(counted.Value(0, 0)));
+}
+
+std::optional<OfficeDocument> OfficeJournal::Load(const std::string& id, std::string* error) {
+  PgResult found = connection_->Exec(
+      "SELECT d.form, d.version, f.key, f.value FROM vyr.documents d "
+      "LEFT JOIN LATERAL jsonb_each_text(d.fields) f ON true WHERE d.id = $1",
+      {id});
+  if (!found.Ok() || found.Rows() == 0) {
+    if (error != nullptr)
+      *error = found.Ok() ? std::string("Документа нет на сервере"_w)
+                          : OfficeErrorText("Документ с сервера не прочитан"_w, found.State(), found.Message());
+    return std::nullopt;
+  }
+  OfficeDocument document;
+  document.id = id;
+  document.content.formId = found.Value(0, 0);
+  document.version = std::stoi(found.Value(0, 1));
+  for (int i = 0; i < found.Rows(); ++i)
+    if (!found.IsNull(i, 2)) document.content.fields[FromServer(found.Value(i, 2))] = FromServer(found.Value(i, 3));
+  return document;
+}
+
+bool OfficeJournal::AddOrganisation(const OfficeOrganisation& organisation, std::string_view name,
+                                    std::string* error) {
+  PgResult added = connection_->Exec(
+      "INSERT INTO vyr.organisations (inn, kpp, name) VALUES ($1, $2, $3) "
+      "ON CONFLICT (inn, kpp) DO UPDATE SET name = EXCLUDED.name",
+      {ToServer(organisation.inn), ToServer(organisation.kpp), ToServer(name)});
+  if (!added.Ok() && error != nullptr)
+    *error = OfficeErrorText("Организация на сервере не заведена"_w, added.State(), added.Message());
+  return added.Ok();
+}
+
+bool OfficeJournal::GrantOrganisation(std::string_view login, const OfficeOrganisation& organisation,
+                                      std::string* error) {
+  PgResult granted = connection_->Exec(
+      "INSERT INTO vyr.organisation_access (member, organisation) "
+      "SELECT $1, o.id FROM vyr.organisations o WHERE o.inn = $2 AND o.kpp = $3 ON CONFLICT DO NOTHING",
+      {ToServer(login), ToServer(organisation.inn), ToServer(organisation.kpp)});
+  if (!granted.Ok() && error != nullptr)
+    *error = OfficeErrorText("Права на организацию не выданы"_w, granted.State(), granted.Message());
+  return granted.Ok();
+}

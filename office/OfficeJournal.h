@@ -1,0 +1,111 @@
+#pragma once
+// The office's shared journal on its PostgreSQL server: documents with their organisation,
+// who saved them and their version; the action log; the numbers of new documents from the
+// server's counters. What a login may do is the server's to decide (grants and row-level
+// security by organisation); a refusal comes back with the server's reason. Texts are
+// Windows-1251 on this side, UTF-8 on the wire.
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/JournalRecord.h"
+#include "store/DocumentFile.h"
+
+class PgConnection;
+
+// The section and key of the settings that hold the connection: a libpq connection string
+// or a service name ("service=vyr", "host=srv dbname=office"). Never a password: libpq finds
+// it in ~/.pgpass or PGPASSFILE, or the server trusts the login (peer, Kerberos).
+inline constexpr std::string_view kOfficeSection = "Office";
+inline constexpr std::string_view kOfficeConnectionKey = "Connection";
+
+// A new identity for a document or an action, valid across workstations (UUID version 4).
+std::string NewOfficeId();
+
+// The organisation a document belongs to: the payer of a payment order, the recipient (who
+// asks for the money) of a payment request; its INN and KPP as the document carries them.
+struct OfficeOrganisation {
+  std::string inn, kpp;
+};
+OfficeOrganisation OrganisationOfDocument(const DocumentContent& content);
+
+// A document as the office journal knows it.
+struct OfficeDocument {
+  std::string id;       // NewOfficeId() for a new one
+  int version = 0;      // the version it was read at, 0 for one never saved on the server
+  DocumentContent content;
+};
+
+enum class OfficeSaveOutcome {
+  Saved,      // the version and the number are in the result
+  Conflict,   // another save came first: who and when in the result; nothing was written
+  Refused,    // the server refused (rights, organisation): its reason in `error`
+  Failed,     // the server could not be reached or answered nothing usable
+};
+
+struct OfficeSaveResult {
+  OfficeSaveOutcome outcome = OfficeSaveOutcome::Failed;
+  std::string number;      // the document's number on the server (from its counter for a new one)
+  int version = 0;         // the version now on the server
+  std::string changedBy;   // the login that saved the version on the server
+  std::time_t changedAt = 0;
+  std::string error;       // for the user, Windows-1251
+};
+
+// One row of the office journal's list.
+struct OfficeJournalRow {
+  std::string id;
+  int version = 0;
+  JournalDocument document;  // path empty: the document lives on the server
+  std::string savedBy;
+  std::time_t savedAt = 0;
+};
+
+class OfficeJournal {
+ public:
+  // A connection as `conninfo` says, for the workstation named (its host name, as a rule).
+  // nullptr with the reason (Windows-1251) when the server cannot be reached or holds no
+  // office schema of this program's version.
+  static std::unique_ptr<OfficeJournal> Connect(const std::string& conninfo, std::string workstation,
+                                                std::string* error);
+  ~OfficeJournal();
+  OfficeJournal(const OfficeJournal&) = delete;
+  OfficeJournal& operator=(const OfficeJournal&) = delete;
+
+  // Saves the document at the version it was read at. A document never saved on the server
+  // with `takeNumber` gets the next number of its organisation, form and year, in the same
+  // transaction (its NDOC is set); otherwise its own number stays. On Saved, `document`
+  // carries the new version (and number). `actionId` names the save in the action log: a save
+  // sent again with the same id is done once.
+  OfficeSaveResult Save(OfficeDocument& document, bool takeNumber, std::time_t now, const std::string& actionId);
+  // Another action with a document (printed, exported, imported, executed), once per id.
+  // False with the reason (Windows-1251).
+  bool RecordAction(JournalAction action, const std::string& actionId, const std::string& documentId,
+                    const DocumentContent& content, std::time_t now, std::string* error);
+  // The documents the login may see, the latest date first; `limit` 0 for all.
+  std::vector<OfficeJournalRow> Documents(std::size_t limit, std::size_t offset, std::string* error);
+  std::optional<std::size_t> DocumentCount(std::string* error);
+  // The document's content and version as the server holds it.
+  std::optional<OfficeDocument> Load(const std::string& id, std::string* error);
+
+  // An administrator's work (the server refuses it to other logins): an organisation known by
+  // its INN and KPP, and a login of an accountant given its documents.
+  bool AddOrganisation(const OfficeOrganisation& organisation, std::string_view name, std::string* error);
+  bool GrantOrganisation(std::string_view login, const OfficeOrganisation& organisation, std::string* error);
+
+  PgConnection& Connection() { return *connection_; }
+
+ private:
+  OfficeJournal(std::unique_ptr<PgConnection> connection, std::string workstation);
+  std::unique_ptr<PgConnection> connection_;
+  std::string workstation_;
+};
+
+// The user's words for a server's refusal or a lost connection: the server's own message
+// (the program's rules give theirs in Russian), after what was being done.
+std::string OfficeErrorText(std::string_view doing, const std::string& state, const std::string& serverMessage);

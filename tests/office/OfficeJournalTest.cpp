@@ -1,0 +1,300 @@
+// The office journal against a real PostgreSQL server: one cluster for the whole program, a
+// database of its own per test, made by the program's initialisation.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/FormIdentity.h"
+#include "office/OfficeJournal.h"
+#include "office/OfficeSchema.h"
+#include "office/PgConnection.h"
+#include "tests/common/PostgresCluster.h"
+#include "tests/common/TestText.h"
+
+namespace {
+
+const OfficeOrganisation kOurs{"7707083893", "770701001"};
+const OfficeOrganisation kOther{"5001012345", "500101001"};
+
+DocumentContent PaymentOrder(const OfficeOrganisation& payer, std::string number = {}) {
+  DocumentContent content;
+  content.formId = std::string(kPaymentOrderId);
+  content.fields = {{"NDOC", number},
+                    {"DOC_DATE", "15.03.2026"},
+                    {"PLAT_INN", payer.inn},
+                    {"PLAT_KPP", payer.kpp},
+                    {"PLAT_NAME", W("ООО «Ромашка»")},
+                    {"PLAT_ACC", "40702810400000004583"},
+                    {"POLU_NAME", W("АО «Поставщик»")},
+                    {"POLU_INN", "7702070139"},
+                    {"POLU_ACC", "40702810900000000001"},
+                    {"SUM_NUMB", "1500-50"},
+                    {"NDS", W("Оплата по счёту № 12\r\nВ том числе НДС 22 %")}};
+  return content;
+}
+
+class OfficeJournalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!PostgresCluster::Missing().empty()) return;
+    cluster_ = new PostgresCluster();
+  }
+  static void TearDownTestSuite() {
+    delete cluster_;
+    cluster_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (const std::string missing = PostgresCluster::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_NE(cluster_, nullptr);
+    database_ = "office" + std::to_string(++databases_);
+    ASSERT_EQ(cluster_->Psql("postgres", "CREATE DATABASE " + database_), 0) << cluster_->ReadLog();
+  }
+
+  // The schema and the roles as `vyr --office-init` makes them, the logins of the tests and the
+  // two organisations: anna and boris keep ours, the viewer sees all.
+  void InitOffice() {
+    std::string error;
+    auto owner = PgConnection::Open(cluster_->Connection(database_), &error);
+    ASSERT_TRUE(owner) << error;
+    const OfficeInitResult init = InitOfficeDatabase(*owner);
+    ASSERT_TRUE(init.ok) << U(init.message);
+    if (!loginsMade_) {
+      ASSERT_EQ(cluster_->Psql("postgres",
+                               "CREATE ROLE chief LOGIN IN ROLE vyr_administrator;"
+                               "CREATE ROLE anna LOGIN IN ROLE vyr_accountant;"
+                               "CREATE ROLE boris LOGIN IN ROLE vyr_accountant;"
+                               "CREATE ROLE vera LOGIN IN ROLE vyr_viewer;"),
+                0);
+      loginsMade_ = true;
+    }
+    auto chief = Connect("chief");
+    ASSERT_TRUE(chief);
+    ASSERT_TRUE(chief->AddOrganisation(kOurs, W("ООО «Ромашка»"), &error)) << U(error);
+    ASSERT_TRUE(chief->AddOrganisation(kOther, W("ООО «Лютик»"), &error)) << U(error);
+    ASSERT_TRUE(chief->GrantOrganisation("anna", kOurs, &error)) << U(error);
+    ASSERT_TRUE(chief->GrantOrganisation("boris", kOurs, &error)) << U(error);
+  }
+
+  std::unique_ptr<OfficeJournal> Connect(const std::string& user, const std::string& workstation = "ws-1") {
+    std::string error;
+    auto journal = OfficeJournal::Connect(cluster_->Connection(database_, user), workstation, &error);
+    EXPECT_TRUE(journal) << U(error);
+    return journal;
+  }
+
+  static inline PostgresCluster* cluster_ = nullptr;
+  static inline int databases_ = 0;
+  static inline bool loginsMade_ = false;
+  std::string database_;
+};
+
+TEST_F(OfficeJournalTest, InitialisationMakesTheSchemaOnceAndRefusesADatabaseOfOthers) {
+  std::string error;
+  auto owner = PgConnection::Open(cluster_->Connection(database_), &error);
+  ASSERT_TRUE(owner) << error;
+  const OfficeInitResult first = InitOfficeDatabase(*owner);
+  ASSERT_TRUE(first.ok) << U(first.message);
+  EXPECT_TRUE(first.created);
+  EXPECT_EQ(ReadOfficeSchemaVersion(*owner, &error), OfficeSchemaVersion());
+  const OfficeInitResult again = InitOfficeDatabase(*owner);
+  EXPECT_TRUE(again.ok) << U(again.message);
+  EXPECT_FALSE(again.created);
+  EXPECT_EQ(again.fromVersion, OfficeSchemaVersion());
+
+  ASSERT_EQ(cluster_->Psql("postgres", "CREATE DATABASE " + database_ + "_ledger"), 0);
+  ASSERT_EQ(cluster_->Psql(database_ + "_ledger", "CREATE TABLE ledger (id integer)"), 0);
+  auto foreign = PgConnection::Open(cluster_->Connection(database_ + "_ledger"), &error);
+  ASSERT_TRUE(foreign) << error;
+  const OfficeInitResult refused = InitOfficeDatabase(*foreign);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(U(refused.message).find("не пуста"), std::string::npos) << U(refused.message);
+  EXPECT_NE(U(refused.message).find("public.ledger"), std::string::npos) << U(refused.message);
+  EXPECT_EQ(ReadOfficeSchemaVersion(*foreign, &error), 0) << "nothing of the schema is left behind";
+}
+
+TEST_F(OfficeJournalTest, AJournalIsRefusedOnADatabaseWithoutTheSchema) {
+  std::string error;
+  EXPECT_FALSE(OfficeJournal::Connect(cluster_->Connection(database_), "ws", &error));
+  EXPECT_NE(U(error).find("--office-init"), std::string::npos) << U(error);
+  EXPECT_FALSE(OfficeJournal::Connect("host=" + cluster_->Folder().string() + " port=1 dbname=x", "ws", &error));
+  EXPECT_NE(U(error).find("Нет связи с сервером"), std::string::npos) << U(error);
+}
+
+TEST_F(OfficeJournalTest, TheActionLogCannotBeChangedByTheAdministratorNorByTheSchemaOwner) {
+  InitOffice();
+  auto chief = Connect("chief");
+  OfficeDocument document{NewOfficeId(), 0, PaymentOrder(kOurs)};
+  const OfficeSaveResult saved = chief->Save(document, true, 1773500000, NewOfficeId());
+  ASSERT_EQ(saved.outcome, OfficeSaveOutcome::Saved) << U(saved.error);
+  std::string error;
+  ASSERT_TRUE(chief->RecordAction(JournalAction::Printed, NewOfficeId(), document.id, document.content, 1773500100,
+                                  &error))
+      << U(error);
+
+  struct Attempt {
+    const char* statement;
+  };
+  const Attempt attempts[] = {{"UPDATE vyr.actions SET number = '999'"},
+                              {"DELETE FROM vyr.actions"},
+                              {"TRUNCATE vyr.actions"}};
+  auto owner = PgConnection::Open(cluster_->Connection(database_), &error);
+  ASSERT_TRUE(owner) << error;
+  for (const Attempt& attempt : attempts) {
+    PgResult byChief = chief->Connection().Exec(attempt.statement);
+    EXPECT_FALSE(byChief.Ok()) << attempt.statement;
+    EXPECT_EQ(byChief.State(), "42501") << attempt.statement;
+    // The owner of the tables has every privilege: the trigger still refuses.
+    PgResult byOwner = owner->Exec(attempt.statement);
+    EXPECT_FALSE(byOwner.Ok()) << attempt.statement;
+    EXPECT_NE(byOwner.Message().find("только пополняется"), std::string::npos) << byOwner.Message();
+  }
+  PgResult rows = owner->Exec("SELECT count(*), min(number), max(user_name) FROM vyr.actions");
+  EXPECT_EQ(rows.Value(0, 0), "2");
+  EXPECT_EQ(rows.Value(0, 1), "1");
+  EXPECT_EQ(rows.Value(0, 2), "chief") << "the server names who did it";
+}
+
+// Two workstations (processes) save 500 new documents each at once: each number comes from
+// the server's counter in the save's own transaction.
+TEST_F(OfficeJournalTest, TwoWorkstationsSavingAtOnceGetUniqueNumbersWithoutGaps) {
+  InitOffice();
+  constexpr int kEach = 500;
+  const std::string users[] = {"anna", "boris"};
+  std::vector<pid_t> children;
+  for (const std::string& user : users) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string error;
+      auto journal = OfficeJournal::Connect(cluster_->Connection(database_, user), "ws-" + user, &error);
+      if (!journal) ::_exit(3);
+      for (int i = 0; i < kEach; ++i) {
+        OfficeDocument document{NewOfficeId(), 0, PaymentOrder(kOurs)};
+        if (journal->Save(document, true, 1773500000, NewOfficeId()).outcome != OfficeSaveOutcome::Saved) ::_exit(4);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a workstation failed: " << status;
+  }
+  for (const std::string& user : users) {
+    auto journal = Connect(user, "ws-" + user);
+    std::string error;
+    const std::vector<OfficeJournalRow> rows = journal->Documents(0, 0, &error);
+    ASSERT_EQ(rows.size(), 2u * kEach) << U(error);
+    std::set<int> numbers;
+    std::set<std::string> savers;
+    for (const OfficeJournalRow& row : rows) {
+      numbers.insert(std::stoi(row.document.number));
+      savers.insert(row.savedBy);
+    }
+    ASSERT_EQ(numbers.size(), 2u * kEach) << "no number given twice";
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 2 * kEach) << "no gap";
+    EXPECT_EQ(savers, (std::set<std::string>{"anna", "boris"}));
+  }
+}
+
+TEST_F(OfficeJournalTest, RightsAreTheServersAndARefusalGivesItsReasonInRussian) {
+  InitOffice();
+  auto anna = Connect("anna");
+  auto vera = Connect("vera");
+  auto chief = Connect("chief");
+  OfficeDocument ours{NewOfficeId(), 0, PaymentOrder(kOurs)};
+  ASSERT_EQ(anna->Save(ours, true, 1773500000, NewOfficeId()).outcome, OfficeSaveOutcome::Saved);
+  OfficeDocument others{NewOfficeId(), 0, PaymentOrder(kOther)};
+  ASSERT_EQ(chief->Save(others, true, 1773500000, NewOfficeId()).outcome, OfficeSaveOutcome::Saved);
+
+  OfficeDocument byViewer{NewOfficeId(), 0, PaymentOrder(kOurs)};
+  const OfficeSaveResult viewerSave = vera->Save(byViewer, true, 1773500000, NewOfficeId());
+  EXPECT_EQ(viewerSave.outcome, OfficeSaveOutcome::Refused);
+  EXPECT_NE(U(viewerSave.error).find("только на просмотр"), std::string::npos) << U(viewerSave.error);
+  OfficeDocument notGranted{NewOfficeId(), 0, PaymentOrder(kOther)};
+  const OfficeSaveResult annaOther = anna->Save(notGranted, true, 1773500000, NewOfficeId());
+  EXPECT_EQ(annaOther.outcome, OfficeSaveOutcome::Refused);
+  EXPECT_NE(U(annaOther.error).find("5001012345"), std::string::npos) << U(annaOther.error);
+
+  // Past the program: a statement of its own from an accountant is held to the same rights.
+  PgResult direct = anna->Connection().Exec("UPDATE vyr.documents SET purpose = 'x' WHERE id = $1", {others.id});
+  EXPECT_TRUE(direct.Ok());
+  PgResult untouched = chief->Connection().Exec("SELECT purpose FROM vyr.documents WHERE id = $1", {others.id});
+  EXPECT_NE(untouched.Value(0, 0), "x") << "row-level security hides the other organisation's row";
+  EXPECT_FALSE(vera->Connection().Exec("DELETE FROM vyr.documents").Ok());
+
+  struct Seen {
+    OfficeJournal* journal;
+    const char* who;
+    std::size_t count;
+  };
+  for (const Seen& seen : {Seen{anna.get(), "anna", 1}, Seen{vera.get(), "vera", 2}, Seen{chief.get(), "chief", 2}}) {
+    std::string error;
+    EXPECT_EQ(seen.journal->Documents(0, 0, &error).size(), seen.count) << seen.who << U(error);
+  }
+  // A viewer's printing is logged; saving is not theirs.
+  std::string error;
+  EXPECT_TRUE(vera->RecordAction(JournalAction::Printed, NewOfficeId(), ours.id, ours.content, 1773500200, &error))
+      << U(error);
+  EXPECT_FALSE(vera->RecordAction(JournalAction::Imported, NewOfficeId(), ours.id, ours.content, 1773500200, &error));
+}
+
+TEST_F(OfficeJournalTest, ASecondSaveOfAnOldVersionIsAConflictNamingWhoSavedAndWhen) {
+  InitOffice();
+  auto anna = Connect("anna", "ws-anna");
+  auto boris = Connect("boris", "ws-boris");
+  OfficeDocument document{NewOfficeId(), 0, PaymentOrder(kOurs)};
+  ASSERT_EQ(anna->Save(document, true, 1773500000, NewOfficeId()).outcome, OfficeSaveOutcome::Saved);
+  std::string error;
+  std::optional<OfficeDocument> atBoris = boris->Load(document.id, &error);
+  ASSERT_TRUE(atBoris) << U(error);
+  EXPECT_EQ(atBoris->content, document.content);
+  EXPECT_EQ(atBoris->version, 1);
+
+  document.content.fields["SUM_NUMB"] = "2000-00";
+  const std::string annasAction = NewOfficeId();
+  const std::time_t before = std::time(nullptr);
+  const OfficeSaveResult annas = anna->Save(document, true, before, annasAction);
+  ASSERT_EQ(annas.outcome, OfficeSaveOutcome::Saved);
+  EXPECT_EQ(annas.version, 2);
+  EXPECT_EQ(annas.number, "1") << "a document keeps its number";
+
+  atBoris->content.fields["SUM_NUMB"] = "3000-00";
+  const OfficeSaveResult boriss = boris->Save(*atBoris, true, before, NewOfficeId());
+  ASSERT_EQ(boriss.outcome, OfficeSaveOutcome::Conflict);
+  EXPECT_EQ(boriss.changedBy, "anna");
+  EXPECT_GE(boriss.changedAt, before - 1);
+  EXPECT_LE(boriss.changedAt, std::time(nullptr) + 1);
+  EXPECT_EQ(boriss.version, 2);
+  EXPECT_EQ(atBoris->version, 1) << "nothing taken from a refused save";
+
+  // Anna's save sent again (its reply lost): done once.
+  OfficeDocument resent = document;
+  resent.version = 1;
+  EXPECT_EQ(anna->Save(resent, true, before, annasAction).outcome, OfficeSaveOutcome::Saved);
+  // Reloaded, Boris's change goes in over Anna's version; as a new document it takes a number.
+  std::optional<OfficeDocument> reloaded = boris->Load(document.id, &error);
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->content.fields["SUM_NUMB"], "2000-00");
+  EXPECT_EQ(reloaded->version, 2);
+  OfficeDocument asNew{NewOfficeId(), 0, atBoris->content};
+  const OfficeSaveResult newOne = boris->Save(asNew, true, before, NewOfficeId());
+  ASSERT_EQ(newOne.outcome, OfficeSaveOutcome::Saved);
+  EXPECT_EQ(newOne.number, "2");
+  EXPECT_EQ(asNew.content.fields["NDOC"], "2");
+  PgResult actions = anna->Connection().Exec("SELECT count(*) FROM vyr.actions WHERE document = $1", {document.id});
+  EXPECT_EQ(actions.Value(0, 0), "2") << "two saves of the document, the resent one not counted";
+}
+
+}  // namespace
