@@ -22,7 +22,8 @@ class DataPlaces;
 class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
-enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf };
+enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf,
+                            OfficeInit };
 
 class ProgramCommandLine {
  public:
@@ -71,6 +72,7 @@ class ProgramCommandLine {
   QCommandLineOption statement_;
   QCommandLineOption reindex_;
   QCommandLineOption report_;
+  QCommandLineOption officeInit_;
   QCommandLineOption csv_;
   std::optional<ExchangeCommandLine> exchange_;
 };

@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
     case ProgramCommand::Report:
     case ProgramCommand::Exchange:
     case ProgramCommand::ImportBanks:
+    case ProgramCommand::OfficeInit:
       StartHeadless();
       return RunCommandModule(argc, argv);
     case ProgramCommand::Help:

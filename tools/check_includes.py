@@ -33,7 +33,7 @@ LAYERS = [
     ('tools', ['core']),                      # build-time generators of data files
     ('qt', ['core']),
     ('program', ['core', 'vocab', 'store', 'forms', 'exchange', 'qt']),
-    ('commands', ['program', 'journal', 'documents']),
+    ('commands', ['program', 'journal', 'documents', 'office']),
     ('gui/print', ['print', 'forms', 'store', 'documents']),
     ('gui/form', ['forms', 'vocab', 'qt']),
     ('gui/settings', ['gui/form']),
