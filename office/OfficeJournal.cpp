@@ -89,6 +89,10 @@ std::string NewOfficeId() {
   return text;
 }
 
+int OfficeNumberingYear(const DocumentContent& content, std::time_t now) {
+  return YearOf(DayFromDocumentDate(FieldValue(content.fields, "DOC_DATE")), now);
+}
+
 OfficeOrganisation OrganisationOfDocument(const DocumentContent& content) {
   const bool request = content.formId == kPaymentRequestId;
   return {FieldValue(content.fields, request ? "POLU_INN" : "PLAT_INN"),
@@ -99,10 +103,16 @@ std::string OfficeErrorText(std::string_view doing, const std::string& state, co
   std::string text(doing);
   if (state == "42501" && IsAscii(serverMessage))
     text += std::string(": "_w) + std::string("сервер отказал: нет прав на это действие"_w);
-  else if (state.rfind("08", 0) == 0 || state.empty())
+  else if (IsLostConnection(state))
     text += std::string(": "_w) + std::string("нет связи с сервером общего журнала"_w);
   if (!serverMessage.empty()) text += IsAscii(serverMessage) ? " (" + serverMessage + ")" : ": " + FromServer(serverMessage);
   return text;
+}
+
+bool IsLostConnection(const std::string& state) {
+  // No state at all: libpq lost the connection before any answer; 08: connection exceptions;
+  // 57P01-57P03: the server shutting down or not yet accepting connections.
+  return state.empty() || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
 }
 
 OfficeJournal::OfficeJournal(std::unique_ptr<PgConnection> connection, std::string workstation)
@@ -147,7 +157,7 @@ OfficeSaveResult OfficeJournal::Save(OfficeDocument& document, bool takeNumber, 
        std::to_string(static_cast<long long>(now))});
   if (!saved.Ok() || saved.Rows() != 1) {
     const std::string state = saved.State();
-    result.outcome = state.empty() || state.rfind("08", 0) == 0 ? OfficeSaveOutcome::Failed : OfficeSaveOutcome::Refused;
+    result.outcome = IsLostConnection(state) ? OfficeSaveOutcome::Failed : OfficeSaveOutcome::Refused;
     result.error = OfficeErrorText("Документ на сервере не сохранён"_w, state,
                                    saved.Ok() ? std::string() : (saved.Message().empty() ? connection_->ConnectionError() : saved.Message()));
     return result;
@@ -275,4 +285,19 @@ bool OfficeJournal::GrantOrganisation(std::string_view login, const OfficeOrgani
   if (!granted.Ok() && error != nullptr)
     *error = OfficeErrorText("Права на организацию не выданы"_w, granted.State(), granted.Message());
   return granted.Ok();
+}
+
+std::optional<long long> OfficeJournal::ReserveNumbers(const OfficeOrganisation& organisation,
+                                                       std::string_view formId, int year, int count,
+                                                       std::string* error) {
+  PgResult reserved = connection_->Exec("SELECT vyr.reserve_numbers($1, $2, $3, $4, $5, $6)",
+                                        {ToServer(organisation.inn), ToServer(organisation.kpp), std::string(formId),
+                                         std::to_string(year), std::to_string(count), ToServer(workstation_)});
+  if (!reserved.Ok() || reserved.Rows() != 1) {
+    if (error != nullptr)
+      *error = OfficeErrorText("Номера для работы без сервера не зарезервированы"_w, reserved.State(),
+                               reserved.Message().empty() ? connection_->ConnectionError() : reserved.Message());
+    return std::nullopt;
+  }
+  return std::stoll(reserved.Value(0, 0));
 }

@@ -34,6 +34,9 @@ struct OfficeOrganisation {
 };
 OfficeOrganisation OrganisationOfDocument(const DocumentContent& content);
 
+// The year whose counter numbers the document: its date's, or the year of `now` when it has none.
+int OfficeNumberingYear(const DocumentContent& content, std::time_t now);
+
 // A document as the office journal knows it.
 struct OfficeDocument {
   std::string id;       // NewOfficeId() for a new one
@@ -46,6 +49,7 @@ enum class OfficeSaveOutcome {
   Conflict,   // another save came first: who and when in the result; nothing was written
   Refused,    // the server refused (rights, organisation): its reason in `error`
   Failed,     // the server could not be reached or answered nothing usable
+  Queued,     // the server could not be reached: kept on the workstation, to be sent when it is back
 };
 
 struct OfficeSaveResult {
@@ -55,6 +59,7 @@ struct OfficeSaveResult {
   std::string changedBy;   // the login that saved the version on the server
   std::time_t changedAt = 0;
   std::string error;       // for the user, Windows-1251
+  std::string notice;      // for the user, Windows-1251: what a queued save could not do (a number)
 };
 
 // One row of the office journal's list.
@@ -95,6 +100,10 @@ class OfficeJournal {
 
   // An administrator's work (the server refuses it to other logins): an organisation known by
   // its INN and KPP, and a login of an accountant given its documents.
+  // Takes `count` numbers of the organisation's counter for the form and year for this
+  // workstation; the first of them, or nullopt with the reason (Windows-1251).
+  std::optional<long long> ReserveNumbers(const OfficeOrganisation& organisation, std::string_view formId, int year,
+                                          int count, std::string* error);
   bool AddOrganisation(const OfficeOrganisation& organisation, std::string_view name, std::string* error);
   bool GrantOrganisation(std::string_view login, const OfficeOrganisation& organisation, std::string* error);
 
@@ -108,4 +117,7 @@ class OfficeJournal {
 
 // The user's words for a server's refusal or a lost connection: the server's own message
 // (the program's rules give theirs in Russian), after what was being done.
+// Whether a failure with this SQLSTATE means the connection (or the server) is gone, not a refusal.
+bool IsLostConnection(const std::string& state);
+
 std::string OfficeErrorText(std::string_view doing, const std::string& state, const std::string& serverMessage);

@@ -230,6 +230,46 @@ GRANT INSERT, UPDATE, DELETE ON vyr.organisations, vyr.organisation_access TO vy
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA vyr FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vyr TO vyr_viewer, vyr_accountant, vyr_administrator;
 )sql"},
+    {2, R"sql(
+-- Blocks of numbers a workstation takes in advance, to number new documents while it cannot
+-- reach the server; each block is taken from the counter at once, so no one else gets them.
+CREATE TABLE vyr.reservations (
+  organisation bigint NOT NULL REFERENCES vyr.organisations,
+  form text NOT NULL,
+  year integer NOT NULL,
+  first_number bigint NOT NULL,
+  last_number bigint NOT NULL,
+  workstation text NOT NULL,
+  user_name name NOT NULL DEFAULT current_user,
+  taken_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (organisation, form, year, first_number));
+ALTER TABLE vyr.reservations ENABLE ROW LEVEL SECURITY;
+CREATE POLICY reservations_read ON vyr.reservations FOR SELECT USING (vyr.sees(organisation));
+CREATE POLICY reservations_add ON vyr.reservations FOR INSERT WITH CHECK (vyr.writes(organisation));
+CREATE FUNCTION vyr.reserve_numbers(p_inn text, p_kpp text, p_form text, p_year integer, p_count integer,
+    p_workstation text)
+  RETURNS bigint LANGUAGE plpgsql SET search_path = pg_catalog, vyr AS $$
+DECLARE
+  v_org bigint;
+  v_first bigint;
+BEGIN
+  SELECT o.id INTO v_org FROM vyr.organisations o WHERE o.inn = p_inn AND o.kpp = coalesce(p_kpp, '');
+  IF v_org IS NULL OR NOT vyr.writes(v_org) THEN
+    RAISE EXCEPTION 'Документы организации с ИНН % и КПП % вам на сервере не открыты', p_inn,
+      coalesce(nullif(p_kpp, ''), '(нет)') USING ERRCODE = '42501';
+  END IF;
+  INSERT INTO vyr.counters AS c (organisation, form, year, next_number) VALUES (v_org, p_form, p_year, 1 + p_count)
+    ON CONFLICT (organisation, form, year) DO UPDATE SET next_number = c.next_number + p_count
+    RETURNING c.next_number - p_count INTO v_first;
+  INSERT INTO vyr.reservations (organisation, form, year, first_number, last_number, workstation)
+    VALUES (v_org, p_form, p_year, v_first, v_first + p_count - 1, p_workstation);
+  RETURN v_first;
+END $$;
+GRANT SELECT ON vyr.reservations TO vyr_viewer, vyr_accountant, vyr_administrator;
+GRANT INSERT ON vyr.reservations TO vyr_accountant, vyr_administrator;
+REVOKE ALL ON FUNCTION vyr.reserve_numbers FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION vyr.reserve_numbers TO vyr_accountant, vyr_administrator;
+)sql"},
 };
 
 // What the database holds besides the program's schema: a few names, for the refusal.

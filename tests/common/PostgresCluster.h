@@ -1,7 +1,9 @@
 #pragma once
 // A throwaway PostgreSQL cluster for the office tests: initdb and pg_ctl into a temporary
 // folder, listening only on a Unix socket in it (no TCP port). Under root the folder and the
-// server belong to the unprivileged user `nobody`. The destructor stops the server and
+// server belong to the unprivileged user `nobody`. Without fsync (a stop is a crash of the
+// server, never of the machine), but every commit is written before it is answered, so an
+// immediate stop loses nothing a client was told was saved. The destructor stops the server and
 // removes the folder; a watchdog process does the same when the test process dies before.
 
 #include <errno.h>
@@ -55,7 +57,7 @@ class PostgresCluster {
       throw std::runtime_error("initdb failed: " + ReadLog());
     std::ofstream conf(folder_ / "data" / "postgresql.conf", std::ios::app);
     conf << "listen_addresses = ''\nunix_socket_directories = '" << folder_.string()
-         << "'\nfsync = off\nsynchronous_commit = off\nfull_page_writes = off\nmax_connections = 60\n";
+         << "'\nfsync = off\nfull_page_writes = off\nmax_connections = 60\n";
     for (const std::string& line : settings) conf << line << '\n';
     conf.close();
     if (!Start()) throw std::runtime_error("the server did not start: " + ReadLog());
