@@ -48,6 +48,8 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       return RunBankImportCommand(places, RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
     case ProgramCommand::OfficeInit:
       return RunOfficeInitCommand(profile, std::cout, std::cerr);
+    case ProgramCommand::OfficePush:
+      return RunOfficePushCommand(places, profile, std::cout, std::cerr);
     case ProgramCommand::Window:
       return NoCommand();
     case ProgramCommand::Help:

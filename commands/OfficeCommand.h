@@ -8,5 +8,13 @@
 #include <iosfwd>
 
 class ApplicationProfile;
+class DataPlaces;
 
 int RunOfficeInitCommand(const ApplicationProfile& profile, std::ostream& out, std::ostream& errors);
+
+// `vyr --office-push`: this workstation's journal (documents and action log), counterparty book
+// and own templates uploaded to the office journal (office/OfficePush.h); one line of counts,
+// then each refusal. Exit 0 all taken, 1 some refused or unreadable, 2 the server or the local
+// journal not reached.
+int RunOfficePushCommand(const DataPlaces& places, const ApplicationProfile& profile, std::ostream& out,
+                         std::ostream& errors);

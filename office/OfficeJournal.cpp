@@ -69,6 +69,16 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// A LIKE pattern of a text's start: its own % _ and \\ taken literally.
+std::string LikePrefix(std::string_view text) {
+  std::string pattern;
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + '%';
+}
+
 std::time_t EpochOf(const std::string& text) { return text.empty() ? 0 : static_cast<std::time_t>(std::stoll(text)); }
 
 }  // namespace
@@ -91,6 +101,29 @@ std::string NewOfficeId() {
 
 int OfficeNumberingYear(const DocumentContent& content, std::time_t now) {
   return YearOf(DayFromDocumentDate(FieldValue(content.fields, "DOC_DATE")), now);
+}
+
+std::string StableOfficeId(std::string_view key) {
+  // Two 64-bit FNV-1a hashes of the key from different starting values: 128 bits, shown as a
+  // UUID of version 8 (a layout of the program's own).
+  std::uint64_t first = 14695981039346656037ull, second = 0x6c62272e07bb0142ull;
+  for (const char c : key) {
+    first = (first ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    second = (second ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    second ^= second >> 29;
+  }
+  unsigned char bytes[16];
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<unsigned char>(first >> (8 * i));
+    bytes[8 + i] = static_cast<unsigned char>(second >> (8 * i));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x80);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return text;
 }
 
 OfficeOrganisation OrganisationOfDocument(const DocumentContent& content) {
@@ -177,7 +210,8 @@ OfficeSaveResult OfficeJournal::Save(OfficeDocument& document, bool takeNumber, 
 }
 
 bool OfficeJournal::RecordAction(JournalAction action, const std::string& actionId, const std::string& documentId,
-                                 const DocumentContent& content, std::time_t now, std::string* error) {
+                                 const DocumentContent& content, std::time_t now, std::string* error,
+                                 bool* added) {
   const OfficeOrganisation organisation = OrganisationOfDocument(content);
   PgResult recorded = connection_->Exec(
       "SELECT vyr.record_action($1, to_timestamp($2), $3::smallint, $4, $5, $6, $7, $8, $9, $10)",
@@ -191,6 +225,7 @@ bool OfficeJournal::RecordAction(JournalAction action, const std::string& action
                                recorded.Message().empty() ? connection_->ConnectionError() : recorded.Message());
     return false;
   }
+  if (added != nullptr) *added = recorded.Value(0, 0) == "t";
   return true;
 }
 
@@ -300,4 +335,88 @@ std::optional<long long> OfficeJournal::ReserveNumbers(const OfficeOrganisation&
     return std::nullopt;
   }
   return std::stoll(reserved.Value(0, 0));
+}
+
+namespace {
+
+// Added, Changed or Unchanged from an upsert that answers `xmax = 0` for a new row and no row
+// at all for one left as it was.
+OfficePut PutOutcome(const PgResult& result) {
+  if (result.Rows() == 0) return OfficePut::Unchanged;
+  return result.Value(0, 0) == "t" ? OfficePut::Added : OfficePut::Changed;
+}
+
+}  // namespace
+
+OfficePut OfficeJournal::PutCounterparty(const OfficeCounterparty& counterparty, std::string* error) {
+  PgResult put = connection_->Exec(
+      "INSERT INTO vyr.counterparties AS c (form, party, inn, account, kpp, name, bank_name, bik, correspondent) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (form, party, inn, account) DO UPDATE SET "
+      "kpp = EXCLUDED.kpp, name = EXCLUDED.name, bank_name = EXCLUDED.bank_name, bik = EXCLUDED.bik, "
+      "correspondent = EXCLUDED.correspondent "
+      "WHERE (c.kpp, c.name, c.bank_name, c.bik, c.correspondent) IS DISTINCT FROM "
+      "(EXCLUDED.kpp, EXCLUDED.name, EXCLUDED.bank_name, EXCLUDED.bik, EXCLUDED.correspondent) "
+      "RETURNING (xmax = 0)",
+      {counterparty.formId, counterparty.payer ? "1" : "2", ToServer(counterparty.inn), ToServer(counterparty.account),
+       ToServer(counterparty.kpp), ToServer(counterparty.name), ToServer(counterparty.bankName),
+       ToServer(counterparty.bik), ToServer(counterparty.correspondent)});
+  if (!put.Ok()) {
+    if (error != nullptr)
+      *error = OfficeErrorText("Контрагент на сервер не записан"_w, put.State(), put.Message());
+    return OfficePut::Refused;
+  }
+  return PutOutcome(put);
+}
+
+std::vector<OfficeCounterparty> OfficeJournal::FindCounterparties(std::string_view formId, bool payer,
+                                                                  std::string_view typed, std::size_t limit,
+                                                                  std::string* error) {
+  std::vector<OfficeCounterparty> found;
+  // A word of the name starting with the typed text: the name itself, or after a space or a quote.
+  PgResult rows = connection_->Exec(
+      "SELECT inn, kpp, account, name, bank_name, bik, correspondent FROM vyr.counterparties "
+      "WHERE form = $1 AND party = $2 AND ($3 = '' OR inn LIKE $4 OR account LIKE $4 "
+      "OR lower(name) LIKE lower($4) OR lower(name) LIKE lower($5) OR lower(name) LIKE lower($6)) "
+      "ORDER BY name, inn, account LIMIT $7",
+      {std::string(formId), payer ? "1" : "2", ToServer(typed), LikePrefix(ToServer(typed)),
+       "% " + LikePrefix(ToServer(typed)), "%\xc2\xab" + LikePrefix(ToServer(typed)), std::to_string(limit)});
+  if (!rows.Ok()) {
+    if (error != nullptr) *error = OfficeErrorText("Контрагенты с сервера не прочитаны"_w, rows.State(), rows.Message());
+    return found;
+  }
+  for (int i = 0; i < rows.Rows(); ++i)
+    found.push_back({std::string(formId), payer, FromServer(rows.Value(i, 0)), FromServer(rows.Value(i, 1)),
+                     FromServer(rows.Value(i, 2)), FromServer(rows.Value(i, 3)), FromServer(rows.Value(i, 4)),
+                     FromServer(rows.Value(i, 5)), FromServer(rows.Value(i, 6))});
+  return found;
+}
+
+OfficePut OfficeJournal::PutTemplate(std::string_view rubric, std::string_view name, const DocumentContent& content,
+                                     std::string* error) {
+  PgResult put = connection_->Exec(
+      "INSERT INTO vyr.templates AS t (rubric, name, form, fields) VALUES ($1, $2, $3, $4::jsonb) "
+      "ON CONFLICT (rubric, name) DO UPDATE SET form = EXCLUDED.form, fields = EXCLUDED.fields "
+      "WHERE (t.form, t.fields) IS DISTINCT FROM (EXCLUDED.form, EXCLUDED.fields) RETURNING (xmax = 0)",
+      {ToServer(rubric), ToServer(name), content.formId, FieldsJson(content.fields)});
+  if (!put.Ok()) {
+    if (error != nullptr) *error = OfficeErrorText("Шаблон на сервер не записан"_w, put.State(), put.Message());
+    return OfficePut::Refused;
+  }
+  return PutOutcome(put);
+}
+
+OfficePut OfficeJournal::PutDocument(const std::string& id, const DocumentContent& content, std::time_t time,
+                                     const std::string& actionId, std::string* error) {
+  std::string reason;
+  OfficeDocument document{id, 0, content};
+  if (std::optional<OfficeDocument> held = Load(id, &reason)) {
+    if (held->content == content) return OfficePut::Unchanged;
+    document.version = held->version;
+  }
+  const OfficeSaveResult saved = Save(document, false, time, actionId);
+  if (saved.outcome != OfficeSaveOutcome::Saved) {
+    if (error != nullptr) *error = saved.outcome == OfficeSaveOutcome::Conflict ? std::string("Документ тем временем изменён на другом рабочем месте"_w) : saved.error;
+    return OfficePut::Refused;
+  }
+  return document.version == 1 ? OfficePut::Added : OfficePut::Changed;
 }

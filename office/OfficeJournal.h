@@ -26,6 +26,9 @@ inline constexpr std::string_view kOfficeConnectionKey = "Connection";
 
 // A new identity for a document or an action, valid across workstations (UUID version 4).
 std::string NewOfficeId();
+// The same identity for the same key every time (a document's path on a workstation, a line of
+// its action log), so that moving a journal in twice adds nothing twice. Not for secrets.
+std::string StableOfficeId(std::string_view key);
 
 // The organisation a document belongs to: the payer of a payment order, the recipient (who
 // asks for the money) of a payment request; its INN and KPP as the document carries them.
@@ -62,6 +65,17 @@ struct OfficeSaveResult {
   std::string notice;      // for the user, Windows-1251: what a queued save could not do (a number)
 };
 
+// A row of the office's counterparty book (Windows-1251).
+struct OfficeCounterparty {
+  std::string formId;
+  bool payer = false;  // a payer of the form, or a recipient
+  std::string inn, kpp, account, name, bankName, bik, correspondent;
+  bool operator==(const OfficeCounterparty&) const = default;
+};
+
+// What a put of a row of the books (or a pushed document) did on the server.
+enum class OfficePut { Added, Changed, Unchanged, Refused };
+
 // One row of the office journal's list.
 struct OfficeJournalRow {
   std::string id;
@@ -88,15 +102,31 @@ class OfficeJournal {
   // carries the new version (and number). `actionId` names the save in the action log: a save
   // sent again with the same id is done once.
   OfficeSaveResult Save(OfficeDocument& document, bool takeNumber, std::time_t now, const std::string& actionId);
-  // Another action with a document (printed, exported, imported, executed), once per id.
-  // False with the reason (Windows-1251).
+  // Another action with a document (printed, exported, imported, executed), once per id:
+  // `added` tells whether the server had it before. False with the reason (Windows-1251).
   bool RecordAction(JournalAction action, const std::string& actionId, const std::string& documentId,
-                    const DocumentContent& content, std::time_t now, std::string* error);
+                    const DocumentContent& content, std::time_t now, std::string* error, bool* added = nullptr);
   // The documents the login may see, the latest date first; `limit` 0 for all.
   std::vector<OfficeJournalRow> Documents(std::size_t limit, std::size_t offset, std::string* error);
   std::optional<std::size_t> DocumentCount(std::string* error);
   // The document's content and version as the server holds it.
   std::optional<OfficeDocument> Load(const std::string& id, std::string* error);
+
+  // A counterparty of the office's book: added, or its row (form, party, INN, account) brought
+  // up to date; a row as it was is left untouched.
+  OfficePut PutCounterparty(const OfficeCounterparty& counterparty, std::string* error);
+  // The office's counterparties of a form and party whose name has a word starting with
+  // `typed`, or whose INN or account starts with it; at most `limit`, by name.
+  std::vector<OfficeCounterparty> FindCounterparties(std::string_view formId, bool payer, std::string_view typed,
+                                                     std::size_t limit, std::string* error);
+  // A template of the office's gallery, by rubric and name.
+  OfficePut PutTemplate(std::string_view rubric, std::string_view name, const DocumentContent& content,
+                        std::string* error);
+  // A document as another program holds it (moving a workstation's journal in): added under
+  // `id`, or its content replaced when it differs; its own number stays. The save is logged
+  // under `actionId`.
+  OfficePut PutDocument(const std::string& id, const DocumentContent& content, std::time_t time,
+                        const std::string& actionId, std::string* error);
 
   // An administrator's work (the server refuses it to other logins): an organisation known by
   // its INN and KPP, and a login of an accountant given its documents.

@@ -212,8 +212,8 @@ DECLARE
 BEGIN
   SELECT o.id INTO v_org FROM vyr.organisations o WHERE o.inn = p_inn AND o.kpp = coalesce(p_kpp, '');
   IF v_org IS NULL THEN
-    RAISE EXCEPTION 'Документы организации с ИНН % и КПП % вам на сервере не открыты', p_inn,
-      coalesce(nullif(p_kpp, ''), '(нет)') USING ERRCODE = '42501';
+    RAISE EXCEPTION 'Документы организации с ИНН % и КПП % вам на сервере не открыты: организацию заводит и права выдаёт администратор',
+      p_inn, coalesce(nullif(p_kpp, ''), '(нет)') USING ERRCODE = '42501';
   END IF;
   INSERT INTO vyr.actions (id, at, action, document, organisation, form, number, doc_date, workstation)
     VALUES (p_action, p_at, p_kind, p_document, v_org, p_form, p_number, p_date, p_workstation)
@@ -269,6 +269,44 @@ GRANT SELECT ON vyr.reservations TO vyr_viewer, vyr_accountant, vyr_administrato
 GRANT INSERT ON vyr.reservations TO vyr_accountant, vyr_administrator;
 REVOKE ALL ON FUNCTION vyr.reserve_numbers FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION vyr.reserve_numbers TO vyr_accountant, vyr_administrator;
+)sql"},
+    {3, R"sql(
+-- The office's counterparty book and gallery of templates, one for every workstation.
+CREATE TABLE vyr.counterparties (
+  form text NOT NULL,
+  party smallint NOT NULL CHECK (party IN (1, 2)),  -- 1 payer, 2 recipient
+  inn text NOT NULL,
+  account text NOT NULL,
+  kpp text NOT NULL DEFAULT '',
+  name text NOT NULL DEFAULT '',
+  bank_name text NOT NULL DEFAULT '',
+  bik text NOT NULL DEFAULT '',
+  correspondent text NOT NULL DEFAULT '',
+  updated_by name NOT NULL DEFAULT current_user,
+  updated_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (form, party, inn, account));
+CREATE TABLE vyr.templates (
+  rubric text NOT NULL,
+  name text NOT NULL,
+  form text NOT NULL,
+  fields jsonb NOT NULL,
+  updated_by name NOT NULL DEFAULT current_user,
+  updated_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (rubric, name));
+CREATE FUNCTION vyr.stamp_book() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.updated_by := current_user;
+  NEW.updated_at := now();
+  RETURN NEW;
+END $$;
+CREATE TRIGGER counterparties_stamp BEFORE INSERT OR UPDATE ON vyr.counterparties
+  FOR EACH ROW EXECUTE FUNCTION vyr.stamp_book();
+CREATE TRIGGER templates_stamp BEFORE INSERT OR UPDATE ON vyr.templates
+  FOR EACH ROW EXECUTE FUNCTION vyr.stamp_book();
+GRANT SELECT ON vyr.counterparties, vyr.templates TO vyr_viewer, vyr_accountant, vyr_administrator;
+GRANT INSERT, UPDATE ON vyr.counterparties, vyr.templates TO vyr_accountant, vyr_administrator;
+GRANT DELETE ON vyr.counterparties, vyr.templates TO vyr_administrator;
+REVOKE ALL ON FUNCTION vyr.stamp_book FROM PUBLIC;
 )sql"},
 };
 

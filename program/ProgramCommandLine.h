@@ -23,7 +23,7 @@ class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
 enum class ProgramCommand { Window, Help, Version, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf,
-                            OfficeInit };
+                            OfficeInit, OfficePush };
 
 class ProgramCommandLine {
  public:
@@ -73,6 +73,7 @@ class ProgramCommandLine {
   QCommandLineOption reindex_;
   QCommandLineOption report_;
   QCommandLineOption officeInit_;
+  QCommandLineOption officePush_;
   QCommandLineOption csv_;
   std::optional<ExchangeCommandLine> exchange_;
 };

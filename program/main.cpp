@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
     case ProgramCommand::Exchange:
     case ProgramCommand::ImportBanks:
     case ProgramCommand::OfficeInit:
+    case ProgramCommand::OfficePush:
       StartHeadless();
       return RunCommandModule(argc, argv);
     case ProgramCommand::Help:

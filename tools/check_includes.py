@@ -28,7 +28,7 @@ LAYERS = [
     ('exchange', ['core', 'store', 'forms']),
     ('journal', ['core', 'store', 'exchange']),
     ('documents', ['core', 'store', 'forms', 'journal']),  # saving and printing with their bookkeeping
-    ('office', ['core', 'store', 'journal']),  # the shared journal of an office on PostgreSQL
+    ('office', ['core', 'store', 'forms', 'journal']),  # the shared journal of an office on PostgreSQL
     ('print', ['core']),
     ('tools', ['core']),                      # build-time generators of data files
     ('qt', ['core']),

@@ -70,4 +70,38 @@ TEST(OfficeInitCommand, MakesTheJournalInAnEmptyDatabaseOnceAndRefusesAnotherOne
   EXPECT_NE(unreachable.output.find("нет связи с сервером"), std::string::npos) << unreachable.output;
 }
 
+// vyr --office-push from a program folder of the test's own (its journal, groups and gallery
+// there): refused before the schema is made, then the counts of what went in, twice.
+TEST(OfficePushCommand, UploadsTheWorkstationsBooksAndSaysWhatWentIn) {
+  if (const std::string missing = PostgresCluster::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  PostgresCluster cluster;
+  ASSERT_EQ(cluster.Psql("postgres", "CREATE DATABASE office"), 0);
+  TemporaryFolder program;
+  const std::filesystem::path built(VYR_PROGRAM_DIR);
+  std::filesystem::copy_file(built / "vyr", program / "vyr");
+  for (const auto& entry : std::filesystem::directory_iterator(built))
+    if (entry.path().extension() == ".so") std::filesystem::copy_file(entry.path(), program.Path() / entry.path().filename());
+  std::filesystem::create_directories(program / "gallery" / "Аренда");
+  std::filesystem::copy_file(std::string(VYR_TEST_DATA_DIR) + "/../resources/samples/payment-order.kyd",
+                             program / "gallery" / "Аренда" / "Офис.kyd");
+  TemporaryFolder config;
+  std::filesystem::create_directories(config / "vyr");
+  WriteBytes(config / "vyr" / "vyr_l.ini", "[Office]\r\nConnection=" + cluster.Connection("office") + "\r\n");
+  const std::string environment = "XDG_CONFIG_HOME=" + config.Path().string() + " ";
+  const std::string vyr = (program / "vyr").string();
+
+  const ProgramRun before = RunProgram(environment + vyr + " --office-push");
+  EXPECT_EQ(before.exit, 2) << before.output;
+  EXPECT_NE(before.output.find("--office-init"), std::string::npos) << before.output;
+  ASSERT_EQ(RunProgram(environment + vyr + " --office-init").exit, 0);
+  const ProgramRun first = RunProgram(environment + vyr + " --office-push");
+  EXPECT_EQ(first.exit, 0) << first.output;
+  EXPECT_NE(first.output.find("Шаблоны: новых 1, изменённых 0, без изменений 0, не принято 0"), std::string::npos)
+      << first.output;
+  const ProgramRun second = RunProgram(environment + vyr + " --office-push");
+  EXPECT_EQ(second.exit, 0) << second.output;
+  EXPECT_NE(second.output.find("Шаблоны: новых 0, изменённых 0, без изменений 1, не принято 0"), std::string::npos)
+      << second.output;
+}
+
 }  // namespace
