@@ -1,5 +1,6 @@
 #include "office/OfficeJournal.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 
@@ -230,15 +231,38 @@ bool OfficeJournal::RecordAction(JournalAction action, const std::string& action
 }
 
 std::vector<OfficeJournalRow> OfficeJournal::Documents(std::size_t limit, std::size_t offset, std::string* error) {
+  JournalFilter filter;
+  filter.limit = limit;
+  filter.offset = offset;
+  return Documents(filter, error);
+}
+
+std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filter, std::string* error) {
   std::vector<OfficeJournalRow> rows;
+  // The words of the search, letters and digits only, each a prefix of a word of the document.
+  std::string words;
+  for (const char c : ToServer(filter.search)) {
+    const bool wordCharacter = std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+    if (wordCharacter)
+      words += c;
+    else if (!words.empty() && words.back() != ' ')
+      words += ' ';
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
   PgResult found = connection_->Exec(
       "SELECT d.id, d.version, d.form, d.number, coalesce(to_char(d.doc_date, 'YYYYMMDD'), '0'), d.payer_name, "
       "d.payer_inn, d.recipient_name, d.recipient_inn, d.sum_kopecks, d.purpose, d.kbk, d.saved_by, "
       "extract(epoch FROM d.saved_at)::bigint, "
       "(SELECT a.action FROM vyr.actions a WHERE a.document = d.id ORDER BY a.at DESC, a.received_at DESC LIMIT 1), "
       "d.fields ->> 'PLAT_ACC', d.fields ->> 'POLU_ACC' "
-      "FROM vyr.documents d ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $1 OFFSET $2",
-      {limit == 0 ? std::optional<std::string>() : std::to_string(limit), std::to_string(offset)});
+      "FROM vyr.documents d "
+      "WHERE ($3 = '' OR d.search @@ to_tsquery('pg_catalog.russian', "
+      "    (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table($3, ' ') w))) "
+      "AND ($4::date IS NULL OR d.doc_date >= $4::date) AND ($5::date IS NULL OR d.doc_date <= $5::date) "
+      "AND ($6 = '' OR d.form = $6) "
+      "ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $1 OFFSET $2",
+      {filter.limit == 0 ? std::optional<std::string>() : std::to_string(filter.limit), std::to_string(filter.offset),
+       words, IsoDate(filter.fromDay), IsoDate(filter.toDay), filter.formId});
   if (!found.Ok()) {
     if (error != nullptr)
       *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(),
@@ -419,4 +443,34 @@ OfficePut OfficeJournal::PutDocument(const std::string& id, const DocumentConten
     return OfficePut::Refused;
   }
   return document.version == 1 ? OfficePut::Added : OfficePut::Changed;
+}
+
+std::vector<PaymentReportLine> OfficeJournal::PaymentReport(int fromDay, int toDay, std::string* error) {
+  // A tax payment names its budget classification code (a KBK other than "0"); its lines are
+  // by KBK, the others by recipient (INN and name).
+  PgResult found = connection_->Exec(
+      "SELECT tax, CASE WHEN tax THEN kbk ELSE '' END AS code, CASE WHEN tax THEN '' ELSE recipient_inn END AS inn, "
+      "CASE WHEN tax THEN '' ELSE recipient_name END AS name, min(recipient_name), "
+      "to_char(doc_date, 'YYYYMM') AS month, count(*), sum(sum_kopecks) "
+      "FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_name, doc_date, sum_kopecks "
+      "      FROM vyr.documents WHERE doc_date BETWEEN $1::date AND $2::date) AS period "
+      "GROUP BY tax, code, inn, name, month ORDER BY tax, code, name, inn, month",
+      {IsoDate(fromDay), IsoDate(toDay)});
+  std::vector<PaymentReportLine> lines;
+  if (!found.Ok()) {
+    if (error != nullptr) *error = OfficeErrorText("Отчёт на сервере не составлен"_w, found.State(), found.Message());
+    return lines;
+  }
+  for (int i = 0; i < found.Rows(); ++i) {
+    PaymentReportLine line;
+    line.taxPayment = found.Value(i, 0) == "t";
+    line.kbk = FromServer(found.Value(i, 1));
+    line.recipientInn = FromServer(found.Value(i, 2));
+    line.recipientName = FromServer(line.taxPayment ? found.Value(i, 4) : found.Value(i, 3));
+    line.month = std::stoi(found.Value(i, 5));
+    line.count = static_cast<std::size_t>(std::stoull(found.Value(i, 6)));
+    line.sumKopecks = std::stoll(found.Value(i, 7));
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }

@@ -308,6 +308,15 @@ GRANT INSERT, UPDATE ON vyr.counterparties, vyr.templates TO vyr_accountant, vyr
 GRANT DELETE ON vyr.counterparties, vyr.templates TO vyr_administrator;
 REVOKE ALL ON FUNCTION vyr.stamp_book FROM PUBLIC;
 )sql"},
+    {4, R"sql(
+-- The journal's search on the server: the names, the purpose, the INNs and the accounts by
+-- full-text search in the Russian configuration (each typed word the start of a word).
+ALTER TABLE vyr.documents ADD COLUMN search tsvector GENERATED ALWAYS AS (
+  to_tsvector('pg_catalog.russian'::regconfig,
+    payer_name || ' ' || recipient_name || ' ' || purpose || ' ' || payer_inn || ' ' || recipient_inn || ' ' ||
+    coalesce(fields ->> 'PLAT_ACC', '') || ' ' || coalesce(fields ->> 'POLU_ACC', ''))) STORED;
+CREATE INDEX documents_search ON vyr.documents USING gin (search);
+)sql"},
 };
 
 // What the database holds besides the program's schema: a few names, for the refusal.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/Journal.h"
+#include "tests/common/TempFolder.h"
 #include "tests/office/OfficeServerTest.h"
 
 namespace {
@@ -216,6 +218,93 @@ TEST_F(OfficeJournalTest, ASecondSaveOfAnOldVersionIsAConflictNamingWhoSavedAndW
   EXPECT_EQ(asNew.content.fields["NDOC"], "2");
   PgResult actions = anna->Connection().Exec("SELECT count(*) FROM vyr.actions WHERE document = $1", {document.id});
   EXPECT_EQ(actions.Value(0, 0), "2") << "two saves of the document, the resent one not counted";
+}
+
+// The same documents in the local journal and on the server: the server's search and report
+// answer as the local journal does.
+TEST_F(OfficeJournalTest, TheServersSearchAndReportAnswerAsTheLocalJournal) {
+  InitOffice();
+  struct Paid {
+    const char* number;
+    const char* date;
+    const char* recipient;
+    const char* recipientInn;
+    const char* purpose;
+    const char* kbk;
+    const char* sum;
+  };
+  const Paid paid[] = {
+      {"1", "15.01.2026", "АО «Поставщик»", "7702070139", "Оплата по счёту № 12", "", "1500-50"},
+      {"2", "20.01.2026", "АО «Поставщик»", "7702070139", "Аренда офиса за январь", "", "30000-00"},
+      {"3", "03.02.2026", "ООО «Арендодатель»", "7714000001", "Аренда склада", "", "45000-00"},
+      {"4", "28.02.2026", "УФК по г. Москве (ИФНС № 1)", "7701000001", "Единый налоговый платёж", "18201061201010000510", "12000-00"},
+      {"5", "05.03.2026", "УФК по г. Москве (ИФНС № 1)", "7701000001", "Единый налоговый платёж", "18201061201010000510", "8000-00"},
+      {"6", "10.03.2027", "АО «Поставщик»", "7702070139", "Оплата поставки", "", "99-99"},
+  };
+  TemporaryFolder local;
+  std::string error;
+  auto journal = Journal::Open(local / "journal", &error);
+  ASSERT_TRUE(journal) << U(error);
+  auto anna = Connect("anna");
+  for (const Paid& one : paid) {
+    DocumentContent content = PaymentOrder(kOurs, one.number);
+    content.fields["DOC_DATE"] = one.date;
+    content.fields["POLU_NAME"] = W(one.recipient);
+    content.fields["POLU_INN"] = one.recipientInn;
+    content.fields["NDS"] = W(one.purpose);
+    content.fields["CODBCLAS"] = one.kbk;
+    content.fields["SUM_NUMB"] = one.sum;
+    ASSERT_TRUE(journal->Record({JournalAction::Saved, 1773500000, local / (std::string(one.number) + ".kyd"), {}, content},
+                                &error))
+        << U(error);
+    OfficeDocument document{NewOfficeId(), 0, content};
+    ASSERT_EQ(anna->Save(document, false, 1773500000, NewOfficeId()).outcome, OfficeSaveOutcome::Saved);
+  }
+  const auto numbers = [](const auto& rows, auto documentOf) {
+    std::set<std::string> found;
+    for (const auto& row : rows) found.insert(documentOf(row).number);
+    return found;
+  };
+  struct Search {
+    const char* words;
+    int fromDay, toDay;
+    std::set<std::string> found;
+  };
+  const Search searches[] = {
+      {"аренд", 0, 0, {"2", "3"}},
+      {"постав", 0, 0, {"1", "2", "6"}},
+      {"АО поставщик", 0, 0, {"1", "2", "6"}},
+      {"7702", 0, 0, {"1", "2", "6"}},
+      {"4070281090", 0, 0, {"1", "2", "3", "4", "5", "6"}},
+      {"налог", 0, 0, {"4", "5"}},
+      {"ромаш", 20260201, 20261231, {"3", "4", "5"}},
+      {"", 20260115, 20260203, {"1", "2", "3"}},
+      {"нет такого", 0, 0, {}},
+  };
+  for (const Search& search : searches) {
+    JournalFilter filter;
+    filter.search = W(search.words);
+    filter.fromDay = search.fromDay;
+    filter.toDay = search.toDay;
+    const auto server = anna->Documents(filter, &error);
+    EXPECT_TRUE(error.empty()) << U(error);
+    EXPECT_EQ(numbers(server, [](const OfficeJournalRow& row) { return row.document; }), search.found) << search.words;
+    EXPECT_EQ(numbers(journal->Find(filter), [](const JournalDocument& document) { return document; }), search.found)
+        << search.words << " (the local journal)";
+  }
+  const auto expected = journal->PaymentReport(20260101, 20261231);
+  const auto report = anna->PaymentReport(20260101, 20261231, &error);
+  ASSERT_EQ(report.size(), 4u) << U(error);
+  EXPECT_EQ(report.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(report.size(), expected.size()); ++i) {
+    EXPECT_EQ(report[i].taxPayment, expected[i].taxPayment) << i;
+    EXPECT_EQ(report[i].kbk, expected[i].kbk) << i;
+    EXPECT_EQ(report[i].recipientName, expected[i].recipientName) << i;
+    EXPECT_EQ(report[i].recipientInn, expected[i].recipientInn) << i;
+    EXPECT_EQ(report[i].month, expected[i].month) << i;
+    EXPECT_EQ(report[i].count, expected[i].count) << i;
+    EXPECT_EQ(report[i].sumKopecks, expected[i].sumKopecks) << i;
+  }
 }
 
 }  // namespace
