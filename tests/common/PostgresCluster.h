@@ -40,8 +40,9 @@ class PostgresCluster {
     return {};
   }
 
-  // `settings`: extra lines for postgresql.conf.
-  explicit PostgresCluster(const std::vector<std::string>& settings = {}) {
+  // `settings`: extra lines for postgresql.conf; `port` names the socket (and a TCP port, when
+  // the settings listen on one).
+  explicit PostgresCluster(const std::vector<std::string>& settings = {}, int port = 5432) : port_(port) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vyr-pg-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     folder_ = pattern;
@@ -57,7 +58,7 @@ class PostgresCluster {
       throw std::runtime_error("initdb failed: " + ReadLog());
     std::ofstream conf(folder_ / "data" / "postgresql.conf", std::ios::app);
     conf << "listen_addresses = ''\nunix_socket_directories = '" << folder_.string()
-         << "'\nfsync = off\nfull_page_writes = off\nmax_connections = 60\n";
+         << "'\nport = " << port_ << "\nfsync = off\nfull_page_writes = off\nmax_connections = 60\n";
     for (const std::string& line : settings) conf << line << '\n';
     conf.close();
     if (!Start()) throw std::runtime_error("the server did not start: " + ReadLog());
@@ -75,7 +76,22 @@ class PostgresCluster {
   const std::filesystem::path& Folder() const { return folder_; }
   // A libpq connection string to `database` as `user` over the socket.
   std::string Connection(const std::string& database, const std::string& user = "postgres") const {
-    return "host=" + folder_.string() + " port=5432 dbname=" + database + " user=" + user;
+    return "host=" + folder_.string() + " port=" + std::to_string(port_) + " dbname=" + database + " user=" + user;
+  }
+  int Port() const { return port_; }
+  // More lines for postgresql.conf, or pg_hba.conf replaced, for the next start.
+  void Configure(const std::vector<std::string>& lines) const {
+    std::ofstream conf(folder_ / "data" / "postgresql.conf", std::ios::app);
+    for (const std::string& line : lines) conf << line << '\n';
+  }
+  void ReplaceAccessRules(const std::string& rules) const {
+    std::ofstream(folder_ / "data" / "pg_hba.conf", std::ios::trunc) << rules;
+  }
+  // A file the server reads (a key, a certificate) made its user's, readable by it alone.
+  void GiveToServer(const std::filesystem::path& file) const {
+    if (owner_ && ::chown(file.c_str(), owner_->first, owner_->second) != 0)
+      throw std::runtime_error("cannot chown " + file.string());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   bool Start() {
     return Run({Bin("pg_ctl"), "-D", Data(), "-l", (folder_ / "server.log").string(), "-w", "-t", "60", "start"}) == 0;
@@ -148,6 +164,7 @@ class PostgresCluster {
   }
 
   std::filesystem::path folder_;
+  int port_ = 5432;
   std::optional<std::pair<uid_t, gid_t>> owner_;
   pid_t watchdog_ = -1;
   int watchdogPipe_ = -1;
