@@ -145,8 +145,9 @@ std::string OfficeErrorText(std::string_view doing, const std::string& state, co
 
 bool IsLostConnection(const std::string& state) {
   // No state at all: libpq lost the connection before any answer; 08: connection exceptions;
-  // 57P01-57P03: the server shutting down or not yet accepting connections.
-  return state.empty() || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
+  // 57P01-57P03: the server shutting down or not yet accepting connections; 25006: a standby
+  // reached (without target_session_attrs=read-write), which takes no writes until promoted.
+  return state.empty() || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0 || state == "25006";
 }
 
 OfficeJournal::OfficeJournal(std::unique_ptr<PgConnection> connection, std::string workstation)

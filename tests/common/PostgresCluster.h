@@ -43,6 +43,33 @@ class PostgresCluster {
   // `settings`: extra lines for postgresql.conf; `port` names the socket (and a TCP port, when
   // the settings listen on one).
   explicit PostgresCluster(const std::vector<std::string>& settings = {}, int port = 5432) : port_(port) {
+    Prepare();
+    if (Run({Bin("initdb"), "-D", Data(), "-U", "postgres", "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8",
+             "--no-sync"}) != 0)
+      throw std::runtime_error("initdb failed: " + ReadLog());
+    Configure({"listen_addresses = ''", "unix_socket_directories = '" + folder_.string() + "'",
+               "port = " + std::to_string(port_), "fsync = off", "full_page_writes = off", "max_connections = 60"});
+    Configure(settings);
+    if (!Start()) throw std::runtime_error("the server did not start: " + ReadLog());
+  }
+  // A streaming standby of `primary` (pg_basebackup of it), on a socket and port of its own.
+  struct StandbyOf {
+    const PostgresCluster& primary;
+  };
+  PostgresCluster(StandbyOf of, int port) : port_(port) {
+    const PostgresCluster& primary = of.primary;
+    Prepare();
+    if (Run({Bin("pg_basebackup"), "-D", Data(), "-h", primary.folder_.string(), "-p", std::to_string(primary.port_),
+             "-U", "postgres", "-R", "-X", "stream", "-c", "fast", "--no-sync"}) != 0)
+      throw std::runtime_error("pg_basebackup failed: " + ReadLog());
+    Configure({"unix_socket_directories = '" + folder_.string() + "'", "port = " + std::to_string(port_)});
+    if (!Start()) throw std::runtime_error("the standby did not start: " + ReadLog());
+  }
+  // The standby made a primary.
+  bool Promote() { return Run({Bin("pg_ctl"), "-D", Data(), "-w", "promote"}) == 0; }
+
+ private:
+  void Prepare() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vyr-pg-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     folder_ = pattern;
@@ -53,16 +80,9 @@ class PostgresCluster {
       if (::chown(folder_.c_str(), owner_->first, owner_->second) != 0) throw std::runtime_error("cannot chown");
     }
     StartWatchdog();
-    if (Run({Bin("initdb"), "-D", Data(), "-U", "postgres", "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8",
-             "--no-sync"}) != 0)
-      throw std::runtime_error("initdb failed: " + ReadLog());
-    std::ofstream conf(folder_ / "data" / "postgresql.conf", std::ios::app);
-    conf << "listen_addresses = ''\nunix_socket_directories = '" << folder_.string()
-         << "'\nport = " << port_ << "\nfsync = off\nfull_page_writes = off\nmax_connections = 60\n";
-    for (const std::string& line : settings) conf << line << '\n';
-    conf.close();
-    if (!Start()) throw std::runtime_error("the server did not start: " + ReadLog());
   }
+
+ public:
   ~PostgresCluster() {
     Stop();
     std::error_code ec;
