@@ -238,9 +238,17 @@ std::vector<OfficeJournalRow> OfficeJournal::Documents(std::size_t limit, std::s
   return Documents(filter, error);
 }
 
-std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filter, std::string* error) {
-  std::vector<OfficeJournalRow> rows;
-  // The words of the search, letters and digits only, each a prefix of a word of the document.
+namespace {
+
+// The filter's conditions over vyr.documents d, on parameters $1..$4: the search words (letters
+// and digits only, each a prefix of a word of the document), the period and the form.
+constexpr std::string_view kFilterCondition =
+    "($1 = '' OR d.search @@ to_tsquery('pg_catalog.russian', "
+    "    (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table($1, ' ') w))) "
+    "AND ($2::date IS NULL OR d.doc_date >= $2::date) AND ($3::date IS NULL OR d.doc_date <= $3::date) "
+    "AND ($4 = '' OR d.form = $4)";
+
+PgParameters FilterParameters(const JournalFilter& filter) {
   std::string words;
   for (const char c : ToServer(filter.search)) {
     const bool wordCharacter = std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
@@ -250,20 +258,36 @@ std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filt
       words += ' ';
   }
   while (!words.empty() && words.back() == ' ') words.pop_back();
+  return {words, IsoDate(filter.fromDay), IsoDate(filter.toDay), filter.formId};
+}
+
+}  // namespace
+
+std::optional<JournalTotals> OfficeJournal::Totals(const JournalFilter& filter, std::string* error) {
+  PgResult found = connection_->Exec(
+      "SELECT count(*), coalesce(sum(d.sum_kopecks), 0) FROM vyr.documents d WHERE " + std::string(kFilterCondition),
+      FilterParameters(filter));
+  if (!found.Ok()) {
+    if (error != nullptr) *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(), found.Message());
+    return std::nullopt;
+  }
+  return JournalTotals{static_cast<std::size_t>(std::stoull(found.Value(0, 0))), std::stoll(found.Value(0, 1))};
+}
+
+std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filter, std::string* error) {
+  std::vector<OfficeJournalRow> rows;
+  PgParameters parameters = FilterParameters(filter);
+  parameters.push_back(filter.limit == 0 ? std::optional<std::string>() : std::to_string(filter.limit));
+  parameters.push_back(std::to_string(filter.offset));
   PgResult found = connection_->Exec(
       "SELECT d.id, d.version, d.form, d.number, coalesce(to_char(d.doc_date, 'YYYYMMDD'), '0'), d.payer_name, "
       "d.payer_inn, d.recipient_name, d.recipient_inn, d.sum_kopecks, d.purpose, d.kbk, d.saved_by, "
       "extract(epoch FROM d.saved_at)::bigint, "
       "(SELECT a.action FROM vyr.actions a WHERE a.document = d.id ORDER BY a.at DESC, a.received_at DESC LIMIT 1), "
       "d.fields ->> 'PLAT_ACC', d.fields ->> 'POLU_ACC' "
-      "FROM vyr.documents d "
-      "WHERE ($3 = '' OR d.search @@ to_tsquery('pg_catalog.russian', "
-      "    (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table($3, ' ') w))) "
-      "AND ($4::date IS NULL OR d.doc_date >= $4::date) AND ($5::date IS NULL OR d.doc_date <= $5::date) "
-      "AND ($6 = '' OR d.form = $6) "
-      "ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $1 OFFSET $2",
-      {filter.limit == 0 ? std::optional<std::string>() : std::to_string(filter.limit), std::to_string(filter.offset),
-       words, IsoDate(filter.fromDay), IsoDate(filter.toDay), filter.formId});
+      "FROM vyr.documents d WHERE " + std::string(kFilterCondition) +
+      " ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $5 OFFSET $6",
+      parameters);
   if (!found.Ok()) {
     if (error != nullptr)
       *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(),
@@ -294,15 +318,6 @@ std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filt
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-std::optional<std::size_t> OfficeJournal::DocumentCount(std::string* error) {
-  PgResult counted = connection_->Exec("SELECT count(*) FROM vyr.documents");
-  if (!counted.Ok()) {
-    if (error != nullptr) *error = OfficeErrorText("Журнал с сервера не прочитан"_w, counted.State(), counted.Message());
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(std::stoull(counted.Value(0, 0)));
 }
 
 std::optional<OfficeDocument> OfficeJournal::Load(const std::string& id, std::string* error) {

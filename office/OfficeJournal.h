@@ -111,10 +111,11 @@ class OfficeJournal {
   std::vector<OfficeJournalRow> Documents(std::size_t limit, std::size_t offset, std::string* error);
   // Those of the filter (its search words, period, form, offset and limit; the latest date first).
   std::vector<OfficeJournalRow> Documents(const JournalFilter& filter, std::string* error);
+  // The count and sum of the filter's documents.
+  std::optional<JournalTotals> Totals(const JournalFilter& filter, std::string* error);
   // The payment report of the documents dated fromDay..toDay (YYYYMMDD), computed by the
   // server: by recipient (by KBK for tax payments) and month, as the local journal gives it.
   std::vector<PaymentReportLine> PaymentReport(int fromDay, int toDay, std::string* error);
-  std::optional<std::size_t> DocumentCount(std::string* error);
   // The document's content and version as the server holds it.
   std::optional<OfficeDocument> Load(const std::string& id, std::string* error);
 

@@ -291,6 +291,10 @@ TEST_F(OfficeJournalTest, TheServersSearchAndReportAnswerAsTheLocalJournal) {
     EXPECT_EQ(numbers(server, [](const OfficeJournalRow& row) { return row.document; }), search.found) << search.words;
     EXPECT_EQ(numbers(journal->Find(filter), [](const JournalDocument& document) { return document; }), search.found)
         << search.words << " (the local journal)";
+    const std::optional<JournalTotals> totals = anna->Totals(filter, &error);
+    ASSERT_TRUE(totals) << U(error);
+    EXPECT_EQ(totals->count, search.found.size()) << search.words;
+    EXPECT_EQ(totals->sumKopecks, journal->Totals(filter).sumKopecks) << search.words;
   }
   const auto expected = journal->PaymentReport(20260101, 20261231);
   const auto report = anna->PaymentReport(20260101, 20261231, &error);
