@@ -69,7 +69,7 @@ CREATE TABLE vyr.documents (
   saved_at timestamptz NOT NULL DEFAULT now(),
   workstation text NOT NULL DEFAULT '');
 CREATE INDEX documents_by_date ON vyr.documents (doc_date DESC, number DESC);
-CREATE INDEX documents_by_organisation ON vyr.documents (organisation, doc_date);
+CREATE INDEX documents_by_organisation ON vyr.documents (organisation, doc_date) INCLUDE (sum_kopecks);
 -- The action log: only ever added to.
 CREATE TABLE vyr.actions (
   id uuid PRIMARY KEY,
@@ -114,31 +114,41 @@ CREATE TRIGGER actions_no_truncate BEFORE TRUNCATE ON vyr.actions
 
 -- Row-level rights by organisation: an administrator and a viewer see every organisation,
 -- an accountant those granted to the login; only an administrator and those accountants write.
-CREATE FUNCTION vyr.is_administrator() RETURNS boolean LANGUAGE sql STABLE AS $$
+-- The policies ask the functions once per statement (a subquery of their own), not per row.
+CREATE FUNCTION vyr.is_administrator() RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT pg_has_role(current_user, 'vyr_administrator', 'USAGE') $$;
-CREATE FUNCTION vyr.writes(org bigint) RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT vyr.is_administrator()
-      OR EXISTS (SELECT 1 FROM vyr.organisation_access a WHERE a.member = current_user AND a.organisation = org) $$;
-CREATE FUNCTION vyr.sees(org bigint) RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT pg_has_role(current_user, 'vyr_viewer', 'USAGE') OR vyr.writes(org) $$;
+CREATE FUNCTION vyr.sees_all() RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT pg_has_role(current_user, 'vyr_administrator', 'USAGE') OR pg_has_role(current_user, 'vyr_viewer', 'USAGE') $$;
+CREATE FUNCTION vyr.granted() RETURNS bigint[] LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT ARRAY(SELECT a.organisation FROM vyr.organisation_access a WHERE a.member = current_user) $$;
+CREATE FUNCTION vyr.writes(org bigint) RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT vyr.is_administrator() OR org = ANY (vyr.granted()) $$;
+CREATE FUNCTION vyr.sees(org bigint) RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT vyr.sees_all() OR org = ANY (vyr.granted()) $$;
 
 ALTER TABLE vyr.organisations ENABLE ROW LEVEL SECURITY;
-CREATE POLICY organisations_read ON vyr.organisations FOR SELECT USING (vyr.sees(id));
-CREATE POLICY organisations_keep ON vyr.organisations FOR ALL USING (vyr.is_administrator());
+CREATE POLICY organisations_read ON vyr.organisations FOR SELECT
+  USING ((SELECT vyr.sees_all()) OR id = ANY ((SELECT vyr.granted())::bigint[]));
+CREATE POLICY organisations_keep ON vyr.organisations FOR ALL USING ((SELECT vyr.is_administrator()));
 ALTER TABLE vyr.organisation_access ENABLE ROW LEVEL SECURITY;
 CREATE POLICY access_read ON vyr.organisation_access FOR SELECT
-  USING (member = current_user OR vyr.is_administrator() OR pg_has_role(current_user, 'vyr_viewer', 'USAGE'));
-CREATE POLICY access_keep ON vyr.organisation_access FOR ALL USING (vyr.is_administrator());
+  USING (member = current_user OR (SELECT vyr.sees_all()));
+CREATE POLICY access_keep ON vyr.organisation_access FOR ALL USING ((SELECT vyr.is_administrator()));
 ALTER TABLE vyr.counters ENABLE ROW LEVEL SECURITY;
-CREATE POLICY counters_use ON vyr.counters FOR ALL USING (vyr.writes(organisation));
+CREATE POLICY counters_use ON vyr.counters FOR ALL
+  USING ((SELECT vyr.is_administrator()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
 ALTER TABLE vyr.documents ENABLE ROW LEVEL SECURITY;
-CREATE POLICY documents_read ON vyr.documents FOR SELECT USING (vyr.sees(organisation));
-CREATE POLICY documents_add ON vyr.documents FOR INSERT WITH CHECK (vyr.writes(organisation));
+CREATE POLICY documents_read ON vyr.documents FOR SELECT
+  USING ((SELECT vyr.sees_all()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
+CREATE POLICY documents_add ON vyr.documents FOR INSERT
+  WITH CHECK ((SELECT vyr.is_administrator()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
 CREATE POLICY documents_change ON vyr.documents FOR UPDATE
-  USING (vyr.writes(organisation)) WITH CHECK (vyr.writes(organisation));
-CREATE POLICY documents_remove ON vyr.documents FOR DELETE USING (vyr.is_administrator());
+  USING ((SELECT vyr.is_administrator()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]))
+  WITH CHECK ((SELECT vyr.is_administrator()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
+CREATE POLICY documents_remove ON vyr.documents FOR DELETE USING ((SELECT vyr.is_administrator()));
 ALTER TABLE vyr.actions ENABLE ROW LEVEL SECURITY;
-CREATE POLICY actions_read ON vyr.actions FOR SELECT USING (vyr.sees(organisation));
+CREATE POLICY actions_read ON vyr.actions FOR SELECT
+  USING ((SELECT vyr.sees_all()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
 -- A viewer's printing and export are logged too; saving, import and execution are a writer's.
 CREATE POLICY actions_add ON vyr.actions FOR INSERT
   WITH CHECK (vyr.writes(organisation) OR (vyr.sees(organisation) AND action IN (2, 3)));
