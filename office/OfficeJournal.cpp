@@ -243,8 +243,7 @@ namespace {
 // The filter's conditions over vyr.documents d, on parameters $1..$4: the search words (letters
 // and digits only, each a prefix of a word of the document), the period and the form.
 constexpr std::string_view kFilterCondition =
-    "($1 = '' OR d.search @@ to_tsquery('pg_catalog.russian', "
-    "    (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table($1, ' ') w))) "
+    "($1 = '' OR d.id = ANY (ARRAY(SELECT vyr.search_documents($1)))) "
     "AND ($2::date IS NULL OR d.doc_date >= $2::date) AND ($3::date IS NULL OR d.doc_date <= $3::date) "
     "AND ($4 = '' OR d.form = $4)";
 
@@ -264,9 +263,16 @@ PgParameters FilterParameters(const JournalFilter& filter) {
 }  // namespace
 
 std::optional<JournalTotals> OfficeJournal::Totals(const JournalFilter& filter, std::string* error) {
+  const PgParameters parameters = FilterParameters(filter);
+  // Without search words the server's totals per day answer.
   PgResult found = connection_->Exec(
-      "SELECT count(*), coalesce(sum(d.sum_kopecks), 0) FROM vyr.documents d WHERE " + std::string(kFilterCondition),
-      FilterParameters(filter));
+      parameters[0]->empty()
+          ? "SELECT coalesce(sum(t.documents), 0), coalesce(sum(t.sum_kopecks), 0) FROM vyr.day_totals t "
+            "WHERE $1 = '' AND ($2::date IS NULL OR t.day >= $2::date) AND ($3::date IS NULL OR t.day <= $3::date) "
+            "AND (($2::date IS NULL AND $3::date IS NULL) OR t.day <> '-infinity') "
+            "AND ($4 = '' OR t.form = $4)"
+          : "SELECT count(*), coalesce(sum(d.sum_kopecks), 0) FROM vyr.documents d WHERE " + std::string(kFilterCondition),
+      parameters);
   if (!found.Ok()) {
     if (error != nullptr) *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(), found.Message());
     return std::nullopt;

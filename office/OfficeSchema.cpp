@@ -68,7 +68,8 @@ CREATE TABLE vyr.documents (
   saved_by name NOT NULL DEFAULT current_user,
   saved_at timestamptz NOT NULL DEFAULT now(),
   workstation text NOT NULL DEFAULT '');
-CREATE INDEX documents_by_date ON vyr.documents (doc_date DESC, number DESC);
+-- The journal's order, latest date first: its first page read straight off the index.
+CREATE INDEX documents_by_date ON vyr.documents (doc_date DESC NULLS LAST, number DESC, id);
 CREATE INDEX documents_by_organisation ON vyr.documents (organisation, doc_date) INCLUDE (sum_kopecks);
 -- The action log: only ever added to.
 CREATE TABLE vyr.actions (
@@ -326,6 +327,53 @@ ALTER TABLE vyr.documents ADD COLUMN search tsvector GENERATED ALWAYS AS (
     payer_name || ' ' || recipient_name || ' ' || purpose || ' ' || payer_inn || ' ' || recipient_inn || ' ' ||
     coalesce(fields ->> 'PLAT_ACC', '') || ' ' || coalesce(fields ->> 'POLU_ACC', ''))) STORED;
 CREATE INDEX documents_search ON vyr.documents USING gin (search);
+-- The documents matching a search, among those the login may see. Row-level security keeps the
+-- text-search operator (not leak-proof) away from the index, so the search runs as the owner
+-- and applies the login's rights itself; the caller's query is under row-level security again.
+CREATE FUNCTION vyr.search_documents(p_words text) RETURNS SETOF uuid
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, vyr AS $$
+  SELECT d.id FROM vyr.documents d
+  WHERE d.search @@ to_tsquery('pg_catalog.russian',
+          (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table(p_words, ' ') w))
+    AND (pg_has_role(session_user, 'vyr_administrator', 'USAGE') OR pg_has_role(session_user, 'vyr_viewer', 'USAGE')
+         OR d.organisation IN (SELECT a.organisation FROM vyr.organisation_access a WHERE a.member = session_user)) $$;
+REVOKE ALL ON FUNCTION vyr.search_documents FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION vyr.search_documents TO vyr_viewer, vyr_accountant, vyr_administrator;
+)sql"},
+    {5, R"sql(
+-- The count and sum of documents per organisation, form and day, kept by the server as
+-- documents come, change and go: the journal's totals without reading every document.
+CREATE TABLE vyr.day_totals (
+  organisation bigint NOT NULL,
+  form text NOT NULL,
+  day date NOT NULL,  -- '-infinity' for documents without a date
+  documents bigint NOT NULL,
+  sum_kopecks numeric NOT NULL,
+  PRIMARY KEY (organisation, form, day));
+CREATE FUNCTION vyr.count_day() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+  SET search_path = pg_catalog, vyr AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    UPDATE vyr.day_totals SET documents = documents - 1, sum_kopecks = sum_kopecks - OLD.sum_kopecks
+      WHERE organisation = OLD.organisation AND form = OLD.form AND day = coalesce(OLD.doc_date, '-infinity');
+  END IF;
+  IF TG_OP IN ('UPDATE', 'INSERT') THEN
+    INSERT INTO vyr.day_totals AS t VALUES (NEW.organisation, NEW.form, coalesce(NEW.doc_date, '-infinity'), 1, NEW.sum_kopecks)
+      ON CONFLICT (organisation, form, day)
+      DO UPDATE SET documents = t.documents + 1, sum_kopecks = t.sum_kopecks + EXCLUDED.sum_kopecks;
+  END IF;
+  RETURN NULL;
+END $$;
+REVOKE ALL ON FUNCTION vyr.count_day FROM PUBLIC;
+CREATE TRIGGER documents_count_day AFTER INSERT OR UPDATE OF organisation, form, doc_date, sum_kopecks OR DELETE
+  ON vyr.documents FOR EACH ROW EXECUTE FUNCTION vyr.count_day();
+INSERT INTO vyr.day_totals
+  SELECT organisation, form, coalesce(doc_date, '-infinity'), count(*), sum(sum_kopecks) FROM vyr.documents
+  GROUP BY 1, 2, 3;
+ALTER TABLE vyr.day_totals ENABLE ROW LEVEL SECURITY;
+CREATE POLICY day_totals_read ON vyr.day_totals FOR SELECT
+  USING ((SELECT vyr.sees_all()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
+GRANT SELECT ON vyr.day_totals TO vyr_viewer, vyr_accountant, vyr_administrator;
 )sql"},
 };
 

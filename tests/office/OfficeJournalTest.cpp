@@ -151,8 +151,8 @@ TEST_F(OfficeJournalTest, RightsAreTheServersAndARefusalGivesItsReasonInRussian)
   EXPECT_NE(U(annaOther.error).find("5001012345"), std::string::npos) << U(annaOther.error);
 
   // Past the program: a statement of its own from an accountant is held to the same rights.
-  PgResult direct = anna->Connection().Exec("UPDATE vyr.documents SET purpose = 'x' WHERE id = $1", {others.id});
-  EXPECT_TRUE(direct.Ok());
+  PgResult update = anna->Connection().Exec("UPDATE vyr.documents SET purpose = 'x' WHERE id = $1", {others.id});
+  EXPECT_TRUE(update.Ok());
   PgResult untouched = chief->Connection().Exec("SELECT purpose FROM vyr.documents WHERE id = $1", {others.id});
   EXPECT_NE(untouched.Value(0, 0), "x") << "row-level security hides the other organisation's row";
   EXPECT_FALSE(vera->Connection().Exec("DELETE FROM vyr.documents").Ok());
@@ -166,6 +166,18 @@ TEST_F(OfficeJournalTest, RightsAreTheServersAndARefusalGivesItsReasonInRussian)
     std::string error;
     EXPECT_EQ(seen.journal->Documents(0, 0, &error).size(), seen.count) << seen.who << U(error);
   }
+  // The search on the server keeps to the same rights.
+  JournalFilter byInn;
+  byInn.search = kOther.inn;
+  for (const Seen& seen : {Seen{anna.get(), "anna", 0}, Seen{vera.get(), "vera", 1}, Seen{chief.get(), "chief", 1}}) {
+    std::string error;
+    EXPECT_EQ(seen.journal->Documents(byInn, &error).size(), seen.count) << seen.who << U(error);
+    EXPECT_EQ(seen.journal->Totals(byInn, &error).value_or(JournalTotals{}).count, seen.count) << seen.who;
+    EXPECT_EQ(seen.journal->Totals({}, &error).value_or(JournalTotals{}).count, seen.who == std::string("anna") ? 1u : 2u)
+        << seen.who;
+  }
+  PgResult direct = anna->Connection().Exec("SELECT count(*) FROM vyr.search_documents($1)", {kOther.inn});
+  EXPECT_EQ(direct.Value(0, 0), "0") << "called by hand, the search keeps to the login's rights";
   // A viewer's printing is logged; saving is not theirs.
   std::string error;
   EXPECT_TRUE(vera->RecordAction(JournalAction::Printed, NewOfficeId(), ours.id, ours.content, 1773500200, &error))
