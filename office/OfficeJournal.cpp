@@ -242,10 +242,14 @@ namespace {
 
 // The filter's conditions over vyr.documents d, on parameters $1..$4: the search words (letters
 // and digits only, each a prefix of a word of the document), the period and the form.
+// With search words, the documents come from the server's search (s), otherwise from the table.
 constexpr std::string_view kFilterCondition =
-    "($1 = '' OR d.id = ANY (ARRAY(SELECT vyr.search_documents($1)))) "
-    "AND ($2::date IS NULL OR d.doc_date >= $2::date) AND ($3::date IS NULL OR d.doc_date <= $3::date) "
+    "$1 = '' AND ($2::date IS NULL OR d.doc_date >= $2::date) AND ($3::date IS NULL OR d.doc_date <= $3::date) "
     "AND ($4 = '' OR d.form = $4)";
+constexpr std::string_view kSearchCondition =
+    "($2::date IS NULL OR s.doc_date >= $2::date) AND ($3::date IS NULL OR s.doc_date <= $3::date) "
+    "AND ($4 = '' OR s.form = $4)";
+constexpr std::string_view kOrder = " ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id";
 
 PgParameters FilterParameters(const JournalFilter& filter) {
   std::string words;
@@ -271,7 +275,8 @@ std::optional<JournalTotals> OfficeJournal::Totals(const JournalFilter& filter, 
             "WHERE $1 = '' AND ($2::date IS NULL OR t.day >= $2::date) AND ($3::date IS NULL OR t.day <= $3::date) "
             "AND (($2::date IS NULL AND $3::date IS NULL) OR t.day <> '-infinity') "
             "AND ($4 = '' OR t.form = $4)"
-          : "SELECT count(*), coalesce(sum(d.sum_kopecks), 0) FROM vyr.documents d WHERE " + std::string(kFilterCondition),
+          : "SELECT count(*), coalesce(sum(s.sum_kopecks), 0) FROM vyr.search_documents($1) s WHERE " +
+                std::string(kSearchCondition),
       parameters);
   if (!found.Ok()) {
     if (error != nullptr) *error = OfficeErrorText("Журнал с сервера не прочитан"_w, found.State(), found.Message());
@@ -291,8 +296,12 @@ std::vector<OfficeJournalRow> OfficeJournal::Documents(const JournalFilter& filt
       "extract(epoch FROM d.saved_at)::bigint, "
       "(SELECT a.action FROM vyr.actions a WHERE a.document = d.id ORDER BY a.at DESC, a.received_at DESC LIMIT 1), "
       "d.fields ->> 'PLAT_ACC', d.fields ->> 'POLU_ACC' "
-      "FROM vyr.documents d WHERE " + std::string(kFilterCondition) +
-      " ORDER BY d.doc_date DESC NULLS LAST, d.number DESC, d.id LIMIT $5 OFFSET $6",
+      "FROM vyr.documents d WHERE " +
+          (parameters[0]->empty()
+               ? std::string(kFilterCondition) + std::string(kOrder) + " LIMIT $5 OFFSET $6"
+               : "d.id IN (SELECT s.id FROM vyr.search_documents($1) s WHERE " + std::string(kSearchCondition) +
+                     " ORDER BY s.doc_date DESC NULLS LAST, s.number DESC, s.id LIMIT $5 OFFSET $6)" +
+                     std::string(kOrder)),
       parameters);
   if (!found.Ok()) {
     if (error != nullptr)

@@ -330,9 +330,11 @@ CREATE INDEX documents_search ON vyr.documents USING gin (search);
 -- The documents matching a search, among those the login may see. Row-level security keeps the
 -- text-search operator (not leak-proof) away from the index, so the search runs as the owner
 -- and applies the login's rights itself; the caller's query is under row-level security again.
-CREATE FUNCTION vyr.search_documents(p_words text) RETURNS SETOF uuid
+-- It answers what the journal's count, sum and order need, read in the same step as the match.
+CREATE FUNCTION vyr.search_documents(p_words text)
+  RETURNS TABLE (id uuid, doc_date date, number text, form text, sum_kopecks bigint)
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, vyr AS $$
-  SELECT d.id FROM vyr.documents d
+  SELECT d.id, d.doc_date, d.number, d.form, d.sum_kopecks FROM vyr.documents d
   WHERE d.search @@ to_tsquery('pg_catalog.russian',
           (SELECT string_agg(quote_literal(w) || ':*', ' & ') FROM regexp_split_to_table(p_words, ' ') w))
     AND (pg_has_role(session_user, 'vyr_administrator', 'USAGE') OR pg_has_role(session_user, 'vyr_viewer', 'USAGE')
