@@ -477,15 +477,8 @@ OfficePut OfficeJournal::PutDocument(const std::string& id, const DocumentConten
 }
 
 std::vector<PaymentReportLine> OfficeJournal::PaymentReport(int fromDay, int toDay, std::string* error) {
-  // A tax payment names its budget classification code (a KBK other than "0"); its lines are
-  // by KBK, the others by recipient (INN and name).
   PgResult found = connection_->Exec(
-      "SELECT tax, CASE WHEN tax THEN kbk ELSE '' END AS code, CASE WHEN tax THEN '' ELSE recipient_inn END AS inn, "
-      "CASE WHEN tax THEN '' ELSE recipient_name END AS name, min(recipient_name), "
-      "to_char(doc_date, 'YYYYMM') AS month, count(*), sum(sum_kopecks) "
-      "FROM (SELECT (kbk <> '' AND kbk <> '0') AS tax, kbk, recipient_inn, recipient_name, doc_date, sum_kopecks "
-      "      FROM vyr.documents WHERE doc_date BETWEEN $1::date AND $2::date) AS period "
-      "GROUP BY tax, code, inn, name, month ORDER BY tax, code, name, inn, month",
+      "SELECT tax, code, inn, name, first_name, month, documents, sum_kopecks FROM vyr.payment_report($1, $2)",
       {IsoDate(fromDay), IsoDate(toDay)});
   std::vector<PaymentReportLine> lines;
   if (!found.Ok()) {
