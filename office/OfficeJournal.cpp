@@ -143,6 +143,17 @@ std::string OfficeErrorText(std::string_view doing, const std::string& state, co
   return text;
 }
 
+std::string OfficeConflictQuestion(const OfficeSaveResult& conflict) {
+  std::tm local{};
+  const std::time_t at = conflict.changedAt;
+  localtime_r(&at, &local);
+  char when[32];
+  std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                local.tm_hour, local.tm_min);
+  return std::string("Документ № "_w) + conflict.number + std::string(" изменён на сервере после того, как вы его открыли: его сохранил "_w) +
+         conflict.changedBy + " " + when + std::string(". Загрузить его заново (ваши изменения пропадут) или сохранить ваш вариант как новый документ?"_w);
+}
+
 bool IsLostConnection(const std::string& state) {
   // No state at all: libpq lost the connection before any answer; 08: connection exceptions;
   // 57P01-57P03: the server shutting down or not yet accepting connections; 25006: a standby

@@ -154,6 +154,10 @@ class OfficeJournal {
 
 // The user's words for a server's refusal or a lost connection: the server's own message
 // (the program's rules give theirs in Russian), after what was being done.
+// What the user is asked after a Conflict (Windows-1251): who saved the document on the server
+// and when (local time), and the two ways on: reload it, or keep this one as a new document.
+std::string OfficeConflictQuestion(const OfficeSaveResult& conflict);
+
 // Whether a failure with this SQLSTATE means the connection (or the server) is gone, not a refusal.
 bool IsLostConnection(const std::string& state);
 

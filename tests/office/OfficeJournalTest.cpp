@@ -213,6 +213,15 @@ TEST_F(OfficeJournalTest, ASecondSaveOfAnOldVersionIsAConflictNamingWhoSavedAndW
   EXPECT_LE(boriss.changedAt, std::time(nullptr) + 1);
   EXPECT_EQ(boriss.version, 2);
   EXPECT_EQ(atBoris->version, 1) << "nothing taken from a refused save";
+  const std::string question = U(OfficeConflictQuestion(boriss));
+  EXPECT_NE(question.find("Документ № 1 изменён"), std::string::npos) << question;
+  EXPECT_NE(question.find("сохранил anna"), std::string::npos) << question;
+  std::tm local{};
+  const std::time_t at = boriss.changedAt;
+  localtime_r(&at, &local);
+  char day[16];
+  std::snprintf(day, sizeof day, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  EXPECT_NE(question.find(day), std::string::npos) << question;
 
   // Anna's save sent again (its reply lost): done once.
   OfficeDocument resent = document;
