@@ -488,9 +488,23 @@ OfficePut OfficeJournal::PutDocument(const std::string& id, const DocumentConten
 }
 
 std::vector<PaymentReportLine> OfficeJournal::PaymentReport(int fromDay, int toDay, std::string* error) {
+  // A tax payment names its budget classification code (a KBK other than "0"); its lines are
+  // by KBK, the others by recipient (INN and name), in the order of their bytes as the local
+  // journal has them, whatever the server's collation. A year of an office's payments is
+  // grouped in memory: the transaction gets the memory for it.
+  connection_->Exec("BEGIN");
+  connection_->Exec("SET LOCAL work_mem = '64MB'");
   PgResult found = connection_->Exec(
-      "SELECT tax, code, inn, name, first_name, month, documents, sum_kopecks FROM vyr.payment_report($1, $2)",
+      "SELECT tax, CASE WHEN tax THEN kbk ELSE '' END COLLATE \"C\" AS code, "
+      "CASE WHEN tax THEN '' ELSE recipient_inn END COLLATE \"C\" AS inn, "
+      "CASE WHEN tax THEN '' ELSE recipient_name END COLLATE \"C\" AS name, min(recipient_name COLLATE \"C\"), "
+      "(extract(year FROM doc_date) * 100 + extract(month FROM doc_date))::integer AS month, count(*), "
+      "sum(sum_kopecks) "
+      "FROM (SELECT (d.kbk <> '' AND d.kbk <> '0') AS tax, d.kbk, d.recipient_inn, d.recipient_name, d.doc_date, "
+      "             d.sum_kopecks FROM vyr.documents d WHERE d.doc_date BETWEEN $1::date AND $2::date) AS period "
+      "GROUP BY tax, code, inn, name, month ORDER BY tax, code, name, inn, month",
       {IsoDate(fromDay), IsoDate(toDay)});
+  connection_->Exec(found.Ok() ? "COMMIT" : "ROLLBACK");
   std::vector<PaymentReportLine> lines;
   if (!found.Ok()) {
     if (error != nullptr) *error = OfficeErrorText("Отчёт на сервере не составлен"_w, found.State(), found.Message());

@@ -377,24 +377,9 @@ CREATE POLICY day_totals_read ON vyr.day_totals FOR SELECT
   USING ((SELECT vyr.sees_all()) OR organisation = ANY ((SELECT vyr.granted())::bigint[]));
 GRANT SELECT ON vyr.day_totals TO vyr_viewer, vyr_accountant, vyr_administrator;
 
--- The payment report of a period, by recipient (by KBK for tax payments: a KBK other than "0")
--- and month, read off an index that holds what it adds up; with the memory to group a year of
--- an office's payments at once.
+-- The payment report reads a period off an index that holds what it adds up.
 CREATE INDEX documents_for_report ON vyr.documents (doc_date)
   INCLUDE (organisation, kbk, recipient_inn, recipient_name, sum_kopecks);
-CREATE FUNCTION vyr.payment_report(p_from date, p_to date)
-  RETURNS TABLE (tax boolean, code text, inn text, name text, first_name text, month text, documents bigint,
-                 sum_kopecks numeric)
-  LANGUAGE sql STABLE SET work_mem = '64MB' SET search_path = pg_catalog, vyr AS $$
-  SELECT tax, CASE WHEN tax THEN kbk ELSE '' END, CASE WHEN tax THEN '' ELSE recipient_inn END,
-         CASE WHEN tax THEN '' ELSE recipient_name END, min(recipient_name), to_char(doc_date, 'YYYYMM'),
-         count(*), sum(sum_kopecks)
-  FROM (SELECT (d.kbk <> '' AND d.kbk <> '0') AS tax, d.kbk, d.recipient_inn, d.recipient_name, d.doc_date,
-               d.sum_kopecks
-        FROM vyr.documents d WHERE d.doc_date BETWEEN p_from AND p_to) AS period
-  GROUP BY 1, 2, 3, 4, 6 ORDER BY 1, 2, 4, 3, 6 $$;
-REVOKE ALL ON FUNCTION vyr.payment_report FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION vyr.payment_report TO vyr_viewer, vyr_accountant, vyr_administrator;
 )sql"},
 };
 
