@@ -1,6 +1,6 @@
 #include "office/OfficeWorkstation.h"
 
-#include <map>
+#include <algorithm>
 #include <string_view>
 
 #include "core/CodePage.h"
