@@ -18,6 +18,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             python3 python3-dbfread python3-lxml python3-reportlab fontconfig faketime \
             libexpat1-dev libzip-dev \
             libsqlite3-dev \
+            libpq-dev postgresql openssl \
             libqrencode-dev libzxing-dev libpoppler-qt6-dev libzbar-dev zbar-tools desktop-file-utils appstream dpkg-dev mmdebstrap \
             gtk-update-icon-cache \
             dbus-daemon at-spi2-core python3-pyatspi \

@@ -15,6 +15,7 @@
 #include "commands/ReindexCommand.h"
 #include "commands/ReportCommand.h"
 #include "commands/StatementCommand.h"
+#include "commands/OfficeCommand.h"
 
 int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& places,
                                     const ApplicationProfile& profile) const {
@@ -57,6 +58,10 @@ int ProgramCommandLine::RunHeadless(int argc, char* argv[], const DataPlaces& pl
       return RunCheck(argc, argv, places, profile);
     case ProgramCommand::ImportBanks:
       return RunBankImportCommand(places, RawPath(parser_.value(importBanks_), argc, argv), std::cout, std::cerr);
+    case ProgramCommand::OfficeInit:
+      return RunOfficeInitCommand(profile, std::cout, std::cerr);
+    case ProgramCommand::OfficePush:
+      return RunOfficePushCommand(places, profile, std::cout, std::cerr);
     case ProgramCommand::Window:
       return NoCommand();
     case ProgramCommand::Help:

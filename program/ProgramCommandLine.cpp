@@ -21,7 +21,7 @@ namespace {
 
 // Options that run without a window; a new headless command adds its option here.
 constexpr const char* kHeadlessOptions[] = {"--check",  "--pdf",  "--print", "--import-banks", "--import-statement",
-                                            "--reindex", "--report", "--help", "-h", "--version", "-v"};
+                                            "--reindex", "--report", "--office-init", "--office-push", "--help", "-h", "--version", "-v"};
 
 // Qt's own options, which its GUI application takes out of the arguments for itself (one dash
 // or two): the headless commands, which start none, pass over them as the window does.
@@ -106,13 +106,19 @@ ProgramCommandLine::ProgramCommandLine()
       organisation_(QStringLiteral("organisation"),
                     QStringLiteral("Организация (ИНН или часть наименования) для отчета, выгрузки и загрузки "
                                    "документов."),
-                    QStringLiteral("ИНН")) {
+                    QStringLiteral("ИНН")),
+      officeInit_(QStringLiteral("office-init"),
+                  QStringLiteral("Создать общий журнал офиса в пустой базе данных PostgreSQL (подключение из [Office] "
+                                 "Connection настроек).")),
+      officePush_(QStringLiteral("office-push"),
+                  QStringLiteral("Выгрузить в общий журнал офиса журнал, документы, контрагентов и шаблоны этого "
+                                 "рабочего места (повторная выгрузка ничего не удваивает).")) {
   parser_.setApplicationDescription(QStringLiteral("Платежные документы: платежное поручение и платежное требование"));
   parser_.addHelpOption();
   parser_.addVersionOption();
   for (const QCommandLineOption* option :
        {&check_, &json_, &pdf_, &print_, &printer_, &copies_, &importBanks_, &statement_, &reindex_, &report_, &csv_,
-        &organisations_, &organisation_})
+        &organisations_, &organisation_, &officeInit_, &officePush_})
     parser_.addOption(*option);
   exchange_.emplace(parser_);
   parser_.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (*.kyd)."));
@@ -141,6 +147,8 @@ ProgramCommand ProgramCommandLine::Asked() const {
   if (parser_.isSet(reindex_)) return ProgramCommand::Reindex;
   if (parser_.isSet(statement_)) return ProgramCommand::Statement;
   if (parser_.isSet(report_)) return ProgramCommand::Report;
+  if (parser_.isSet(officeInit_)) return ProgramCommand::OfficeInit;
+  if (parser_.isSet(officePush_)) return ProgramCommand::OfficePush;
   if (exchange_->Asked(parser_)) return ProgramCommand::Exchange;
   if (parser_.isSet(check_)) return ProgramCommand::Check;
   if (parser_.isSet(importBanks_)) return ProgramCommand::ImportBanks;

@@ -23,7 +23,7 @@ class QCoreApplication;
 
 // What the command line asks for, in the order the options take precedence.
 enum class ProgramCommand {
-  Window, Help, Version, Organisations, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf, Print
+  Window, Help, Version, Organisations, Reindex, Statement, Report, Exchange, Check, ImportBanks, Pdf, Print, OfficeInit, OfficePush
 };
 
 class ProgramCommandLine {
@@ -92,6 +92,8 @@ class ProgramCommandLine {
   QCommandLineOption csv_;
   QCommandLineOption organisations_;
   QCommandLineOption organisation_;
+  QCommandLineOption officeInit_;
+  QCommandLineOption officePush_;
   std::optional<ExchangeCommandLine> exchange_;
 };
 

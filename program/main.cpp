@@ -65,6 +65,8 @@ int main(int argc, char* argv[]) {
     case ProgramCommand::Report:
     case ProgramCommand::Exchange:
     case ProgramCommand::ImportBanks:
+    case ProgramCommand::OfficeInit:
+    case ProgramCommand::OfficePush:
       StartHeadless();
       return RunCommandModule(argc, argv);
     case ProgramCommand::Help:

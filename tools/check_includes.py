@@ -28,22 +28,23 @@ LAYERS = [
     ('exchange', ['core', 'store', 'forms']),
     ('journal', ['core', 'store', 'exchange']),
     ('documents', ['core', 'store', 'forms', 'journal']),  # saving and printing with their bookkeeping
+    ('office', ['core', 'store', 'forms', 'journal']),  # the shared journal of an office on PostgreSQL
     ('print', ['core']),
     ('tools', ['core']),                      # build-time generators of data files
     ('qt', ['core']),
     ('program', ['core', 'vocab', 'store', 'forms', 'exchange', 'qt']),
-    ('commands', ['program', 'journal', 'documents']),
+    ('commands', ['program', 'journal', 'documents', 'office']),
     ('gui/print', ['print', 'forms', 'store', 'documents']),
     ('gui/form', ['forms', 'vocab', 'qt']),
     ('gui/settings', ['gui/form']),
     ('tools/form_preview', ['gui/form']),     # a picture of a form view, for its developer
     ('gui', ['commands', 'gui/print', 'gui/form', 'gui/settings']),
 ]
-QT_FREE = {'core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'print', 'tools'}
+QT_FREE = {'core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'office', 'print', 'tools'}
 # Outside gui/ these may include the window: its tests, the benchmarks, the fuzzers, and the
 # form preview tool (which shows the form views).
 GUI_USERS = ('tests/gui/', 'bench/', 'fuzz/', 'tools/form_preview/')
-SCANNED = ['core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'print', 'qt', 'program',
+SCANNED = ['core', 'vocab', 'store', 'forms', 'exchange', 'journal', 'documents', 'office', 'print', 'qt', 'program',
            'commands', 'gui', 'tools', 'tests', 'bench', 'fuzz']
 SOURCE = re.compile(r'\.(h|hpp|c|cpp)$')
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
