@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/AmountInWords.h"
 #include "core/CodePage.h"
 #include "core/RequisiteChecks.h"
 #include "core/SumLimit.h"
@@ -19,7 +20,11 @@ constexpr std::size_t npos = std::string::npos;
 // The length of the UTF-8 sequence at `pos`; 0 when no valid one begins there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
   if (length == 0 || pos + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 0;
@@ -150,7 +155,7 @@ struct PartyMark {
 
 // The words an invoice names its parties by (their stems, lower case). The consignee is the
 // buyer's, the shipper the supplier's.
-constexpr std::string_view kPayeeWords[] = {"поставщик"_w, "получател"_w, "исполнител"_w, "продав"_w,
+constexpr std::string_view kPayeeWords[] = {"поставщик"_w,       "получател"_w,   "исполнител"_w, "продав"_w,
                                             "грузоотправител"_w, "арендодател"_w, "подрядчик"_w};
 constexpr std::string_view kPayerWords[] = {"покупател"_w, "плательщик"_w, "заказчик"_w, "грузополучател"_w,
                                             "арендатор"_w};
@@ -376,8 +381,8 @@ std::optional<Money> TotalAfter(const std::string& text, std::size_t end) {
 
 // The labels of an invoice's total, the surest first.
 constexpr std::string_view kTotalLabels[] = {
-    "всего к оплате"_w, "итого к оплате"_w, "сумма к оплате"_w, "к оплате"_w, "итого с ндс"_w, "всего с ндс"_w,
-    "итого"_w,          "всего"_w,          "на сумму"_w,       "сумма"_w,
+    "всего к оплате"_w, "итого к оплате"_w, "сумма к оплате"_w, "к оплате"_w, "итого с ндс"_w,
+    "всего с ндс"_w,    "итого"_w,          "всего"_w,          "на сумму"_w, "сумма"_w,
 };
 
 std::optional<std::int64_t> InvoiceTotal(const InvoiceText& text) {
@@ -483,7 +488,8 @@ std::optional<InvoiceTitle> InvoiceNumberAndDate(const InvoiceText& text) {
     std::string number = text.Original().substr(at, numberEnd - at);
     // Without «от» the number is its first word.
     if (dateAt == npos && number.find(' ') != npos) number.erase(number.find(' '));
-    while (!number.empty() && (number.back() == ' ' || number.back() == ',' || number.back() == '.' || number.back() == ':'))
+    while (!number.empty() &&
+           (number.back() == ' ' || number.back() == ',' || number.back() == '.' || number.back() == ':'))
       number.pop_back();
     if (number.empty() || number.size() > 40 || std::none_of(number.begin(), number.end(), IsDigit)) continue;
     // «Счет № 40702810...» names an account, not an invoice.
@@ -528,9 +534,8 @@ std::vector<FoundRequisite> RequisitesInText(std::string_view source, const Bank
   }
 
   if (directory != nullptr) {
-    const std::vector<Candidate> biks = Ranked(text, text.Labelled("бик"_w, {9}), [&](const std::string& bik) {
-      return directory->Find(bik).has_value();
-    });
+    const std::vector<Candidate> biks = Ranked(
+        text, text.Labelled("бик"_w, {9}), [&](const std::string& bik) { return directory->Find(bik).has_value(); });
     std::vector<Candidate> accounts;
     for (const DigitRun& run : text.Runs())
       for (Candidate& account : NumbersOfRun(run, {20})) accounts.push_back(std::move(account));
@@ -560,8 +565,7 @@ std::vector<FoundRequisite> RequisitesInText(std::string_view source, const Bank
     if (chosen) {
       found.push_back({TextRequisite::Bik, chosen->bik});
       if (!chosen->account.empty()) found.push_back({TextRequisite::Account, chosen->account});
-      if (!chosen->correspondent.empty())
-        found.push_back({TextRequisite::CorrespondentAccount, chosen->correspondent});
+      if (!chosen->correspondent.empty()) found.push_back({TextRequisite::CorrespondentAccount, chosen->correspondent});
     }
   }
 
@@ -576,14 +580,22 @@ std::vector<FoundRequisite> RequisitesInText(std::string_view source, const Bank
 
 std::string_view TextRequisiteLabel(TextRequisite what) {
   switch (what) {
-    case TextRequisite::PayeeInn: return "ИНН получателя"_w;
-    case TextRequisite::PayeeKpp: return "КПП получателя"_w;
-    case TextRequisite::Bik: return "БИК банка получателя"_w;
-    case TextRequisite::Account: return "Счет получателя"_w;
-    case TextRequisite::CorrespondentAccount: return "Корр. счет банка получателя"_w;
-    case TextRequisite::Sum: return "Сумма"_w;
-    case TextRequisite::InvoiceNumber: return "Номер счета"_w;
-    case TextRequisite::InvoiceDate: return "Дата счета"_w;
+    case TextRequisite::PayeeInn:
+      return "ИНН получателя"_w;
+    case TextRequisite::PayeeKpp:
+      return "КПП получателя"_w;
+    case TextRequisite::Bik:
+      return "БИК банка получателя"_w;
+    case TextRequisite::Account:
+      return "Счет получателя"_w;
+    case TextRequisite::CorrespondentAccount:
+      return "Корр. счет банка получателя"_w;
+    case TextRequisite::Sum:
+      return "Сумма"_w;
+    case TextRequisite::InvoiceNumber:
+      return "Номер счета"_w;
+    case TextRequisite::InvoiceDate:
+      return "Дата счета"_w;
   }
   return {};
 }
@@ -597,14 +609,32 @@ FieldMap PaymentOrderFromRequisites(const std::vector<FoundRequisite>& confirmed
   std::string number, date;
   for (const FoundRequisite& found : confirmed) {
     switch (found.what) {
-      case TextRequisite::PayeeInn: fields["POLU_INN"] = found.value; break;
-      case TextRequisite::PayeeKpp: fields["POLU_KPP"] = found.value; break;
-      case TextRequisite::Bik: fields["BPOL_BIC"] = found.value; break;
-      case TextRequisite::Account: fields["POLU_ACC"] = found.value; break;
-      case TextRequisite::CorrespondentAccount: fields["BPOL_ACC"] = found.value; break;
-      case TextRequisite::Sum: fields["SUM_NUMB"] = found.value; break;
-      case TextRequisite::InvoiceNumber: number = found.value; break;
-      case TextRequisite::InvoiceDate: date = found.value; break;
+      case TextRequisite::PayeeInn:
+        fields["POLU_INN"] = found.value;
+        break;
+      case TextRequisite::PayeeKpp:
+        fields["POLU_KPP"] = found.value;
+        break;
+      case TextRequisite::Bik:
+        fields["BPOL_BIC"] = found.value;
+        break;
+      case TextRequisite::Account:
+        fields["POLU_ACC"] = found.value;
+        break;
+      case TextRequisite::CorrespondentAccount:
+        fields["BPOL_ACC"] = found.value;
+        break;
+      case TextRequisite::Sum:
+        fields["SUM_NUMB"] = found.value;
+        fields["SUM_TEXT"] = AmountToWords(std::string_view(found.value).substr(0, found.value.find('-')),
+                                           std::string_view(found.value).substr(found.value.find('-') + 1));
+        break;
+      case TextRequisite::InvoiceNumber:
+        number = found.value;
+        break;
+      case TextRequisite::InvoiceDate:
+        date = found.value;
+        break;
     }
   }
   if (!number.empty() || !date.empty()) {

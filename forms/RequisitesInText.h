@@ -43,6 +43,6 @@ std::string ShownRequisite(const FoundRequisite& found);
 
 // The fields of a new payment order from the values the user confirmed: the payee's INN,
 // KPP and account, the bank's BIK with its name and correspondent account from the directory
-// (the confirmed correspondent account where given), the sum, and the purpose «Оплата по
-// счету № N от DD.MM.YYYY» of the invoice's number and date.
+// (the confirmed correspondent account where given), the sum in figures and in words, and
+// the purpose «Оплата по счету № N от DD.MM.YYYY» of the invoice's number and date.
 FieldMap PaymentOrderFromRequisites(const std::vector<FoundRequisite>& confirmed, const BankDirectory* directory);

@@ -10,16 +10,20 @@
 #include <QMimeData>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/QrFinderModule.h"
 #include "core/FormIdentity.h"
+#include "core/Settings.h"
 #include "forms/PaymentOrderFromQr.h"
 #include "forms/PaymentQrReading.h"
+#include "forms/RequisitesInText.h"
 #include "gui/ActiveDocument.h"
 #include "gui/Application.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
+#include "gui/qr/InvoiceRequisitesDialog.h"
 #include "gui/widgets/WarningDialog.h"
 #include "qt/QtText.h"
 
@@ -76,6 +80,42 @@ void NewOrderFromCodes(ActiveDocument& frame, const std::vector<std::string>& co
   if (!passed || !messages.empty()) WarningDialog(messages, frame.DialogParent()).exec();
 }
 
+// The organisation's own INN and accounts, as new documents take them: the payer's of an
+// order, the payee's of a request. An invoice names them as the buyer's.
+OwnRequisites OwnRequisitesOf(ActiveDocument& frame) {
+  const ApplicationProfile& profile = frame.Profile();
+  OwnRequisites own;
+  for (const auto& [section, inn, account] :
+       {std::tuple{"0401060", "PltInn", "PltAcc"}, std::tuple{"0401061", "PoluInn", "PoluAcc"}}) {
+    if (std::string value = profile.ReadString(section, inn); !value.empty()) own.inns.push_back(std::move(value));
+    if (std::string value = profile.ReadString(section, account); !value.empty())
+      own.accounts.push_back(std::move(value));
+  }
+  return own;
+}
+
+// A PDF without a code, with a text layer: the requisites its text gives, confirmed by the
+// user, fill a new order. False when the text gives none.
+bool NewOrderFromText(ActiveDocument& frame, const std::string& text, const QString& source) {
+  const std::vector<FoundRequisite> found =
+      RequisitesInText(text, &frame.BankDirectoryInUse(), OwnRequisitesOf(frame));
+  if (found.empty()) return false;
+  InvoiceRequisitesDialog dialog(found, source, frame.DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return true;
+  const std::vector<FoundRequisite> confirmed = dialog.Confirmed();
+  if (confirmed.empty()) return true;
+  const FieldMap fields = PaymentOrderFromRequisites(confirmed, &frame.BankDirectoryInUse());
+  if (!frame.Document().DoFileNewWith(kPaymentOrderId, fields)) return true;
+  FormView* form = frame.GetActiveForm();
+  if (form == nullptr) return true;
+  form->UpdateFields(true);
+  ErrorList messages;
+  const bool passed = form->CheckDocument(messages);
+  frame.ShowStatusMessage(QStringLiteral("Платежное поручение заполнено по тексту счета; оно не сохранено"), 10000);
+  if (!passed || !messages.empty()) WarningDialog(messages, frame.DialogParent()).exec();
+  return true;
+}
+
 }  // namespace
 
 void SetQrFileChooser(QrFileChooser chooser) { Chooser() = std::move(chooser); }
@@ -108,6 +148,7 @@ void PayByQrCodeOfFile(ActiveDocument& frame, const std::filesystem::path& file)
     Tell(frame, QStringLiteral("%1: %2").arg(name, ToQString(search.error)));
     return;
   }
+  if (search.codes.empty() && !search.text.empty() && NewOrderFromText(frame, search.text, name)) return;
   std::vector<std::string> codes;
   for (const QrCodeFinder::Code& code : search.codes) codes.push_back(code.bytes);
   NewOrderFromCodes(frame, codes, name);

@@ -3,6 +3,8 @@
 // clipboard, a picture or PDF dropped on the window: the payment QR code becomes a new
 // payment order of the organisation (the payee, the sum, the purpose, the budget payment's
 // fields, the payee's bank from the directory), then the check is run. Nothing is saved.
+// A PDF with no code but a text layer offers the payee's requisites its text gives, each
+// passed by its checks, for the user to confirm before they fill the order.
 
 #include <QString>
 

@@ -16,6 +16,7 @@
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
+#include "tests/common/InvoicePdf.h"
 #include "tests/common/QrPictures.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -99,6 +100,24 @@ TEST(QrCodeFinder, ReadsEveryPageOfAPdfAndTellsWhatIsNeither) {
   WriteBytes(folder / "broken.pdf", "%PDF-1.4 nothing else");
   EXPECT_FALSE(QrCodeFinder::InFile(folder.Path() / "broken.pdf").error.empty());
   EXPECT_FALSE(QrCodeFinder::InFile(folder.Path() / "missing.jpg").error.empty());
+}
+
+TEST(QrCodeFinder, GivesTheTextOfAPdfWithoutACodeAndNoneOfOneWithACode) {
+  TemporaryFolder folder;
+  WriteInvoicePdf(folder.Path() / "invoice.pdf", {QStringLiteral("Счет на оплату № 123 от 05.12.2026"), QString(),
+                                                   QStringLiteral("ИНН 7701234560 КПП 770101001")});
+  const QrCodeFinder::Search text = QrCodeFinder::InFile(folder.Path() / "invoice.pdf");
+  ASSERT_TRUE(text.error.empty()) << U(text.error);
+  EXPECT_TRUE(text.codes.empty());
+  EXPECT_NE(text.text.find("Счет на оплату № 123 от 05.12.2026"), std::string::npos) << text.text;
+  EXPECT_NE(text.text.find("ИНН 7701234560 КПП 770101001"), std::string::npos) << text.text;
+
+  WritePdf(folder.Path() / "coded.pdf", {{QrCodePicture(kUtf8, 5)}});
+  const QrCodeFinder::Search coded = QrCodeFinder::InFile(folder.Path() / "coded.pdf");
+  EXPECT_EQ(coded.codes.size(), 1u);
+  EXPECT_TRUE(coded.text.empty()) << "a PDF with a code is paid by its code";
+  WritePdf(folder.Path() / "scan.pdf", {{PageWith(600, 600, {})}});
+  EXPECT_TRUE(QrCodeFinder::InFile(folder.Path() / "scan.pdf").text.empty()) << "a page of pictures has no text";
 }
 
 class FromQrCommandTest : public ::testing::Test {

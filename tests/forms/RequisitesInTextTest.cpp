@@ -68,7 +68,8 @@ BankRecord Bank(const char* bik, const char* name, const char* account) {
 
 std::string Listed(const std::vector<FoundRequisite>& found) {
   std::string out;
-  for (const FoundRequisite& value : found) out += U(std::string(TextRequisiteLabel(value.what))) + ": " + U(value.value) + "\n";
+  for (const FoundRequisite& value : found)
+    out += U(std::string(TextRequisiteLabel(value.what))) + ": " + U(value.value) + "\n";
   return out;
 }
 
@@ -96,9 +97,15 @@ TEST_F(RequisitesInTextTest, OffersThePayeesCheckedRequisitesOfRealisticInvoices
     std::vector<FoundRequisite> expected;
   };
   const std::vector<Case> cases = {
-      {"the common invoice: the bank's table, the supplier's and the buyer's blocks", kTypicalInvoice, {}, kTypicalFound},
+      {"the common invoice: the bank's table, the supplier's and the buyer's blocks",
+       kTypicalInvoice,
+       {},
+       kTypicalFound},
       {"the same text in Windows-1251", W(kTypicalInvoice), {}, kTypicalFound},
-      {"the same with our own requisites given", kTypicalInvoice, {{"5001007329"}, {"40702810301230004567"}}, kTypicalFound},
+      {"the same with our own requisites given",
+       kTypicalInvoice,
+       {{"5001007329"}, {"40702810301230004567"}},
+       kTypicalFound},
       {"labels over their values, numbers split by spaces, a thin space in the sum",
        "СЧЁТ НА ОПЛАТУ № А-17/2 от 5.12.26\n"
        "Получатель платежа\n"
@@ -184,6 +191,7 @@ TEST_F(RequisitesInTextTest, TheConfirmedValuesMakeTheOrdersFieldsWithTheBankFro
                              {"BPOL_ACC", "30101810400000000225"},
                              {"BPOL_NAME", W("ПАО Сбербанк г. Москва")},
                              {"SUM_NUMB", "12200-00"},
+                             {"SUM_TEXT", W("Двенадцать тысяч двести рублей 00 копеек")},
                              {"NDS", W("Оплата по счету № 123 от 05.12.2026")}};
   EXPECT_EQ(all, expected);
 
