@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 
 #include <string>
 #include <tuple>
@@ -154,15 +155,30 @@ void PayByQrCodeOfFile(ActiveDocument& frame, const std::filesystem::path& file)
   NewOrderFromCodes(frame, codes, name);
 }
 
+namespace {
+
+// A picture or PDF copied in a file manager: the clipboard holds its address.
+QString CopiedQrPaymentFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() && IsQrPaymentFile(url.toLocalFile()) ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
 bool HoldsQrPayment(const QMimeData* data) {
   if (data == nullptr) return false;
-  if (data->hasImage()) return true;
+  if (data->hasImage() || !CopiedQrPaymentFile(data).isEmpty()) return true;
   return data->hasText() && data->text().trimmed().startsWith(QLatin1String("ST0001"));
 }
 
 bool PayByQrCodeOfClipboard(ActiveDocument& frame) {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!HoldsQrPayment(data)) return false;
+  if (const QString file = CopiedQrPaymentFile(data); !file.isEmpty()) {
+    PayByQrCodeOfFile(frame, ToFilePath(file));
+    return true;
+  }
   const QString source = QStringLiteral("буфере обмена");
   if (data->hasImage()) {
     const QrCodeFinder::Search search = FindQrCodesInImage(qvariant_cast<QImage>(data->imageData()));

@@ -21,9 +21,11 @@ void SetQrFileChooser(QrFileChooser chooser);
 
 void PayByQrCode(ActiveDocument& frame);
 void PayByQrCodeOfFile(ActiveDocument& frame, const std::filesystem::path& file);
-// False, nothing done, when the clipboard holds neither a picture nor a payment string.
+// False, nothing done, when the clipboard holds neither a picture, nor a picture or PDF file
+// copied in a file manager, nor a payment string.
 bool PayByQrCodeOfClipboard(ActiveDocument& frame);
-// True for data a paste would take as a payment: a picture, or text beginning "ST0001".
+// True for data a paste would take as a payment: a picture, one copied picture or PDF file,
+// or text beginning "ST0001".
 bool HoldsQrPayment(const QMimeData* data);
 // True for a picture or a PDF, by the file's name.
 bool IsQrPaymentFile(const QString& file);

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 #include "core/FileAccess.h"
 #include "gui/CommandTable.h"
@@ -218,6 +219,31 @@ TEST_F(QrPaymentWindowTest, APdfWithTextAndNoCodeOffersTheFoundRequisitesAndTheC
   EXPECT_FALSE(shown_.contains(QStringLiteral("прописью"))) << shown_.toStdString();
   EXPECT_TRUE(frame_->Document().GetPathName().empty()) << "nothing is saved";
   EXPECT_TRUE(frame_->Document().IsModified());
+}
+
+TEST_F(QrPaymentWindowTest, CtrlVWithAPdfFileCopiedInAFileManagerReadsItsText) {
+  OpenTheWindowWithTheSampleBanks();
+  const fs::path file = folders_.folder / "invoice.pdf";
+  WriteInvoicePdf(file, kInvoiceLines);
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(FromFilePath(file))});
+  QApplication::clipboard()->setMimeData(data);
+  EXPECT_TRUE(HoldsQrPayment(QApplication::clipboard()->mimeData()));
+  int boxes = 0;
+  OnNextModal<InvoiceRequisitesDialog>([&boxes](InvoiceRequisitesDialog* dialog) {
+    boxes = static_cast<int>(dialog->findChildren<QCheckBox*>().size());
+    dialog->accept();
+  });
+  CatchTheCheck();
+  auto* field = frame_->GetActiveForm()->findChild<QLineEdit*>();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return checked_; }, 5000)) << "the check ran";
+  EXPECT_EQ(boxes, 8);
+  EXPECT_EQ(Field("POLU_ACC"), "40702810938000012345");
+  EXPECT_EQ(Field("SUM_NUMB"), "12200-00");
 }
 
 TEST_F(QrPaymentWindowTest, APdfWhoseTextGivesNothingOrWhoseDialogIsCancelledChangesNothing) {
