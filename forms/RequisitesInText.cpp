@@ -145,7 +145,7 @@ std::vector<Candidate> NumbersOfRun(const DigitRun& run, std::initializer_list<s
   return numbers;
 }
 
-// Whose requisites a place of the text holds, by the last party the text named before it.
+// Whose requisites a place of the text holds, by the party the text named before it.
 enum class Party { Unknown, Payee, Payer };
 
 struct PartyMark {
@@ -181,13 +181,35 @@ class InvoiceText {
   const std::string& Lower() const { return folded_; }
   const std::vector<DigitRun>& Runs() const { return runs_; }
 
+  std::size_t LineStart(std::size_t pos) const {
+    const std::size_t lineBreak = pos == 0 ? npos : folded_.rfind('\n', pos - 1);
+    return lineBreak == npos ? 0 : lineBreak + 1;
+  }
+
+  // The party named last before `pos` on its own line; on a line naming none, that of the
+  // nearest line above naming one, the party whose name stands left of the place and nearest
+  // to it: two blocks side by side («Поставщик: ...     Покупатель: ...») keep their columns.
   Party PartyAt(std::size_t pos) const {
-    Party party = Party::Unknown;
+    const std::size_t lineStart = LineStart(pos);
+    const PartyMark* sameLine = nullptr;
+    const PartyMark* lastAbove = nullptr;
     for (const PartyMark& mark : marks_) {
       if (mark.pos >= pos) break;
-      party = mark.party;
+      if (mark.pos >= lineStart)
+        sameLine = &mark;
+      else
+        lastAbove = &mark;
     }
-    return party;
+    if (sameLine != nullptr) return sameLine->party;
+    if (lastAbove == nullptr) return Party::Unknown;
+    const std::size_t markLine = LineStart(lastAbove->pos), column = pos - lineStart;
+    const PartyMark* chosen = nullptr;
+    for (const PartyMark& mark : marks_) {
+      if (mark.pos < markLine) continue;
+      if (mark.pos > lastAbove->pos) break;
+      if (chosen == nullptr || mark.pos - markLine <= column) chosen = &mark;
+    }
+    return chosen->party;
   }
 
   // The run a label ending at `end` is followed by: across no digit, within a few words and

@@ -141,6 +141,22 @@ TEST_F(RequisitesInTextTest, OffersThePayeesCheckedRequisitesOfRealisticInvoices
               {TextRequisite::Sum, "1234567-89"},
               {TextRequisite::InvoiceNumber, "77-Б"},
               {TextRequisite::InvoiceDate, "10.01.2027"}})},
+      {"the supplier's and the buyer's blocks side by side, each value under its party's name",
+       "Счет-договор № 2027/01-15 от 15.01.2027\n"
+       "Покупатель:                          Поставщик:\n"
+       "ООО \"Лютик\"                          ООО \"Ромашка\"\n"
+       "ИНН 5001007329  КПП 500101001        ИНН 7701234560  КПП 770101001\n"
+       "р/с 40702810938000099999             р/с 40702810938000012345\n"
+       "БИК 044525225                        БИК 044525225\n"
+       "Итого к оплате: 99,90\n",
+       {},
+       Found({{TextRequisite::PayeeInn, "7701234560"},
+              {TextRequisite::PayeeKpp, "770101001"},
+              {TextRequisite::Bik, "044525225"},
+              {TextRequisite::Account, "40702810938000012345"},
+              {TextRequisite::Sum, "99-90"},
+              {TextRequisite::InvoiceNumber, "2027/01-15"},
+              {TextRequisite::InvoiceDate, "15.01.2027"}})},
       {"a sole trader's INN of twelve digits: the buyer's KPP is not the payee's",
        "Поставщик: ИП Иванов Иван Иванович, ИНН 771200012369\n"
        "Покупатель: ООО \"Лютик\", ИНН 5001007329, КПП 500101001\n"
