@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
+#include <span>
 
 #include "core/AmountInWords.h"
 #include "core/CodePage.h"
@@ -172,10 +174,19 @@ std::vector<PartyMark> PartyMarks(const std::string& text) {
   return marks;
 }
 
+// An invoice's text is a few pages; what lies past the first mebibyte is not read.
+constexpr std::size_t kTextReadLimit = 1 << 20;
+
+std::string_view Limited(std::string_view text) {
+  if (text.size() <= kTextReadLimit) return text;
+  const std::size_t lineEnd = text.rfind('\n', kTextReadLimit);
+  return text.substr(0, lineEnd == npos ? 0 : lineEnd);
+}
+
 class InvoiceText {
  public:
   explicit InvoiceText(std::string_view text)
-      : text_(AsCp1251(text)), folded_(Folded(text_)), runs_(DigitRuns(folded_)), marks_(PartyMarks(folded_)) {}
+      : text_(AsCp1251(Limited(text))), folded_(Folded(text_)), runs_(DigitRuns(folded_)), marks_(PartyMarks(folded_)) {}
 
   const std::string& Original() const { return text_; }
   const std::string& Lower() const { return folded_; }
@@ -266,12 +277,13 @@ bool Contains(const std::vector<std::string>& values, std::string_view value) {
 std::vector<Candidate> Ranked(const InvoiceText& text, std::vector<Candidate> candidates,
                               const std::function<bool(const std::string&)>& passes) {
   std::vector<std::pair<int, Candidate>> ranked;
+  std::set<std::pair<int, std::string>> seen;
   for (Candidate& candidate : candidates) {
     const Party party = text.PartyAt(candidate.pos);
-    if (party == Party::Payer || !passes(candidate.digits)) continue;
-    if (std::any_of(ranked.begin(), ranked.end(), [&](const auto& r) { return r.second.digits == candidate.digits; }))
-      continue;
-    ranked.emplace_back(party == Party::Payee ? 0 : 1, std::move(candidate));
+    if (party == Party::Payer) continue;
+    const int rank = party == Party::Payee ? 0 : 1;
+    if (!seen.emplace(rank, candidate.digits).second || !passes(candidate.digits)) continue;
+    ranked.emplace_back(rank, std::move(candidate));
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.pos < b.second.pos;
@@ -565,7 +577,8 @@ std::vector<FoundRequisite> RequisitesInText(std::string_view source, const Bank
       std::string bik, account, correspondent;
     };
     std::optional<Bank> chosen;
-    for (const Candidate& bik : biks) {
+    // An invoice names a bank or two; a text naming dozens is not an invoice's.
+    for (const Candidate& bik : std::span(biks).first(std::min<std::size_t>(biks.size(), 4))) {
       Bank bank{bik.digits, {}, {}};
       const std::vector<Candidate> keyed = Ranked(text, accounts, [&](const std::string& account) {
         return !IsCorrespondentAccount(account) && CheckAccountFormat(account) && !Contains(own.accounts, account) &&

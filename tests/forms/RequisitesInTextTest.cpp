@@ -2,10 +2,13 @@
 // realistic invoice texts as a PDF's text comes out, each with what must be offered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/AccountKey.h"
 #include "core/CodePage.h"
+#include "core/RequisiteChecks.h"
 #include "forms/RequisitesInText.h"
 #include "tests/common/TestText.h"
 #include "vocab/BankDirectory.h"
@@ -187,6 +190,27 @@ TEST_F(RequisitesInTextTest, OffersThePayeesCheckedRequisitesOfRealisticInvoices
     const std::vector<FoundRequisite> found = RequisitesInText(c.text, &directory, c.own);
     EXPECT_EQ(found, c.expected) << Listed(found);
   }
+}
+
+TEST_F(RequisitesInTextTest, AHostileTextOffersOnlyWhatPassesItsChecks) {
+  // Bytes that are no text, and megabytes of labels and digit groups as a crafted PDF may give.
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919) % 256);
+  EXPECT_EQ(RequisitesInText(noise, &directory, {}), std::vector<FoundRequisite>{});
+
+  std::string crafted;
+  for (int i = 0; crafted.size() < (3u << 20); ++i)
+    crafted += "БИК 04452522" + std::to_string(i % 10) + " ИНН " + std::to_string(1000000000 + i) + " 4 0 7 0 2 8 1 " +
+               std::to_string(i) + " Итого: 1\n";
+  const std::vector<FoundRequisite> found = RequisitesInText(crafted, &directory, {});
+  for (const FoundRequisite& value : found) {
+    SCOPED_TRACE(Listed(found));
+    if (value.what == TextRequisite::PayeeInn) EXPECT_TRUE(CheckInnDigits(value.value));
+    if (value.what == TextRequisite::Bik) EXPECT_EQ(value.value, "044525225");
+    if (value.what == TextRequisite::Account) EXPECT_TRUE(AccountKeyIsValid("044525225", value.value));
+  }
+  EXPECT_NE(std::find(found.begin(), found.end(), FoundRequisite{TextRequisite::Bik, "044525225"}), found.end())
+      << Listed(found);
 }
 
 TEST_F(RequisitesInTextTest, WithoutADirectoryNoBankNorAccountIsOffered) {
