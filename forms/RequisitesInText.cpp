@@ -162,11 +162,25 @@ constexpr std::string_view kPayeeWords[] = {"поставщик"_w,       "по�
 constexpr std::string_view kPayerWords[] = {"покупател"_w, "плательщик"_w, "заказчик"_w, "грузополучател"_w,
                                             "арендатор"_w};
 
+// A party's name heads its block: it begins its line («Поставщик  ООО ...», «(Заказчик):») or
+// ends in a colon («Покупатель:      Поставщик:»). In a sentence («согласие Покупателя с
+// условиями», «на р/с Поставщика») it names no block.
+bool HeadsABlock(const std::string& text, std::size_t pos) {
+  std::size_t before = pos;
+  while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '(' || text[before - 1] == '"'))
+    --before;
+  if (before == 0 || text[before - 1] == '\n') return true;
+  std::size_t after = pos;
+  while (after < text.size() && IsLetter(text[after])) ++after;
+  while (after < text.size() && (text[after] == ' ' || text[after] == ')')) ++after;
+  return after < text.size() && text[after] == ':';
+}
+
 std::vector<PartyMark> PartyMarks(const std::string& text) {
   std::vector<PartyMark> marks;
   const auto add = [&](std::string_view stem, Party party) {
     for (std::size_t pos = text.find(stem); pos != npos; pos = text.find(stem, pos + 1))
-      if (pos == 0 || !IsLetter(text[pos - 1])) marks.push_back({pos, party});
+      if ((pos == 0 || !IsLetter(text[pos - 1])) && HeadsABlock(text, pos)) marks.push_back({pos, party});
   };
   for (const std::string_view stem : kPayeeWords) add(stem, Party::Payee);
   for (const std::string_view stem : kPayerWords) add(stem, Party::Payer);

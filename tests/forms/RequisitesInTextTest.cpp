@@ -105,6 +105,11 @@ TEST_F(RequisitesInTextTest, OffersThePayeesCheckedRequisitesOfRealisticInvoices
        {},
        kTypicalFound},
       {"the same text in Windows-1251", W(kTypicalInvoice), {}, kTypicalFound},
+      {"a notice above the bank's table names the buyer in a sentence, which heads no block",
+       std::string("Внимание! Оплата данного счета означает согласие Покупателя с условиями поставки товара.\n") +
+           kTypicalInvoice,
+       {},
+       kTypicalFound},
       {"the same with our own requisites given",
        kTypicalInvoice,
        {{"5001007329"}, {"40702810301230004567"}},
