@@ -539,7 +539,13 @@ std::optional<InvoiceTitle> InvoiceNumberAndDate(const InvoiceText& text) {
     while (!number.empty() &&
            (number.back() == ' ' || number.back() == ',' || number.back() == '.' || number.back() == ':'))
       number.pop_back();
-    if (number.empty() || number.size() > 40 || std::none_of(number.begin(), number.end(), IsDigit)) continue;
+    // An invoice's number is letters, digits and a few marks; anything else (a control
+    // character of a crafted text) is no number of ours to put into a document.
+    const bool plain = std::all_of(number.begin(), number.end(), [](char c) {
+      return IsLetter(c) || IsDigit(c) || std::string_view(" -/._#").find(c) != std::string_view::npos;
+    });
+    if (!plain || number.empty() || number.size() > 40 || std::none_of(number.begin(), number.end(), IsDigit))
+      continue;
     // «Счет № 40702810...» names an account, not an invoice.
     if (IsAllDigits(number) && number.size() >= 15) continue;
     std::optional<std::string> date = dateAt != npos ? DateAt(lower, dateAt) : std::nullopt;

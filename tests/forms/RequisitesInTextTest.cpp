@@ -231,6 +231,9 @@ TEST_F(RequisitesInTextTest, AHostileTextOffersOnlyWhatPassesItsChecks) {
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919) % 256);
   EXPECT_EQ(RequisitesInText(noise, &directory, {}), std::vector<FoundRequisite>{});
+  // A number with a terminal's control sequence in it is no invoice number.
+  EXPECT_EQ(RequisitesInText("Счет № 12\x1b[2J от 05.12.2026\nВсего к оплате: 5,00", &directory, {}),
+            Found({{TextRequisite::Sum, "5-00"}}));
 
   std::string crafted;
   for (int i = 0; crafted.size() < (3u << 20); ++i)
