@@ -169,6 +169,21 @@ TEST_F(FromQrCommandTest, AFileWithoutACodeOrWithAFaultyOneIsExit1AndAnUnusableF
   ASSERT_TRUE(PageWith(300, 300, {}).save(FromFilePath(empty)));
   EXPECT_EQ(Run({good, empty}), 1);
   EXPECT_NE(out.str().find(empty.string() + "\t-\t" + "QR-код не найден"), std::string::npos) << out.str();
+  // An invoice's text gives a hint and no document.
+  const auto text = folder.Path() / "invoice.pdf";
+  WriteInvoicePdf(text, {QStringLiteral("Счет на оплату № 123 от 05.12.2026"), QStringLiteral("ИНН 7701234560")});
+  const auto documents = [this] {
+    std::error_code error;
+    return std::distance(std::filesystem::directory_iterator(folder.Path() / "orders", error),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = documents();
+  EXPECT_EQ(Run({text}), 1);
+  EXPECT_NE(out.str().find(text.string() + "\t-\tQR-код не найден; в тексте: ИНН получателя 7701234560, Номер счета "
+                                           "123, Дата счета 05.12.2026 (документ не записан)\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(documents(), before) << "no document of a text";
   EXPECT_EQ(Run({faulty}), 1);
   EXPECT_NE(out.str().find("«Счет получателя»"), std::string::npos) << out.str();
   WriteBytes(folder / "notes.txt", "ST00012|Name=A");
