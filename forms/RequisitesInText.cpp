@@ -238,30 +238,22 @@ class InvoiceText {
   }
 
   // The run a label ending at `end` is followed by: across no digit, within a few words and
-  // at most two line breaks (a label over its value's column). A run right after it behind
-  // «/» too («ИНН/КПП 7701234567/770101001»).
+  // at most two line breaks (a label over its value's column); then the other runs of its
+  // line up to a word, for labels over the columns of a table («ИНН  КПП» above
+  // «7701234560  770101001») and «ИНН/КПП 7701234560/770101001».
   std::vector<const DigitRun*> RunsAfter(std::size_t end) const {
-    const auto next = std::find_if(runs_.begin(), runs_.end(), [end](const DigitRun& run) { return run.begin >= end; });
+    const auto next =
+        std::partition_point(runs_.begin(), runs_.end(), [end](const DigitRun& run) { return run.begin < end; });
     if (next == runs_.end()) return {};
     const std::string_view gap = std::string_view(folded_).substr(end, next->begin - end);
     if (gap.size() > 60 || std::count(gap.begin(), gap.end(), '\n') > 2) return {};
     std::vector<const DigitRun*> found = {&*next};
-    // Labels over the columns of a table («ИНН  КПП» above «7701234560  770101001»): the
-    // other numbers of the value's line too, after the first.
     for (auto more = std::next(next); more != runs_.end() && found.size() < 4; ++more) {
       const std::string_view between = std::string_view(folded_).substr(next->end, more->begin - next->end);
       if (between.find('\n') != std::string_view::npos ||
           std::any_of(between.begin(), between.end(), [](char c) { return IsLetter(c); }))
         break;
       found.push_back(&*more);
-    }
-    if (found.size() > 1) return found;
-    std::size_t pos = next->end;
-    while (pos < folded_.size() && folded_[pos] == ' ') ++pos;
-    if (pos < folded_.size() && folded_[pos] == '/' && std::next(next) != runs_.end()) {
-      ++pos;
-      while (pos < folded_.size() && folded_[pos] == ' ') ++pos;
-      if (std::next(next)->begin == pos) found.push_back(&*std::next(next));
     }
     return found;
   }
