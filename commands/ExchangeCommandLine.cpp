@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "forms/AutoFill.h"
 #include "core/CodePage.h"
+#include "core/CountsAndSums.h"
 #include "core/DataPlaces.h"
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
@@ -81,7 +82,7 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
   for (const std::string& message : outcome.messages) Print(messages, message);
   if (outcome.exit == kExchangeDone) {
     for (const std::string& warning : outcome.warnings) Print(out, warning);
-    out << Cp1251ToUtf8("Выгружено документов: "_w) << outcome.written << Cp1251ToUtf8(", файл "_w) << PathUtf8(file)
+    out << Cp1251ToUtf8(std::string("Выгружено: "_w) + CountedNoun(outcome.written, kDocumentNoun) + std::string(", файл "_w)) << PathUtf8(file)
         << '\n';
     RecordInJournalOf(places, JournalAction::Exported, documents, errors);
   }
@@ -115,7 +116,7 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
     return outcome.exit;
   }
   for (const std::string& message : outcome.messages) Print(out, message);
-  out << Cp1251ToUtf8("Загружено документов: "_w) << outcome.writtenCount << '\n';
+  out << Cp1251ToUtf8(std::string("Загружено: "_w) + CountedNoun(outcome.writtenCount, kDocumentNoun)) << '\n';
 
   return outcome.exit;
 }

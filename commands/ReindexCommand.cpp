@@ -4,6 +4,7 @@
 
 #include "program/CheckCommand.h"
 #include "core/CodePage.h"
+#include "core/CountsAndSums.h"
 #include "core/DataPlaces.h"
 #include "journal/Journal.h"
 
@@ -21,8 +22,9 @@ int RunReindexCommand(const DataPlaces& places, const std::vector<std::filesyste
     errors << "vyr --reindex: " << Cp1251ToUtf8(outcome.error) << '\n';
     return kExitUnusableInput;
   }
-  out << Cp1251ToUtf8("Журнал документов построен: документов "_w) << outcome.documents
-      << Cp1251ToUtf8(", нечитаемых "_w) << outcome.unreadable << Cp1251ToUtf8(", действий "_w) << outcome.actions
+  out << Cp1251ToUtf8(std::string("Журнал документов построен: "_w) + CountedNoun(outcome.documents, kDocumentNoun) +
+                      std::string(", из них нечитаемых: "_w) + std::to_string(outcome.unreadable) + "; " +
+                      CountedNoun(outcome.actions, kActionNoun) + std::string(" в журнале действий"_w))
       << '\n';
   if (outcome.skippedLogLines > 0)
     out << Cp1251ToUtf8("Строк журнала действий не прочитано: "_w) << outcome.skippedLogLines << '\n';

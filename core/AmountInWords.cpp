@@ -138,18 +138,7 @@ const PluralForms& AmountUnitWords(AmountUnitRow row) { return kAmountUnits[stat
 
 const PluralForms& VatUnitWords(VatUnitRow row) { return kVatUnits[static_cast<int>(row)]; }
 
-void AppendPluralWord(const PluralForms& row, std::uint64_t count, std::string& text) {
-  if (count > 100) count %= 100;
-  if (count >= 5 && count <= 19) {
-    text += row.plural;
-    return;
-  }
-  switch (count % 10) {
-    case 1: text += row.single; break;
-    case 2: case 3: case 4: text += row.few; break;
-    default: text += row.plural; break;
-  }
-}
+void AppendPluralWord(const PluralForms& row, std::uint64_t count, std::string& text) { text += PluralWord(count, row); }
 
 std::string AmountToWords(std::string_view rubles, std::string_view kopecks) {
   std::string text = RublesInWords(LeadingDigits(rubles));

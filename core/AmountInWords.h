@@ -6,12 +6,7 @@
 #include <string>
 #include <string_view>
 
-// One row of a unit-word table: P (0, 5-9, 11-19), S (ends in 1), F (ends in 2-4).
-struct PluralForms {
-  std::string_view plural;
-  std::string_view single;
-  std::string_view few;
-};
+#include "core/CountsAndSums.h"
 
 enum class AmountUnitRow { Rubles = 0, Thousands = 1, Millions = 2, Billions = 3, Trillions = 4, Kopecks = 5 };
 enum class VatUnitRow { Rubles = 0, Kopecks = 1 };
@@ -21,7 +16,7 @@ const PluralForms& AmountUnitWords(AmountUnitRow row);
 // The unit table of the VAT phrase (" рубля ", " копеек").
 const PluralForms& VatUnitWords(VatUnitRow row);
 
-// Appends to `text` the form of `row` that fits the non-negative `count`.
+// Appends to `text` the form of `row` that fits the non-negative `count` (PluralWord).
 void AppendPluralWord(const PluralForms& row, std::uint64_t count, std::string& text);
 
 // "Один миллион двести тридцать четыре тысячи пятьсот шестьдесят семь рублей 05 копеек".

@@ -39,6 +39,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::span<const RequiredField> RequiredFields() { return kRequiredFields; }
 
+bool IsRequiredField(std::string_view code) {
+  return std::any_of(kRequiredFields.begin(), kRequiredFields.end(),
+                     [code](const RequiredField& field) { return field.code == code; });
+}
+
 std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors) {
   std::size_t missing = 0;
   for (const auto& field : kRequiredFields) {

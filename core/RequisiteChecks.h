@@ -14,6 +14,8 @@ struct RequiredField {
 };
 // The fields a payment document must fill, in the order their messages come.
 std::span<const RequiredField> RequiredFields();
+// True for the code of one of them.
+bool IsRequiredField(std::string_view code);
 
 // Appends one message per empty required field, in table order; returns their number.
 std::size_t CheckRequiredFields(const FieldMap& fields, ErrorList& errors);

@@ -29,6 +29,7 @@ bool DocumentService::Save(DocumentSource& document, const fs::path& file, std::
   const FieldMap fields = document.Fields();
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   if (!SaveDocumentFile(file, formId, fields, error)) return false;
+  document.Kept();
   if (written) written();
   RecordAction(JournalAction::Saved, file, copy, formId, fields);
   return true;
@@ -40,9 +41,16 @@ bool DocumentService::Print(DocumentSource& document, const fs::path& documentFi
   if (!print()) return false;
   const std::string formId = document.FormId();
   const FieldMap fields = document.Fields();
+  document.Kept();
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   RecordAction(JournalAction::Printed, documentFile, copy, formId, fields);
   return true;
+}
+
+bool DocumentService::Exported(DocumentSource& document, const fs::path& documentFile) {
+  const FieldMap fields = document.Fields();
+  document.Kept();
+  return RecordAction(JournalAction::Exported, documentFile, {}, document.FormId(), fields);
 }
 
 bool DocumentService::PrintFiles(const std::vector<DocumentToPrint>& documents, const std::function<bool()>& print) {

@@ -56,6 +56,10 @@ class DocumentService {
   // document never saved (the journal then knows it by its history copy).
   bool Print(DocumentSource& document, const std::filesystem::path& documentFile, const std::function<bool()>& print);
 
+  // The document was written into an exchange file for the bank: it is kept (its number
+  // taken) and the export recorded as RecordAction does.
+  bool Exported(DocumentSource& document, const std::filesystem::path& documentFile);
+
   // Document files printed in one job by `print`; then each leaves its history copy and its
   // journal entry, in order.
   bool PrintFiles(const std::vector<DocumentToPrint>& documents, const std::function<bool()>& print);

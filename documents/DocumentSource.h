@@ -17,4 +17,7 @@ class DocumentSource {
   virtual RequisiteRecords CollectRequisites() = 0;
   // What the document holds now.
   virtual FieldMap Fields() = 0;
+  // The document was saved, printed or exported: a number the counter gave it when it was
+  // made is its own from now on (the counter moves past it), the first time only.
+  virtual void Kept() {}
 };

@@ -119,7 +119,8 @@ StatementCheck CheckStatement(const StatementReadResult& statement);
 // account. Empty when the counterparty has neither a name nor an INN.
 RequisiteRecords CounterpartyRecordOf(const StatementOperation& operation);
 
-// "1234.56" of kopecks ("-12.30" below zero).
+// "1234.56" of kopecks ("-12.30" below zero), as the exchange format writes a sum; texts for a
+// reader take GroupedSum.
 std::string KopecksText(std::int64_t kopecks);
 // A sum of the format ("1234.56", "-5", "1 234,5") in kopecks; false when it is not one.
 bool ParseStatementSum(std::string_view text, std::int64_t& kopecks);

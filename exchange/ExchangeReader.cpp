@@ -21,6 +21,7 @@
 #include "core/PaymentRules.h"
 #include "core/RequisiteChecks.h"
 #include "core/SumLimit.h"
+#include "store/DocumentFile.h"
 
 namespace {
 
@@ -438,24 +439,6 @@ void Reader::Convert(const RawSection& raw, std::string_view formId) {
   if (take_) take_(std::move(read));
 }
 
-// Letters, digits, ".", "-" and "_" of a value, the first kFileNamePartLength of them, as
-// UTF-8 for a file name: a name of the longest parts still fits the folder's 255 bytes.
-constexpr std::size_t kFileNamePartLength = 48;
-
-std::string FileNamePart(std::string_view value, std::string_view whenEmpty) {
-  std::string kept;
-  for (const char c : value) {
-    if (kept.size() == kFileNamePartLength) break;
-    const auto byte = static_cast<unsigned char>(c);
-    const bool ascii = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-                       c == '_' || c == '.';
-    const bool cyrillic = byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-    if (ascii || cyrillic) kept += c;
-  }
-  while (!kept.empty() && kept.front() == '.') kept.erase(kept.begin());
-  return kept.empty() ? std::string(whenEmpty) : Cp1251ToUtf8(kept);
-}
-
 }  // namespace
 
 ExchangeReadResult ReadExchangeText(std::string_view bytes, std::string_view vatRate) {
@@ -509,6 +492,5 @@ bool ReadExchangeFile(const std::filesystem::path& file, std::string_view vatRat
 }
 
 std::string ImportedDocumentFileName(const ExchangeDocument& document) {
-  return JoinText(document.formId, "-", FileNamePart(FieldValue(document.fields, "NDOC"), "бн"), "-",
-                  FileNamePart(FieldValue(document.fields, "DOC_DATE"), "бд"), ".kyd");
+  return DocumentFileName(document.formId, document.fields);
 }

@@ -1,5 +1,6 @@
 #include "exchange/StatementChecker.h"
 
+#include "core/CountsAndSums.h"
 #include "core/CodePage.h"
 #include "exchange/ExchangeFormat.h"
 
@@ -12,8 +13,8 @@ std::string AccountName(const StatementAccount& account) {
 // "поступило": the operations give 100.00, the section states 150.00 (difference -50.00).
 std::string TurnoverWarning(const StatementAccount& account, std::string_view what, std::int64_t operations,
                             std::int64_t stated) {
-  return JoinText(AccountName(account), ": "_w, what, " по операциям "_w, KopecksText(operations),
-                  ", в разделе счёта "_w, KopecksText(stated), " (разница "_w, KopecksText(operations - stated),
+  return JoinText(AccountName(account), ": "_w, what, " по операциям "_w, GroupedSum(operations),
+                  ", в разделе счёта "_w, GroupedSum(stated), " (разница "_w, GroupedSum(operations - stated),
                   "): выписка выгружена не полностью"_w);
 }
 
@@ -28,8 +29,8 @@ std::string SectionDifferences(const StatementAccount& first, const StatementAcc
   std::string differences;
   for (const auto& [name, value] : values) {
     if (first.*value == second.*value) continue;
-    differences += JoinText(differences.empty() ? "" : ", ", name, " ", KopecksText(first.*value), " и "_w,
-                            KopecksText(second.*value));
+    differences += JoinText(differences.empty() ? "" : ", ", name, " ", GroupedSum(first.*value), " и "_w,
+                            GroupedSum(second.*value));
   }
   return differences;
 }
@@ -47,7 +48,7 @@ void StatementChecker::Add(const StatementOperation& operation) {
     const StatementParty& own = operation.debit ? operation.payer : operation.payee;
     check.warnings.push_back(JoinText("строка "_w, std::to_string(operation.line), ": "_w, operation.kind, " № "_w,
                                       operation.number, " от "_w, operation.date, " на "_w,
-                                      KopecksText(operation.sumKopecks), " по счёту "_w, own.account,
+                                      GroupedSum(operation.sumKopecks), " по счёту "_w, own.account,
                                       ": в выписке нет раздела этого счёта"_w));
     return;
   }
@@ -58,7 +59,7 @@ void StatementChecker::Add(const StatementOperation& operation) {
     turnover.overflowed = true;
     check.faults.push_back(JoinText(AccountName(statement.accounts[operation.account]), ": "_w,
                                     operation.debit ? "списано"_w : "поступило"_w, " по операциям больше "_w,
-                                    KopecksText(kLargestKopecksTotal),
+                                    GroupedSum(kLargestKopecksTotal),
                                     ", наибольшей суммы, которую программа складывает: выписку нельзя сверить"_w));
   }
 }
@@ -118,11 +119,11 @@ StatementCheck StatementChecker::Finish() {
     const std::int64_t computed = account.opening + account.credited - account.debited;
     turnover.balanced = computed == account.closing;
     if (!turnover.balanced)
-      check.faults.push_back(JoinText(AccountName(account), ": остаток на начало "_w, KopecksText(account.opening),
-                                      " + поступило "_w, KopecksText(account.credited), " - списано "_w,
-                                      KopecksText(account.debited), " = "_w, KopecksText(computed),
-                                      ", а остаток на конец "_w, KopecksText(account.closing), " (разница "_w,
-                                      KopecksText(account.closing - computed), ")"_w));
+      check.faults.push_back(JoinText(AccountName(account), ": остаток на начало "_w, GroupedSum(account.opening),
+                                      " + поступило "_w, GroupedSum(account.credited), " - списано "_w,
+                                      GroupedSum(account.debited), " = "_w, GroupedSum(computed),
+                                      ", а остаток на конец "_w, GroupedSum(account.closing), " (разница "_w,
+                                      GroupedSum(account.closing - computed), ")"_w));
     if (turnover.credited != account.credited)
       check.warnings.push_back(TurnoverWarning(account, "поступило"_w, turnover.credited, account.credited));
     if (turnover.debited != account.debited)

@@ -1,5 +1,6 @@
 #include "forms/AutoFill.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <span>
@@ -94,9 +95,9 @@ void ApplyPlan(const AutoFillPlan& plan, ApplicationProfile& profile, FieldMap& 
   for (const auto& [code, days] : dates) values.insert_or_assign(std::string(code), DateAfterDays(days));
   if (fillVat) values.insert_or_assign("NDS_PR", vatRate);
   if (!numberDocument) return;
+  // The number the counter will give; it is taken only when the document is kept
+  // (TakeDocumentNumber), so a document thrown away leaves no gap.
   values.insert_or_assign("NDOC", std::to_string(nextNumber));
-  // Every new document takes a number, saved or not; the counter wraps rather than overflows.
-  profile.WriteInt(plan.section, "StartNo", static_cast<int>(static_cast<unsigned>(nextNumber) + 1u));
 }
 
 }  // namespace
@@ -125,6 +126,60 @@ FieldMap NewDocumentValues(std::string_view formId, ApplicationProfile& profile)
   FieldMap values = EmptyFieldValues(FieldsOfForm(formId));
   ApplyAutoFillForForm(formId, profile, values);
   return values;
+}
+
+bool TakeDocumentNumber(std::string_view formId, ApplicationProfile& profile, std::string_view number) {
+  if (formId != kPaymentOrderId && formId != kPaymentRequestId) return false;
+  if (profile.ReadInt(formId, "SetNumAuto", 1) == 0) return false;
+  const int counter = profile.ReadInt(formId, "StartNo", 1);
+  // A counter moved on meanwhile (set in the settings, or the number kept already) stays.
+  if (number != std::to_string(counter)) return false;
+  // The counter wraps rather than overflows.
+  return profile.WriteInt(formId, "StartNo", static_cast<int>(static_cast<unsigned>(counter) + 1u));
+}
+
+std::vector<std::string> OwnOrganisationInns(const ApplicationProfile& profile) {
+  std::vector<std::string> inns;
+  for (const AutoFillPlan* plan : {&kOrderPlan, &kRequestPlan}) {
+    // The block of the own organisation is the first of each plan; its INN is read whether or
+    // not new documents are filled with it.
+    for (const CopiedSetting& copy : plan->blocks.front().copies) {
+      if (copy.code != "PLAT_INN" && copy.code != "POLU_INN") continue;
+      std::string inn = profile.ReadString(plan->section, copy.key);
+      if (!inn.empty() && std::find(inns.begin(), inns.end(), inn) == inns.end()) inns.push_back(std::move(inn));
+    }
+  }
+  return inns;
+}
+
+FieldMap OwnRequisites(const ApplicationProfile& profile) {
+  FieldMap requisites;
+  for (const RequisiteBlock& block : kOrderPlan.blocks)
+    for (const CopiedSetting& copy : block.copies)
+      requisites.insert_or_assign(std::string(copy.code), profile.ReadString(kOrderPlan.section, copy.key));
+  return requisites;
+}
+
+bool StoreOwnRequisites(ApplicationProfile& profile, const FieldMap& requisites) {
+  bool written = true;
+  for (const RequisiteBlock& block : kOrderPlan.blocks) {
+    for (const CopiedSetting& copy : block.copies)
+      written = profile.WriteString(kOrderPlan.section, copy.key, FieldValue(requisites, copy.code)) && written;
+    written = profile.WriteInt(kOrderPlan.section, block.switchKey, 1) && written;
+  }
+  return written;
+}
+
+bool OwnRequisitesFillNewOrders(const ApplicationProfile& profile) {
+  for (const RequisiteBlock& block : kOrderPlan.blocks)
+    if (profile.ReadInt(kOrderPlan.section, block.switchKey, 0) == 0) return false;
+  return true;
+}
+
+bool OwnRequisitesEmpty(const FieldMap& requisites) {
+  for (std::string_view code : {"PLAT_NAME", "PLAT_INN", "PLAT_ACC", "BPLT_BIC"})
+    if (!FieldValue(requisites, code).empty()) return false;
+  return true;
 }
 
 std::string VatRateSetting(const ApplicationProfile& profile, std::string_view section) {

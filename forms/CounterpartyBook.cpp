@@ -5,6 +5,7 @@
 #include "core/CodePage.h"
 #include "core/FileAccess.h"
 #include "core/FormIdentity.h"
+#include "forms/WordStartSearch.h"
 
 namespace {
 
@@ -40,35 +41,6 @@ std::string OneLine(std::string_view text) {
     line += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
   }
   return line;
-}
-
-bool IsQuote(char c) {
-  constexpr std::string_view kQuotes = "\"'«»„“”"_w;
-  return kQuotes.find(c) != std::string_view::npos;
-}
-
-// The words of a name in capitals without quotes: «ООО «Ромашка»» gives ООО, РОМАШКА.
-std::vector<std::string> NameWords(std::string_view name) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : name) {
-    if (IsQuote(c)) continue;
-    if (c == ' ' || c == ',' || c == '(' || c == ')' || c == '.' || c == '-') {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-      continue;
-    }
-    word += Cp1251ToUpper(c);
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
-std::string Normalised(std::string_view typed) {
-  std::string out;
-  for (char c : typed)
-    if (!IsQuote(c) && c != ' ') out += Cp1251ToUpper(c);
-  return out;
 }
 
 const std::string& CellOf(const VocabularyTable& table, int row, std::string_view caption) {
@@ -172,6 +144,7 @@ bool CounterpartyBook::Store(const RequisiteRecords& records, std::string& failu
       const auto found = recordValues.find(caption);
       return found == recordValues.end() ? std::string() : OneLine(found->second);
     };
+    if (IsOwn(value(innCaption))) continue;  // the user's own organisation is no counterparty
     // The same INN and account are the same counterparty: its row takes the new values.
     int row = -1;
     for (int r = 0; r < table.RowCount() && row < 0; ++r)
@@ -196,30 +169,30 @@ std::vector<Counterparty> CounterpartyBook::All(std::string_view formId) const {
   std::vector<Counterparty> all;
   for (Party party : {Party::Payer, Party::Recipient})
     for (const Book& book : books_)
-      if (book.formId == formId && book.party == party) all.insert(all.end(), book.entries.begin(), book.entries.end());
+      if (book.formId == formId && book.party == party)
+        for (const Counterparty& entry : book.entries)
+          if (!IsOwn(entry.inn)) all.push_back(entry);
   return all;
-}
-
-// A word of the name, the INN or the account starting with `typed` (normalised).
-bool CounterpartyBook::Matches(const Counterparty& entry, std::string_view typed) {
-  const auto starts = [typed](std::string_view word) { return word.starts_with(typed); };
-  const std::vector<std::string> words = NameWords(entry.name);
-  return std::any_of(words.begin(), words.end(), starts) || starts(entry.inn) || starts(entry.account);
 }
 
 std::vector<Counterparty> CounterpartyBook::Search(std::string_view formId, std::optional<Party> party,
                                                    std::string_view typed, std::size_t limit) const {
-  const std::string wanted = Normalised(typed);
+  const WordStartSearch wanted(typed);
   std::vector<Counterparty> found;
   for (Party side : {Party::Payer, Party::Recipient}) {
     if (party && *party != side) continue;
     for (const Book& book : books_) {
       if (book.formId != formId || book.party != side) continue;
       for (std::size_t i = 0; i < book.entries.size() && found.size() < limit; ++i)
-        if (wanted.empty() || Matches(book.entries[i], wanted)) found.push_back(book.entries[i]);
+        if (const Counterparty& entry = book.entries[i]; !IsOwn(entry.inn) && wanted.Matches({entry.name, entry.inn, entry.account}))
+          found.push_back(entry);
     }
   }
   return found;
+}
+
+bool CounterpartyBook::IsOwn(std::string_view inn) const {
+  return !inn.empty() && std::find(ownInns_.begin(), ownInns_.end(), inn) != ownInns_.end();
 }
 
 std::size_t CounterpartyBook::Size() const {

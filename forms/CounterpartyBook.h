@@ -31,14 +31,19 @@ class CounterpartyBook {
   const std::filesystem::path& Folder() const { return folder_; }
   const std::vector<std::string>& Problems() const { return problems_; }
 
+  // The INNs of the user's own organisation: never a counterparty, neither stored nor found
+  // (OwnOrganisationInns).
+  void SetOwnInns(std::vector<std::string> inns) { ownInns_ = std::move(inns); }
+
   // Stores the records of CollectRequisites, creating a party's file on first use. False
   // with the reason (1251) when a file could not be written or is left alone as damaged.
   bool Store(const RequisiteRecords& records, std::string& failure);
 
-  // Every counterparty of the form, payers first, in file order.
+  // Every counterparty of the form, payers first, in file order (the own organisation left out).
   std::vector<Counterparty> All(std::string_view formId) const;
-  // Those of one party whose name has a word starting with `typed` (letter case and quotes
-  // aside), or whose INN or account starts with it; at most `limit`.
+  // Those of one party (both when none is given) that the typed search finds
+  // (WordStartSearch: every typed word begins a word of the name, the INN or the account);
+  // at most `limit`.
   std::vector<Counterparty> Search(std::string_view formId, std::optional<Party> party, std::string_view typed,
                                    std::size_t limit = 50) const;
   std::size_t Size() const;
@@ -59,11 +64,12 @@ class CounterpartyBook {
   };
   Book* Find(std::string_view formId, Party party);
   void Index(Book& book);
-  static bool Matches(const Counterparty& entry, std::string_view typed);
+  bool IsOwn(std::string_view inn) const;
 
   std::filesystem::path folder_;
   std::vector<Book> books_;
   std::vector<std::string> problems_;
+  std::vector<std::string> ownInns_;
 };
 
 // The fields a chosen counterparty puts into its block of the form: name, INN, KPP,

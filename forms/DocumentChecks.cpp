@@ -10,6 +10,7 @@
 #include "vocab/BankDirectory.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
+#include "core/CountsAndSums.h"
 #include "core/DatesAndPeriods.h"
 #include "forms/DocumentUpgrade.h"
 #include "forms/FieldControls.h"
@@ -284,8 +285,8 @@ void CheckAcceptanceTerm(const FieldMap& fields, RuleFaults& faults) {
     faults.Add(36, Joined({"Срок для акцепта должен быть числом дней, а не «"_w, Shortened(days), "»"_w}));
     return;
   }
-  if (std::stoi(days) > kLongestAcceptanceTerm)
-    faults.Warn(36, Joined({"Срок для акцепта "_w, days, " дней: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
+  if (const int count = std::stoi(days); count > kLongestAcceptanceTerm)
+    faults.Warn(36, Joined({"Срок для акцепта "_w, CountedNoun(static_cast<std::uint64_t>(count), kDayNoun), ": по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней"_w}),
                 "банк может не принять"_w);
 }
 
@@ -390,6 +391,17 @@ std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap&
   if (formId == kPaymentOrderId) return CheckPaymentOrder(fields, messages, context);
   if (formId == kPaymentRequestId) return CheckPaymentRequest(fields, messages, context);
   return std::nullopt;
+}
+
+CheckMessages CheckOwnRequisites(const FieldMap& requisites, const CheckContext& context) {
+  FieldMap order = EmptyFieldValues(FieldsOfForm(kPaymentOrderId));
+  for (const auto& [code, value] : requisites) order.insert_or_assign(code, value);
+  CheckMessages all;
+  CheckPaymentOrder(order, all, context);
+  CheckMessages own;
+  for (CheckMessage& message : all)
+    if (requisites.contains(message.field)) own.push_back(std::move(message));
+  return own;
 }
 
 ErrorList CheckOutcome::Faults() const { return TextsOf(messages, CheckSeverity::Fault); }

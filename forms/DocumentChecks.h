@@ -43,6 +43,11 @@ bool CheckPaymentRequest(const FieldMap& fields, ErrorList& errors, const CheckC
 std::optional<bool> CheckDocumentOfForm(std::string_view formId, const FieldMap& fields, CheckMessages& messages,
                                         const CheckContext& context);
 
+// Our own organisation's requisites (the payer's fields of a payment order: OwnRequisites of
+// AutoFill.h) checked as a payment order checks them: the messages of the order's check about
+// those fields, the faults first. Nothing else of an order is asked for.
+CheckMessages CheckOwnRequisites(const FieldMap& requisites, const CheckContext& context);
+
 struct CheckOutcome {
   bool passed = false;     // no fault
   CheckMessages messages;  // the faults, then the warnings

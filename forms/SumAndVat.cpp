@@ -97,6 +97,8 @@ std::size_t CountCarriageReturns(std::string_view text) {
 SumWordsUpdate SumWordsOnLeave(std::string_view rublesText, std::string_view kopecksText) {
   rublesText = rublesText.substr(0, kAmountPartReadLimit);
   kopecksText = kopecksText.substr(0, kAmountPartReadLimit);
+  // No sum typed is no sum: «Ноль рублей» would be a sum no one gave.
+  if (rublesText.empty() && kopecksText.empty()) return {std::string(), false};
   return {AmountToWords(rublesText, kopecksText), kopecksText.empty()};
 }
 

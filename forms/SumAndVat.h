@@ -18,6 +18,7 @@ struct SumWordsUpdate {
   bool fillKopecksWithZeros;    // the kopecks control was empty and gets "00"
 };
 // Focus left the rubles or the kopecks control (texts as shown, read to 62 characters).
+// Both empty: no words, and the kopecks stay empty.
 SumWordsUpdate SumWordsOnLeave(std::string_view rublesText, std::string_view kopecksText);
 
 // True when two sums in words say the same, letter case and blanks aside.

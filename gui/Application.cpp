@@ -19,6 +19,7 @@
 #include "gui/desktop/CommandIcons.h"
 #include "gui/desktop/DesktopRegistration.h"
 #include "gui/help/HelpViewer.h"
+#include "gui/widgets/RussianFileDialogs.h"
 #include "program/ProgramCommandLine.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
@@ -107,8 +108,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), pla
   setApplicationName(QStringLiteral("vyr"));
   setApplicationVersion(Version());
   setWindowIcon(ProgramIcon());
-  // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too.
+  // The program speaks Russian, so Qt's own dialogs (files, printer, questions) do too,
+  // whatever the locale of the environment.
   InstallQtTranslation(*this);
+  UseRussianFileDialogs(*this);
 }
 
 Application::~Application() = default;
@@ -177,10 +180,18 @@ bool Application::InitInstance(const std::vector<fs::path>& documents) {
   frame_->update();
   new FileDropFilter(*frame_);
   ListenForShellOpenRequests(*frame_, requestServer);  // none when another window has the name
+  // Without a document the form on top is ready to be typed into, numbered and dated.
+  if (given.empty()) frame_->StartWithNewDocument();
   frame_->FocusPane(PaneKind::FormPane);
   ShowBankDirectoryInStatusBar(*frame_);
   if (!socketProblem.isEmpty()) frame_->ShowStatusMessage(socketProblem);
   return true;
+}
+
+void Application::OfferFirstStartSteps() {
+  // Once the window is on screen, so that the step stands over it.
+  if (frame_ && frame_->IsFirstStart())
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->OfferOwnOrganisation(); });
 }
 
 int Application::ExitInstance() {

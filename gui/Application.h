@@ -43,6 +43,9 @@ class Application : public QApplication {
   bool InitInstance(const QStringList& documents);
   // The same with the document's path as the system gave it (a name that is not UTF-8 too).
   bool InitInstance(const std::vector<std::filesystem::path>& documents);
+  // At a first start, the steps that set the program up (MainWindow::OfferOwnOrganisation),
+  // run over the window as soon as the event loop shows it.
+  void OfferFirstStartSteps();
   // Releases what the start took; the window, when still there, goes first.
   int ExitInstance();
   // The last start handed its document to a window already running and showed none.

@@ -92,6 +92,8 @@ constexpr CommandRow kRows[] = {
    "Редактирование справочника оснований налогового платежа", nullptr},
   {32823, kSettings, kVocabularies, "&Тип налогового платежа", {}, false,
    "Редактирование справочника типов налогового платежа", nullptr},
+  {kOwnOrganisationCommand, kSettings, nullptr, "&Ваша организация...", {}, false,
+   "Реквизиты вашей организации, плательщика новых платежных поручений\nВаша организация", nullptr},
   {32782, kSettings, nullptr, "&Свойства", {}, true, "Настройка формы\nСвойства", "document-properties"},
   {32805, kWindow, kGoToPane, "&Справочник\tAlt+Q", {"Alt+Q"}, false,
    "Переход из формы в панель справочников и обратно", nullptr},
@@ -125,7 +127,7 @@ constexpr int kMenuOrder[] = {
   57643, kSeparator, 57635, 57634, 57637,
   59392, 59393, 32773, 32861, kJournalPaneCommand, kSeparator, kZoomIn, kZoomOut, kZoomReset,
   32804, 32830, kSeparator, kPaymentReportCommand, kRebuildJournalCommand, kSeparator, kPaymentQr,
-  32814, 32815, 32821, 32822, 32823, 32782,
+  32814, 32815, 32821, 32822, 32823, kOwnOrganisationCommand, 32782,
   32805, 32806, 32807, 32812, 32786, 32785,
   57667, kSeparator, 57664,
 };

@@ -60,6 +60,9 @@ inline constexpr int kLoadStatementCommand = 32890;
 // «Оплатить по QR-коду...»: a new payment order from the payment QR code of a picture or PDF.
 inline constexpr int kPayByQrCommand = 32891;
 
+// «Ваша организация...»: our own organisation's requisites.
+inline constexpr int kOwnOrganisationCommand = 32892;
+
 // The recent-document list of the Файл menu stands in the place of this item.
 inline constexpr int kRecentFilePlaceholder = 57616;
 // Strings 57345 and 57346: the status bar when idle and in context-help mode.

@@ -12,6 +12,8 @@ RequisiteRecords FormViewDocument::CollectRequisites() {
   return records;
 }
 
+void FormViewDocument::Kept() { form_.TakeGivenNumber(); }
+
 FieldMap FormViewDocument::Fields() {
   form_.UpdateFields(true);
   FieldMap fields;

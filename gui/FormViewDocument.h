@@ -14,6 +14,7 @@ class FormViewDocument : public DocumentSource {
   RequisiteRecords CollectRequisites() override;
   // The controls' texts taken into the form's fields first.
   FieldMap Fields() override;
+  void Kept() override;
 
  private:
   FormView& form_;

@@ -32,6 +32,7 @@ VYR_MODULE_ENTRY int VyrRunWindow(int argc, char** argv) {
     app.ExitInstance();
     return app.ForwardedToRunningWindow() ? 0 : 1;
   }
+  app.OfferFirstStartSteps();
   const int code = app.exec();
   app.ExitInstance();
   return code;

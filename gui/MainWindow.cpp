@@ -1,3 +1,4 @@
+#include "gui/widgets/AccessKeysInBothLayouts.h"
 #include "gui/MainWindow.h"
 
 #include <QApplication>
@@ -21,13 +22,21 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QLayout>
 
 #include "vocab/BankAccountChoice.h"
 #include "vocab/BankDirectory.h"
 #include "gui/vocab/BankPane.h"
 #include "vocab/BankRestrictions.h"
+#include "gui/settings/OwnOrganisationDialog.h"
 #include "gui/settings/SettingsSheet.h"
+#include "exchange/OwnRequisitesFromFile.h"
+#include "forms/AutoFill.h"
 #include "gui/vocab/VocabularyDialog.h"
 #include "gui/vocab/VocabularyPane.h"
 #include "gui/Application.h"
@@ -36,6 +45,7 @@
 #include "gui/BookkeepingMessages.h"
 #include "gui/FormViewDocument.h"
 #include "gui/widgets/WarningDialog.h"
+#include "gui/widgets/WholeTitles.h"
 #include "gui/form/PaymentRequestForm.h"
 #include "gui/form/PaymentOrderForm.h"
 #include "gui/counterparties/CounterpartyCompleter.h"
@@ -111,6 +121,9 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
       singleTaxPayment_(singleTaxPayment),
       tabs_(new QTabWidget(this)) {
   setCentralWidget(tabs_);
+  // The menus, the buttons and the captions of every window answer in either layout.
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    AccessKeysInBothLayouts::InstallOn(*application);
   journal_ = new DocumentJournal(places_.FolderFor(DataKind::Journal), places_.FolderFor(DataKind::History), this);
   bookkeepingMessages_ = std::make_unique<BookkeepingMessages>(*this, *journal_);
   documents_ = std::make_unique<DocumentService>(
@@ -134,6 +147,7 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   UpdateTitle();
   FocusPane(PaneKind::FormPane);
   ConnectJournal();
+  KeepDialogTitlesWhole(this);
 }
 
 // A window still shown is hidden while it is whole: hiding the panes reaches the commands.
@@ -153,8 +167,8 @@ void MainWindow::CreateForms() {
   };
   addTab(new PaymentOrderForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
   addTab(new PaymentRequestForm(this, ChecksSources(), PrintLayoutsFolder(places_)));
-  // The payment request is active until the stored layout says otherwise.
-  tabs_->setCurrentIndex(1);
+  // The payment order is active until the stored layout says otherwise.
+  tabs_->setCurrentIndex(0);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowVocabulary({}); });
 }
 
@@ -202,6 +216,11 @@ void MainWindow::CreateCounterpartyPane() {
   templates_ = new TemplatePane(*this);
   addDockWidget(Qt::RightDockWidgetArea, templates_);
   templates_->hide();
+  for (QDockWidget* bar : std::initializer_list<QDockWidget*>{counterparties_, templates_})
+    connect(bar, &QDockWidget::visibilityChanged, this, [this, bar](bool visible) {
+      // After the pane has filled its list.
+      if (visible) QTimer::singleShot(0, this, [this, bar] { FitPaneBesideForm(bar); });
+    });
 }
 
 // --- Panes ---
@@ -740,7 +759,7 @@ void MainWindow::PrintDocumentFiles(const std::vector<std::filesystem::path>& fi
   if (!faults.empty() && WarningDialog(faults, this).exec() != QDialog::Accepted) return;
   // The print, then each document's history copy and journal entry: the document service.
   if (!documents_->PrintFiles(documents, [this, &documents] { return PrintFilesOnKeptPrinter(documents); })) return;
-  statusBar()->showMessage(QStringLiteral("Напечатано документов: %1").arg(documents.size()), 8000);
+  statusBar()->showMessage(QStringLiteral("Напечатано: %1").arg(CountedText(documents.size(), kDocumentNoun)), 8000);
 }
 
 bool MainWindow::PrintFilesOnKeptPrinter(const std::vector<DocumentToPrint>& documents) {
@@ -791,7 +810,9 @@ void MainWindow::PrintJournalSelection() {
 
 // --- Settings and vocabularies ---
 
-void MainWindow::EditFormSettings(FormView& form) { ShowFormSettingsSheet(this, form.GetFormTitle(), profile_); }
+void MainWindow::EditFormSettings(FormView& form) {
+  FollowOwnOrganisation(ShowFormSettingsSheet(this, form.GetFormTitle(), profile_, OrganisationSources()));
+}
 
 bool MainWindow::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }
 
@@ -904,6 +925,78 @@ void MainWindow::SaveDockingState() {
   }
 }
 
+namespace {
+
+// The width that shows a pane's list: each column as wide as its widest text (a name at
+// most some forty characters), the list's frame and scroll bar, the pane's margins.
+int PaneContentWidth(const QDockWidget* bar) {
+  const QWidget* content = bar->widget();
+  int width = content ? content->minimumSizeHint().width() : 0;
+  const auto* list = bar->findChild<const QTreeWidget*>();
+  if (list == nullptr || list->columnCount() == 0) return width;
+  const QFontMetrics metrics = list->fontMetrics();
+  const int widest = metrics.averageCharWidth() * 40;
+  const int rows = std::min(list->topLevelItemCount(), 500);
+  int columns = 0;
+  for (int column = 0; column < list->columnCount(); ++column) {
+    // A column sized to its contents has its width already; the others the widest text of
+    // their first rows.
+    const QHeaderView* header = list->header();
+    int needed = std::max(header->sectionSizeHint(column),
+                          header->sectionResizeMode(column) == QHeaderView::ResizeToContents ? header->sectionSize(column) : 0);
+    for (int row = 0; row < rows; ++row) {
+      const QTreeWidgetItem* item = list->topLevelItem(row);
+      needed = std::max(needed, metrics.horizontalAdvance(item->text(column)) + 2 * metrics.averageCharWidth());
+      for (int child = 0; child < std::min(item->childCount(), 100); ++child)
+        needed = std::max(needed, metrics.horizontalAdvance(item->child(child)->text(column)) + list->indentation() +
+                                      2 * metrics.averageCharWidth());
+    }
+    columns += std::min(needed, widest);
+  }
+  const QMargins margins = content && content->layout() ? content->layout()->contentsMargins() : QMargins();
+  return std::max(width, columns + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                             margins.left() + margins.right());
+}
+
+}  // namespace
+
+void MainWindow::FitPaneBesideForm(QDockWidget* bar) {
+  FormPage* page = qobject_cast<FormPage*>(tabs_->currentWidget());
+  const QScreen* shown = screen();
+  if (bar == nullptr || !bar->isVisible() || bar->isFloating() || !IsVertical(dockWidgetArea(bar)) || page == nullptr ||
+      page->Form() == nullptr || shown == nullptr || isMaximized() || isFullScreen())
+    return;
+  const QRect available = shown->availableGeometry();
+  const int vocabularyWidth = vocBar_ && vocBar_->isVisible() ? vocBar_->width() : 0;
+  layout()->activate();
+  const int content = std::min(PaneContentWidth(bar), available.width() * 2 / 5);
+  const int paneWidth = std::max(bar->width(), content);
+  // The room the page needs for the form at its smallest zoom, and what it would lack
+  // beside the pane at that width.
+  const int grid = LogicalPixelGrid(devicePixelRatioF());
+  const int formWidth = page->Form()->SizeAtZoom(kSmallestFormZoom).width() + 2 * page->frameWidth() + grid;
+  const int lacking = formWidth - (page->width() - (paneWidth - bar->width()));
+  const int frame = frameGeometry().width() - width();
+  const int grown = std::min(width() + std::max(lacking, 0), available.width() - frame);
+  if (grown > width()) {
+    QRect placed = frameGeometry();
+    placed.setWidth(grown + frame);
+    if (placed.right() > available.right()) placed.moveRight(available.right());
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    move(placed.topLeft());
+    resize(grown, height());
+  }
+  resizeDocks({bar}, {paneWidth}, Qt::Horizontal);
+  // The vocabulary pane keeps its width: the room is the form's and this pane's.
+  if (vocabularyWidth > 0) resizeDocks({vocBar_}, {vocabularyWidth}, Qt::Horizontal);
+  layout()->activate();
+  // What the screen cannot hold narrows the pane, down to some two dozen characters.
+  if (const int still = formWidth - page->width(); still > 0) {
+    const int narrowest = fontMetrics().averageCharWidth() * 24;
+    resizeDocks({bar}, {std::max(narrowest, bar->width() - still)}, Qt::Horizontal);
+  }
+}
+
 void MainWindow::SizeForFirstStart() {
   FormPage* page = qobject_cast<FormPage*>(tabs_->currentWidget());
   const QScreen* shown = screen();
@@ -914,13 +1007,93 @@ void MainWindow::SizeForFirstStart() {
   if (vocBar_ && !vocBar_->isFloating() && IsVertical(dockWidgetArea(vocBar_)))
     chrome.rwidth() += std::max(kDefaultPaneSize, vocBar_->minimumSizeHint().width()) - vocBar_->sizeHint().width();
   const QRect available = shown->availableGeometry();
-  const QSize room = available.size() * kFirstWindowScreenShare - chrome;
+  // The window manager's frame is not known before the window is shown: room is left for a
+  // title bar and borders, and FitFrameOnScreen mends the rest once it is.
+  const int border = fontMetrics().height() / 3;
+  const QSize frame(2 * border, 2 * fontMetrics().height() + 2 * border);
+  const QSize room = (available.size() - frame).boundedTo(available.size() * kFirstWindowScreenShare) - chrome;
   page->SettleZoom(std::min(1.0, page->FittingZoom(room)));
   // The page keeps the room the form may move by to fall on the pixel grid.
   const int grid = LogicalPixelGrid(devicePixelRatioF());
-  const QSize wanted = (form->size() + chrome + QSize(grid - 1, grid - 1)).boundedTo(available.size());
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
+  QSize whole = form->size() + chrome + QSize(grid - 1, grid - 1);
+  const QSize most = available.size() - frame;
+  // A form cut short in one direction scrolls in it: the scroll bar takes its room in the other.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  if (whole.height() > most.height()) whole.rwidth() += scrollBar;
+  if (whole.width() > most.width()) whole.rheight() += scrollBar;
+  const QSize wanted = whole.boundedTo(most);
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted + frame, available) -
+              QMargins(border, frame.height() - border, border, border));
   resizeDocks({vocBar_}, {kDefaultPaneSize}, Qt::Horizontal);
+  fitFrameWhenShown_ = true;
+}
+
+void MainWindow::FitFrameOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect available = shown->availableGeometry();
+  const QRect outer = frameGeometry();
+  if (available.contains(outer)) return;
+  const QMargins frame(geometry().left() - outer.left(), geometry().top() - outer.top(),
+                       outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
+  const QSize inner = geometry().size().boundedTo(available.size().shrunkBy(frame));
+  const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, inner.grownBy(frame), available);
+  setGeometry(placed.marginsRemoved(frame));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!fitFrameWhenShown_) return;
+  fitFrameWhenShown_ = false;
+  // The frame arrives with the window manager's answer, a little after the window is mapped.
+  QTimer::singleShot(0, this, &MainWindow::FitFrameOnScreen);
+  QTimer::singleShot(300, this, &MainWindow::FitFrameOnScreen);
+}
+
+void MainWindow::StartWithNewDocument() {
+  document_->OnNewDocument();
+  FocusPane(PaneKind::FormPane);
+}
+
+bool MainWindow::OfferOwnOrganisation() {
+  if (!IsFirstStart() || !OwnRequisitesEmpty(OwnRequisites(profile_))) return false;
+  return ShowOwnOrganisationDialog(true);
+}
+
+bool MainWindow::EditOwnOrganisation() { return ShowOwnOrganisationDialog(false); }
+
+OwnOrganisationSources MainWindow::OrganisationSources() const {
+  return {directory_, ProgramCheckContext(kPaymentOrderId, ChecksSources()), OwnRequisitesFromBankFile,
+          organisationFileChooser_};
+}
+
+bool MainWindow::ShowOwnOrganisationDialog(bool firstStart) {
+  OwnOrganisationDialog dialog(firstStart ? OwnOrganisationDialog::Mode::FirstStart : OwnOrganisationDialog::Mode::Settings,
+                               profile_, OrganisationSources(), this);
+  const bool kept = dialog.exec() == QDialog::Accepted;
+  FollowOwnOrganisation(kept);
+  FocusPane(PaneKind::FormPane);
+  return kept;
+}
+
+void MainWindow::FollowOwnOrganisation(bool kept) {
+  auto* order = qobject_cast<PaymentOrderForm*>(FormById(kPaymentOrderId));
+  if (order == nullptr) return;
+  if (kept) {
+    // An empty payer block takes them at once; a payer already there stays.
+    order->UpdateFields(true);
+    const FieldMap& shown = order->Store();
+    const bool payerEmpty = FieldValue(shown, "PLAT_NAME").empty() && FieldValue(shown, "PLAT_INN").empty() &&
+                            FieldValue(shown, "PLAT_ACC").empty();
+    if (payerEmpty) {
+      const bool modified = document_->IsModified();
+      order->SetFieldMap(OwnRequisites(profile_));
+      order->UpdateFields(false);
+      order->SetModified(modified);
+      document_->SetModifiedFlag(modified);
+    }
+  }
+  order->ShowOwnRequisitesHint();
 }
 
 std::vector<FormPage*> MainWindow::FormPages() const {

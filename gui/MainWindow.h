@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,7 @@ class QDockWidget;
 class QPrinter;
 class QTabWidget;
 class StatusIndicators;
+struct OwnOrganisationSources;
 
 enum class PaneKind { NoPane, FormPane, VocabularyPane, JournalPane };
 
@@ -172,6 +174,24 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
 
   MainWindowCommands& Commands() { return *commands_; }
 
+  // --- First start and our own organisation ---
+  // No window placement was stored: the program has not been closed on these settings before.
+  bool IsFirstStart() const { return !placementStored_; }
+  // A start without a document: a new one in the form on top, numbered and dated as Ctrl+N.
+  void StartWithNewDocument();
+  // At the first start, while our own organisation's requisites are empty: the step «Ваша
+  // организация». True when requisites were kept.
+  bool OfferOwnOrganisation();
+  // «Настройка → Ваша организация»: the requisites edited; true when they were kept. Kept
+  // ones go into the payment order's payer block when that is empty.
+  bool EditOwnOrganisation();
+  // Where the step and the page take a file's requisites from; tests put scripted answers here.
+  using OrganisationFileChooser = std::function<QString(QWidget* parent)>;
+  void SetOrganisationFileChooser(OrganisationFileChooser chooser) { organisationFileChooser_ = std::move(chooser); }
+  // The window moved and shrunk, when it must, so that it fits the screen's free area with
+  // its frame (known once the window is shown).
+  void FitFrameOnScreen();
+
   // --- Layout ---
   // Window placement, pane state, column widths and the active form into section "GUI".
   void SaveLayout();
@@ -180,6 +200,7 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -191,6 +212,10 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   // Without a stored placement: the whole form at the largest zoom up to its own size
   // that fits the screen, the window centred on it.
   void SizeForFirstStart();
+  // A side pane just shown gets the width its list needs, and the window grows (within the
+  // screen) so that the form still fits beside it at its smallest zoom; only what the
+  // screen cannot hold narrows the pane, then the form scrolls.
+  void FitPaneBesideForm(QDockWidget* bar);
   void KeepFormZoom(std::optional<double> zoom);
   void OnValueChosen(const std::string& value);
   void OnBankChosen(const std::string& bik);
@@ -205,6 +230,10 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   void ConnectJournal();
   void CreateJournalPane();
   void NameForAssistiveTechnology();
+  bool ShowOwnOrganisationDialog(bool firstStart);
+  OwnOrganisationSources OrganisationSources() const;
+  // Kept requisites into the payment order's empty payer block; its hint said or withdrawn.
+  void FollowOwnOrganisation(bool kept);
 
   const DataPlaces places_;
   ApplicationProfile& profile_;
@@ -232,4 +261,6 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   JournalPane* journalList_ = nullptr;
   QLabel* journalSummary_ = nullptr;
   bool placementStored_ = false;
+  bool fitFrameWhenShown_ = false;
+  OrganisationFileChooser organisationFileChooser_;
 };

@@ -172,13 +172,14 @@ void MainWindowCommands::ConnectHandlers() {
       {32782, [&frame] {
          if (FormView* form = frame.GetActiveForm()) form->EditFormSettings();
        }},
+      {kOwnOrganisationCommand, [&frame] { frame.EditOwnOrganisation(); }},
       {32805, [&frame] { frame.SwitchPane(); }},
       {32812, [&frame] { frame.FocusPane(PaneKind::FormPane); }},
       {32786, [&frame] { frame.PreviousPane(); }},
       {32785, [&frame] { frame.NextPane(); }},
       {32802, [&frame] { frame.EditShownVocabulary(); }},
       {57667, [&frame] { ShowHelp(&frame); }},
-      {57670, [&frame] { ShowHelp(&frame); }},
+      {57670, [&frame] { ShowHelp(&frame, HelpPageOf(QApplication::focusWidget())); }},
       {57669, [&frame] { BeginContextHelp(&frame); }},
       {57664, [&frame] { ShowAboutDialog(frame.BankDirectoryInUse(), &frame); }},
       {32806, [&frame] { frame.Counterparties()->ShowAndSearch(); }},

@@ -76,6 +76,7 @@ bool PaymentDocument::OnOpenDocument(const std::filesystem::path& file) {
   form->SetFieldMap(fields);
   form->UpdateFields(false);
   form->SetModified(false);
+  form->ForgetGivenNumber();  // the file's number is its own
   formId_ = form->GetFormId();
   SetPathName(file);
   SetModifiedFlag(false);
@@ -103,6 +104,14 @@ bool PaymentDocument::OnSaveDocument(const std::filesystem::path& file) {
   return saved;
 }
 
+QString PaymentDocument::OfferedFileName() {
+  if (!path_.empty()) return FromFilePath(path_);
+  FormView* form = frame_.GetActiveForm();
+  if (form == nullptr) return QString();
+  FormViewDocument document(*form);
+  return QString::fromStdString(DocumentFileName(document.FormId(), document.Fields()));
+}
+
 QString PaymentDocument::ChooseFile(bool save) {
   if (fileChooser_) return fileChooser_(frame_.DialogParent(), save);
   const QString folder = path_.empty() ? QString() : FromFilePath(path_.parent_path());
@@ -112,7 +121,7 @@ QString PaymentDocument::ChooseFile(bool save) {
     // question is about the file that will really be written.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("kyd"));
-    if (!path_.empty()) dialog.selectFile(FromFilePath(path_));
+    if (const QString offered = OfferedFileName(); !offered.isEmpty()) dialog.selectFile(offered);
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
@@ -120,7 +129,11 @@ QString PaymentDocument::ChooseFile(bool save) {
   return dialog.selectedFiles().front();
 }
 
-bool PaymentDocument::DoFileNew() { return SaveModified() && OnNewDocument(); }
+bool PaymentDocument::DoFileNew() {
+  if (!SaveModified() || !OnNewDocument()) return false;
+  if (FormView* form = frame_.GetActiveForm()) form->FocusFirstFieldToFill();
+  return true;
+}
 
 bool PaymentDocument::DoFileNewWith(std::string_view formId, const FieldMap& values) {
   if (!SaveModified()) return false;
@@ -133,6 +146,7 @@ bool PaymentDocument::DoFileNewWith(std::string_view formId, const FieldMap& val
   form->SetFieldMap(values);
   form->UpdateFields(false);
   SetModifiedFlag(true);
+  form->FocusFirstFieldToFill();
   return true;
 }
 

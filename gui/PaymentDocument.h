@@ -23,7 +23,8 @@ class PaymentDocument : public QObject {
   // The document of `window`; its saves go through `documents`.
   PaymentDocument(DocumentWindow& window, DocumentService& documents);
 
-  // New: the active form back to its defaults, no path, not modified.
+  // New: the active form back to its defaults, no path, not modified. The commands below
+  // then put the focus on the first field to fill.
   bool OnNewDocument();
   // Reads the file into the form its header names (the active one when none has that
   // identifier). False, with the reason shown, when the file cannot be read; the
@@ -52,6 +53,11 @@ class PaymentDocument : public QObject {
   const std::string& FormId() const { return formId_; }
   // The file name, or "Без имени" for a document never saved.
   QString GetTitle() const;
+
+  // The file Save As offers: the document's own file, or for a document never saved a name
+  // made from its form, number and date as an import names documents
+  // ("0401060-315-02.01.2027.kyd"). Empty without a form.
+  QString OfferedFileName();
 
   // Where Save As and Open ask for a file; tests put scripted answers here.
   using FileChooser = std::function<QString(QWidget* parent, bool save)>;

@@ -1,5 +1,6 @@
 #include "journal/StatementMatching.h"
 
+#include "core/CountsAndSums.h"
 #include "exchange/ExchangeFormat.h"
 #include "core/FormIdentity.h"
 #include "journal/StatementMatcher.h"
@@ -24,15 +25,15 @@ StatementMatch MatchStatement(Journal& journal, const StatementReadResult& state
 std::string StatementAccountLine(const StatementAccount& account, const AccountTurnover& turnover,
                                  const AccountMatch& match) {
   return JoinText(account.account, " ", account.fromDate, "–"_w, account.toDate, ": остаток на начало "_w,
-                  KopecksText(account.opening), ", поступило "_w, KopecksText(account.credited), ", списано "_w,
-                  KopecksText(account.debited), ", остаток на конец "_w, KopecksText(account.closing),
-                  "; операций "_w, std::to_string(turnover.operations), ", исполнено наших "_w,
-                  std::to_string(match.ours), ", нет в журнале "_w, std::to_string(match.notInJournal));
+                  GroupedSum(account.opening), ", поступило "_w, GroupedSum(account.credited), ", списано "_w,
+                  GroupedSum(account.debited), ", остаток на конец "_w, GroupedSum(account.closing),
+                  "; "_w, CountedNoun(turnover.operations, kOperationNoun), ", исполнено наших: "_w,
+                  std::to_string(match.ours), ", нет в журнале: "_w, std::to_string(match.notInJournal));
 }
 
 std::string NotInStatementLine(const StatementAccount& account, const JournalDocument& order) {
   return JoinText("счёт "_w, account.account, ": платежное поручение № "_w, order.number, " от "_w,
-                  DocumentDateFromDay(order.day), " на "_w, KopecksText(order.sumKopecks),
+                  DocumentDateFromDay(order.day), " на "_w, GroupedSum(order.sumKopecks),
                   " есть в журнале, но не в выписке"_w);
 }
 

@@ -47,8 +47,8 @@ struct StatementMatch {
 StatementMatch MatchStatement(Journal& journal, const StatementReadResult& statement, bool mark, std::time_t now);
 
 // The account's line of a loaded statement: "40702810400000004583 20.08.2018–23.08.2018: остаток
-// на начало ..., поступило ..., списано ..., остаток на конец ...; операций 14, исполнено наших 0,
-// нет в журнале 14".
+// на начало 490 661,75, поступило ..., списано ..., остаток на конец ...; 14 операций, исполнено
+// наших: 0, нет в журнале: 14" (sums and counts as GroupedSum and CountedNoun write them).
 std::string StatementAccountLine(const StatementAccount& account, const AccountTurnover& turnover,
                                  const AccountMatch& match);
 // "счёт ...: платежное поручение № 17 от ... на ... есть в журнале, но не в выписке".

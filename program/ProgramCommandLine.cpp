@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "core/CodePage.h"
 #include "core/DataPlaces.h"
 #include "qt/QtText.h"
+#include "qt/RussianQtTexts.h"
 #include "core/SupportLibrary.h"
 
 namespace {
@@ -249,11 +248,7 @@ int UsageError(const std::string& reason) {
   return kExitUnusableInput;
 }
 
-void InstallQtTranslation(QCoreApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
-}
+void InstallQtTranslation(QCoreApplication& app) { UseRussianQtTexts(app); }
 
 void QuietHeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;

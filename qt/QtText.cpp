@@ -63,3 +63,7 @@ QString LineBreaksForStore(const QString& text) {
 std::filesystem::path ToFilePath(const QString& text) { return std::filesystem::path(text.toStdString()); }
 
 QString FromFilePath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+QString CountedText(std::uint64_t count, const PluralForms& noun) { return ToQString(CountedNoun(count, noun)); }
+
+QString ShownSum(std::int64_t kopecks) { return ToQString(GroupedSum(kopecks)); }

@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/CountsAndSums.h"
 
 // Windows-1251 bytes to a QString. The undefined byte 0x98 shows as U+FFFD.
 QString ToQString(std::string_view cp1251);
@@ -29,3 +32,8 @@ QString LineBreaksForStore(const QString& text);  // "\n" -> CR LF
 std::filesystem::path ToFilePath(const QString& text);
 // And back: a path (UTF-8 on disk) for showing it in a widget.
 QString FromFilePath(const std::filesystem::path& path);
+
+// A count and its noun for a widget: "4 копии" (CountedNoun).
+QString CountedText(std::uint64_t count, const PluralForms& noun);
+// A sum of kopecks for a widget: "12 345,67" (GroupedSum), the one form every screen shows.
+QString ShownSum(std::int64_t kopecks);

@@ -151,3 +151,28 @@ std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& fil
   }
   return ReadDocumentText(*bytes);
 }
+
+namespace {
+
+constexpr std::size_t kFileNamePartLength = 48;
+
+std::string FileNamePart(std::string_view value, std::string_view whenEmpty) {
+  std::string kept;
+  for (const char c : value) {
+    if (kept.size() == kFileNamePartLength) break;
+    const auto byte = static_cast<unsigned char>(c);
+    const bool ascii = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                       c == '_' || c == '.';
+    const bool cyrillic = byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
+    if (ascii || cyrillic) kept += c;
+  }
+  while (!kept.empty() && kept.front() == '.') kept.erase(kept.begin());
+  return kept.empty() ? Cp1251ToUtf8(whenEmpty) : Cp1251ToUtf8(kept);
+}
+
+}  // namespace
+
+std::string DocumentFileName(std::string_view formId, const FieldMap& fields) {
+  return FileNamePart(formId, "") + "-" + FileNamePart(FieldValue(fields, "NDOC"), "бн"_w) + "-" +
+         FileNamePart(FieldValue(fields, "DOC_DATE"), "бд"_w) + ".kyd";
+}

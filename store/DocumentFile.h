@@ -47,6 +47,12 @@ bool SaveDocumentFile(const std::filesystem::path& file, std::string_view formId
 std::optional<std::filesystem::path> SaveNewDocumentFile(const std::filesystem::path& wanted, std::string_view formId,
                                                          const FieldMap& fields, std::string* error,
                                                          const NewFileOptions& options = {}, int* number = nullptr);
+// The file name a document is offered and imported under: "<form>-<number>-<date>.kyd",
+// UTF-8, of the number and date only letters, digits, ".", "-" and "_" (nothing a file name
+// may not hold, no leading dot), the first 48 of each so that the name fits a folder's 255
+// bytes; «бн» for a number, «бд» for a date that keeps nothing. "0401060-315-02.01.2027.kyd".
+std::string DocumentFileName(std::string_view formId, const FieldMap& fields);
+
 // nullopt when the file cannot be read, is not a regular file or is larger than any
 // document (1 MiB); its content is never rejected.
 std::optional<DocumentContent> LoadDocumentFile(const std::filesystem::path& file, std::string* error);

@@ -7,6 +7,7 @@
 #include "vocab/BankDirectory.h"
 #include "vocab/DbfFile.h"
 #include "core/CodePage.h"
+#include "core/CountsAndSums.h"
 #include "vocab/Ed807Reader.h"
 #include "core/FileAccess.h"
 #include "vocab/JoinedText.h"
@@ -116,13 +117,8 @@ std::optional<ParsedBankDirectory> ParseUnpackedBankDirectory(std::string conten
 }
 
 std::string BankDirectorySummary(std::string_view date, std::size_t count) {
-  const std::size_t lastTwo = count % 100, last = count % 10;
-  const std::string_view word = (lastTwo >= 11 && lastTwo <= 14) ? "записей"_w
-                                : last == 1                      ? "запись"_w
-                                : (last >= 2 && last <= 4)       ? "записи"_w
-                                                                 : "записей"_w;
   return JoinedText("Справочник БИК"_w, date.empty() ? std::string() : JoinedText(" от "_w, date), ": "_w,
-                    std::to_string(count), " "_w, word);
+                    CountedNoun(count, kRecordNoun));
 }
 
 std::optional<CompiledBankDirectory> LoadImportedBankDirectory(const std::filesystem::path& dataFolder,

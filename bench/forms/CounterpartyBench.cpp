@@ -1,6 +1,6 @@
 // The counterparty book with 10,000 recipients: loading the group vocabularies, one
-// keystroke of completion (the matches of three typed letters), and the pane's filter
-// (every match of a search). ms each.
+// keystroke of completion (the matches of three typed letters), the pane's filter (every
+// match of a search) and a search of several words. ms each.
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +65,15 @@ void BM_CompletionWithNoMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(book.Search(kPaymentOrderId, Party::Recipient, typed, 20));
 }
 BENCHMARK(BM_CompletionWithNoMatch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Several words with a legal form and quotes, the last matching nothing: every word of every
+// name is tried for each typed word.
+void BM_SearchOfSeveralWordsWithNoMatch(benchmark::State& state) {
+  CounterpartyBook book;
+  book.Load(BookFolder());
+  const std::string typed = Utf8To1251("ООО \"тор дом яяя");
+  for (auto _ : state) benchmark::DoNotOptimize(book.Search(kPaymentOrderId, std::nullopt, typed, kCounterparties));
+}
+BENCHMARK(BM_SearchOfSeveralWordsWithNoMatch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

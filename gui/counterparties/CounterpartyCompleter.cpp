@@ -84,9 +84,9 @@ void CounterpartyCompleter::Offer(QWidget* edit, const QString& typed) {
   for (const Counterparty& counterparty : offered_) labels << ToQString(CounterpartyLabel(counterparty));
   model_->setStringList(labels);
   completer_->setWidget(edit);
-  QRect at;
-  if (auto* multi = qobject_cast<QPlainTextEdit*>(edit)) at = multi->cursorRect();
-  else at = QRect(0, 0, edit->width(), edit->height());
+  // Under the whole field (a multi-line name too), never over what is being typed; where the
+  // screen has no room below, the list opens above it.
+  QRect at(0, 0, edit->width(), edit->height());
   at.setWidth(std::max(edit->width(), completer_->popup()->sizeHintForColumn(0) + 24));
   completer_->complete(at);
 }

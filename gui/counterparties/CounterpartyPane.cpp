@@ -16,8 +16,10 @@
 #include "core/DataPlaces.h"
 #include "core/FormIdentity.h"
 #include "core/FileAccess.h"
+#include "forms/AutoFill.h"
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ QString PartyName(Party party) { return party == Party::Payer ? QStringLiteral("
 
 CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
     : QDockWidget(QStringLiteral("Контрагенты"), frame.DialogParent()), frame_(frame) {
+  SetHelpPage(*this, "counterparties");
   setObjectName(QStringLiteral("CounterpartyBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   auto* content = new QWidget(this);
@@ -44,6 +47,9 @@ CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
                           QStringLiteral("Сторона")});
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The INN, the account and the party whole; the name takes the rest.
+  for (int column = 1; column < list_->columnCount(); ++column)
+    list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   auto* edit = new QPushButton(QStringLiteral("Изменить..."), content);
   edit->setToolTip(QStringLiteral("Править и удалять контрагентов выбранной стороны в редакторе справочника"));
   layout->addWidget(search_);
@@ -59,6 +65,8 @@ CounterpartyPane::CounterpartyPane(ActiveDocument& frame)
 }
 
 CounterpartyBook& CounterpartyPane::Book() {
+  // The own requisites may have changed in the settings since the last look.
+  book_.SetOwnInns(OwnOrganisationInns(frame_.Profile()));
   if (bookLoaded_) return book_;
   bookLoaded_ = true;
   if (const std::error_code error = frame_.Places().CreateFolder(DataKind::Groups); error)

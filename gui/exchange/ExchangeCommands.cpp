@@ -11,6 +11,7 @@
 #include "gui/ActiveDocument.h"
 #include "store/DocumentFile.h"
 #include "gui/Application.h"
+#include "gui/FormViewDocument.h"
 #include "gui/PaymentDocument.h"
 #include "gui/widgets/WarningDialog.h"
 #include "gui/form/FormView.h"
@@ -91,8 +92,9 @@ void ExportActiveDocumentToBank(ActiveDocument& frame) {
   }
   frame.ShowStatusMessage(QStringLiteral("Документ выгружен в файл «%1»").arg(file), 8000);
   // A document never saved is known to the journal by no file; it is recorded when it has one.
-  frame.Documents().RecordAction(JournalAction::Exported, frame.Document().GetPathName(), {}, named.document.formId,
-                                 named.document.fields);
+  // Its number is taken all the same: the bank has it.
+  FormViewDocument exported(*form);
+  frame.Documents().Exported(exported, frame.Document().GetPathName());
 }
 
 void ImportDocumentsFromBank(ActiveDocument& frame) {
@@ -109,7 +111,7 @@ void ImportDocumentsFromBank(ActiveDocument& frame) {
   if (outcome.exit == kExchangeUnusable) {
     text = Lines(outcome.messages);
   } else {
-    text = QStringLiteral("Загружено документов: %1 в папку «%2»").arg(outcome.written.size()).arg(folder);
+    text = QStringLiteral("Загружено: %1 в папку «%2»").arg(CountedText(outcome.written.size(), kDocumentNoun), folder);
     QStringList names;
     for (const std::filesystem::path& written : outcome.written) names << FromFilePath(written.filename());
     if (!names.isEmpty()) text += QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
@@ -125,5 +127,5 @@ void ImportDocumentsFromBank(ActiveDocument& frame) {
       frame.Documents().RecordAction(JournalAction::Imported, written, {}, content->formId, content->fields);
   box.setText(text);
   box.exec();
-  frame.ShowStatusMessage(QStringLiteral("Загружено документов: %1").arg(outcome.written.size()), 8000);
+  frame.ShowStatusMessage(QStringLiteral("Загружено: %1").arg(CountedText(outcome.written.size(), kDocumentNoun)), 8000);
 }

@@ -309,6 +309,20 @@ void SetInputLimit(QWidget* control, int maxLength) {
   }
 }
 
+namespace {
+
+// A button's text as it is drawn: the «&» of its access letter is not ("&&" draws one).
+QString ShownButtonText(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+}  // namespace
+
 bool TextFitsControl(const QWidget* control) {
   const QFontMetrics metrics(control->font());
   if (const auto* label = qobject_cast<const QLabel*>(control)) {
@@ -329,7 +343,7 @@ bool TextFitsControl(const QWidget* control) {
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     // Room for the frame or the check mark beside the text.
     const int decoration = qobject_cast<const QCheckBox*>(button) ? metrics.height() + 4 : 6;
-    return metrics.horizontalAdvance(button->text()) + decoration <= button->width() &&
+    return metrics.horizontalAdvance(ShownButtonText(button->text())) + decoration <= button->width() &&
            metrics.height() <= button->height();
   }
   return true;

@@ -18,6 +18,7 @@
 #include <set>
 #include <cmath>
 
+#include "forms/AutoFill.h"
 #include "forms/DocumentPrinting.h"
 #include "forms/FieldControls.h"
 #include "forms/PaymentFieldTables.h"
@@ -25,10 +26,14 @@
 #include "gui/form/MultiLineEdit.h"
 #include "gui/form/FormHost.h"
 #include "forms/FormZoom.h"
+#include "core/RequisiteChecks.h"
 #include "core/SumLimit.h"
 #include "qt/QtText.h"
 
 namespace {
+
+// The document's number, in both forms.
+constexpr std::string_view kNumberCode = "NDOC";
 
 // A control's text as the widget shows it; multi-line edits give "\n" breaks.
 std::optional<QString> WidgetText(const QWidget* widget) {
@@ -43,6 +48,11 @@ std::optional<QString> WidgetText(const QWidget* widget) {
 bool IsEditControl(const QWidget* widget) {
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) return box->isEditable();
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// A control Tab stops at: shown, enabled, and not read-only (KeepReadOnlyOutOfTabChain).
+bool TakesTabFocus(const QWidget* widget) {
+  return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
 }
 
 // The edit of an editable list stands for the list.
@@ -81,6 +91,7 @@ FormView::FormView(int templateId, FormHost* host, QWidget* parent) : QWidget(pa
   template_ = std::move(*loaded.dialog);
   built_ = BuildDialog(template_, this, [this](const QString& message) { ReportStatus(message); });
   for (const auto& [id, widget] : built_.controls) WireControl(widget, id);
+  for (QWidget* control : built_.tabOrder) KeepReadOnlyOutOfTabChain(control);
   unzoomedPixelSize_ = QFontInfo(font()).pixelSize();
   setMinimumSize(built_.pixelSize);
 }
@@ -348,8 +359,16 @@ void FormView::NewDocument() {
   newDocumentValues_.clear();
   for (const FieldDescriptor& field : fields_) newDocumentValues_.insert_or_assign(field.code, std::string());
   ApplyAutoFill();
+  givenNumber_ = FieldValue(newDocumentValues_, kNumberCode);
   SetFieldMap(newDocumentValues_);
   UpdateFields(false);
+}
+
+void FormView::TakeGivenNumber() {
+  const std::string number = std::move(givenNumber_);
+  givenNumber_.clear();
+  if (number.empty() || !host_ || FieldValue(store_, kNumberCode) != number) return;
+  TakeDocumentNumber(formId_, host_->Profile(), number);
 }
 
 // --- operations the derived forms give meaning to -----------------------------------
@@ -421,6 +440,19 @@ void FormView::SetControlItems(int controlId, std::span<const std::string_view> 
 
 void FormView::SetControlReadOnly(int controlId, bool readOnly) {
   SetEditReadOnly(Control(controlId), readOnly);
+  KeepReadOnlyOutOfTabChain(Control(controlId));
+}
+
+// Tab visits only what a user types into: a read-only field of the form (the sum in words,
+// a locked block of requisites) is passed over, and a click still reaches it so that its
+// text can be selected and copied. The template's own tab stops only.
+void FormView::KeepReadOnlyOutOfTabChain(QWidget* control) {
+  if (!control || std::find(built_.tabOrder.begin(), built_.tabOrder.end(), control) == built_.tabOrder.end()) return;
+  bool readOnly = false;
+  if (const auto* line = qobject_cast<const QLineEdit*>(control)) readOnly = line->isReadOnly();
+  else if (const auto* multi = qobject_cast<const QPlainTextEdit*>(control)) readOnly = multi->isReadOnly();
+  else return;
+  control->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void FormView::SetModified(bool modified) {
@@ -508,6 +540,20 @@ void FormView::InsertValue(std::string_view text) {
 
 void FormView::AdvanceFocus() { FocusNextAfter(Control(currentControl_)); }
 
+void FormView::FocusFirstFieldToFill() {
+  QWidget* first = nullptr;
+  for (QWidget* control : built_.tabOrder) {
+    if (!TakesTabFocus(control)) continue;
+    if (!first) first = control;
+    const std::string code = GetFieldCodeByControl(control->property("controlId").toInt());
+    if (IsRequiredField(code) && FieldValue(store_, code).empty()) {
+      control->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
 void FormView::FocusNextAfter(QWidget* widget) {
   const std::vector<QWidget*>& order = built_.tabOrder;
   if (order.empty()) return;
@@ -515,7 +561,7 @@ void FormView::FocusNextAfter(QWidget* widget) {
   const std::size_t start = found == order.end() ? order.size() - 1 : static_cast<std::size_t>(found - order.begin());
   for (std::size_t step = 1; step <= order.size(); ++step) {
     QWidget* next = order[(start + step) % order.size()];
-    if (next->isEnabled() && !next->isHidden()) {
+    if (TakesTabFocus(next)) {
       next->setFocus(Qt::TabFocusReason);
       return;
     }

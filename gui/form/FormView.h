@@ -67,6 +67,16 @@ class FormView : public QWidget {
 
   // Focus to the next tab stop after the current control (the first when there is none).
   void AdvanceFocus();
+  // Focus to the first field of the Tab chain that the document must have and that is still
+  // empty (the sum, when the number and the date are filled automatically); the first tab
+  // stop when every one is filled.
+  void FocusFirstFieldToFill();
+
+  // The number NewDocument gave from the counter becomes the document's own: the counter
+  // moves past it (when it still stands there and the document still shows it). Once per
+  // new document; nothing for a document opened from a file (ForgetGivenNumber).
+  void TakeGivenNumber();
+  void ForgetGivenNumber() { givenNumber_.clear(); }
 
   bool IsModified() const { return modified_; }
   void SetModified(bool modified);
@@ -80,6 +90,7 @@ class FormView : public QWidget {
   void SetControlText(int controlId, std::string_view cp1251);
   // The items a list offers (Windows-1251), in order; what the list shows stays.
   void SetControlItems(int controlId, std::span<const std::string_view> items);
+  // Read-only, the control is also out of the Tab chain (a click still reaches it).
   void SetControlReadOnly(int controlId, bool readOnly);
   // A note for the host's status bar.
   void ReportStatus(const QString& message) const;
@@ -128,6 +139,7 @@ class FormView : public QWidget {
 
  private:
   void WireControl(QWidget* widget, int controlId);
+  void KeepReadOnlyOutOfTabChain(QWidget* control);
   void LayOutAtZoom();
   QFont FontAtZoom(double zoom) const;
   void OnControlFocused(QWidget* widget, int controlId);
@@ -151,6 +163,7 @@ class FormView : public QWidget {
   int currentControl_ = 0;
   FieldMap store_;
   FieldMap newDocumentValues_;
+  std::string givenNumber_;  // by NewDocument, not taken yet
   bool modified_ = false;
   double zoom_ = 1.0;
   double unzoomedPixelSize_ = 0;

@@ -12,7 +12,7 @@ std::optional<QString> RefusalOfInsertion(QStringView inserted, const InputRule&
         return QStringLiteral("В этом поле допускаются только цифры");
   }
   if (rule.maxLength > 0 && resultLength > rule.maxLength)
-    return QStringLiteral("Поле вмещает не более %1 симв.").arg(rule.maxLength);
+    return QStringLiteral("Поле вмещает не более %1").arg(CountedText(static_cast<std::uint64_t>(rule.maxLength), kCharactersAfterComparison));
   return std::nullopt;
 }
 

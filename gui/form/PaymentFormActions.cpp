@@ -41,7 +41,7 @@ void PressVatButton(FormView& form) {
   if (purpose.size() > kPurposeReadLimit) {
     // The phrase is worked out on the first characters only; writing it back would cut the rest.
     form.ReportStatus(
-        QStringLiteral("Назначение платежа длиннее %1 симв.: фраза об НДС не добавлена").arg(kPurposeReadLimit));
+        QStringLiteral("Назначение платежа длиннее %1: фраза об НДС не добавлена").arg(CountedText(kPurposeReadLimit, kCharactersAfterComparison)));
     return;
   }
   const VatButtonResult result = ApplyVatPhrase(purpose, form.ControlText(kVatRate), form.ControlText(kSumRubles),

@@ -1,5 +1,7 @@
 #include "gui/form/PaymentOrderForm.h"
 
+#include <QPlainTextEdit>
+
 #include "forms/AutoFill.h"
 #include "vocab/BankDirectory.h"
 #include "forms/DocumentChecks.h"
@@ -19,6 +21,7 @@ using namespace payment_controls;
 
 namespace {
 constexpr int kPaymentOrderLayout = 139;
+constexpr int kPayerName = 1004;  // PLAT_NAME
 }
 
 PaymentOrderForm::PaymentOrderForm(FormHost* host, const CheckSources& sources, const std::filesystem::path& printLayoutsFolder,
@@ -31,12 +34,23 @@ PaymentOrderForm::PaymentOrderForm(FormHost* host, const CheckSources& sources, 
   SetDecimalSeparatorTarget(kSumRubles, kSumKopecks);
   MergeFieldMap(MutableStore(), FixedStoreEntries(kPaymentOrderId));
   SetPrintLayoutPath(::PrintLayoutPath(printLayoutsFolder, kPaymentOrderId));
+  ShowOwnRequisitesHint();
+}
+
+void PaymentOrderForm::ShowOwnRequisitesHint() {
+  auto* name = qobject_cast<QPlainTextEdit*>(Control(kPayerName));
+  if (name == nullptr || Host() == nullptr) return;
+  const ApplicationProfile& profile = Host()->Profile();
+  name->setPlaceholderText(OwnRequisitesEmpty(OwnRequisites(profile)) || !OwnRequisitesFillNewOrders(profile)
+                               ? QStringLiteral("Заполните реквизиты вашей организации: Настройка → Ваша организация")
+                               : QString());
 }
 
 std::string PaymentOrderForm::GetFormTitle() const { return std::string(kPaymentOrderTitle); }
 
 void PaymentOrderForm::ApplyAutoFill() {
   if (Host()) ApplyPaymentOrderAutoFill(Host()->Profile(), NewDocumentValues());
+  ShowOwnRequisitesHint();
 }
 
 bool PaymentOrderForm::CheckDocument(ErrorList& errors) {

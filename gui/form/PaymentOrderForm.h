@@ -23,6 +23,10 @@ class PaymentOrderForm : public FormView {
   bool UpdateTaxFields() override;
   bool CollectRequisites(RequisiteRecords& records) override;
 
+  // While our own organisation's requisites are empty (or kept but not put into new orders),
+  // the payer's name says where to fill them; once they are kept it says nothing.
+  void ShowOwnRequisitesHint();
+
   // 0 while the payer's requisites are protected, 1 while they can be edited.
   int PayerToggleState() const { return payerToggle_; }
 

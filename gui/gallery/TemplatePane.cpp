@@ -21,6 +21,7 @@
 #include "qt/QtText.h"
 #include "gui/service/SingleTaxPaymentCommand.h"
 #include "core/SupportLibrary.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool AskRubricAndName(QWidget* parent, const QStringList& rubrics, QString& rubr
 
 TemplatePane::TemplatePane(ActiveDocument& frame)
     : QDockWidget(QStringLiteral("Шаблоны"), frame.DialogParent()), frame_(frame) {
+  SetHelpPage(*this, "templates");
   setObjectName(QStringLiteral("TemplateBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   tree_ = new QTreeWidget(this);

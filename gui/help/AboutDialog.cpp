@@ -27,7 +27,7 @@ AboutDialog::AboutDialog(const BankDirectory& directory, QWidget* parent) : QDia
     summary->setText(ToQString(directory.Summary()));
   if (auto* name = qobject_cast<QLabel*>(dialog->Control(kNameLabel))) {
     const QVersionNumber version = QVersionNumber::fromString(Application::Version());
-    name->setText(QStringLiteral("%1 ver %2.%3").arg(name->text()).arg(version.majorVersion()).arg(version.minorVersion()));
+    name->setText(QStringLiteral("%1, версия %2.%3").arg(name->text()).arg(version.majorVersion()).arg(version.minorVersion()));
   }
   if (auto* ok = qobject_cast<QPushButton*>(dialog->Control(kOkButton))) {
     ok->setDefault(true);

@@ -1,10 +1,12 @@
 #include "gui/help/HelpViewer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +14,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <system_error>
@@ -26,6 +29,11 @@
 namespace {
 
 const QUrl kHelpStartPage(QStringLiteral("qrc:/help/index.html"));
+constexpr const char* kHelpPageProperty = "vyrHelpPage";
+
+QUrl HelpPageUrl(const QString& page) {
+  return page.isEmpty() ? kHelpStartPage : QUrl(QStringLiteral("qrc:/help/%1.html").arg(page));
+}
 
 class WaitCursor {
  public:
@@ -80,6 +88,11 @@ class HelpWindow : public QWidget {
     resize(760, 640);
   }
 
+  void ShowPage(const QString& page) {
+    const QUrl url = HelpPageUrl(page);
+    if (browser_->source() != url) browser_->setSource(url);
+  }
+
  private:
   QTextBrowser* browser_ = nullptr;
 };
@@ -89,7 +102,7 @@ QPointer<HelpWindow>& OpenHelpWindow() {
   return window;
 }
 
-void ShowBuiltInHelp(QWidget* parent) {
+void ShowBuiltInHelp(QWidget* parent, const QString& page) {
   QPointer<HelpWindow>& window = OpenHelpWindow();
   if (!window) {
     window = new HelpWindow;
@@ -98,6 +111,7 @@ void ShowBuiltInHelp(QWidget* parent) {
     const QRect area = over ? over->geometry() : window->screen()->availableGeometry();
     window->move(area.center() - window->rect().center());
   }
+  window->ShowPage(page);
   window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->show();
   window->raise();
@@ -132,7 +146,7 @@ class ContextHelpMode : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (state_) {
       case State::Active:
-        return FilterActive(event);
+        return FilterActive(watched, event);
       case State::AwaitingRelease:
         if (event->type() == QEvent::MouseButtonRelease) {
           Finish();
@@ -149,13 +163,17 @@ class ContextHelpMode : public QObject {
  private:
   enum class State { Active, AwaitingRelease, Done };
 
-  bool FilterActive(QEvent* event) {
+  bool FilterActive(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         Leave();
         state_ = State::AwaitingRelease;
-        ShowHelp(frame_);
+        // The click reaches the window first, then the widget under it.
+        const QWidget* clicked = qobject_cast<const QWidget*>(watched);
+        if (clicked == nullptr)
+          clicked = QApplication::widgetAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        ShowHelp(frame_, HelpPageOf(clicked));
         return true;
       }
       case QEvent::ShortcutOverride:
@@ -198,11 +216,24 @@ QPointer<ContextHelpMode>& CurrentMode() {
 
 }  // namespace
 
-void ShowHelp(QWidget* parent) {
+void ShowHelp(QWidget* parent, const QString& page) {
   EndContextHelp();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const WaitCursor wait;
-  ShowBuiltInHelp(parent);
+  ShowBuiltInHelp(parent, page);
+}
+
+QString HelpPageOf(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (const QVariant page = widget->property(kHelpPageProperty); page.isValid()) return page.toString();
+  return QString();
+}
+
+void SetHelpPage(QWidget& widget, const char* page) {
+  widget.setProperty(kHelpPageProperty, QString::fromUtf8(page));
+  if (qobject_cast<QDialog*>(&widget) == nullptr) return;
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &widget);
+  QObject::connect(key, &QShortcut::activated, &widget, [&widget] { ShowHelp(&widget, HelpPageOf(&widget)); });
 }
 
 QWidget* BuiltInHelpWindow() { return OpenHelpWindow().data(); }

@@ -83,8 +83,8 @@ void DocumentJournal::OnWorkerFinished(const RebuildOutcome& outcome) {
   rebuilding_ = false;
   QString message;
   if (outcome.completed) {
-    message = QStringLiteral("Журнал документов построен: документов %1").arg(outcome.documents);
-    if (outcome.unreadable > 0) message += QStringLiteral(", из них нечитаемых %1").arg(outcome.unreadable);
+    message = QStringLiteral("Журнал документов построен: %1").arg(CountedText(outcome.documents, kDocumentNoun));
+    if (outcome.unreadable > 0) message += QStringLiteral(", из них нечитаемых: %1").arg(outcome.unreadable);
   } else if (!outcome.stopped) {
     message = ToQString(outcome.error);
   }

@@ -22,6 +22,7 @@
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
 #include "core/Settings.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
       periods_(new QTreeWidget(this)),
       table_(new QTableView(this)),
       model_(new JournalTableModel(this)) {
+  SetHelpPage(*this, "journal");
   search_->setObjectName(QStringLiteral("JournalSearch"));
   search_->setPlaceholderText(QStringLiteral("Поиск: наименование, ИНН, счет, назначение"));
   EnableClearButtonWhenShown(*search_);
@@ -71,7 +73,7 @@ JournalPane::JournalPane(const ApplicationProfile& profile, QWidget* parent)
   action_->addItem(QStringLiteral("Все действия"));
   for (const JournalAction action : kJournalActions)
     action_->addItem(ToQString(ActionCaption(action)), static_cast<int>(action));
-  action_->addItem(QStringLiteral("Не исполнены за %1 дн.").arg(NotExecutedDays(profile_)), kNotExecutedItem);
+  action_->addItem(QStringLiteral("Не исполнены за %1").arg(CountedText(static_cast<std::uint64_t>(NotExecutedDays(profile_)), kDayNoun)), kNotExecutedItem);
 
   periods_->setObjectName(QStringLiteral("JournalPeriods"));
   periods_->setAccessibleName(QStringLiteral("Периоды журнала"));
@@ -248,10 +250,9 @@ QString JournalPane::Summary() const {
         totals.sumKopecks += document->sumKopecks;
       }
   }
-  return QStringLiteral("%1: %2, сумма %3")
-      .arg(rows.isEmpty() ? QStringLiteral("Документов") : QStringLiteral("Выбрано"))
-      .arg(totals.count)
-      .arg(ShownSum(totals.sumKopecks));
+  const QString documents = CountedText(totals.count, kDocumentNoun);
+  return QStringLiteral("%1%2 на сумму %3")
+      .arg(rows.isEmpty() ? QString() : QStringLiteral("Выбрано: "), documents, ShownSum(totals.sumKopecks));
 }
 
 void JournalPane::OpenCurrent() {

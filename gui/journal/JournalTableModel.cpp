@@ -1,7 +1,5 @@
 #include "gui/journal/JournalTableModel.h"
 
-#include <QLocale>
-
 #include "core/FormIdentity.h"
 #include "qt/QtText.h"
 
@@ -19,11 +17,6 @@ QString ShownForm(const JournalDocument& document) {
 }
 
 }  // namespace
-
-QString ShownSum(std::int64_t kopecks) {
-  static const QLocale russian(QLocale::Russian, QLocale::Russia);
-  return russian.toString(static_cast<double>(kopecks) / 100.0, 'f', 2);
-}
 
 JournalTableModel::JournalTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -46,6 +46,3 @@ class JournalTableModel : public QAbstractTableModel {
   std::vector<JournalDocument> rows_;
   JournalTotals totals_;
 };
-
-// "1 234,56" of kopecks: the sum as the window shows it.
-QString ShownSum(std::int64_t kopecks);

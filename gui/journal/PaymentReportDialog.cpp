@@ -1,5 +1,6 @@
 #include "gui/journal/PaymentReportDialog.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -14,7 +15,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "core/CodePage.h"
@@ -22,26 +26,90 @@
 #include "gui/journal/JournalTableModel.h"
 #include "gui/print/PdfInMemory.h"
 #include "qt/QtText.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
 int DayOf(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 QDate DateOf(int day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
 
+QDate FirstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
+QDate LastOfMonth(const QDate& day) { return FirstOfMonth(day).addMonths(1).addDays(-1); }
+
 }  // namespace
 
+ReportPeriod PresetPeriod(ReportPreset preset, const QDate& day) {
+  switch (preset) {
+    case ReportPreset::Month: return {FirstOfMonth(day), LastOfMonth(day)};
+    case ReportPreset::Quarter: {
+      const QDate first(day.year(), (day.month() - 1) / 3 * 3 + 1, 1);
+      return {first, first.addMonths(3).addDays(-1)};
+    }
+    case ReportPreset::Year: return {QDate(day.year(), 1, 1), QDate(day.year(), 12, 31)};
+    case ReportPreset::LastTwelveMonths: return {FirstOfMonth(day).addMonths(-11), LastOfMonth(day)};
+    case ReportPreset::Custom: break;
+  }
+  return {day, day};
+}
+
+ReportPeriod ShiftedPeriod(ReportPreset preset, const ReportPeriod& period, int steps) {
+  const int months = preset == ReportPreset::Quarter ? 3 : preset == ReportPreset::Year ? 12 : 1;
+  if (preset == ReportPreset::Custom) {
+    const qint64 length = period.from.daysTo(period.to) + 1;
+    return {period.from.addDays(length * steps), period.to.addDays(length * steps)};
+  }
+  return PresetPeriod(preset, FirstOfMonth(period.to).addMonths(months * steps));
+}
+
+ReportPeriod OpeningReportPeriod(const std::vector<JournalDayCount>& days, const QDate& today) {
+  const int thisMonth = DayOf(FirstOfMonth(today));
+  int latest = 0;
+  for (const JournalDayCount& day : days)
+    if (day.day != 0 && day.count > 0 && day.day < thisMonth) latest = std::max(latest, day.day);
+  const QDate month = latest != 0 && DateOf(latest).isValid() ? DateOf(latest) : FirstOfMonth(today).addMonths(-1);
+  return PresetPeriod(ReportPreset::Month, month);
+}
+
 PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  SetHelpPage(*this, "payment-report");
   setWindowTitle(QStringLiteral("Отчёт по платежам"));
   setObjectName(QStringLiteral("PaymentReport"));
   const std::tm today = LocalTime(CurrentTime());
   const QDate now(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
-  from_ = new QDateEdit(QDate(now.year(), 1, 1), this);
-  to_ = new QDateEdit(now, this);
+  std::vector<JournalDayCount> days;
+  if (journal_) days = journal_->Days({});
+  const ReportPeriod opening = OpeningReportPeriod(days, now);
+  presets_ = new QComboBox(this);
+  presets_->setObjectName(QStringLiteral("ReportPresets"));
+  presets_->addItems({QStringLiteral("Месяц"), QStringLiteral("Квартал"), QStringLiteral("Год"),
+                      QStringLiteral("Последние 12 месяцев"), QStringLiteral("Произвольный")});
+  presets_->setAccessibleName(QStringLiteral("Период"));
+  earlier_ = new QToolButton(this);
+  later_ = new QToolButton(this);
+  earlier_->setArrowType(Qt::LeftArrow);
+  later_->setArrowType(Qt::RightArrow);
+  earlier_->setObjectName(QStringLiteral("ReportEarlier"));
+  later_->setObjectName(QStringLiteral("ReportLater"));
+  earlier_->setAccessibleName(QStringLiteral("Предыдущий период"));
+  later_->setAccessibleName(QStringLiteral("Следующий период"));
+  earlier_->setToolTip(earlier_->accessibleName());
+  later_->setToolTip(later_->accessibleName());
+  connect(earlier_, &QToolButton::clicked, this, [this] { StepPeriod(-1); });
+  connect(later_, &QToolButton::clicked, this, [this] { StepPeriod(1); });
+  from_ = new QDateEdit(opening.from, this);
+  to_ = new QDateEdit(opening.to, this);
   for (QDateEdit* edit : {from_, to_}) {
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     edit->setCalendarPopup(true);
-    connect(edit, &QDateEdit::dateChanged, this, [this] { Build(); });
+    // A date set by hand makes the period a custom one.
+    connect(edit, &QDateEdit::dateChanged, this, [this] {
+      const QSignalBlocker block(presets_);
+      presets_->setCurrentIndex(static_cast<int>(ReportPreset::Custom));
+      Build();
+    });
   }
+  connect(presets_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { SetPreset(static_cast<ReportPreset>(index)); });
   from_->setObjectName(QStringLiteral("ReportFrom"));
   to_->setObjectName(QStringLiteral("ReportTo"));
 
@@ -58,9 +126,19 @@ PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QD
   chart_->setMinimumHeight(fontMetrics().height() * 14);
 
   auto* period = new QHBoxLayout;
-  period->addWidget(new QLabel(QStringLiteral("Период с"), this));
+  auto* presetLabel = new QLabel(QStringLiteral("П&ериод:"), this);
+  presetLabel->setBuddy(presets_);
+  period->addWidget(presetLabel);
+  period->addWidget(presets_);
+  period->addWidget(earlier_);
+  period->addWidget(later_);
+  auto* fromLabel = new QLabel(QStringLiteral("&с"), this);
+  fromLabel->setBuddy(from_);
+  period->addWidget(fromLabel);
   period->addWidget(from_);
-  period->addWidget(new QLabel(QStringLiteral("по"), this));
+  auto* toLabel = new QLabel(QStringLiteral("п&о"), this);
+  toLabel->setBuddy(to_);
+  period->addWidget(toLabel);
   period->addWidget(to_);
   period->addStretch(1);
 
@@ -83,15 +161,37 @@ PaymentReportDialog::PaymentReportDialog(Journal* journal, QWidget* parent) : QD
   layout->addWidget(buttons);
   const int character = fontMetrics().averageCharWidth();
   resize(150 * character, 46 * fontMetrics().height());
-  Build();
+  ShowPeriod(opening, ReportPreset::Month);
 }
 
 void PaymentReportDialog::SetPeriod(int fromDay, int toDay) {
+  ShowPeriod({DateOf(fromDay), DateOf(toDay)}, ReportPreset::Custom);
+}
+
+void PaymentReportDialog::SetPreset(ReportPreset preset) {
+  ShowPeriod(preset == ReportPreset::Custom ? Period() : PresetPeriod(preset, to_->date()), preset);
+}
+
+void PaymentReportDialog::StepPeriod(int steps) {
+  const auto preset = static_cast<ReportPreset>(presets_->currentIndex());
+  ShowPeriod(ShiftedPeriod(preset, Period(), steps), preset);
+}
+
+ReportPeriod PaymentReportDialog::Period() const { return {from_->date(), to_->date()}; }
+
+void PaymentReportDialog::ShowPeriod(const ReportPeriod& period, ReportPreset preset) {
   const QSignalBlocker blockFrom(from_);
   const QSignalBlocker blockTo(to_);
-  from_->setDate(DateOf(fromDay));
-  to_->setDate(DateOf(toDay));
+  const QSignalBlocker blockPresets(presets_);
+  from_->setDate(period.from);
+  to_->setDate(period.to);
+  presets_->setCurrentIndex(static_cast<int>(preset));
   Build();
+}
+
+QString PaymentReportDialog::OfferedFileName(const QString& suffix) const {
+  return QStringLiteral("Отчёт по платежам %1-%2.%3")
+      .arg(from_->date().toString(QStringLiteral("dd.MM.yyyy")), to_->date().toString(QStringLiteral("dd.MM.yyyy")), suffix);
 }
 
 QString PaymentReportDialog::Title() const {
@@ -236,7 +336,7 @@ void PaymentReportDialog::AskAndPrint() {
 }
 
 void PaymentReportDialog::AskAndWritePdf() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в PDF"), OfferedFileName(QStringLiteral("pdf")),
                                               QStringLiteral("PDF (*.pdf)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
@@ -244,7 +344,7 @@ void PaymentReportDialog::AskAndWritePdf() {
 }
 
 void PaymentReportDialog::AskAndWriteCsv() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), QString(),
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Отчёт в CSV"), OfferedFileName(QStringLiteral("csv")),
                                               QStringLiteral("CSV (*.csv)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) file += QStringLiteral(".csv");

@@ -22,6 +22,8 @@
 #include "core/CodePage.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
+#include "store/DocumentFile.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ QString Shown(const PaymentQrString& string, bool utf8) {
 }  // namespace
 
 PaymentQrDialog::PaymentQrDialog(FieldMap fields, QWidget* parent) : QDialog(parent), fields_(std::move(fields)) {
+  SetHelpPage(*this, "qr-code");
   setWindowTitle(QStringLiteral("QR-код для оплаты"));
   picture_ = new QLabel(this);
   picture_->setAlignment(Qt::AlignCenter);
@@ -63,11 +66,12 @@ PaymentQrDialog::PaymentQrDialog(FieldMap fields, QWidget* parent) : QDialog(par
   layout->addWidget(text_);
   layout->addWidget(utf8_);
   layout->addWidget(buttons);
-  fileChooser_ = [](QWidget* owner, const QString& filter, const QString& suffix) {
+  fileChooser_ = [this](QWidget* owner, const QString& filter, const QString& suffix) {
     QFileDialog dialog(owner, QStringLiteral("Сохранить QR-код"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(OfferedFileName(suffix));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
   };
@@ -122,6 +126,12 @@ void PaymentQrDialog::CopyToClipboard() {
   data->setImageData(SymbolImage(kSavedModuleSize));
   data->setText(Shown(string_, utf8_->isChecked()));
   QApplication::clipboard()->setMimeData(data);
+}
+
+QString PaymentQrDialog::OfferedFileName(const QString& suffix) const {
+  QString name = QString::fromStdString(DocumentFileName("QR", fields_));
+  name.chop(3);  // "kyd"
+  return name + suffix;
 }
 
 bool PaymentQrDialog::SavePng() {

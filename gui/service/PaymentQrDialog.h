@@ -25,6 +25,8 @@ class PaymentQrDialog : public QDialog {
   // The file a picture is saved to, asked with the file dialog; tests put a chooser here.
   using FileChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)>;
   void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  // The name the file dialog offers: the document's number and date, "QR-315-02.01.2027.png".
+  QString OfferedFileName(const QString& suffix) const;
 
   const PaymentQrString& PaymentString() const { return string_; }
   // The symbol drawn with a quiet zone, `moduleSize` pixels a module; null without a code.

@@ -34,22 +34,14 @@ constexpr SettingRow kPaymentRequestAutoRows[] = {
     VatRateSetting(1012, "Nds", "22", kMaxVatRate),
 };
 
-// The payer and the payer's bank.
+// What the payment order keeps in the counterparty book. Our own organisation, the payer of new
+// orders, is kept behind OwnRequisites (forms/AutoFill.h) and edited in «Ваша организация».
 constexpr SettingRow kPaymentOrderVocabularyRows[] = {
     CheckBoxSetting(1013, "SavePlt", 1),
     CheckBoxSetting(1015, "SavePltBank", 1),
     // What the form itself does when the key is absent: the page must not write 0 unasked.
     CheckBoxSetting(1016, "SavePolu", 1),
     CheckBoxSetting(1014, "SavePoluBank", 0),
-    CheckBoxSetting(1023, "SetPltAuto", 0),
-    TextSetting(1028, "PltInn"),
-    TextSetting(1029, "PltKpp"),
-    TextSetting(1030, "PltAcc"),
-    TextSetting(1031, "PltName"),
-    CheckBoxSetting(1024, "SetBankAuto", 0),
-    TextSetting(1032, "BankBik"),
-    TextSetting(1033, "BankAcc", kAccountLength),
-    TextSetting(1034, "BankName"),
 };
 
 // The recipient and the recipient's bank.

@@ -14,7 +14,7 @@ class OrderAutoFillPage : public SettingsPage {
   explicit OrderAutoFillPage(ApplicationProfile& profile, QWidget* parent = nullptr);
 };
 
-// Payment order (section "0401060"), template 141, "Справочники": the payer and its bank.
+// Payment order (section "0401060"), template 141, "Справочники": what the counterparty book keeps.
 class OrderVocabulariesPage : public SettingsPage {
   Q_OBJECT
  public:

@@ -64,7 +64,7 @@ QString NumberRangeMessage(int minimum, int maximum) {
 }
 
 QString TextLengthMessage(int maxLength) {
-  return QStringLiteral("Введите не более %1 символов").arg(maxLength);
+  return QStringLiteral("Введите не более %1").arg(CountedText(static_cast<std::uint64_t>(std::max(maxLength, 0)), kCharactersAfterComparison));
 }
 
 SettingsPage::SettingsPage(const SettingsPageTable& table, ApplicationProfile& profile, QWidget* parent)

@@ -15,6 +15,7 @@
 #include "gui/settings/FormSettingsPages.h"
 #include "qt/QtText.h"
 #include "gui/settings/SettingsPage.h"
+#include "gui/settings/OwnOrganisationForm.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void FocusRefusedControl(QWidget* control) {
 }  // namespace
 
 SettingsSheet::SettingsSheet(const QString& caption, std::string_view formTitle, QWidget* parent, int firstPage,
-                           ApplicationProfile& profile)
+                           ApplicationProfile& profile, std::optional<OwnOrganisationSources> organisation)
     : QDialog(parent), profile_(profile), notice_(ShowMessageBox) {
   setWindowTitle(caption);
   tabs_ = new QTabWidget(this);
@@ -45,7 +46,11 @@ SettingsSheet::SettingsSheet(const QString& caption, std::string_view formTitle,
     AddPage(new RequestAutoFillPage(profile_));
     AddPage(new RequestVocabulariesPage(profile_));
   }
-  if (firstPage > 0 && firstPage < PageCount()) tabs_->setCurrentIndex(firstPage);
+  if (organisation) {
+    organisation_ = new OwnOrganisationEditor(profile_, std::move(*organisation));
+    tabs_->addTab(organisation_, QStringLiteral("Ваша организация"));
+  }
+  if (firstPage > 0 && firstPage < tabs_->count()) tabs_->setCurrentIndex(firstPage);
   // Tabs and buttons in the face of the pages.
   setFont(pages_.front()->font());
 
@@ -75,7 +80,8 @@ SettingsSheet::SettingsSheet(const QString& caption, std::string_view formTitle,
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // The keyboard starts on the first control of the page on top.
-  const auto& first = Page(tabs_->currentIndex())->Built().tabOrder;
+  const SettingsPage* onTop = Page(tabs_->currentIndex());
+  const auto& first = onTop ? onTop->Built().tabOrder : organisation_->Form()->Dialog().tabOrder;
   if (!first.empty()) first.front()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -100,9 +106,17 @@ bool SettingsSheet::ConfirmPages() {
       return false;
     }
   }
+  // Our own organisation, once changed, is checked as a payment order's payer; its faults are
+  // listed on its page. A page only looked at writes nothing.
+  const bool organisationChanged = organisation_ && organisation_->WasShown() && organisation_->Changed();
+  if (organisationChanged && !organisation_->Check()) {
+    tabs_->setCurrentWidget(organisation_);
+    return false;
+  }
   bool allWritten = true;
   for (SettingsPage* page : pages_)
     if (page->WasShown()) allWritten = page->WriteSettings() && allWritten;
+  if (organisationChanged) allWritten = organisation_->Store() && allWritten;
   if (!allWritten && notice_)
     notice_(this, QStringLiteral("Не удалось записать настройки в файл %1")
                       .arg(QString::fromStdString(profile_.Path().string())));
@@ -117,7 +131,8 @@ QString FormSettingsCaption(std::string_view formTitle) {
   return QStringLiteral("Настройки Формы - ") + ToQString(formTitle);
 }
 
-bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile) {
-  SettingsSheet sheet(FormSettingsCaption(formTitleCp1251), formTitleCp1251, parent, 0, profile);
+bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile,
+                           std::optional<OwnOrganisationSources> organisation) {
+  SettingsSheet sheet(FormSettingsCaption(formTitleCp1251), formTitleCp1251, parent, 0, profile, std::move(organisation));
   return sheet.exec() == QDialog::Accepted;
 }

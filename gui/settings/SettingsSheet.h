@@ -8,10 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/Settings.h"
+#include "gui/settings/OwnOrganisationEditor.h"
 
 class QPushButton;
 class QTabWidget;
@@ -25,13 +27,16 @@ class SettingsSheet : public QDialog {
   using Notice = std::function<void(QWidget* sheet, const QString& message)>;
 
   // `formTitle` (Windows-1251) chooses the pages; `firstPage` is the page on top; the pages
-  // edit `profile`.
+  // edit `profile`. With `organisation` the last page is «Ваша организация», our own
+  // organisation's requisites.
   SettingsSheet(const QString& caption, std::string_view formTitle, QWidget* parent, int firstPage,
-               ApplicationProfile& profile);
+               ApplicationProfile& profile, std::optional<OwnOrganisationSources> organisation = std::nullopt);
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
   SettingsPage* Page(int index) const;
   QTabWidget* Tabs() const { return tabs_; }
+  // The page «Ваша организация», when the sheet has one.
+  OwnOrganisationEditor* Organisation() const { return organisation_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* ApplyButton() const { return apply_; }
@@ -53,6 +58,7 @@ class SettingsSheet : public QDialog {
   ApplicationProfile& profile_;
   QTabWidget* tabs_ = nullptr;
   std::vector<SettingsPage*> pages_;  // owned by tabs_
+  OwnOrganisationEditor* organisation_ = nullptr;  // owned by tabs_
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* apply_ = nullptr;
@@ -64,4 +70,5 @@ QString FormSettingsCaption(std::string_view formTitle);
 
 // Shows the settings sheet of the form titled `formTitleCp1251`, on `profile`, modally over `parent`;
 // true when it was closed with OK.
-bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile);
+bool ShowFormSettingsSheet(QWidget* parent, std::string_view formTitleCp1251, ApplicationProfile& profile,
+                           std::optional<OwnOrganisationSources> organisation = std::nullopt);

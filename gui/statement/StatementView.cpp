@@ -7,8 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/ActiveDocument.h"
 #include "core/Clock.h"
@@ -18,10 +22,46 @@
 #include "core/FormIdentity.h"
 #include "qt/QtText.h"
 #include "gui/counterparties/CounterpartyPane.h"
+#include "gui/help/HelpViewer.h"
 
 namespace {
 
-enum Column { BookedOn, Kind, Number, Date, Credited, Debited, Counterparty, Purpose, Match, ColumnCount };
+// The match comes before the long texts, so that it is seen without scrolling; the purpose
+// takes what is left of the width.
+enum Column { BookedOn, Kind, Number, Date, Credited, Debited, Match, CounterpartyName, Purpose, ColumnCount };
+
+enum BalanceColumn {
+  BalanceAccount,
+  BalancePeriod,
+  BalanceOpening,
+  BalanceCredited,
+  BalanceDebited,
+  BalanceClosing,
+  BalanceColumnCount
+};
+
+// A value of a table cell on one line: line breaks of a statement's purpose as spaces.
+QString OneLine(const std::string& text) {
+  QString line = ToQString(text);
+  line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return line.replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
+}
+
+// A read-only table whose rows are one line of text high.
+void MakeOneLineRows(QTableWidget* table) {
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setWordWrap(false);
+  table->setTextElideMode(Qt::ElideRight);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+}
+
+QTableWidgetItem* SumItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
 
 QString MatchCaption(const MatchedOperation& match, const StatementMatch& all) {
   switch (match.match) {
@@ -41,6 +81,13 @@ StatementFileChooser& Chooser() {
   return chooser;
 }
 
+// The width of a table's columns but the last (which stretches) and a little of the last.
+int TableWidth(const QTableWidget* table) {
+  int width = 2 * table->frameWidth();
+  for (int column = 0; column + 1 < table->columnCount(); ++column) width += table->columnWidth(column);
+  return width + table->fontMetrics().averageCharWidth() * 30;
+}
+
 QString Joined(const std::vector<std::string>& lines) {
   QStringList texts;
   for (const std::string& line : lines) texts << ToQString(line);
@@ -53,14 +100,51 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
                              CounterpartyBook* book, QWidget* parent)
     : QDialog(parent), statement_(std::move(statement)), check_(std::move(check)), match_(std::move(match)),
       book_(book) {
+  SetHelpPage(*this, "statements");
   setWindowTitle(QStringLiteral("Выписка"));
   auto* layout = new QVBoxLayout(this);
-  std::vector<std::string> balances;
-  for (std::size_t i = 0; i < statement_.accounts.size(); ++i)
-    balances.push_back(StatementAccountLine(statement_.accounts[i], check_.accounts[i], match_.accounts[i]));
-  balances_ = new QLabel(Joined(balances), this);
-  balances_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(balances_);
+  balances_ = new QTableWidget(static_cast<int>(statement_.accounts.size()), BalanceColumnCount, this);
+  QStringList matched;
+  balances_->setObjectName(QStringLiteral("StatementBalances"));
+  balances_->setAccessibleName(QStringLiteral("Остатки и обороты по счетам"));
+  balances_->setHorizontalHeaderLabels({QStringLiteral("Счёт"), QStringLiteral("Период"),
+                                        QStringLiteral("Остаток\nна начало"), QStringLiteral("Поступило"),
+                                        QStringLiteral("Списано"), QStringLiteral("Остаток\nна конец")});
+  MakeOneLineRows(balances_);
+  balances_->setSelectionMode(QAbstractItemView::NoSelection);
+  balances_->setFocusPolicy(Qt::NoFocus);
+  for (std::size_t i = 0; i < statement_.accounts.size(); ++i) {
+    const StatementAccount& account = statement_.accounts[i];
+    const int row = static_cast<int>(i);
+    balances_->setItem(row, BalanceAccount, new QTableWidgetItem(ToQString(account.account)));
+    balances_->setItem(row, BalancePeriod,
+                       new QTableWidgetItem(ToQString(account.fromDate) + QStringLiteral("–") + ToQString(account.toDate)));
+    balances_->setItem(row, BalanceOpening, SumItem(ShownSum(account.opening)));
+    balances_->setItem(row, BalanceCredited, SumItem(ShownSum(account.credited)));
+    balances_->setItem(row, BalanceDebited, SumItem(ShownSum(account.debited)));
+    balances_->setItem(row, BalanceClosing, SumItem(ShownSum(account.closing)));
+    QString operations = QStringLiteral("%1, исполнено наших: %2, нет в журнале: %3")
+                             .arg(CountedText(check_.accounts[i].operations, kOperationNoun))
+                             .arg(match_.accounts[i].ours)
+                             .arg(match_.accounts[i].notInJournal);
+    if (statement_.accounts.size() > 1) operations.prepend(ToQString(account.account) + QStringLiteral(": "));
+    matched << operations;
+  }
+  balances_->resizeColumnsToContents();
+  // As high as its rows (a few accounts at most), no scroll bar for one.
+  const int shownRows = std::min(balances_->rowCount(), 4);
+  balances_->setFixedHeight(balances_->horizontalHeader()->sizeHint().height() +
+                            shownRows * balances_->verticalHeader()->defaultSectionSize() + 2 * balances_->frameWidth() + 2);
+  balances_->setVerticalScrollBarPolicy(balances_->rowCount() > shownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // A small table as wide as its columns, at the left.
+  int columnsWidth = 2 * balances_->frameWidth();
+  for (int column = 0; column < BalanceColumnCount; ++column) columnsWidth += balances_->columnWidth(column);
+  balances_->setMaximumWidth(columnsWidth + 2);
+  balances_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  layout->addWidget(balances_, 0, Qt::AlignLeft);
+  matched_ = new QLabel(matched.join(QLatin1Char('\n')), this);
+  matched_->setObjectName(QStringLiteral("StatementMatched"));
+  layout->addWidget(matched_);
 
   std::vector<std::string> messages = check_.faults;
   messages.insert(messages.end(), check_.warnings.begin(), check_.warnings.end());
@@ -91,12 +175,11 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
   table_ = new QTableWidget(0, ColumnCount, this);
   table_->setHorizontalHeaderLabels({QStringLiteral("Проведено"), QStringLiteral("Вид"), QStringLiteral("Номер"),
                                      QStringLiteral("Дата"), QStringLiteral("Поступило"), QStringLiteral("Списано"),
-                                     QStringLiteral("Контрагент"), QStringLiteral("Назначение"),
-                                     QStringLiteral("Сопоставление")});
+                                     QStringLiteral("Сопоставление"), QStringLiteral("Контрагент"),
+                                     QStringLiteral("Назначение")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->verticalHeader()->hide();
+  MakeOneLineRows(table_);
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_, 1);
 
@@ -116,7 +199,16 @@ StatementView::StatementView(StatementReadResult statement, StatementCheck check
   connect(filter_, &QComboBox::currentIndexChanged, this, &StatementView::Fill);
   connect(table_, &QTableWidget::itemSelectionChanged, this, &StatementView::RowChanged);
   Fill();
-  resize(1000, 560);
+  // Wide enough for the columns of both tables, within the screen's room for windows; where
+  // the balances still do not fit, their table keeps room for its scroll bar.
+  const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1000, 560);
+  int balancesWidth = 2 * balances_->frameWidth();
+  for (int column = 0; column < BalanceColumnCount; ++column) balancesWidth += balances_->columnWidth(column);
+  const int margins = layout->contentsMargins().left() + layout->contentsMargins().right() + 4;
+  const int width = std::min(std::max({1000, TableWidth(table_) + margins, balancesWidth + margins}), room.width() * 9 / 10);
+  if (balancesWidth + margins > width)
+    balances_->setFixedHeight(balances_->height() + balances_->horizontalScrollBar()->sizeHint().height());
+  resize(width, std::min(560, room.height() * 9 / 10));
 }
 
 std::size_t StatementView::OperationOfRow(int row) const {
@@ -138,19 +230,20 @@ void StatementView::Fill() {
       continue;
     const int row = table_->rowCount();
     table_->insertRow(row);
-    const QString sum = ToQString(KopecksText(operation.sumKopecks));
+    const QString sum = ShownSum(operation.sumKopecks);
     const QString cells[ColumnCount] = {ToQString(operation.bookedOn),
                                         ToQString(operation.kind),
                                         ToQString(operation.number),
                                         ToQString(operation.date),
                                         operation.debit ? QString() : sum,
                                         operation.debit ? sum : QString(),
-                                        ToQString(operation.Counterparty().name),
-                                        ToQString(operation.purpose),
-                                        MatchCaption(match, match_)};
+                                        MatchCaption(match, match_),
+                                        OneLine(operation.Counterparty().name),
+                                        OneLine(operation.purpose)};
     for (int column = 0; column < ColumnCount; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column == Credited || column == Debited) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (column == CounterpartyName || column == Purpose) item->setToolTip(ToQString(column == Purpose ? operation.purpose : operation.Counterparty().name));
       table_->setItem(row, column, item);
     }
     table_->item(row, 0)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(i));
@@ -158,14 +251,15 @@ void StatementView::Fill() {
     ++shown;
   }
   table_->resizeColumnsToContents();
+  // A long name or purpose is cut with «…» (whole in its tool tip), so the columns fit.
+  const int longest = table_->fontMetrics().averageCharWidth() * 36;
+  table_->setColumnWidth(CounterpartyName, std::min(table_->columnWidth(CounterpartyName), longest));
+  const QString operations = CountedText(static_cast<std::uint64_t>(shown), kOperationNoun);
   if (overflowed)
-    totals_->setText(QStringLiteral("Операций: %1; сумма больше %2, наибольшей, которую программа складывает")
-                         .arg(shown)
-                         .arg(ToQString(KopecksText(kLargestKopecksTotal))));
+    totals_->setText(QStringLiteral("%1; сумма больше %2, наибольшей, которую программа складывает")
+                         .arg(operations, ShownSum(kLargestKopecksTotal)));
   else
-    totals_->setText(QStringLiteral("Операций: %1; поступило %2, списано %3")
-                         .arg(shown)
-                         .arg(ToQString(KopecksText(credited)), ToQString(KopecksText(debited))));
+    totals_->setText(QStringLiteral("%1; поступило %2, списано %3").arg(operations, ShownSum(credited), ShownSum(debited)));
   RowChanged();
 }
 

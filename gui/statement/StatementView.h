@@ -1,7 +1,7 @@
 #pragma once
 // «Файл → Загрузить выписку...»: a bank statement read, checked and matched with the journal
-// (its executed orders marked), then shown in the «Выписка» view: the accounts' balances on
-// top, the faults and warnings, the operations below with their match, a filter and totals;
+// (its executed orders marked), then shown in the «Выписка» view: a small table of each
+// account's period and balances on top, the faults and warnings, the operations below with their match, a filter and totals;
 // «Добавить в контрагенты» puts the payer of an incoming payment into the counterparty book.
 
 #include <QDialog>
@@ -28,7 +28,10 @@ class StatementView : public QDialog {
 
   QTableWidget* Operations() const { return table_; }
   QComboBox* Filter() const { return filter_; }
-  QLabel* Balances() const { return balances_; }
+  // One row an account: Счёт, Период, Остаток на начало, Поступило, Списано, Остаток на конец.
+  QTableWidget* Balances() const { return balances_; }
+  // Under it, each account's operations and their match with the journal.
+  QLabel* Matched() const { return matched_; }
   QLabel* Totals() const { return totals_; }
   QLabel* Messages() const { return messages_; }
   QPushButton* AddCounterpartyButton() const { return addCounterparty_; }
@@ -44,7 +47,8 @@ class StatementView : public QDialog {
   StatementCheck check_;
   StatementMatch match_;
   CounterpartyBook* book_;
-  QLabel* balances_ = nullptr;
+  QTableWidget* balances_ = nullptr;
+  QLabel* matched_ = nullptr;
   QLabel* messages_ = nullptr;
   QComboBox* filter_ = nullptr;
   QTableWidget* table_ = nullptr;

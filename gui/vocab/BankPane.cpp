@@ -15,9 +15,11 @@
 #include "vocab/CompiledBankDirectory.h"
 #include "qt/QtText.h"
 #include "gui/widgets/SearchLine.h"
+#include "gui/help/HelpViewer.h"
 
 
 BankPane::BankPane(const BankDirectory& directory, QWidget* parent) : QWidget(parent), directory_(directory) {
+  SetHelpPage(*this, "banks");
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("BankSearch"));
   search_->setPlaceholderText(QStringLiteral("БИК, название или город"));

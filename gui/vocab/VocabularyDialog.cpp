@@ -12,6 +12,7 @@
 #include "gui/vocab/VocabularyEditDialog.h"
 #include "gui/widgets/AppDialog.h"
 #include "qt/QtText.h"
+#include "gui/help/HelpViewer.h"
 
 QString VocabularyCaption(const std::string& name) {
   const QString shown = ToQString(name);
@@ -29,6 +30,7 @@ constexpr int kCancelButton = 2;
 }  // namespace
 
 VocabularyDialog::VocabularyDialog(VocabularyTable* vocabulary, QWidget* parent) : QDialog(parent), vocabulary_(vocabulary) {
+  SetHelpPage(*this, "vocabularies");
   if (vocabulary) {
     const int kept = std::min(vocabulary->ColumnCount(), kMaxColumnNames);
     for (int column = 0; column < kept; ++column)

@@ -8,8 +8,10 @@
 
 #include "vocab/VocabularyTable.h"
 #include "qt/QtText.h"
+#include "gui/help/HelpViewer.h"
 
 VocabularyPane::VocabularyPane(QWidget* parent) : QTreeWidget(parent) {
+  SetHelpPage(*this, "vocabularies");
   setColumnCount(2);
   setHeaderLabels({QStringLiteral("Значение"), QStringLiteral("Комментарий")});
   setColumnWidth(0, 140);

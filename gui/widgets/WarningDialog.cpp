@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui/widgets/AppDialog.h"
+#include "gui/help/HelpViewer.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -44,6 +45,7 @@ void WarningDialog::OfferFix(const QString& text, std::function<void()> apply) {
 }
 
 WarningDialog::WarningDialog(const ErrorList& messages, QWidget* parent) : QDialog(parent) {
+  SetHelpPage(*this, "check-print");
   const auto dialog = BuildAppDialog(*this, kLayoutId);
   if (!dialog) return;
   const BuiltDialog& built = *dialog;

@@ -25,7 +25,7 @@ printf 'not a document' >"$work/docs/2026/broken.kyd"
 head -c 2000000 /dev/zero >"$work/docs/2026/huge.kyd"
 
 expect "reindex with folders" 0 "$vyr" --reindex "$work/docs"
-grep -q 'документов 6, нечитаемых 2' "$work/out" || fail "reindex counts: $(cat "$work/out")"
+grep -q '6 документов, из них нечитаемых: 2' "$work/out" || fail "reindex counts: $(cat "$work/out")"
 expect "reindex of a missing folder" 2 "$vyr" --reindex "$work/none"
 grep -q 'не найдена' "$work/err" || fail "no reason for the missing folder"
 

@@ -51,24 +51,25 @@ before=$(md5sum "$work/docs/14.kyd")
 
 expect "journal of the documents" 0 "$vyr" --reindex "$work/docs"
 expect "a statement of our order" 0 "$vyr" --import-statement "$work/good.txt"
-want='40702810400000004583 20.08.2018–23.08.2018: остаток на начало 490661.75, поступило 0.00, списано 100014.50, остаток на конец 390647.25; операций 1, исполнено наших 1, нет в журнале 0'
+# Sums as the window shows them: thousands parted by a no-break space, a comma before the kopecks.
+want='40702810400000004583 20.08.2018–23.08.2018: остаток на начало 490 661,75, поступило 0,00, списано 100 014,50, остаток на конец 390 647,25; 1 операция, исполнено наших: 1, нет в журнале: 0'
 [ "$(head -1 "$work/out")" = "$want" ] || fail "account line: $(head -1 "$work/out")"
-grep -q '^счёт 40702810400000004583: платежное поручение № 15 от 20.08.2018 на 100015.50 есть в журнале, но не в выписке$' \
+grep -q '^счёт 40702810400000004583: платежное поручение № 15 от 20.08.2018 на 100 015,50 есть в журнале, но не в выписке$' \
   "$work/out" || fail "the unpaid order is not listed: $(cat "$work/out")"
 [ "$(lines "$work/out")" = 2 ] || fail "lines: $(cat "$work/out")"
 marks() { grep -rh executed "$work" --include=actions.log | wc -l; }
 [ "$(marks)" = 1 ] || fail "one mark in the log: $(grep -rh executed "$work" --include=actions.log)"
 expect "the same statement again" 0 "$vyr" --import-statement "$work/good.txt"
-grep -q 'исполнено наших 1, нет в журнале 0$' "$work/out" || fail "second load: $(cat "$work/out")"
+grep -q 'исполнено наших: 1, нет в журнале: 0$' "$work/out" || fail "second load: $(cat "$work/out")"
 [ "$(marks)" = 1 ] || fail "marked twice"
 [ "$(md5sum "$work/docs/14.kyd")" = "$before" ] || fail "the document file changed"
 
 expect "a real statement, partly exported" 0 "$vyr" --import-statement "$samples/dronm-clbnk_kl_to_1c.txt"
 [ "$(lines "$work/out")" = 3 ] || fail "partial export lines: $(cat "$work/out")"
-grep -q '^счёт 40702810000000074935: списано по операциям 169992.00, в разделе счёта 789647.44' "$work/out" ||
+grep -q '^счёт 40702810000000074935: списано по операциям 169 992,00, в разделе счёта 789 647,44' "$work/out" ||
   fail "turnover warning: $(cat "$work/out")"
 expect "a statement that does not add up" 1 "$vyr" --import-statement "$work/faulty.txt"
-grep -q '^счёт 40702810400000004583: .*(разница 0.01)$' "$work/out" || fail "fault line: $(cat "$work/out")"
+grep -q '^счёт 40702810400000004583: .*(разница 0,01)$' "$work/out" || fail "fault line: $(cat "$work/out")"
 expect "a file of documents only" 2 "$vyr" --import-statement "$samples/dronm-clbnk_to_bank.txt"
 grep -q 'СекцияРасчСчет' "$work/err" || fail "no reason: $(cat "$work/err")"
 expect "a missing file" 2 "$vyr" --import-statement "$work/none.txt"

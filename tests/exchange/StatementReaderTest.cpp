@@ -192,15 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, StatementFaults,
     ::testing::Values(
         FaultCase{"closing off by a kopeck", "КонечныйОстаток=1150.25", "КонечныйОстаток=1150.26",
-                  "счёт 40702810400000004583: остаток на начало 1000.00 + поступило 250.50 - списано 100.25 = "
-                  "1150.25, а остаток на конец 1150.26 (разница 0.01)",
+                  "счёт 40702810400000004583: остаток на начало 1\u00A0000,00 + поступило 250,50 - списано 100,25 = "
+                  "1\u00A0150,25, а остаток на конец 1\u00A0150,26 (разница 0,01)",
                   true},
         FaultCase{"no closing balance", "КонечныйОстаток=1150.25\n", "",
                   "счёт 40702810400000004583: нет суммы в строках «КонечныйОстаток»", true},
         FaultCase{"partial export", "ВсегоСписано=100.25\nКонечныйОстаток=1150.25",
                   "ВсегоСписано=300.25\nКонечныйОстаток=950.25",
-                  "счёт 40702810400000004583: списано по операциям 100.25, в разделе счёта 300.25 (разница "
-                  "-200.00): выписка выгружена не полностью",
+                  "счёт 40702810400000004583: списано по операциям 100,25, в разделе счёта 300,25 (разница "
+                  "-200,00): выписка выгружена не полностью",
                   false}));
 
 TEST(StatementReader, AnOperationOfAnAccountWithoutASectionIsAWarningAndCountsNowhere) {
@@ -217,9 +217,9 @@ TEST(StatementReader, AnOperationOfAnAccountWithoutASectionIsAWarningAndCountsNo
   EXPECT_TRUE(check.faults.empty());
   ASSERT_EQ(check.warnings.size(), 2u);
   EXPECT_EQ(U(check.warnings[0]),
-            "строка 30: Платежное поручение № 31 от 22.08.2018 на 250.50 по счёту 40702810600000000003: в выписке "
+            "строка 30: Платежное поручение № 31 от 22.08.2018 на 250,50 по счёту 40702810600000000003: в выписке "
             "нет раздела этого счёта");
-  EXPECT_NE(U(check.warnings[1]).find("поступило по операциям 0.00, в разделе счёта 250.50"), std::string::npos);
+  EXPECT_NE(U(check.warnings[1]).find("поступило по операциям 0,00, в разделе счёта 250,50"), std::string::npos);
   EXPECT_EQ(check.accounts[0].operations, 1u);
   EXPECT_EQ(check.accounts[1].operations, 0u);
 }
@@ -273,7 +273,7 @@ TEST(StatementSums, TurnoverBeyondTheLargestSumIsAFaultNeverAWrappedNumber) {
     ASSERT_EQ(check.faults.size(), 1u) << debit;
     EXPECT_EQ(U(check.faults[0]),
               JoinText("счёт 40702810400000004583: ", debit ? "списано" : "поступило",
-                       " по операциям больше 92233720368547758.07, наибольшей суммы, которую программа складывает: "
+                       " по операциям больше 92\u00A0233\u00A0720\u00A0368\u00A0547\u00A0758,07, наибольшей суммы, которую программа складывает: "
                        "выписку нельзя сверить"));
     EXPECT_TRUE(check.warnings.empty()) << U(check.warnings.front());
     EXPECT_FALSE(check.accounts[0].balanced);
@@ -294,10 +294,10 @@ TEST(StatementReader, TwoSectionsOfOneAccountAndPeriodMustAgree) {
       {"another period", SectionText("900.00", "0.00", "0.00", "900.00", "22.08.2018"), ""},
       {"another opening balance", SectionText("5000000.00", "0.00", "100.00", "4999900.00"),
        "счёт 40702810400000004583: два раздела за 20.08.2018–23.08.2018 не сходятся (строки 3 и 12): остаток на "
-       "начало 1000.00 и 5000000.00, остаток на конец 900.00 и 4999900.00"},
+       "начало 1\u00A0000,00 и 5\u00A0000\u00A0000,00, остаток на конец 900,00 и 4\u00A0999\u00A0900,00"},
       {"another turnover", SectionText("1000.00", "50.00", "150.00", "900.00"),
        "счёт 40702810400000004583: два раздела за 20.08.2018–23.08.2018 не сходятся (строки 3 и 12): поступило "
-       "0.00 и 50.00, списано 100.00 и 150.00"},
+       "0,00 и 50,00, списано 100,00 и 150,00"},
   };
   for (const SectionsCase& c : cases) {
     const StatementCheck check = CheckStatement(ReadStatementText(W(StatementOf(first + c.second, operation))));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/AutoFill.h"
 #include "forms/CounterpartyBook.h"
 #include "tests/common/CurrentDocuments.h"
 #include "core/FormIdentity.h"
@@ -90,6 +91,34 @@ TEST_F(CounterpartyBookTest, FindsTheStartOfAnyWordOfTheNameOrOfTheInnOrAccount)
   };
   for (const auto& c : cases)
     EXPECT_EQ(book_.Search(kPaymentOrderId, Party::Recipient, W(c.typed)).size(), c.found ? 1u : 0u) << c.typed;
+}
+
+// The user's own organisation (its INN in the settings' own requisites) is never a
+// counterparty: saved documents do not record it, and one recorded before is not found.
+TEST_F(CounterpartyBookTest, NeverKeepsNorFindsTheUsersOwnOrganisation) {
+  FieldMap order = CorrectOrder("16.12.2026");
+  const std::string ownInn = FieldValue(order, "PLAT_INN");
+  ASSERT_FALSE(ownInn.empty());
+  Store(order);  // before the own requisites were set: the payer is recorded
+  ASSERT_EQ(book_.Search(kPaymentOrderId, Party::Payer, "").size(), 1u);
+
+  ASSERT_TRUE(profile_.WriteString(kPaymentOrderId, "PltInn", ownInn));
+  ASSERT_TRUE(profile_.WriteString(kPaymentRequestId, "PoluInn", "5260123456"));
+  EXPECT_EQ(OwnOrganisationInns(profile_), (std::vector<std::string>{ownInn, "5260123456"}));
+  book_.SetOwnInns(OwnOrganisationInns(profile_));
+  EXPECT_TRUE(book_.Search(kPaymentOrderId, Party::Payer, "").empty());
+  EXPECT_TRUE(book_.Search(kPaymentOrderId, std::nullopt, ownInn).empty());
+  for (const Counterparty& listed : book_.All(kPaymentOrderId)) EXPECT_NE(listed.inn, ownInn);
+  ASSERT_EQ(book_.Search(kPaymentOrderId, Party::Recipient, "").size(), 1u) << "the others stay";
+
+  // A new account of the own organisation is not recorded either; the recipient is.
+  order["PLAT_ACC"] = "40702810100000000002";
+  order["POLU_INN"] = ownInn;  // a transfer between the organisation's own accounts
+  order["POLU_ACC"] = "40702810200000000003";
+  Store(order);
+  EXPECT_EQ(FileBytes(folder_ / "groups" / "0401060-payers.vc1").find("40702810100000000002"), std::string::npos);
+  EXPECT_EQ(FileBytes(folder_ / "groups" / "0401060-recipients.vc1").find("40702810200000000003"), std::string::npos);
+  EXPECT_EQ(book_.Search(kPaymentOrderId, Party::Recipient, "").size(), 1u);
 }
 
 TEST_F(CounterpartyBookTest, LeavesADamagedFileAloneAndSaysSo) {

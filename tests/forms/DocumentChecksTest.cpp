@@ -217,6 +217,10 @@ TEST_F(DocumentChecks, OfThePaymentRequestApplyTheRulesOfItsFields) {
       {"SROK_AC", "05.03.2026", "5", "Срок для акцепта должен быть числом дней, а не «05.03.2026»"},
       {"SROK_AC", "6", "5", "Срок для акцепта 6 дней: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней (банк может не принять)",
        kWarning},
+      {"SROK_AC", "021", "5", "Срок для акцепта 21 день: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней (банк может не принять)",
+       kWarning},
+      {"SROK_AC", "22", "5", "Срок для акцепта 22 дня: по 161-ФЗ (ст. 6, ч. 7) не более 5 рабочих дней (банк может не принять)",
+       kWarning},
       {"CODE", "18203702140083959125", "0", "Неверное контрольное число УИН в поле Код 18203702140083959125"},
       {"PLAT_INN", "7707083894", "7707083893", "Неверное контрольное число ИНН Плательщика 7707083894"},
   };
@@ -720,6 +724,48 @@ TEST_F(DocumentChecks, RefuseABankTheDirectoryStopsAndOnlyNoteTheOtherRestrictio
   const Messages handed = OrderMessages(CorrectOrder("16.12.2026"));
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_NE(handed[0].find("044525225"), std::string::npos) << handed[0];
+}
+
+}  // namespace
+
+namespace {
+
+FieldMap OwnOrganisationOf(const FieldMap& order) {
+  FieldMap own;
+  for (const char* code : {"PLAT_NAME", "PLAT_INN", "PLAT_KPP", "PLAT_ACC", "BPLT_BIC", "BPLT_NAME", "BPLT_ACC"})
+    own[code] = FieldValue(order, code);
+  return own;
+}
+
+TEST_F(DocumentChecks, OwnRequisitesAreCheckedAsTheOrdersPayerAndNothingElseIsAskedFor) {
+  const FieldMap correct = OwnOrganisationOf(CorrectOrder("16.12.2026"));
+  CheckMessages none = CheckOwnRequisites(correct, Context());
+  EXPECT_EQ(Utf8(none), Messages{}) << "no recipient, sum or purpose is asked for";
+
+  struct Case {
+    const char* name;
+    const char* code;
+    std::string value;
+    const char* message;  // the first message, UTF-8
+  };
+  const Case cases[] = {
+      {"MissingName", "PLAT_NAME", "", "Отсутствует наименование плательщика"},
+      {"InnOfWrongForm", "PLAT_INN", "77070838", "Неверный формат ИНН Плательщика"},
+      {"InnOfWrongDigits", "PLAT_INN", "7707083894", "Неверное контрольное число ИНН Плательщика 7707083894"},
+      {"KppOfWrongForm", "PLAT_KPP", "77360100", "Неверный формат КПП Плательщика"},
+      {"AccountOfWrongKey", "PLAT_ACC", "40702810938120061992",
+       "Неверный контрольный ключ Счета Плательщика 40702810938120061992 для БИК 044525225"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldMap own = correct;
+    own[c.code] = c.value;
+    const CheckMessages messages = CheckOwnRequisites(own, Context());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(U(messages.front().text), c.message);
+    EXPECT_EQ(messages.front().field, c.code);
+    EXPECT_TRUE(HasFault(messages));
+  }
 }
 
 }  // namespace

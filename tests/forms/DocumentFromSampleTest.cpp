@@ -27,7 +27,7 @@ TEST_F(DocumentFromSampleTest, AnOrderKeepsEverythingButItsNumberDateAndTermWhic
   EXPECT_EQ(made.at("NDS_PR"), "10") << "the sample's VAT rate wins over the default";
   EXPECT_EQ(made.at("SSTATUS"), "08");
   EXPECT_TRUE(made.contains("PLAT_ACC")) << "every field of the form is there";
-  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 42) << "the number is given out as for Ctrl+N";
+  EXPECT_EQ(profile_.ReadInt(kPaymentOrderId, "StartNo", 0), 41) << "as for Ctrl+N, the number is taken when kept";
 }
 
 TEST_F(DocumentFromSampleTest, FreshValuesTheAutoFillLeavesOutAreEmptyNotCopied) {

@@ -112,7 +112,15 @@ TEST(SumWords, AreWrittenOnLeavingTheSumAndEmptyKopecksBecomeZeros) {
   EXPECT_FALSE(withKopecks.fillKopecksWithZeros);
 
   EXPECT_FALSE(SumWordsOnLeave("", "0").fillKopecksWithZeros);
-  EXPECT_EQ(U(SumWordsOnLeave("", "").words), "Ноль рублей 00 копеек");
+  EXPECT_EQ(U(SumWordsOnLeave("", "50").words), "Ноль рублей 50 копеек");
+  EXPECT_EQ(U(SumWordsOnLeave("0", "").words), "Ноль рублей 00 копеек") << "a zero typed is a sum";
+}
+
+// Tabbing through a sum no one typed writes no words and no kopecks.
+TEST(SumWords, AreEmptyForAnEmptySum) {
+  const SumWordsUpdate empty = SumWordsOnLeave("", "");
+  EXPECT_EQ(empty.words, "");
+  EXPECT_FALSE(empty.fillKopecksWithZeros);
 }
 
 }  // namespace

@@ -28,9 +28,12 @@
 #include "gui/desktop/DesktopRegistration.h"
 #include "store/DocumentFile.h"
 #include "gui/help/HelpViewer.h"
+#include "gui/settings/OwnOrganisationDialog.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/QrPictures.h"
 #include "gui/widgets/WarningDialog.h"
+#include "core/Clock.h"
+#include "core/DatesAndPeriods.h"
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "gui/desktop/RecentDocuments.h"
@@ -87,19 +90,52 @@ TEST_F(AppStartTest, ADocumentWhoseNameIsNotUtf8OpensByTheNameTheSystemGave) {
   EXPECT_EQ(App().MainFrame()->GetActiveForm()->ControlText(kNumberControl), "16");
 }
 
-TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneAndResetsNothing) {
-  WriteLayout({{"ActiveFormPane", "0401060"}});
-  folders_.profile.WriteInt("0401060", "StartNo", 7);
+TEST_F(AppStartTest, AStartWithoutADocumentShowsTheLastFormPaneWithANewDocumentNumberedAndDated) {
+  WriteLayout({{"ActiveFormPane", "0401061"}});
+  folders_.profile.WriteInt("0401061", "StartNo", 7);
   MainWindow& frame = Start();
   frame.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
   ASSERT_NE(frame.GetActiveForm(), nullptr);
-  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401060");
-  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "") << "no number is given before the first New";
-  EXPECT_EQ(folders_.profile.ReadInt("0401060", "StartNo", 0), 7);
+  EXPECT_EQ(frame.GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "7") << "numbered as Ctrl+N numbers";
+  frame.GetActiveForm()->UpdateFields(true);
+  EXPECT_EQ(FieldValue(frame.GetActiveForm()->Store(), "DOC_DATE"), LocalDateText(CurrentTime(), 0));
+  EXPECT_EQ(folders_.profile.ReadInt("0401061", "StartNo", 0), 7) << "the number is taken at the first save";
   EXPECT_TRUE(frame.Document().GetPathName().empty());
-  EXPECT_FALSE(frame.Document().IsModified());
+  EXPECT_FALSE(frame.Document().IsModified()) << "nothing to save until something is typed";
   EXPECT_EQ(frame.GetFocusedPane(), PaneKind::FormPane);
+}
+
+TEST_F(AppStartTest, TheFirstStartOffersTheStepYourOrganisationOverTheWindowAndALaterOneDoesNot) {
+  MainWindow& frame = Start();
+  bool offered = false;
+  QWidget* over = nullptr;
+  OnNextModal<OwnOrganisationDialog>([&](OwnOrganisationDialog* dialog) {
+    offered = true;
+    over = dialog->parentWidget();
+    dialog->reject();
+  });
+  App().OfferFirstStartSteps();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offered; }, 5000));
+  EXPECT_EQ(over, &frame);
+  frame.close();  // the placement is kept: the next start is not the first
+  App().ExitInstance();
+
+  Start();
+  QTimer* watch = OnNextModal<OwnOrganisationDialog>([](OwnOrganisationDialog* dialog) { dialog->reject(); });
+  App().OfferFirstStartSteps();
+  QTest::qWait(50);
+  EXPECT_TRUE(watch->isActive()) << "no step at a later start";
+  delete watch;
+}
+
+TEST_F(AppStartTest, AStartWithADocumentTakesNoNumber) {
+  const fs::path file = WriteOrder("order.kyd", "15");
+  folders_.profile.WriteInt("0401060", "StartNo", 7);
+  MainWindow& frame = Start({FromFilePath(file)});
+  EXPECT_EQ(frame.GetActiveForm()->ControlText(kNumberControl), "15");
+  EXPECT_EQ(folders_.profile.ReadInt("0401060", "StartNo", 0), 7);
 }
 
 TEST_F(AppStartTest, TheStoredFlagMaximizesTheWindowOverItsRestoredRectangle) {
@@ -236,10 +272,11 @@ TEST_F(AppStartTest, AFileOfAnotherKindIsNeitherOpenedNorTyped) {
   MainWindow& frame = Start();
   auto* target = qobject_cast<QLineEdit*>(frame.GetActiveForm()->Control(kNumberControl));
   ASSERT_NE(target, nullptr);
+  const QString before = target->text();
   EXPECT_FALSE(DropFile(target, picture).dragTaken);
   QTest::qWait(20);
   EXPECT_TRUE(frame.Document().GetPathName().empty());
-  EXPECT_EQ(target->text(), QString()) << "the file's name is not typed into the field";
+  EXPECT_EQ(target->text(), before) << "the file's name is not typed into the field";
 }
 
 // A PDF with a payment QR code dropped on a field: a new payment order of the code, checked,

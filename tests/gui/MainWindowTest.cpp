@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -42,6 +44,7 @@
 #include "gui/vocab/VocabularyPane.h"
 #include "gui/PaymentDocument.h"
 #include "gui/widgets/WarningDialog.h"
+#include "gui/widgets/WholeTitles.h"
 #include "gui/form/FormView.h"
 #include "gui/form/FormPage.h"
 #include "forms/FormZoom.h"
@@ -92,18 +95,18 @@ class MainWindowTest : public ::testing::Test {
   const TemporaryFolder& folder_ = folders_.folder;
 };
 
-TEST_F(MainWindowTest, StartsOnThePaymentRequestUntilTheLayoutSaysOtherwise) {
+TEST_F(MainWindowTest, StartsOnThePaymentOrderUntilTheLayoutSaysOtherwise) {
   {
     auto frame = ShowFrame();
     ASSERT_NE(frame->GetActiveForm(), nullptr);
-    EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
-    ASSERT_TRUE(frame->ActivateFormById("0401060"));
+    EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
+    ASSERT_TRUE(frame->ActivateFormById("0401061"));
     frame->close();  // saves the layout, the active form included
   }
   auto frame = ShowFrame();
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
-  EXPECT_FALSE(frame->ActivateFormById("0401060 ")) << "identifiers compare exactly";
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_FALSE(frame->ActivateFormById("0401061 ")) << "identifiers compare exactly";
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
 }
 
 TEST_F(MainWindowTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
@@ -136,6 +139,46 @@ TEST_F(MainWindowTest, OpeningADocumentSwitchesToItsFormAndSavingWritesItBack) {
   const auto historyCopy = LoadDocumentFile(day / "Платежное требование 49.kyd", nullptr);
   ASSERT_TRUE(historyCopy.has_value());
   EXPECT_EQ(historyCopy->fields, saved->fields);
+}
+
+// Save As offers a new document a name of its form, number and date, as an import names
+// documents, with what a file name cannot hold left out; a saved one keeps its own file.
+TEST_F(MainWindowTest, SaveAsOffersANameOfTheFormTheNumberAndTheDate) {
+  auto frame = ShowFrame();
+  // The name and the folder the dialog shows.
+  const auto offered = [&] {
+    QString name;
+    QString folder;
+    OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    EXPECT_FALSE(frame->Document().DoFileSaveAs());
+    return std::pair(name.toStdString(), folder);
+  };
+  const struct {
+    const char* form;
+    const char* number;
+    const char* date;
+    const char* name;
+  } cases[] = {
+      {"0401060", "315", "02.01.2027", "0401060-315-02.01.2027.kyd"},
+      {"0401061", "48", "2.1.27", "0401061-48-02.01.2027.kyd"},  // the date as the form writes it
+      {"0401060", "15/7 А", "02.01.2027", "0401060-157А-02.01.2027.kyd"},
+      {"0401060", "../.x", "", "0401060-x-бд.kyd"},  // no folder, no hidden file
+      {"0401060", "", "", "0401060-бн-бд.kyd"},
+  };
+  for (const auto& c : cases) {
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->Document().DoFileNewWith(c.form, FieldMap{{"NDOC", W(c.number)}, {"DOC_DATE", W(c.date)}}));
+    EXPECT_EQ(offered().first, c.name) << c.number;
+  }
+  const auto file = folder_ / "order.kyd";
+  ASSERT_TRUE(frame->Document().OnSaveDocument(file));
+  const auto [name, folder] = offered();
+  EXPECT_EQ(name, "order.kyd");
+  EXPECT_EQ(ToFilePath(folder), folder_.Path());
 }
 
 TEST_F(MainWindowTest, ADocumentWithATextLongerThanTheFormHoldsIsSaidSoAndNeverSavedShortened) {
@@ -234,7 +277,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeFormOnTheScreenWithThePaneDockedAt
   const QRect screen = frame->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(frame->geometry().topLeft())) << "the window starts on the screen";
   EXPECT_GT(frame->width(), 480) << "larger than the old fixed first window";
-  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401061");
+  EXPECT_EQ(frame->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_LE(frame->GetActiveForm()->Zoom(), 1.0 + 1e-9) << "at most the form's own size";
   const FormPage* page = ActivePage(*frame);
   ASSERT_NE(page, nullptr);
@@ -242,8 +285,9 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeFormOnTheScreenWithThePaneDockedAt
     ExpectFormWholeAndCentred(*frame);
   } else {
     // A screen too small for the form at its smallest: the window reaches the screen's
-    // edges in the direction that is short.
-    EXPECT_TRUE(frame->width() >= screen.width() || frame->height() >= screen.height())
+    // edges in the direction that is short, but for the room left for its frame.
+    const int frameRoom = 3 * frame->fontMetrics().height();
+    EXPECT_TRUE(frame->width() >= screen.width() - frameRoom || frame->height() >= screen.height() - frameRoom)
         << frame->width() << "x" << frame->height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_TRUE(page->horizontalScrollBar()->isVisible() || page->verticalScrollBar()->isVisible());
   }
@@ -387,7 +431,7 @@ TEST_F(MainWindowTest, MaximizedOrMinimizedTheRestoredRectangleIsWritten) {
 
 TEST_F(MainWindowTest, OnlyAnExactFormIdentifierChoosesTheActiveForm) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0401060", "0401060"}, {"0401060 ", "0401061"}, {"0401099", "0401061"}, {"", "0401061"}};
+      {"0401061", "0401061"}, {"0401061 ", "0401060"}, {"0401099", "0401060"}, {"", "0401060"}};
   for (const auto& [stored, active] : cases) {
     SettingsFile(SettingsFilePath(folders_.places), "GUI").Write("ActiveFormPane", stored);
     auto frame = ShowFrame();
@@ -550,17 +594,23 @@ class PrintAndCheckTest : public MainWindowTest {
   std::string pdfName_ = "first.pdf";
 };
 
+// The box is wide enough for its whole title in the title bar.
 TEST_F(PrintAndCheckTest, ACorrectDocumentIsConfirmedByTheCheck) {
   Open({});
   QString caption, text;
+  int width = 0, titleWidth = 0;
   OnNextModal<QMessageBox>([&](QMessageBox* box) {
     caption = box->windowTitle();
     text = box->text();
+    width = box->width();
+    titleWidth = TitleBarWidth(caption, box->font());
     box->accept();
   });
   frame_->CheckActiveDocument();
   EXPECT_EQ(caption, QStringLiteral("Корректность заполнения"));
   EXPECT_EQ(text, QStringLiteral("Документ заполнен правильно"));
+  EXPECT_GE(width, titleWidth);
+  EXPECT_GT(titleWidth, QFontMetrics(QApplication::font()).horizontalAdvance(caption)) << "room for the buttons too";
 }
 
 TEST_F(PrintAndCheckTest, TheCheckListsEveryFaultOnALineAfterCompletingTheTaxFields) {

@@ -14,16 +14,19 @@ vyr="$program/vyr"
 unset DISPLAY QT_QPA_PLATFORM
 export VYR_HOME="$program" XDG_CONFIG_HOME="$work/config"
 samples=$(cd "$(dirname "$0")/../../resources/samples" && pwd)
-command -v faketime >/dev/null || { echo "faketime is not installed"; exit 1; }
+library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1 || true)
+[ -n "$library" ] && [ -f "$library" ] || { echo "libfaketime is not installed (make deps installs faketime)"; exit 1; }
 failures=0
 
 # on_day DAY COMMAND...: the command on DAY at noon. An outer fake clock (the suite run on a
 # set date) is left out of it: its variables would move or mix with the day asked for here.
+# The library is preloaded by hand: the faketime wrapper makes a named semaphore per run,
+# and one left by a killed run under a reused process id made it refuse to start.
 on_day() {
   local day=$1
   shift
-  env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED -u DONT_FAKE_MONOTONIC -u FAKETIME_DONT_FAKE_MONOTONIC \
-    faketime "$day 12:00:00" "$@"
+  env -u FAKETIME_SHARED -u DONT_FAKE_MONOTONIC -u FAKETIME_DONT_FAKE_MONOTONIC \
+    LD_PRELOAD="$library" FAKETIME="@$day 12:00:00" "$@"
 }
 
 # variant NAME SAMPLE SED-SCRIPT: the sample with lines replaced (UTF-8 script, 1251 file).

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Starts the window on the accessibility bus of the session it runs in (ctest runs it under
-# dbus-run-session and xvfb-run) and reads its tree with atspi_tree.py.
+# dbus-run-session and xvfb-run) and reads its tree, and presses Tab round each form, with
+# atspi_tree.py.
 # atspi_tree.sh PROGRAM
 set -u
 program=$1
@@ -12,6 +13,9 @@ home=$(mktemp -d)
 trap 'kill "$bus" "$window" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 "$launcher" --launch-immediately &
 bus=$!
+# A window closed here before, so that the first start's step «Ваша организация» does not stand
+# over the forms.
+printf '[GUI]\r\nMainWndPosLeft=0\r\nMainWndPosTop=0\r\nMainWndPosRight=1200\r\nMainWndPosBottom=900\r\n' >"$home/vyr_l.ini"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb VYR_HOME="$home" XDG_CONFIG_HOME="$home/config"
 "$program" &
 window=$!

@@ -368,6 +368,11 @@ TEST_F(ShellOpenRequestsTest, ASecondStartOfTheProgramHandsItsDocumentToTheFirst
     return probe.waitForConnected(100);
   };
 
+  // A window closed here before: no first-start step stands over it.
+  SettingsFile gui(folders_.folder / "vyr_l.ini", "GUI");
+  for (const auto& [key, value] : {std::pair{"MainWndPosLeft", "0"}, {"MainWndPosTop", "0"}, {"MainWndPosRight", "700"},
+                                   {"MainWndPosBottom", "500"}})
+    gui.Write(key, value);
   const std::unique_ptr<QProcess> first = started({});
   ASSERT_TRUE(first->waitForStarted(5000));
   const bool firstListens = WaitFor(listening, 20000);

@@ -54,7 +54,6 @@ enum : int {
   kSumWords = 1009,
   kRubles = 1008,
   kKopecks = 1028,
-  kPayerToggle = 1036,
   kPayerInn = 1003,
   kPayerKpp = 1021,
   kPayerAccount = 1005,
@@ -247,15 +246,15 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   const FixedClock clock(2, 1, 2027);  // a one-digit day, in the New Year holidays
   ASSERT_NO_FATAL_FAILURE(Start());
 
-  // A fresh profile starts on the payment request; Ctrl+Tab goes to the payment order.
+  // A fresh profile starts on the payment order, ready as after Ctrl+N: numbered 1 and dated
+  // today, the VAT rate 22 %. Ctrl+Tab goes to the payment request and back.
+  ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ControlModifier));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401061");
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ControlModifier));
   ASSERT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   ASSERT_EQ(frame_->GetFocusedPane(), PaneKind::FormPane)
       << "after the tab switch the focus is on " << Describe(Focused()).toStdString();
-
-  // Ctrl+N: numbered 1 and dated today from the fresh profile, the VAT rate 22 %.
-  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N, Qt::ControlModifier));
   EXPECT_EQ(Text(kNumber), "1");
   EXPECT_EQ(Text(kDay), "02");
   EXPECT_EQ(Text(kMonth), "Января");
@@ -291,15 +290,16 @@ TEST_F(PaymentOrderByKeyboard, TypedSavedReopenedAndPrinted) {
   ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
   EXPECT_EQ(Text(kSumWords), "Одна тысяча пятьсот рублей 50 копеек");
 
-  // The payer's requisites are protected until the button «Плательщик:» is pressed.
-  ASSERT_NO_FATAL_FAILURE(TabToControl(kPayerToggle));
-  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
-  ASSERT_EQ(Focused(), Control(kPayerInn));
-  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("7")));
-  EXPECT_EQ(Text(kPayerInn), "") << "a protected field takes no keys";
-  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab, Qt::ShiftModifier));
-  ASSERT_EQ(Focused(), Control(kPayerToggle));
-  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Space));
+  // The payer's requisites are protected: Tab goes from the sum straight on to the payee's
+  // bank. The button «Плательщик:» unlocks them by its access key, here in the Latin layout
+  // (Alt+N on the key of «Т»); they are in the Tab chain then.
+  ASSERT_EQ(Focused(), Control(kRecipientBankName));
+  auto* payerInn = qobject_cast<QLineEdit*>(Control(kPayerInn));
+  ASSERT_NE(payerInn, nullptr);
+  ASSERT_TRUE(payerInn->isReadOnly());
+  ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N, Qt::AltModifier));
+  ASSERT_TRUE(QTest::qWaitFor([payerInn] { return !payerInn->isReadOnly(); }, 2000)) << "Alt+N did not unlock the payer";
+  EXPECT_EQ(Focused(), Control(kRecipientBankName)) << "the toggle leaves the focus where it was";
   for (const TypedField& field : kPayerAndRecipient) ASSERT_NO_FATAL_FAILURE(Fill(field.control, field.text));
 
   // «В том числе НДС», clicked with the mouse, appends the VAT phrase to the purpose.

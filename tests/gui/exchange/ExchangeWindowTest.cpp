@@ -146,7 +146,7 @@ TEST_F(ExchangeWindowTest, ABankFileComesInAsDocumentsThatOpenInTheWindow) {
   });
   Trigger(kImportCommand);
   EXPECT_EQ(asked_, (std::vector<ExchangeQuestion>{ExchangeQuestion::ImportFile, ExchangeQuestion::ImportFolder}));
-  EXPECT_TRUE(text.contains(QStringLiteral("Загружено документов: 2"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Загружено: 2 документа"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("0401060-1-09.01.2024.kyd"))) << text.toStdString();
   EXPECT_TRUE(informative.contains(QStringLiteral("строка 20: раздел «Банковский ордер» пропущен")));
   // Each imported document is in the journal at once.

@@ -231,13 +231,14 @@ TEST(PaymentLayouts, BothLoadWithTheirSizes) {
   EXPECT_FALSE(LoadDialogLayout(4711).dialog.has_value());
 }
 
+// The toggles of the own requisites (1036, 1026) are pressed by their access keys, not reached by Tab.
 TEST(PaymentLayouts, ReachTheirControlsInTheOrderOfTheForm) {
-  const std::vector<int> order = {1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005,
+  const std::vector<int> order = {1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1003, 1021, 1005,
                                   1004, 1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022,
                                   1019, 1032, 1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041,
                                   1023, 1048, 1014};
   const std::vector<int> request = {1000, 1001, 1029, 1002, 1031, 1021, 1024, 1008, 1028,
-                                    1003, 1040, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006, 1041,
+                                    1003, 1040, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1006, 1041,
                                     1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
   for (const auto& [id, expected] : {std::pair{139, order}, std::pair{137, request}}) {
     QWidget parent;

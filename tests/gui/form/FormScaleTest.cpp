@@ -3,7 +3,8 @@
 // list shows its text whole, every control lies inside the form and the form inside its
 // page, and the frame of every edit is drawn on all four sides of the window's pixels.
 // At every zoom the forms take, each code and account holds its widest legal value and the
-// bank names and the purpose their lines without a scroll bar.
+// bank names and the purpose their lines without a scroll bar, every caption shows its text
+// whole, and no caption's text lies over another control or left of the form's margin.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -88,6 +90,51 @@ struct WindowSize {
   int height;
 };
 
+// Where a control puts its ink: a caption's text as laid out in its rectangle (it may wrap),
+// any other control its whole rectangle. In the form's coordinates.
+QRect InkRect(const QWidget* control) {
+  if (const auto* label = qobject_cast<const QLabel*>(control); label && label->pixmap().isNull()) {
+    const QRect text = QFontMetrics(label->font())
+                           .boundingRect(QRect(QPoint(0, 0), label->size()),
+                                         static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+    return text.translated(label->pos());
+  }
+  return control->geometry();
+}
+
+QString Named(const QWidget* control) {
+  const QString text = control->property("text").toString();
+  return QStringLiteral("%1 \"%2\"").arg(control->property("controlId").toInt()).arg(text);
+}
+
+// No caption's text lies over or right under another caption or over a field, no two fields
+// overlap, and nothing starts left of the form's margin (where its leftmost fields start).
+void ExpectNothingOverlaps(const FormView& form) {
+  const std::vector<QWidget*>& controls = form.Dialog().allWidgets;
+  int margin = form.width();
+  for (const QWidget* control : controls)
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
+      margin = std::min(margin, control->x());
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (!controls[i]->isVisible()) continue;
+    const QRect ink = InkRect(controls[i]);
+    // Fields fall on whole device pixels, captions not: a pixel apart is the same margin.
+    EXPECT_GE(ink.left(), margin - 1) << Named(controls[i]).toStdString() << " starts at " << ink.left()
+                                  << ", left of the margin at " << margin;
+    for (std::size_t k = i + 1; k < controls.size(); ++k) {
+      if (!controls[k]->isVisible()) continue;
+      const QRect other = InkRect(controls[k]);
+      // Two captions one above the other keep a quarter of a line between them, or they read as one.
+      const bool captions = qobject_cast<const QLabel*>(controls[i]) && qobject_cast<const QLabel*>(controls[k]);
+      const int gap = captions ? controls[i]->fontMetrics().height() / 4 : 0;
+      EXPECT_FALSE(ink.adjusted(0, -gap, 0, gap).intersects(other))
+          << Named(controls[i]).toStdString() << " at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+          << ink.height() << " overlaps " << Named(controls[k]).toStdString() << " at " << other.x() << ","
+          << other.y() << " " << other.width() << "x" << other.height();
+    }
+  }
+}
+
 template <typename Form>
 void CheckAtEverySize(std::span<const WholeValue> values) {
   FakeHost host;
@@ -116,6 +163,7 @@ void CheckAtEverySize(std::span<const WholeValue> values) {
       EXPECT_TRUE(ShowsWhole(edit, value.characters))
           << "control " << value.control << " is " << edit->width() << " wide for " << value.characters << " digits";
     }
+    ExpectNothingOverlaps(*form);
     for (QWidget* control : form->Dialog().allWidgets) {
       const QString text = control->property("text").toString();
       EXPECT_TRUE(TextFitsControl(control)) << "control " << control->property("controlId").toInt() << " \""
@@ -240,6 +288,11 @@ void CheckValuesAtEveryZoom(std::span<const WidestCode> codes) {
     QApplication::processEvents();
     SCOPED_TRACE(testing::Message() << "zoom " << zoom << " (font " << QFontInfo(form.font()).pixelSize()
                                     << " px) at scale " << form.devicePixelRatioF());
+    ExpectNothingOverlaps(form);
+    for (const QWidget* control : form.Dialog().allWidgets)
+      EXPECT_TRUE(TextFitsControl(control)) << Named(control).toStdString() << " in " << control->width() << "x"
+                                            << control->height() << ", its text takes " << InkRect(control).width()
+                                            << "x" << InkRect(control).height();
     for (const WidestCode& code : codes) {
       const auto* edit = qobject_cast<const QLineEdit*>(form.Control(code.control));
       ASSERT_NE(edit, nullptr) << code.what;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <random>
@@ -120,27 +121,57 @@ TYPED_TEST(PaymentForm, LeavesAPurposeTooLongForThePhraseWholeAndSaysWhy) {
   EXPECT_TRUE(this->host_.messages.back().contains(QStringLiteral("НДС")));
 }
 
-// The Tab key, as a user presses it, visits the controls as the paper form orders them.
-TYPED_TEST(PaymentForm, TabKeyVisitsTheControlsInTheOrderOfTheForm) {
-  const bool order = std::is_same_v<TypeParam, PaymentOrderForm>;
-  const std::vector<int> expected =
-      order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1009, 1008, 1028, 1036, 1003, 1021, 1005, 1004,
-                               1010, 1007, 1011, 1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
-                               1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1023, 1048, 1014}
-            : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1008, 1028,
-                               1003, 1040, 1005, 1004, 1010, 1007, 1011, 1016, 1015, 1017, 1026, 1006, 1041,
-                               1013, 1012, 1020, 1022, 1019, 1023, 1048, 1014, 1009};
-  ASSERT_TRUE(this->Focus(expected.front()));
-  std::vector<int> visited = {expected.front()};
-  for (std::size_t i = 1; i <= expected.size(); ++i) {
+// Tab, pressed as a user presses it, visits the controls as the paper form orders them,
+// passing over the read-only ones (the sum in words, the locked block of the own
+// organisation) and the toggle that unlocks that block (its access key presses it).
+// Unlocked, the block is in the chain again.
+std::vector<int> TabRound(QWidget* first, std::size_t presses) {
+  std::vector<int> visited = {first->property("controlId").toInt()};
+  for (std::size_t i = 1; i <= presses; ++i) {
     QWidget* before = QApplication::focusWidget();
     QTest::keyClick(before, Qt::Key_Tab);
-    ASSERT_TRUE(WaitUntil([before] { return QApplication::focusWidget() != before; })) << "stuck after " << i;
+    if (!WaitUntil([before] { return QApplication::focusWidget() != before; })) break;
     visited.push_back(QApplication::focusWidget()->property("controlId").toInt());
   }
+  return visited;
+}
+
+TYPED_TEST(PaymentForm, TabKeyVisitsOnlyTheControlsAUserTypesIntoInTheOrderOfTheForm) {
+  const bool order = std::is_same_v<TypeParam, PaymentOrderForm>;
+  const std::vector<int> expected =
+      order ? std::vector<int>{1000, 1001, 1029, 1002, 1031, 1025, 1008, 1028,
+                               1016, 1015, 1017, 1006, 1024, 1013, 1012, 1020, 1022, 1019, 1032,
+                               1033, 1034, 1026, 1027, 1030, 1035, 1037, 1039, 1040, 1041, 1023, 1048, 1014}
+            : std::vector<int>{1000, 1001, 1029, 1002, 1031, 1021, 1024, 1008, 1028,
+                               1003, 1040, 1005, 1004, 1010, 1007, 1011,
+                               1020, 1022, 1019, 1023, 1048, 1014};
+  ASSERT_TRUE(this->Focus(expected.front()));
   std::vector<int> round = expected;
   round.push_back(expected.front());  // and round again
-  EXPECT_EQ(visited, round);
+  EXPECT_EQ(TabRound(this->Control(expected.front()), expected.size()), round);
+
+  // Enter moves on as Tab does, past the same read-only fields.
+  ASSERT_TRUE(this->Focus(1028));
+  QTest::keyClick(this->Control(1028), Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([this, order] { return this->Control(order ? 1016 : 1003)->hasFocus(); }));
+
+  // The toggle unlocks its block, which Tab then visits; locked again, it is passed over.
+  const int toggle = order ? kPayerToggle : kRecipientToggle;
+  const auto& block = order ? kPayerToggled : kRecipientToggled;
+  Press(this->Control(toggle));
+  ASSERT_TRUE(this->Focus(toggle));
+  const std::vector<int> unlocked = TabRound(this->Control(toggle), expected.size() + block.size());
+  for (const int id : block)
+    EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), id), unlocked.end()) << "unlocked " << id << " not visited";
+  Press(this->Control(toggle));
+  ASSERT_TRUE(this->Focus(toggle));
+  for (const int id : TabRound(this->Control(toggle), expected.size()))
+    EXPECT_EQ(std::find(block.begin(), block.end(), id), block.end()) << "locked " << id << " visited";
+  // A click still reaches a read-only field, so its text can be selected and copied.
+  auto* words = qobject_cast<QPlainTextEdit*>(this->Control(kSumWords));
+  ASSERT_NE(words, nullptr);
+  QTest::mouseClick(words->viewport(), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([this] { return this->Control(kSumWords)->hasFocus(); }));
 }
 
 // Fast typing all over the form, handlers included, never crashes it, and every text
@@ -230,7 +261,7 @@ TEST_F(PaymentOrder, ShowsTheConfiguredVatRateAndNumberInANewDocument) {
   EXPECT_EQ(Text(kVatRate), "18");
   EXPECT_EQ(Text(1000), "15");
   EXPECT_EQ(Read("NDS_PR"), "18");
-  EXPECT_EQ(host_.profile.ReadInt(kPaymentOrderId, "StartNo", 0), 16);
+  EXPECT_EQ(host_.profile.ReadInt(kPaymentOrderId, "StartNo", 0), 15) << "taken only when the document is kept";
 }
 
 TEST_F(PaymentOrder, PayerToggleUnlocksAndLocksThePayersRequisites) {
@@ -491,6 +522,7 @@ TEST_F(PaymentRequest, FillsBanksFromTheDirectoryItIsGiven) {
 }
 
 TEST_F(PaymentRequest, InsertsIntoTheRecipientsNumberAndMovesToItsKpp) {
+  Press(Control(kRecipientToggle));  // the recipient's block is typed into once unlocked
   ASSERT_TRUE(Focus(1006));
   form_->InsertValue("7801234567");
   EXPECT_EQ(Stored("POLU_INN"), "7801234567");

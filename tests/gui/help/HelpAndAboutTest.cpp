@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -13,21 +18,53 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "gui/help/AboutDialog.h"
+#include "gui/widgets/AppDialog.h"
 #include "gui/desktop/CommandIcons.h"
 #include "gui/form/DialogBuilder.h"
 #include "gui/help/HelpViewer.h"
+#include "gui/Application.h"
+#include "gui/MainWindow.h"
+#include "gui/MainWindowCommands.h"
+#include "gui/CommandTable.h"
+#include "gui/counterparties/CounterpartyPane.h"
+#include "gui/form/FormView.h"
+#include "gui/gallery/TemplatePane.h"
+#include "gui/journal/JournalPane.h"
+#include "gui/service/PaymentQrDialog.h"
+#include "gui/vocab/BankPane.h"
+#include "gui/vocab/VocabularyPane.h"
+#include "tests/common/WaitFor.h"
+#include "tests/gui/AppTestFolders.h"
 #include "tests/common/ModalDialogs.h"
 #include "qt/QtText.h"
 #include "tests/common/TempFolder.h"
 #include "vocab/BankDirectory.h"
 
 namespace {
+
+// The built-in help's pages by name ("index" for index.html), and one page's text.
+QStringList HelpPages() {
+  InitAppResources();
+  QStringList pages;
+  for (const QString& file : QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")}, QDir::Files))
+    pages << file.chopped(5);
+  return pages;
+}
+
+QString HelpPage(const QString& page) {
+  QFile file(QStringLiteral(":/help/%1.html").arg(page));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 QString HelpText(QWidget* window) {
   const auto* browser = window ? window->findChild<QTextBrowser*>() : nullptr;
@@ -100,14 +137,13 @@ TEST_F(HelpTest, ASecondRequestRaisesTheSameWindow) {
 TEST_F(HelpTest, TheHelpPagesLinkOnlyToPagesThatExistAndNameEveryKey) {
   ShowHelp(nullptr);
   ASSERT_NE(BuiltInHelpWindow(), nullptr);
-  const QStringList pages = {"index", "forms",    "vocabularies", "check-print",
-                             "files", "settings", "keys",         "command-line"};
+  const QStringList pages = HelpPages();
+  ASSERT_GE(pages.size(), 16);
   QString all;
   const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
   for (const QString& page : pages) {
-    QFile file(QStringLiteral(":/help/%1.html").arg(page));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
-    const QString html = QString::fromUtf8(file.readAll());
+    const QString html = HelpPage(page);
+    ASSERT_FALSE(html.isEmpty()) << qPrintable(page);
     all += html;
     for (auto match = link.globalMatch(html); match.hasNext();) {
       const QString target = match.next().captured(1);
@@ -120,6 +156,115 @@ TEST_F(HelpTest, TheHelpPagesLinkOnlyToPagesThatExistAndNameEveryKey) {
         "Shift+Delete", "Ctrl+C", "Ctrl+Insert", "Ctrl+V",  "Shift+Insert", "Ctrl+Q",  "Alt+Q",         "Alt+W",
         "Alt+Shift+W",  "F1",     "Shift+F1",    "--check", "--pdf",        "--copies"})
     EXPECT_TRUE(all.contains(QLatin1String(key))) << key;
+}
+
+// Every page is reached from the contents: the index links to each of them.
+TEST_F(HelpTest, TheContentsListEveryPage) {
+  const QString index = HelpPage(QStringLiteral("index"));
+  for (const QString& page : HelpPages())
+    if (page != QStringLiteral("index"))
+      EXPECT_TRUE(index.contains(QStringLiteral("href=\"%1.html\"").arg(page))) << qPrintable(page);
+  for (const char* page : {"journal", "counterparties", "templates", "statements", "payment-report", "bank-exchange",
+                           "banks", "qr-code"})
+    EXPECT_TRUE(HelpPages().contains(QLatin1String(page))) << page;
+}
+
+// Each command of the window's menus is named by a help page where it is found in the menus
+// («Файл → Загрузить выписку...», its text without the access mark), and that page gives the
+// keys the menu shows for it.
+TEST_F(HelpTest, EveryMenuCommandIsNamedByAHelpPageWithItsKeys) {
+  AppTestFolders folders;
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  std::vector<std::pair<QString, QString>> pages;  // name, plain text
+  for (const QString& page : HelpPages()) {
+    QTextDocument document;
+    document.setHtml(HelpPage(page));
+    pages.emplace_back(page, document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')));
+  }
+  int commands = 0;
+  std::function<void(const QMenu&, const QString&)> walk = [&](const QMenu& menu, const QString& path) {
+    for (QAction* action : menu.actions()) {
+      if (action->isSeparator()) continue;
+      const QString named = path + QStringLiteral(" → ") + action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+      if (action->menu() != nullptr) {
+        walk(*action->menu(), named);
+        continue;
+      }
+      ++commands;
+      const QString key = action->shortcut().toString(QKeySequence::PortableText);
+      bool found = false;
+      for (const auto& [page, text] : pages)
+        if (text.contains(named) && (key.isEmpty() || text.contains(key))) found = true;
+      EXPECT_TRUE(found) << qPrintable(named) << (key.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + key + QLatin1Char(')')));
+    }
+  };
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu() != nullptr) walk(*top->menu(), top->text().remove(QLatin1Char('&')));
+  EXPECT_GE(commands, 45);
+}
+
+QString ShownPage() {
+  const QWidget* window = BuiltInHelpWindow();
+  const auto* browser = window ? window->findChild<QTextBrowser*>() : nullptr;
+  return browser ? browser->source().fileName() : QString();
+}
+
+// F1 opens the page of the pane or the dialog the focus is in; in the form, the contents.
+TEST_F(HelpTest, F1OpensThePageOfThePaneOrDialogInUse) {
+  AppTestFolders folders;
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const struct {
+    QWidget* pane;
+    const char* page;
+  } cases[] = {
+      {frame.findChild<JournalPane*>(), "journal"},
+      {frame.findChild<CounterpartyPane*>(), "counterparties"},
+      {frame.findChild<TemplatePane*>(), "templates"},
+      {frame.findChild<BankPane*>(), "banks"},
+      {frame.findChild<VocabularyPane*>(), "vocabularies"},
+      {frame.GetActiveForm(), ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.pane, nullptr) << c.page;
+    // A control deep in the pane, as the focus is.
+    QList<QWidget*> inside = c.pane->findChildren<QWidget*>();
+    QWidget* control = inside.isEmpty() ? c.pane : inside.back();
+    EXPECT_EQ(HelpPageOf(control), QString::fromUtf8(c.page));
+  }
+  // The command itself, with the focus in the journal's search line.
+  frame.Commands().Action(kJournalPaneCommand)->trigger();
+  auto* search = frame.findChild<JournalPane*>()->findChild<QLineEdit*>();
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  ASSERT_TRUE(WaitFor([search] { return QApplication::focusWidget() == search; }));
+  frame.Commands().Action(57670)->trigger();
+  EXPECT_EQ(ShownPage(), QStringLiteral("journal.html"));
+  // The contents command always shows the contents.
+  frame.Commands().Action(57667)->trigger();
+  EXPECT_EQ(ShownPage(), QStringLiteral("index.html"));
+
+  // A dialog's own F1, which the window's key does not reach.
+  PaymentQrDialog qr(FieldMap{});
+  qr.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&qr));
+  QTest::keyClick(&qr, Qt::Key_F1);
+  EXPECT_EQ(ShownPage(), QStringLiteral("qr-code.html"));
+}
+
+// Shift+F1 and a click on a pane opens the pane's page.
+TEST_F(HelpTest, AContextHelpClickOnAPaneOpensItsPage) {
+  AppTestFolders folders;
+  MainWindow frame(folders.places, folders.profile, folders.LoadBankDirectory(), folders.ReadSingleTaxPaymentRules());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* vocabulary = frame.findChild<VocabularyPane*>();
+  ASSERT_NE(vocabulary, nullptr);
+  ASSERT_TRUE(vocabulary->isVisible());
+  BeginContextHelp(&frame);
+  QTest::mouseClick(vocabulary->viewport(), Qt::LeftButton, {}, vocabulary->viewport()->rect().center());
+  EXPECT_EQ(ShownPage(), QStringLiteral("vocabularies.html"));
 }
 
 // A frame with one button, counting the clicks that reach it.
@@ -210,7 +355,7 @@ TEST(AboutDialog, ShowsTheIconTheVersionTheDirectoryGivenAndADefaultOk) {
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
     if (label->text() == QStringLiteral("Справочник БИК: 0 записей")) summary = label;
     // The build's one version number, major and minor.
-    if (label->text() == QStringLiteral("Ky Платежные Документы ver %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
+    if (label->text() == QStringLiteral("Ky Платежные Документы, версия %1").arg(QStringLiteral(VYR_TEST_VERSION))) version = label;
     if (!label->pixmap().isNull()) icon = label;
   }
   ASSERT_NE(version, nullptr);

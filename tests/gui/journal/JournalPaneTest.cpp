@@ -6,12 +6,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QImage>
+#include <QToolButton>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QPrinter>
 #include <QStyle>
 #include <QTableView>
@@ -175,7 +179,7 @@ TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums)
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->isVisible());
   EXPECT_EQ(Model().rowCount(), 3);
-  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 3, сумма %1").arg(ShownSum(110150)));
+  EXPECT_EQ(summary->text(), QStringLiteral("3 документа на сумму 1\u00A0101,50"));
 
   QLineEdit* search = Pane().SearchLine();
   for (const QString& letter : {QStringLiteral("л"), QStringLiteral("ю"), QStringLiteral("т")}) {
@@ -184,10 +188,10 @@ TEST_F(JournalPaneTest, TheSearchFiltersAsItIsTypedAndTheStatusBarCountsAndSums)
   }
   EXPECT_EQ(search->text(), QStringLiteral("лют"));
   EXPECT_EQ(Model().rowCount(), 2) << "filtered while typed, without Enter";
-  EXPECT_EQ(summary->text(), QStringLiteral("Документов: 2, сумма %1").arg(ShownSum(110050)));
+  EXPECT_EQ(summary->text(), QStringLiteral("2 документа на сумму 1\u00A0100,50"));
 
   Pane().Table()->selectRow(1);
-  EXPECT_EQ(summary->text(), QStringLiteral("Выбрано: 1, сумма %1").arg(ShownSum(Model().Document(1)->sumKopecks)));
+  EXPECT_EQ(summary->text(), QStringLiteral("Выбрано: 1 документ на сумму %1").arg(ShownSum(Model().Document(1)->sumKopecks)));
 
   search->clear();
   Pane().FormFilter()->setCurrentIndex(2);  // payment requests only
@@ -215,7 +219,7 @@ TEST_F(JournalPaneTest, ExecutedOrdersShowItAndTheFilterListsThoseNotExecutedAft
   ShowPane();
   Pane().Refresh();
   QComboBox* actions = Pane().ActionFilter();
-  EXPECT_EQ(actions->itemText(actions->count() - 1), QStringLiteral("Не исполнены за 3 дн."));
+  EXPECT_EQ(actions->itemText(actions->count() - 1), QStringLiteral("Не исполнены за 3 дня"));
   actions->setCurrentIndex(actions->count() - 1);
   ASSERT_EQ(Model().rowCount(), 1);
   EXPECT_EQ(U(Model().Document(0)->number), "1");
@@ -312,7 +316,7 @@ TEST_F(JournalPaneTest, CtrlDOnARowMakesANewDocumentWithTheRowsRequisitesAndAFre
   });
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(form->ControlText(1000), "501");
+  EXPECT_EQ(form->ControlText(1000), "500") << "the discarded document's number was never taken";
   EXPECT_EQ(U(form->ControlText(1012)), "ООО «Лютик»");
 }
 
@@ -336,7 +340,7 @@ TEST_F(JournalPaneTest, TheRebuildRunsBesideTheWindowWithItsProgressAndThePaneFo
   EXPECT_EQ(progress.back(), std::make_pair(qulonglong{kCopies}, qulonglong{kCopies}));
   EXPECT_EQ(Model().Totals().count, static_cast<std::size_t>(kCopies)) << "the pane reads the rebuilt index";
   auto* summary = frame_->findChild<QLabel*>(QStringLiteral("JournalSummary"));
-  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Документов: %1").arg(kCopies))) << qPrintable(summary->text());
+  EXPECT_TRUE(summary->text().startsWith(CountedText(kCopies, kDocumentNoun) + QStringLiteral(" на сумму"))) << qPrintable(summary->text());
 }
 
 TEST(PaymentChartTest, TheScaleHasRoundStepsAndReachesTheLargestSum) {
@@ -393,6 +397,92 @@ TEST(PaymentChartTest, TakesItsColoursFromThePaletteAndItsTextsReadWell) {
   }
 }
 
+// The periods of the report's list around a day, and one step back and forth.
+TEST(PaymentReportPeriods, EachPresetHoldsTheDayAndStepsByItsOwnLength) {
+  const QDate day(2026, 11, 17);
+  const struct {
+    ReportPreset preset;
+    ReportPeriod period, earlier, later;
+  } cases[] = {
+      {ReportPreset::Month, {QDate(2026, 11, 1), QDate(2026, 11, 30)}, {QDate(2026, 10, 1), QDate(2026, 10, 31)},
+       {QDate(2026, 12, 1), QDate(2026, 12, 31)}},
+      {ReportPreset::Quarter, {QDate(2026, 10, 1), QDate(2026, 12, 31)}, {QDate(2026, 7, 1), QDate(2026, 9, 30)},
+       {QDate(2027, 1, 1), QDate(2027, 3, 31)}},
+      {ReportPreset::Year, {QDate(2026, 1, 1), QDate(2026, 12, 31)}, {QDate(2025, 1, 1), QDate(2025, 12, 31)},
+       {QDate(2027, 1, 1), QDate(2027, 12, 31)}},
+      {ReportPreset::LastTwelveMonths, {QDate(2025, 12, 1), QDate(2026, 11, 30)}, {QDate(2025, 11, 1), QDate(2026, 10, 31)},
+       {QDate(2026, 1, 1), QDate(2026, 12, 31)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.preset));
+    const ReportPeriod period = PresetPeriod(c.preset, day);
+    EXPECT_EQ(period.from, c.period.from);
+    EXPECT_EQ(period.to, c.period.to);
+    EXPECT_EQ(ShiftedPeriod(c.preset, period, -1).from, c.earlier.from);
+    EXPECT_EQ(ShiftedPeriod(c.preset, period, -1).to, c.earlier.to);
+    EXPECT_EQ(ShiftedPeriod(c.preset, period, 1).from, c.later.from);
+    EXPECT_EQ(ShiftedPeriod(c.preset, period, 1).to, c.later.to);
+  }
+  // February of a leap year ends on the 29th; a custom period steps by its own length.
+  EXPECT_EQ(PresetPeriod(ReportPreset::Month, QDate(2028, 2, 10)).to, QDate(2028, 2, 29));
+  const ReportPeriod tenDays{QDate(2026, 3, 1), QDate(2026, 3, 10)};
+  EXPECT_TRUE(ShiftedPeriod(ReportPreset::Custom, tenDays, 1) == (ReportPeriod{QDate(2026, 3, 11), QDate(2026, 3, 20)}));
+}
+
+TEST(PaymentReportPeriods, TheReportOpensOnTheLastFullMonthWithDocuments) {
+  const QDate january2(2027, 1, 2);
+  const struct {
+    std::vector<JournalDayCount> days;
+    ReportPeriod opening;
+    const char* why;
+  } cases[] = {
+      {{{20261110, 3}, {20261215, 1}, {20270102, 4}}, {QDate(2026, 12, 1), QDate(2026, 12, 31)},
+       "December, not the two days of January"},
+      {{{20260905, 2}, {20270101, 1}}, {QDate(2026, 9, 1), QDate(2026, 9, 30)}, "the last month that has any"},
+      {{{0, 5}, {20270102, 1}}, {QDate(2026, 12, 1), QDate(2026, 12, 31)}, "none before: the month before"},
+      {{}, {QDate(2026, 12, 1), QDate(2026, 12, 31)}, "an empty journal: the month before"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(OpeningReportPeriod(c.days, january2) == c.opening) << c.why;
+}
+
+// On 2 January the report opens on the December of the documents; the list's presets and
+// the arrows then choose the quarter, the year, the last 12 months and step them.
+TEST_F(JournalPaneTest, TheReportOpensOnTheLastFullMonthAndItsPresetsChooseThePeriod) {
+  const FixedClock clock(2, 1, 2027);
+  Recorded("1.kyd", OrderFields("1", "10.11.2026", "ООО «Лютик»", "1000-50"));
+  Recorded("2.kyd", OrderFields("2", "15.12.2026", "ООО «Лютик»", "100-00"));
+  Recorded("3.kyd", OrderFields("3", "02.01.2027", "АО «Пион»", "1-00"));
+  PaymentReportDialog dialog(&Index(), frame_.get());
+  EXPECT_EQ(dialog.Presets()->currentText(), QStringLiteral("Месяц"));
+  EXPECT_TRUE(dialog.Period() == (ReportPeriod{QDate(2026, 12, 1), QDate(2026, 12, 31)}));
+  EXPECT_EQ(dialog.Table()->item(dialog.Table()->rowCount() - 1, 5)->text(), ShownSum(10000)) << "December's order";
+
+  const struct {
+    const char* preset;
+    ReportPeriod period;
+    std::int64_t total;
+  } cases[] = {
+      {"Квартал", {QDate(2026, 10, 1), QDate(2026, 12, 31)}, 110050},
+      {"Год", {QDate(2026, 1, 1), QDate(2026, 12, 31)}, 110050},
+      {"Последние 12 месяцев", {QDate(2026, 1, 1), QDate(2026, 12, 31)}, 110050},
+      {"Месяц", {QDate(2026, 12, 1), QDate(2026, 12, 31)}, 10000},
+  };
+  for (const auto& c : cases) {
+    dialog.Presets()->setCurrentIndex(dialog.Presets()->findText(QString::fromUtf8(c.preset)));
+    EXPECT_TRUE(dialog.Period() == c.period) << c.preset;
+    EXPECT_EQ(dialog.Table()->item(dialog.Table()->rowCount() - 1, 5)->text(), ShownSum(c.total)) << c.preset;
+  }
+  auto* later = dialog.findChild<QToolButton*>(QStringLiteral("ReportLater"));
+  ASSERT_NE(later, nullptr);
+  QTest::mouseClick(later, Qt::LeftButton);
+  EXPECT_TRUE(dialog.Period() == (ReportPeriod{QDate(2027, 1, 1), QDate(2027, 1, 31)}));
+  EXPECT_EQ(dialog.Table()->item(dialog.Table()->rowCount() - 1, 5)->text(), ShownSum(100));
+  // A date typed by hand makes the period a custom one.
+  dialog.findChild<QDateEdit*>(QStringLiteral("ReportFrom"))->setDate(QDate(2026, 11, 1));
+  EXPECT_EQ(dialog.Presets()->currentText(), QStringLiteral("Произвольный"));
+  EXPECT_EQ(dialog.Table()->item(dialog.Table()->rowCount() - 1, 5)->text(), ShownSum(110150));
+}
+
 TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
   Recorded("1.kyd", OrderFields("1", "10.01.2026", "ООО «Лютик»", "1000-50"));
   Recorded("2.kyd", OrderFields("2", "11.03.2026", "ООО «Лютик»", "100-00"));
@@ -430,6 +520,32 @@ TEST_F(JournalPaneTest, TheReportShowsTheTableAndTheChartAndWritesCsvAndPdf) {
 }  // namespace
 
 namespace {
+
+// The report's file dialogs offer a name of the report and its period.
+TEST_F(JournalPaneTest, TheReportsFileDialogsOfferItsPeriodAsTheName) {
+  PaymentReportDialog dialog(&Index(), frame_.get());
+  dialog.SetPeriod(20260101, 20260331);
+  const struct {
+    const char* button;
+    const char* name;
+  } cases[] = {
+      {"В PDF...", "Отчёт по платежам 01.01.2026-31.03.2026.pdf"},
+      {"В CSV...", "Отчёт по платежам 01.01.2026-31.03.2026.csv"},
+  };
+  for (const auto& c : cases) {
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : dialog.findChildren<QPushButton*>())
+      if (candidate->text() == QString::fromUtf8(c.button)) button = candidate;
+    ASSERT_NE(button, nullptr) << c.button;
+    QString offered;
+    OnNextModal<QFileDialog>([&offered](QFileDialog* files) {
+      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) offered = edit->text();
+      files->reject();
+    });
+    button->click();
+    EXPECT_EQ(offered.toStdString(), c.name);
+  }
+}
 
 TEST_F(JournalPaneTest, CtrlPInThePanePrintsTheSelectedRowsInOneJobAndRecordsEach) {
   Recorded("a.kyd", OrderFields("101", "16.02.2026", "ООО «Лютик»", "100-00"), 10);

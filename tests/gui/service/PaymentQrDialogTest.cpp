@@ -9,8 +9,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 
 #include <cstdlib>
+#include <utility>
 
 #include "tests/gui/AppTestFolders.h"
 #include "gui/MainWindow.h"
@@ -84,6 +87,24 @@ TEST(PaymentQrDialog, ShowsCopiesAndSavesTheCodeOfTheDocument) {
   EXPECT_EQ(dialog.PaymentString().bytes.substr(0, 8), "ST00012|");
   ButtonNamed(dialog, "Сохранить PNG...")->click();
   EXPECT_EQ(Scanned(folder / "code.png", folder), BuildPaymentQrString(Payee(), QrCodePage::Utf8).bytes);
+}
+
+// The file dialog offers a picture named by the document's number and date.
+TEST(PaymentQrDialog, TheSaveDialogOffersTheDocumentsNumberAndDate) {
+  FieldMap fields = Payee();
+  fields["NDOC"] = "315";
+  fields["DOC_DATE"] = "02.01.2027";
+  PaymentQrDialog dialog(fields);
+  for (const auto& [button, name] : {std::pair("Сохранить PNG...", "QR-315-02.01.2027.png"),
+                                     std::pair("Сохранить SVG...", "QR-315-02.01.2027.svg")}) {
+    QString offered;
+    OnNextModal<QFileDialog>([&offered](QFileDialog* files) {
+      if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) offered = edit->text();
+      files->reject();
+    });
+    ButtonNamed(dialog, button)->click();
+    EXPECT_EQ(offered.toStdString(), name);
+  }
 }
 
 TEST(PaymentQrDialog, APictureThatCannotBeWrittenSaysWhyInRussianAndKeepsAnEarlierOne) {

@@ -203,8 +203,7 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
       {Order, 1, 1003, "[x]"},   {Order, 1, 1004, "1"},     {Order, 1, 1005, "[x]"},  {Order, 1, 1006, "0"},
       {Order, 1, 1007, "[ ]"},   {Order, 1, 1008, "0"},     {Order, 1, 1011, "[x]"},  {Order, 1, 1012, "22"},
       {Order, 2, 1013, "[x]"},   {Order, 2, 1015, "[x]"},   {Order, 2, 1016, "[x]"},  {Order, 2, 1014, "[ ]"},
-      {Order, 2, 1023, "[ ]"},   {Order, 2, 1028, ""},      {Order, 2, 1031, ""},     {Order, 2, 1024, "[ ]"},
-      {Order, 2, 1033, ""},      {Request, 1, 1003, "[x]"}, {Request, 1, 1004, "1"},  {Request, 1, 1006, "0"},
+      {Request, 1, 1003, "[x]"}, {Request, 1, 1004, "1"},  {Request, 1, 1006, "0"},
       {Request, 1, 1011, "[x]"}, {Request, 1, 1012, "22"},  {Request, 2, 1013, "[x]"}, {Request, 2, 1015, "[ ]"},
       {Request, 2, 1016, "[x]"}, {Request, 2, 1014, "[x]"}, {Request, 2, 1023, "[ ]"}, {Request, 2, 1024, "[ ]"},
       {Request, 2, 1030, ""},    {Other, 0, 1027, "4"},     {Other, 0, 1025, "[x]"},   {Order, 0, 1028, "[ ]"},
@@ -219,13 +218,38 @@ TEST_F(SettingsSheetTest, WithNothingStoredThePagesShowTheirDefaults) {
   EXPECT_FALSE(std::filesystem::exists(file_)) << "opening a sheet writes nothing";
 }
 
+// «Всегда печатать: 4 копии», «Хранить историю за последние 21 день»: the unit after each
+// number follows it as it is typed.
+TEST_F(SettingsSheetTest, TheUnitAfterANumberTakesTheFormTheNumberAsksFor) {
+  auto sheet = OpenSheet(Order);
+  SettingsPage* page = ShowPage(*sheet, 0);
+  const auto* copies = qobject_cast<const QLabel*>(page->Control(1030));
+  const auto* days = qobject_cast<const QLabel*>(page->Control(1031));
+  ASSERT_NE(copies, nullptr);
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(copies->text(), "копии") << "the default of 4 copies";
+  EXPECT_EQ(days->text(), "дней") << "the default of 30 days";
+  const struct {
+    const char* typed;
+    const char* copies;
+    const char* days;
+  } cases[] = {{"1", "копия", "день"}, {"2", "копии", "дня"}, {"5", "копий", "дней"}, {"11", "копий", "дней"},
+               {"21", "копия", "день"}, {"24", "копии", "дня"}, {"", "копии", "дня"}};  // empty: as before
+  for (const auto& c : cases) {
+    LineEdit(page, 1027)->setText(QString::fromUtf8(c.typed));
+    LineEdit(page, 1026)->setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(copies->text(), QString::fromUtf8(c.copies)) << c.typed;
+    EXPECT_EQ(days->text(), QString::fromUtf8(c.days)) << c.typed;
+  }
+}
+
 TEST_F(SettingsSheetTest, StoredValuesAreShownAndWrittenBackUnchanged) {
   const std::string name = W("ООО «Ромашка»\r\nфилиал №2");
   profile_.WriteInt("0401060", "Nds", 18);
   profile_.WriteInt("0401060", "StartNo", 57);
   profile_.WriteInt("0401060", "SetNds", 0);
-  profile_.WriteString("0401060", "PltName", name);
-  profile_.WriteString("0401060", "BankAcc", "30101810400000000225");
+  profile_.WriteString("0401061", "PoluName", name);
+  profile_.WriteString("0401061", "BankAcc", "30101810400000000225");
   profile_.WriteInt("040106X", "nCopyes", 2);
   auto sheet = OpenSheet(Order);
   ShowEveryPage(*sheet);
@@ -233,16 +257,21 @@ TEST_F(SettingsSheetTest, StoredValuesAreShownAndWrittenBackUnchanged) {
   EXPECT_EQ(Shown(sheet->Page(1), 1012), "18");
   EXPECT_EQ(Shown(sheet->Page(1), 1004), "57");
   EXPECT_EQ(Shown(sheet->Page(1), 1011), "[ ]");
-  EXPECT_EQ(Shown(sheet->Page(2), 1031), "ООО «Ромашка»\nфилиал №2");
-  EXPECT_EQ(Shown(sheet->Page(2), 1033), "30101810400000000225");
-
   sheet->OkButton()->click();
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
+
+  auto requestSheet = OpenSheet(Request);
+  ShowEveryPage(*requestSheet);
+  EXPECT_EQ(Shown(requestSheet->Page(2), 1031), "ООО «Ромашка»\nфилиал №2");
+  EXPECT_EQ(Shown(requestSheet->Page(2), 1033), "30101810400000000225");
+  requestSheet->OkButton()->click();
+  EXPECT_EQ(requestSheet->result(), QDialog::Accepted);
+
   EXPECT_EQ(Stored("0401060", "Nds"), "18");
   EXPECT_EQ(Stored("0401060", "StartNo"), "57");
   EXPECT_EQ(Stored("0401060", "SetNds"), "0");
-  EXPECT_EQ(Stored("0401060", "PltName"), name) << "the line break stays CR LF";
-  EXPECT_EQ(Stored("0401060", "BankAcc"), "30101810400000000225");
+  EXPECT_EQ(Stored("0401061", "PoluName"), name) << "the line break stays CR LF";
+  EXPECT_EQ(Stored("0401061", "BankAcc"), "30101810400000000225");
   EXPECT_EQ(Stored("040106X", "nCopyes"), "2");
 }
 
@@ -259,9 +288,7 @@ TEST_F(SettingsSheetTest, ConfirmingBothPaymentOrderPagesUnchangedWritesEveryKey
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"SetNumAuto", "1"}, {"StartNo", "1"}, {"SetDateAuto", "1"}, {"DaysPlus", "0"},    {"SetSrokAuto", "0"},
       {"SrokPlus", "0"},   {"SetNds", "1"},  {"Nds", "22"},        {"SavePlt", "1"},     {"SavePltBank", "1"},
-      {"SavePolu", "1"},   {"SavePoluBank", "0"}, {"SetPltAuto", "0"}, {"PltInn", ""},   {"PltKpp", ""},
-      {"PltAcc", ""},      {"PltName", ""},  {"SetBankAuto", "0"}, {"BankBik", ""},      {"BankAcc", ""},
-      {"BankName", ""},
+      {"SavePolu", "1"},   {"SavePoluBank", "0"},
   };
   std::vector<std::string> keys;
   for (const auto& [key, value] : expected) {
@@ -312,8 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Order,
                      2,
                      "0401060",
-                     {"SavePlt", "SavePltBank", "SavePolu", "SavePoluBank", "SetPltAuto", "PltInn", "PltKpp", "PltAcc",
-                      "PltName", "SetBankAuto", "BankBik", "BankAcc", "BankName"}},
+                     {"SavePlt", "SavePltBank", "SavePolu", "SavePoluBank"}},
         OnePageShown{"RequestAutoFill",
                      Request,
                      1,
@@ -418,7 +444,7 @@ TEST_P(CancelTest, CancelAfterChangesLeavesTheProfileAsItWas) {
   LineEdit(sheet->Page(0), 1027)->setText("7");
   LineEdit(sheet->Page(1), 1012)->setText("10");
   qobject_cast<QCheckBox*>(sheet->Page(1)->Control(1007))->setChecked(true);
-  LineEdit(sheet->Page(2), 1028)->setText("7701234567");
+  qobject_cast<QCheckBox*>(sheet->Page(2)->Control(1014))->setChecked(true);
   GetParam().cancel(*sheet);
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(sheet->result(), QDialog::Rejected);
@@ -500,6 +526,7 @@ TEST_F(SettingsSheetTest, StartNoOnConfirmationIsTheNumberOfTheNextNewDocument) 
     ASSERT_EQ(sheet->result(), QDialog::Accepted) << c.name;
 
     EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), c.next) << c.name << " " << c.section;
+    ASSERT_TRUE(TakeDocumentNumber(c.section, profile_, c.next)) << c.name;
     EXPECT_EQ(NewDocumentValues(c.section, profile_).at("NDOC"), std::to_string(std::stoi(c.next) + 1)) << c.name;
     EXPECT_EQ(Stored(c.otherSection, "StartNo"), "9") << "the other form keeps its counter";
   }
@@ -551,7 +578,7 @@ TEST_F(SettingsFromTheWindowTest, StartNoConfirmedInTheSheetNumbersTheNextCtrlN)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     QTest::keyClick(frame_->GetActiveForm(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(frame_->GetActiveForm()->ControlText(1000), "700") << formId << ": the number of the new document";
-    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "701") << formId;
+    EXPECT_EQ(ReadIniValue(profileFile_, formId, "StartNo"), "700") << formId << ": taken when the document is kept";
   }
 }
 
@@ -640,7 +667,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EnteredValue{Order, 0, 1027, "040106X", "nCopyes", "", kCopiesRange},
                       EnteredValue{Request, 0, 1026, "040106X", "HistoryDays", "10001", kHistoryRange},
                       EnteredValue{Other, 0, 1026, "040106X", "HistoryDays", "10000", nullptr},
-                      EnteredValue{Order, 2, 1033, "0401060", "BankAcc", "30101810400000000225", nullptr},
                       EnteredValue{Request, 2, 1033, "0401061", "BankAcc", "30101810400000000225", nullptr}),
     EnteredValueName);
 
@@ -678,7 +704,7 @@ TEST_F(SettingsSheetTest, AfterTheRefusalMessageIsClosedTheFaultyEditHasTheFocus
 }
 
 TEST_F(SettingsSheetTest, ACorrespondentAccountOfTwentyOneCharactersIsRefused) {
-  for (Form form : {Order, Request}) {
+  for (Form form : {Request}) {
     notices_.clear();
     auto sheet = OpenSheet(form);
     SettingsPage* page = ShowPage(*sheet, 2);
@@ -712,7 +738,7 @@ const SettingsPageTable* const kAllTables[] = {&GeneralSettingsPage::kTable, &Or
 
 // Text rows typed as digits only, by template.
 const std::set<std::pair<int, int>> kDigitsOnlyTexts = {
-    {141, 1029}, {143, 1028}, {143, 1030}, {143, 1032}, {143, 1033}};
+    {143, 1028}, {143, 1030}, {143, 1032}, {143, 1033}};
 
 TEST(SettingsPageLayouts, EveryRowHasItsControlAndEveryInputControlARow) {
   for (const SettingsPageTable* table : kAllTables) {
@@ -775,8 +801,6 @@ TEST(SettingsPageLayouts, ControlsCarryTheProgramsTexts) {
       {141, 1015, kSavePayerBank},
       {141, 1016, kSaveRecipient},
       {141, 1014, kSaveRecipientBank},
-      {141, 1023, "Проставлять реквизиты плательщика при создании нового документа"},
-      {141, 1024, "Проставлять реквизиты банка плательщика при создании нового документа"},
       {143, 1013, kSavePayer},
       {143, 1015, kSavePayerBank},
       {143, 1016, kSaveRecipient},
@@ -799,7 +823,7 @@ TEST(SettingsPageLayouts, UnitsAndRequisiteLabelsStandBesideTheirEdits) {
       {135, {"копий", "дней"}},
       {140, {"дней", "дней", "%\""}},
       {142, {"дней", "%\""}},
-      {141, {"ИНН", "КПП", "Сч. N", "БИК", "Сч. N"}},
+      {141, {}},
       {143, {"ИНН", "Сч. N", "БИК", "Сч. N"}},
   };
   for (const auto& [id, expected] : cases) {

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -31,6 +33,21 @@
 #include "tests/common/TestText.h"
 
 namespace {
+
+// A text with its sums' group spaces non-breaking, as the view writes them.
+QString Sum(const char* utf8) {
+  QString text = QString::fromUtf8(utf8);
+  for (int i = 1; i + 1 < text.size(); ++i)
+    if (text[i] == QLatin1Char(' ') && text[i - 1].isDigit() && text[i + 1].isDigit()) text[i] = QChar(0x00A0);
+  return text;
+}
+
+QStringList BalanceRow(const StatementView& view, int row) {
+  QStringList cells;
+  for (int column = 0; column < view.Balances()->columnCount(); ++column)
+    cells << view.Balances()->item(row, column)->text();
+  return cells;
+}
 
 class StatementViewTest : public ::testing::Test {
  protected:
@@ -62,15 +79,43 @@ class StatementViewTest : public ::testing::Test {
 TEST_F(StatementViewTest, ShowsTheBalancesAndEveryOperationWithItsMatch) {
   StatementView view(statement_, check_, match_, &book_);
   EXPECT_EQ(view.windowTitle(), QStringLiteral("Выписка"));
-  EXPECT_EQ(view.Balances()->text(),
-            QStringLiteral("40702810200000000001 11.01.2016–11.01.2016: остаток на начало 45329.91, поступило "
-                           "40000.00, списано 41184.00, остаток на конец 44145.91; операций 13, исполнено наших 0, "
-                           "нет в журнале 10"));
+  const QStringList headers = {"Счёт", "Период", "Остаток\nна начало", "Поступило", "Списано", "Остаток\nна конец"};
+  ASSERT_EQ(view.Balances()->columnCount(), headers.size());
+  for (int column = 0; column < headers.size(); ++column)
+    EXPECT_EQ(view.Balances()->horizontalHeaderItem(column)->text(), headers[column]);
+  ASSERT_EQ(view.Balances()->rowCount(), 1);
+  EXPECT_EQ(BalanceRow(view, 0), (QStringList{"40702810200000000001", "11.01.2016–11.01.2016", Sum("45 329,91"),
+                                              Sum("40 000,00"), Sum("41 184,00"), Sum("44 145,91")}));
+  EXPECT_EQ(view.Matched()->text(), QStringLiteral("13 операций, исполнено наших: 0, нет в журнале: 10"));
   ASSERT_EQ(view.Operations()->rowCount(), 13);
   EXPECT_EQ(view.Operations()->item(0, 1)->text(), QStringLiteral("Банковский ордер"));
-  EXPECT_EQ(view.Operations()->item(0, 5)->text(), QStringLiteral("83.23"));
-  EXPECT_EQ(view.Operations()->item(0, 8)->text(), QStringLiteral("нет в журнале"));
-  EXPECT_EQ(view.Totals()->text(), QStringLiteral("Операций: 13; поступило 40000.00, списано 41184.00"));
+  EXPECT_EQ(view.Operations()->item(0, 5)->text(), QStringLiteral("83,23"));
+  EXPECT_EQ(view.Operations()->item(0, 6)->text(), QStringLiteral("нет в журнале"));
+  EXPECT_EQ(view.Totals()->text(), Sum("13 операций; поступило 40 000,00, списано 41 184,00"));
+}
+
+// Shown at its own size, the view shows every column up to the match without scrolling
+// sideways, each row one line high, and the balances without a scroll bar.
+TEST_F(StatementViewTest, ItsColumnsFitAndItsRowsAreOneLineHigh) {
+  StatementView view(statement_, check_, match_, &book_);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTableWidget* table = view.Operations();
+  const int oneLine = table->fontMetrics().height();
+  for (int row = 0; row < table->rowCount(); ++row)
+    EXPECT_LT(table->rowHeight(row), 2 * oneLine) << "row " << row;
+  // The match column (and all before it) ends inside the visible part of the table.
+  const int matchRight = table->columnViewportPosition(6) + table->columnWidth(6);
+  EXPECT_LE(matchRight, table->viewport()->width());
+  EXPECT_GE(table->columnViewportPosition(6), 0);
+  for (int column = 0; column < 6; ++column)
+    EXPECT_GE(table->columnWidth(column), table->fontMetrics().horizontalAdvance(table->item(0, column)->text()))
+        << "column " << column << " shows " << table->item(0, column)->text().toStdString() << " whole";
+  QTableWidget* balances = view.Balances();
+  EXPECT_LT(balances->rowHeight(0), 2 * oneLine);
+  EXPECT_FALSE(balances->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(balances->horizontalScrollBar()->isVisible()) << "every balance column seen";
+  EXPECT_GE(balances->viewport()->height(), balances->rowHeight(0)) << "the row is seen whole";
 }
 
 // Faults stand out in red and read well against the window, dark or light.
@@ -98,15 +143,15 @@ TEST_F(StatementViewTest, TheFilterShowsOneKindOfRowsWithItsTotals) {
     int count;
     const char* totals;
   } cases[] = {
-      {StatementRows::Credits, 3, "Операций: 3; поступило 40000.00, списано 0.00"},
-      {StatementRows::Debits, 10, "Операций: 10; поступило 0.00, списано 41184.00"},
-      {StatementRows::NotInJournal, 10, "Операций: 10; поступило 0.00, списано 41184.00"},
-      {StatementRows::All, 13, "Операций: 13; поступило 40000.00, списано 41184.00"},
+      {StatementRows::Credits, 3, "3 операции; поступило 40 000,00, списано 0,00"},
+      {StatementRows::Debits, 10, "10 операций; поступило 0,00, списано 41 184,00"},
+      {StatementRows::NotInJournal, 10, "10 операций; поступило 0,00, списано 41 184,00"},
+      {StatementRows::All, 13, "13 операций; поступило 40 000,00, списано 41 184,00"},
   };
   for (const auto& c : cases) {
     view.Filter()->setCurrentIndex(static_cast<int>(c.rows));
     EXPECT_EQ(view.Operations()->rowCount(), c.count) << c.totals;
-    EXPECT_EQ(view.Totals()->text(), QString::fromUtf8(c.totals));
+    EXPECT_EQ(view.Totals()->text(), Sum(c.totals));
   }
 }
 
@@ -155,13 +200,13 @@ TEST(StatementWindowTest, TheMenuCommandMarksTheOrderInTheJournalAndShowsTheView
 
   QString balances, match;
   QPointer<QTimer> watch = OnNextModal<StatementView>([&](StatementView* view) {
-    balances = view->Balances()->text();
-    match = view->Operations()->item(0, 8)->text();
+    balances = view->Matched()->text();
+    match = view->Operations()->item(0, 6)->text();
     view->reject();
   });
   frame->Commands().Action(kLoadStatementCommand)->trigger();
   if (watch) delete watch;
-  EXPECT_TRUE(balances.endsWith(QStringLiteral("операций 1, исполнено наших 1, нет в журнале 0"))) << balances.toStdString();
+  EXPECT_EQ(balances, QStringLiteral("1 операция, исполнено наших: 1, нет в журнале: 0"));
   EXPECT_EQ(match, QStringLiteral("исполнен: 14.kyd"));
   const auto rows = index->Find({});
   ASSERT_EQ(rows.size(), 1u);
