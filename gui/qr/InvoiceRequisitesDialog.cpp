@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/help/HelpViewer.h"
 #include "qt/QtText.h"
 
 InvoiceRequisitesDialog::InvoiceRequisitesDialog(std::vector<FoundRequisite> found, const QString& source,
                                                  QWidget* parent)
     : QDialog(parent), found_(std::move(found)) {
   setWindowTitle(QStringLiteral("Реквизиты из текста счета"));
+  SetHelpPage(*this, "qr-code");
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(QStringLiteral("В %1 нет QR-кода оплаты. В тексте счета найдены реквизиты, прошедшие "
                                           "проверку контрольных чисел и справочника БИК. Отметьте те, что взять в "

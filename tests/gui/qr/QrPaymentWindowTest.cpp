@@ -21,6 +21,7 @@
 #include "gui/MainWindowCommands.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
+#include "gui/help/HelpViewer.h"
 #include "gui/qr/InvoiceRequisitesDialog.h"
 #include "gui/qr/QrPaymentCommands.h"
 #include "gui/widgets/WarningDialog.h"
@@ -185,7 +186,9 @@ TEST_F(QrPaymentWindowTest, APdfWithTextAndNoCodeOffersTheFoundRequisitesAndTheC
   WriteInvoicePdf(file, kInvoiceLines);
   answer_ = FromFilePath(file);
   QStringList offered;
-  OnNextModal<InvoiceRequisitesDialog>([&offered](InvoiceRequisitesDialog* dialog) {
+  QString helpPage;
+  OnNextModal<InvoiceRequisitesDialog>([&offered, &helpPage](InvoiceRequisitesDialog* dialog) {
+    helpPage = HelpPageOf(dialog);
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
       offered << box->text() + (box->isChecked() ? QString() : QStringLiteral(" (не отмечен)"));
       // The user leaves the correspondent account out: the directory's is taken.
@@ -203,6 +206,7 @@ TEST_F(QrPaymentWindowTest, APdfWithTextAndNoCodeOffersTheFoundRequisitesAndTheC
                                   QStringLiteral("Сумма: 12 200,00"), QStringLiteral("Номер счета: 123"),
                                   QStringLiteral("Дата счета: 30.12.2026")}))
       << offered.join('|').toStdString();
+  EXPECT_EQ(helpPage, QStringLiteral("qr-code")) << "F1 in the dialog opens the page on paying by a QR code";
   ASSERT_NE(frame_->GetActiveForm(), nullptr);
   EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
   EXPECT_EQ(Field("POLU_INN"), "7701234560");
