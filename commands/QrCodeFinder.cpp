@@ -88,6 +88,11 @@ QrCodeFinder::Search QrCodeFinder::InPdf(const QByteArray& bytes) {
     for (std::string& code : InImage(page->renderToImage(kPdfDpi, kPdfDpi)))
       search.codes.push_back({i + 1, std::move(code)});
   }
+  if (search.codes.empty())
+    for (int i = 0; i < document->numPages(); ++i)
+      if (const std::unique_ptr<Poppler::Page> page = document->page(i))
+        if (const QString text = page->text(QRectF(), Poppler::Page::PhysicalLayout); !text.trimmed().isEmpty())
+          search.text += text.toStdString() + "\n\f";
   return search;
 }
 

@@ -19,13 +19,16 @@ class QrCodeFinder {
   struct Search {
     std::vector<Code> codes;  // in the order found, page by page
     std::string error;        // Windows-1251: the file is not a picture nor a PDF, or cannot be read
+    // UTF-8: the text layer of a PDF none of whose pages carries a code, page after page, each
+    // line as it stands on the page; empty for a picture or a scan.
+    std::string text;
   };
 
   // Every QR code of the picture; a page with several gives each, once.
   static std::vector<std::string> InImage(const QImage& image);
   // A PDF when the file begins as one, a picture otherwise.
   static Search InFile(const std::filesystem::path& file);
-  // Every QR code of each page of the PDF's bytes.
+  // Every QR code of each page of the PDF's bytes; without any, the text of its pages.
   static Search InPdf(const QByteArray& bytes);
 
   // The resolution a PDF page is rendered at: a code of 20 mm with 50 modules keeps about 5

@@ -12,6 +12,7 @@
 #include "forms/PaymentFieldTables.h"
 #include "forms/PaymentOrderFromQr.h"
 #include "forms/PaymentQrReading.h"
+#include "forms/RequisitesInText.h"
 #include "journal/Journal.h"
 #include "program/ExchangeCommandLine.h"
 #include "program/ProgramCommandLine.h"
@@ -40,7 +41,16 @@ int RunFromQrCommand(const DataPlaces& places, std::span<const std::filesystem::
       continue;
     }
     if (search.codes.empty()) {
-      out << file.string() << "\t-\t" << Utf8("QR-код не найден"_w) << '\n';
+      out << file.string() << "\t-\t" << Utf8("QR-код не найден"_w);
+      // What the text of an invoice without a code gives, as a hint: only the window, where
+      // the user confirms each value, makes a document of it.
+      if (const std::vector<FoundRequisite> found = RequisitesInText(search.text, &directory, {}); !found.empty()) {
+        out << Utf8("; в тексте: "_w);
+        for (std::size_t i = 0; i < found.size(); ++i)
+          out << (i > 0 ? ", " : "") << Utf8(TextRequisiteLabel(found[i].what)) << ' ' << Utf8(ShownRequisite(found[i]));
+        out << Utf8(" (документ не записан)"_w);
+      }
+      out << '\n';
       exit = std::max(exit, kExchangeFaults);
       continue;
     }

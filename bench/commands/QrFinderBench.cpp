@@ -1,5 +1,7 @@
 // A payment order from the QR code of an invoice PDF: an A4 page rendered at 300 dpi, the
-// code found and read, the order's fields made; then a PDF of ten such pages.
+// code found and read, the order's fields made; then a PDF of ten such pages. And an invoice
+// without a code: its page rendered and searched in vain, then its text read for the
+// requisites (without a directory of banks: the INN, KPP, sum, number and date).
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,7 +13,9 @@
 #include "commands/QrCodeFinder.h"
 #include "forms/PaymentOrderFromQr.h"
 #include "forms/PaymentQrReading.h"
+#include "forms/RequisitesInText.h"
 #include "qt/QtText.h"
+#include "tests/common/InvoicePdf.h"
 #include "tests/common/QrPictures.h"
 #include "tests/common/TempFolder.h"
 
@@ -58,5 +62,21 @@ void PayFromPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(PayFromPdf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RequisitesFromPdfText(benchmark::State& state) {
+  EnsureApplication();
+  const TemporaryFolder folder;
+  const std::filesystem::path file = folder / "invoice-text.pdf";
+  WriteInvoicePdf(file, {QStringLiteral("ИНН 7701234560      КПП 770101001         Сч. №      40702810938000012345"),
+                         QStringLiteral("Счет на оплату № 123 от 30 декабря 2026 г."),
+                         QStringLiteral("Поставщик:    ООО \"Ромашка\", ИНН 7701234560, КПП 770101001, г. Москва"),
+                         QStringLiteral("Покупатель:   ООО \"Лютик\", ИНН 5001007329, КПП 500101001"),
+                         QStringLiteral("                                       Всего к оплате: 12 200,00")});
+  for (auto _ : state) {
+    const QrCodeFinder::Search search = QrCodeFinder::InFile(file);
+    if (RequisitesInText(search.text, nullptr, {}).size() != 5) state.SkipWithError("the requisites were not found");
+  }
+}
+BENCHMARK(RequisitesFromPdfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -8,18 +8,23 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/QrFinderModule.h"
 #include "core/FormIdentity.h"
+#include "core/Settings.h"
 #include "forms/PaymentOrderFromQr.h"
 #include "forms/PaymentQrReading.h"
+#include "forms/RequisitesInText.h"
 #include "gui/ActiveDocument.h"
 #include "gui/Application.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
+#include "gui/qr/InvoiceRequisitesDialog.h"
 #include "gui/widgets/WarningDialog.h"
 #include "qt/QtText.h"
 
@@ -76,6 +81,42 @@ void NewOrderFromCodes(ActiveDocument& frame, const std::vector<std::string>& co
   if (!passed || !messages.empty()) WarningDialog(messages, frame.DialogParent()).exec();
 }
 
+// The organisation's own INN and accounts, as new documents take them: the payer's of an
+// order, the payee's of a request. An invoice names them as the buyer's.
+OwnRequisites OwnRequisitesOf(ActiveDocument& frame) {
+  const ApplicationProfile& profile = frame.Profile();
+  OwnRequisites own;
+  for (const auto& [section, inn, account] :
+       {std::tuple{"0401060", "PltInn", "PltAcc"}, std::tuple{"0401061", "PoluInn", "PoluAcc"}}) {
+    if (std::string value = profile.ReadString(section, inn); !value.empty()) own.inns.push_back(std::move(value));
+    if (std::string value = profile.ReadString(section, account); !value.empty())
+      own.accounts.push_back(std::move(value));
+  }
+  return own;
+}
+
+// A PDF without a code, with a text layer: the requisites its text gives, confirmed by the
+// user, fill a new order. False when the text gives none.
+bool NewOrderFromText(ActiveDocument& frame, const std::string& text, const QString& source) {
+  const std::vector<FoundRequisite> found =
+      RequisitesInText(text, &frame.BankDirectoryInUse(), OwnRequisitesOf(frame));
+  if (found.empty()) return false;
+  InvoiceRequisitesDialog dialog(found, source, frame.DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return true;
+  const std::vector<FoundRequisite> confirmed = dialog.Confirmed();
+  if (confirmed.empty()) return true;
+  const FieldMap fields = PaymentOrderFromRequisites(confirmed, &frame.BankDirectoryInUse());
+  if (!frame.Document().DoFileNewWith(kPaymentOrderId, fields)) return true;
+  FormView* form = frame.GetActiveForm();
+  if (form == nullptr) return true;
+  form->UpdateFields(true);
+  ErrorList messages;
+  const bool passed = form->CheckDocument(messages);
+  frame.ShowStatusMessage(QStringLiteral("Платежное поручение заполнено по тексту счета; оно не сохранено"), 10000);
+  if (!passed || !messages.empty()) WarningDialog(messages, frame.DialogParent()).exec();
+  return true;
+}
+
 }  // namespace
 
 void SetQrFileChooser(QrFileChooser chooser) { Chooser() = std::move(chooser); }
@@ -108,20 +149,36 @@ void PayByQrCodeOfFile(ActiveDocument& frame, const std::filesystem::path& file)
     Tell(frame, QStringLiteral("%1: %2").arg(name, ToQString(search.error)));
     return;
   }
+  if (search.codes.empty() && !search.text.empty() && NewOrderFromText(frame, search.text, name)) return;
   std::vector<std::string> codes;
   for (const QrCodeFinder::Code& code : search.codes) codes.push_back(code.bytes);
   NewOrderFromCodes(frame, codes, name);
 }
 
+namespace {
+
+// A picture or PDF copied in a file manager: the clipboard holds its address.
+QString CopiedQrPaymentFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() && IsQrPaymentFile(url.toLocalFile()) ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
 bool HoldsQrPayment(const QMimeData* data) {
   if (data == nullptr) return false;
-  if (data->hasImage()) return true;
+  if (data->hasImage() || !CopiedQrPaymentFile(data).isEmpty()) return true;
   return data->hasText() && data->text().trimmed().startsWith(QLatin1String("ST0001"));
 }
 
 bool PayByQrCodeOfClipboard(ActiveDocument& frame) {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!HoldsQrPayment(data)) return false;
+  if (const QString file = CopiedQrPaymentFile(data); !file.isEmpty()) {
+    PayByQrCodeOfFile(frame, ToFilePath(file));
+    return true;
+  }
   const QString source = QStringLiteral("буфере обмена");
   if (data->hasImage()) {
     const QrCodeFinder::Search search = FindQrCodesInImage(qvariant_cast<QImage>(data->imageData()));

@@ -16,6 +16,7 @@
 #include "core/FileAccess.h"
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
+#include "tests/common/InvoicePdf.h"
 #include "tests/common/QrPictures.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -101,6 +102,24 @@ TEST(QrCodeFinder, ReadsEveryPageOfAPdfAndTellsWhatIsNeither) {
   EXPECT_FALSE(QrCodeFinder::InFile(folder.Path() / "missing.jpg").error.empty());
 }
 
+TEST(QrCodeFinder, GivesTheTextOfAPdfWithoutACodeAndNoneOfOneWithACode) {
+  TemporaryFolder folder;
+  WriteInvoicePdf(folder.Path() / "invoice.pdf", {QStringLiteral("Счет на оплату № 123 от 05.12.2026"), QString(),
+                                                   QStringLiteral("ИНН 7701234560 КПП 770101001")});
+  const QrCodeFinder::Search text = QrCodeFinder::InFile(folder.Path() / "invoice.pdf");
+  ASSERT_TRUE(text.error.empty()) << U(text.error);
+  EXPECT_TRUE(text.codes.empty());
+  EXPECT_NE(text.text.find("Счет на оплату № 123 от 05.12.2026"), std::string::npos) << text.text;
+  EXPECT_NE(text.text.find("ИНН 7701234560 КПП 770101001"), std::string::npos) << text.text;
+
+  WritePdf(folder.Path() / "coded.pdf", {{QrCodePicture(kUtf8, 5)}});
+  const QrCodeFinder::Search coded = QrCodeFinder::InFile(folder.Path() / "coded.pdf");
+  EXPECT_EQ(coded.codes.size(), 1u);
+  EXPECT_TRUE(coded.text.empty()) << "a PDF with a code is paid by its code";
+  WritePdf(folder.Path() / "scan.pdf", {{PageWith(600, 600, {})}});
+  EXPECT_TRUE(QrCodeFinder::InFile(folder.Path() / "scan.pdf").text.empty()) << "a page of pictures has no text";
+}
+
 class FromQrCommandTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::filesystem::path>& files, const FieldMap& payer = {}) {
@@ -166,6 +185,21 @@ TEST_F(FromQrCommandTest, AFileWithoutACodeOrWithAFaultyOneIsExit1AndAnUnusableF
   ASSERT_TRUE(PageWith(300, 300, {}).save(FromFilePath(empty)));
   EXPECT_EQ(Run({good, empty}), 1);
   EXPECT_NE(out.str().find(empty.string() + "\t-\t" + "QR-код не найден"), std::string::npos) << out.str();
+  // An invoice's text gives a hint and no document.
+  const auto text = folder.Path() / "invoice.pdf";
+  WriteInvoicePdf(text, {QStringLiteral("Счет на оплату № 123 от 05.12.2026"), QStringLiteral("ИНН 7701234560")});
+  const auto documents = [this] {
+    std::error_code error;
+    return std::distance(std::filesystem::directory_iterator(folder.Path() / "orders", error),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = documents();
+  EXPECT_EQ(Run({text}), 1);
+  EXPECT_NE(out.str().find(text.string() + "\t-\tQR-код не найден; в тексте: ИНН получателя 7701234560, Номер счета "
+                                           "123, Дата счета 05.12.2026 (документ не записан)\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(documents(), before) << "no document of a text";
   EXPECT_EQ(Run({faulty}), 1);
   EXPECT_NE(out.str().find("«Счет получателя»"), std::string::npos) << out.str();
   WriteBytes(folder / "notes.txt", "ST00012|Name=A");

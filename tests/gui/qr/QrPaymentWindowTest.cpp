@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 #include "core/FileAccess.h"
 #include "gui/CommandTable.h"
@@ -19,10 +21,13 @@
 #include "gui/MainWindowCommands.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
+#include "gui/help/HelpViewer.h"
+#include "gui/qr/InvoiceRequisitesDialog.h"
 #include "gui/qr/QrPaymentCommands.h"
 #include "gui/widgets/WarningDialog.h"
 #include "qt/QtText.h"
 #include "tests/common/FixedClock.h"
+#include "tests/common/InvoicePdf.h"
 #include "tests/common/ModalDialogs.h"
 #include "tests/common/QrPictures.h"
 #include "tests/common/TestText.h"
@@ -42,14 +47,25 @@ class QrPaymentWindowTest : public ::testing::Test {
   const FixedClock clock_{2, 1, 2027};
 
   void SetUp() override {
-    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
-                                          folders_.ReadSingleTaxPaymentRules());
-    frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    OpenTheWindow();
     SetQrFileChooser([this](QWidget*) {
       ++asked_;
       return answer_;
     });
+  }
+  void OpenTheWindow() {
+    frame_.reset();
+    frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
+                                          folders_.ReadSingleTaxPaymentRules());
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+  // The window again, with the program's sample directory of banks in the home folder.
+  void OpenTheWindowWithTheSampleBanks() {
+    fs::create_directories(folders_.folder / "voc");
+    fs::copy_file(folders_.folder / "program" / "voc" / "bnkseek.dbf", folders_.folder / "voc" / "bnkseek.dbf",
+                  fs::copy_options::overwrite_existing);
+    OpenTheWindow();
   }
   void TearDown() override {
     SetQrFileChooser({});
@@ -140,6 +156,125 @@ TEST_F(QrPaymentWindowTest, APictureWithoutACodeIsToldAndTheDocumentStays) {
   frame_->Commands().Action(kPayByQrCommand)->trigger();
   EXPECT_TRUE(told.contains(QStringLiteral("не найден QR-код"))) << told.toStdString();
   EXPECT_FALSE(frame_->Document().IsModified());
+}
+
+// An invoice as an accounting program prints it, without a QR code: the payee's bank table,
+// the supplier's and the buyer's blocks (the buyer's requisites must not be taken), the total.
+const std::vector<QString> kInvoiceLines = {
+    QStringLiteral("ПАО СБЕРБАНК г. Москва                    БИК        044525225"),
+    QStringLiteral("                                          Сч. №      30101810400000000225"),
+    QStringLiteral("Банк получателя"),
+    QStringLiteral("ИНН 7701234560      КПП 770101001         Сч. №      40702810938000012345"),
+    QStringLiteral("ООО \"Ромашка\""),
+    QStringLiteral("Получатель"),
+    QString(),
+    QStringLiteral("Счет на оплату № 123 от 30 декабря 2026 г."),
+    QString(),
+    QStringLiteral("Поставщик:    ООО \"Ромашка\", ИНН 7701234560, КПП 770101001, г. Москва"),
+    QStringLiteral("Покупатель:   ООО \"Лютик\", ИНН 5001007329, КПП 500101001, р/с 40702810301230004567"),
+    QStringLiteral("              в АО \"АЛЬФА-БАНК\", БИК 044525593, к/с 30101810200000000593"),
+    QString(),
+    QStringLiteral("1   Консультационные услуги       1   шт   10 000,00   10 000,00"),
+    QStringLiteral("                                       Итого:        10 000,00"),
+    QStringLiteral("                                       НДС 22%:       2 200,00"),
+    QStringLiteral("                                       Всего к оплате: 12 200,00"),
+};
+
+TEST_F(QrPaymentWindowTest, APdfWithTextAndNoCodeOffersTheFoundRequisitesAndTheConfirmedOnesFillTheOrder) {
+  OpenTheWindowWithTheSampleBanks();
+  const fs::path file = folders_.folder / "invoice.pdf";
+  WriteInvoicePdf(file, kInvoiceLines);
+  answer_ = FromFilePath(file);
+  QStringList offered;
+  QString helpPage;
+  OnNextModal<InvoiceRequisitesDialog>([&offered, &helpPage](InvoiceRequisitesDialog* dialog) {
+    helpPage = HelpPageOf(dialog);
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+      offered << box->text() + (box->isChecked() ? QString() : QStringLiteral(" (не отмечен)"));
+      // The user leaves the correspondent account out: the directory's is taken.
+      if (box->text().startsWith(QStringLiteral("Корр. счет"))) box->setChecked(false);
+    }
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  CatchTheCheck();
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return checked_; }, 5000)) << "the check ran";
+  EXPECT_EQ(offered, QStringList({QStringLiteral("ИНН получателя: 7701234560"), QStringLiteral("КПП получателя: 770101001"),
+                                  QStringLiteral("БИК банка получателя: 044525225"),
+                                  QStringLiteral("Счет получателя: 40702810938000012345"),
+                                  QStringLiteral("Корр. счет банка получателя: 30101810400000000225"),
+                                  QStringLiteral("Сумма: 12 200,00"), QStringLiteral("Номер счета: 123"),
+                                  QStringLiteral("Дата счета: 30.12.2026")}))
+      << offered.join('|').toStdString();
+  EXPECT_EQ(helpPage, QStringLiteral("qr-code")) << "F1 in the dialog opens the page on paying by a QR code";
+  ASSERT_NE(frame_->GetActiveForm(), nullptr);
+  EXPECT_EQ(frame_->GetActiveForm()->GetFormId(), "0401060");
+  EXPECT_EQ(Field("POLU_INN"), "7701234560");
+  EXPECT_EQ(Field("POLU_KPP"), "770101001");
+  EXPECT_EQ(Field("POLU_ACC"), "40702810938000012345");
+  EXPECT_EQ(Field("BPOL_BIC"), "044525225");
+  EXPECT_EQ(Field("BPOL_ACC"), "30101810400000000225");
+  EXPECT_FALSE(Field("BPOL_NAME").empty()) << "the bank named from the directory";
+  EXPECT_EQ(Field("SUM_NUMB"), "12200-00");
+  EXPECT_EQ(Field("NDS"), W("Оплата по счету № 123 от 30.12.2026"));
+  EXPECT_FALSE(Field("SUM_TEXT").empty()) << "the sum in words";
+  // The payee's name is not among the text's checked values: the check asks for it.
+  EXPECT_TRUE(shown_.contains(QStringLiteral("Отсутствует наименование получателя"))) << shown_.toStdString();
+  EXPECT_FALSE(shown_.contains(QStringLiteral("прописью"))) << shown_.toStdString();
+  EXPECT_TRUE(frame_->Document().GetPathName().empty()) << "nothing is saved";
+  EXPECT_TRUE(frame_->Document().IsModified());
+}
+
+TEST_F(QrPaymentWindowTest, CtrlVWithAPdfFileCopiedInAFileManagerReadsItsText) {
+  OpenTheWindowWithTheSampleBanks();
+  const fs::path file = folders_.folder / "invoice.pdf";
+  WriteInvoicePdf(file, kInvoiceLines);
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(FromFilePath(file))});
+  QApplication::clipboard()->setMimeData(data);
+  EXPECT_TRUE(HoldsQrPayment(QApplication::clipboard()->mimeData()));
+  int boxes = 0;
+  OnNextModal<InvoiceRequisitesDialog>([&boxes](InvoiceRequisitesDialog* dialog) {
+    boxes = static_cast<int>(dialog->findChildren<QCheckBox*>().size());
+    dialog->accept();
+  });
+  CatchTheCheck();
+  auto* field = frame_->GetActiveForm()->findChild<QLineEdit*>();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return checked_; }, 5000)) << "the check ran";
+  EXPECT_EQ(boxes, 8);
+  EXPECT_EQ(Field("POLU_ACC"), "40702810938000012345");
+  EXPECT_EQ(Field("SUM_NUMB"), "12200-00");
+}
+
+TEST_F(QrPaymentWindowTest, APdfWhoseTextGivesNothingOrWhoseDialogIsCancelledChangesNothing) {
+  const fs::path plain = folders_.folder / "letter.pdf";
+  WriteInvoicePdf(plain, {QStringLiteral("Уважаемые коллеги! Благодарим за сотрудничество.")});
+  answer_ = FromFilePath(plain);
+  QString told;
+  OnNextModal<QMessageBox>([&told](QMessageBox* box) {
+    told = box->text();
+    box->accept();
+  });
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  EXPECT_TRUE(told.contains(QStringLiteral("не найден QR-код"))) << told.toStdString();
+  EXPECT_FALSE(frame_->Document().IsModified());
+
+  const fs::path invoice = folders_.folder / "invoice.pdf";
+  WriteInvoicePdf(invoice, kInvoiceLines);
+  answer_ = FromFilePath(invoice);
+  bool asked = false;
+  OnNextModal<InvoiceRequisitesDialog>([&asked](InvoiceRequisitesDialog* dialog) {
+    asked = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  frame_->Commands().Action(kPayByQrCommand)->trigger();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(frame_->Document().IsModified());
+  EXPECT_TRUE(Field("POLU_INN").empty());
 }
 
 TEST_F(QrPaymentWindowTest, CtrlVOnTheFormTakesAPaymentStringOrAPictureFromTheClipboard) {
