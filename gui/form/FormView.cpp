@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -106,7 +107,10 @@ FormView::~FormView() {
 
 void FormView::WireControl(QWidget* widget, int controlId) {
   widget->installEventFilter(this);
-  const auto markModified = [this] { SetModified(true); };
+  // What the user changes; UpdateFields(false) decides for itself whether it changed anything.
+  const auto markModified = [this] {
+    if (!writingControls_) SetModified(true);
+  };
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     connect(edit, &QLineEdit::textChanged, this, markModified);
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
@@ -253,20 +257,38 @@ void FormView::SetFieldMap(const FieldMap& map) { MergeFieldMap(store_, map); }
 
 bool FormView::UpdateFields(bool save) {
   if (!save) {
-    for (const FieldDescriptor& field : fields_) WriteField(field, FieldValue(store_, field.code));
+    // A control may move between two states that read as the same value (a month list with
+    // no item chosen comes to its empty item): that changes nothing in the document. Only a
+    // field that reads otherwise afterwards does, as when a vocabulary value is put in.
+    std::vector<std::optional<std::string>> before;
+    before.reserve(fields_.size());
+    for (const FieldDescriptor& field : fields_) before.push_back(ShownValue(field));
+    {
+      const QScopedValueRollback writing(writingControls_, true);
+      for (const FieldDescriptor& field : fields_) WriteField(field, FieldValue(store_, field.code));
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (ShownValue(fields_[i]) != before[i]) {
+        SetModified(true);
+        break;
+      }
+    }
     return true;
   }
   const FieldDescriptor* unread = nullptr;
-  for (const FieldDescriptor& field : fields_)
-    if (!ReadField(field) && !unread) unread = &field;
+  for (const FieldDescriptor& field : fields_) {
+    std::optional<std::string> value = ShownValue(field);
+    if (value) store_.insert_or_assign(field.code, std::move(*value));
+    else if (!unread) unread = &field;
+  }
   if (unread)
     ReportStatus(QStringLiteral("Поле «%1» содержит знаки, которые нельзя сохранить; прежнее значение оставлено")
                      .arg(ToQString(unread->caption.empty() ? unread->code : unread->caption)));
   return unread == nullptr;
 }
 
-// False when a control holds a text the store cannot keep; the stored value then stays.
-bool FormView::ReadField(const FieldDescriptor& field) {
+// None when a control holds a text the store cannot keep.
+std::optional<std::string> FormView::ShownValue(const FieldDescriptor& field) const {
   const auto text = [this](int controlId) -> std::optional<std::string> {
     const QWidget* widget = Control(controlId);
     if (!widget) return std::string();
@@ -282,7 +304,7 @@ bool FormView::ReadField(const FieldDescriptor& field) {
   switch (field.kind) {
     case FieldKind::Text: {
       const auto shown = text(field.control);
-      if (!shown) return false;
+      if (!shown) return std::nullopt;
       value = TextFromControl(field, *shown);
       break;
     }
@@ -293,7 +315,7 @@ bool FormView::ReadField(const FieldDescriptor& field) {
     }
     case FieldKind::Amount: {
       const auto rubles = text(field.control), kopecks = text(field.secondControl);
-      if (!rubles || !kopecks) return false;
+      if (!rubles || !kopecks) return std::nullopt;
       value = AmountFromControls(*rubles, *kopecks);
       break;
     }
@@ -310,15 +332,14 @@ bool FormView::ReadField(const FieldDescriptor& field) {
     case FieldKind::Date:
     case FieldKind::PackedDate: {
       const auto day = text(field.control), year = text(field.thirdControl);
-      if (!day || !year) return false;
+      if (!day || !year) return std::nullopt;
       const QComboBox* month = list(field.secondControl);
       value = DateFromControls(*day, month ? SelectedItem(month) : std::string(), *year,
                                field.kind == FieldKind::PackedDate);
       break;
     }
   }
-  store_.insert_or_assign(field.code, std::move(value));
-  return true;
+  return value;
 }
 
 void FormView::WriteField(const FieldDescriptor& field, const std::string& value) {

@@ -113,7 +113,8 @@ class FormView : public QWidget {
   bool ShowsEveryTextWhole() const;
 
  signals:
-  // A control's text or selection changed (by the user or by UpdateFields(false)).
+  // A control's text or selection changed: by the user, or by UpdateFields(false) when a
+  // field then reads otherwise than before.
   void documentChanged();
 
  protected:
@@ -148,7 +149,8 @@ class FormView : public QWidget {
   void ApplyInputLimits();
   void NameFieldControls();
   QString CaptionBeside(int controlId) const;
-  bool ReadField(const FieldDescriptor& field);
+  // What the field's controls hold, as the store keeps it.
+  std::optional<std::string> ShownValue(const FieldDescriptor& field) const;
   void WriteField(const FieldDescriptor& field, const std::string& value);
 
   FormHost* host_;
@@ -165,6 +167,7 @@ class FormView : public QWidget {
   FieldMap newDocumentValues_;
   std::string givenNumber_;  // by NewDocument, not taken yet
   bool modified_ = false;
+  bool writingControls_ = false;  // UpdateFields(false) at work
   double zoom_ = 1.0;
   double unzoomedPixelSize_ = 0;
   bool zooming_ = false;  // the font change is the zoom's own

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QLabel>
@@ -50,7 +51,11 @@ class FormKeyboardTest : public ::testing::Test {
  protected:
   const FixedClock clock_{2, 1, 2027};
 
-  void SetUp() override {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartWindow()); }
+  // A window of its own (the one before, if any, closed with its document thrown away).
+  void StartWindow() {
+    if (frame_) frame_->Document().SetModifiedFlag(false);
+    frame_.reset();
     frame_ = std::make_unique<MainWindow>(folders_.places, folders_.profile, folders_.LoadBankDirectory(),
                                           folders_.ReadSingleTaxPaymentRules());
     frame_->show();
@@ -124,6 +129,70 @@ TEST_F(FormKeyboardTest, TabGoesFromTheSumStraightToTheNextFieldToTypeOnBothForm
     ASSERT_NE(kopecks, visited.end());
     ASSERT_NE(kopecks + 1, visited.end());
     EXPECT_EQ(*(kopecks + 1), c.afterTheSum) << c.form;
+  }
+}
+
+// A new document is unchanged until the user changes it: Tab round the whole form, leaving
+// the status and the tax period on the way (which write the controls again from the document),
+// keeps it so; a digit typed or a month chosen changes it. The window starts with a new document
+// on the form shown last, so the other form is met with controls that were never written.
+TEST_F(FormKeyboardTest, ATabRoundThroughANewDocumentLeavesItUnchangedAndOneRealEditChangesIt) {
+  struct Case {
+    std::string_view form;
+    bool startedOnTheOtherForm;  // else Ctrl+N on this form
+    int edited;                  // a digit typed into it, or a month chosen («ф»: Февраля)
+  };
+  const Case cases[] = {
+      {kPaymentOrderId, true, kSumRubles},
+      {kPaymentOrderId, true, 1033},   // «Срок»: month
+      {kPaymentOrderId, false, 1029},  // «Дата платежа»: month
+      {kPaymentOrderId, false, 1040},  // «Дата налогового периода»: month
+      {kPaymentOrderId, false, kSumRubles},
+      {kPaymentRequestId, true, 1029},
+      {kPaymentRequestId, false, kSumRubles},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.form) + (c.startedOnTheOtherForm ? ", the window started on the other form" : ", Ctrl+N");
+    if (c.startedOnTheOtherForm) {
+      ASSERT_NO_FATAL_FAILURE(StartWindow());
+      ASSERT_TRUE(frame_->ActivateFormById(c.form == kPaymentOrderId ? kPaymentRequestId : kPaymentOrderId));
+      frame_->StartWithNewDocument();
+      ASSERT_TRUE(frame_->ActivateFormById(c.form));
+      Control(1000)->setFocus(Qt::OtherFocusReason);
+    } else {
+      ASSERT_TRUE(frame_->ActivateFormById(c.form));
+      NewDocument();
+    }
+    ASSERT_FALSE(frame_->Document().IsModified()) << what;
+    QWidget* start = Focused();
+    ASSERT_NE(start, nullptr) << what;
+    std::vector<int> visited;
+    int changedOnLeaving = 0;  // the control whose leaving changed the document
+    for (int press = 0; press < 60 && (visited.empty() || Focused() != start); ++press) {
+      const int left = FocusedControl();
+      ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
+      visited.push_back(FocusedControl());
+      if (changedOnLeaving == 0 && frame_->Document().IsModified()) changedOnLeaving = left;
+    }
+    ASSERT_EQ(Focused(), start) << what << ": the Tab chain comes round";
+    EXPECT_EQ(changedOnLeaving, 0) << what << ": leaving control " << changedOnLeaving << " changed the document";
+    if (c.form == kPaymentOrderId) {
+      EXPECT_NE(std::find(visited.begin(), visited.end(), kPayerStatus), visited.end()) << what;
+      EXPECT_NE(std::find(visited.begin(), visited.end(), kTaxPeriod), visited.end()) << what;
+    }
+    EXPECT_FALSE(Form()->IsModified()) << what;
+    EXPECT_FALSE(frame_->isWindowModified()) << what << ": the title has no mark of a change";
+
+    Control(c.edited)->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([this, &c] { return FocusedControl() == c.edited; })) << what;
+    if (c.edited == kSumRubles) {
+      ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_5));
+    } else {
+      QTest::sendKeyEvent(QTest::Click, Focused(), static_cast<Qt::Key>(0x0424), QStringLiteral("ф"), Qt::NoModifier);
+      ASSERT_EQ(qobject_cast<QComboBox*>(Control(c.edited))->currentText(), QStringLiteral("Февраля")) << what;
+    }
+    EXPECT_TRUE(frame_->Document().IsModified()) << what << ": an edit in " << c.edited;
+    EXPECT_TRUE(frame_->isWindowModified()) << what << ": an edit in " << c.edited;
   }
 }
 

@@ -3,8 +3,8 @@
 the focus has a name, both forms' fields are named by caption and field number, and menu
 items are named without their keys. Then Tab, pressed as a user presses it, on each form:
 every field a user types into is reached once in a round of the Tab chain, no read-only
-field is a stop, and every stop has a name. Exit 0 when all hold, 1 with the faults
-listed, 77 when pyatspi is missing."""
+field is a stop, every stop has a name, and the round leaves the document unchanged (no «*»
+in the title). Exit 0 when all hold, 1 with the faults listed, 77 when pyatspi is missing."""
 import sys
 import time
 
@@ -114,6 +114,13 @@ def as_stop(node):
     return node
 
 
+def window_title(app):
+    """The name of the application's main window: its title as the window manager shows it."""
+    frames = [app.getChildAtIndex(i) for i in range(app.childCount)]
+    frames = [f for f in frames if f is not None and f.getRole() == pyatspi.ROLE_FRAME]
+    return frames[0].name if frames else ""
+
+
 def form_fields(form):
     """The form's showing text fields and lists: those a user types into or chooses in, and
     the read-only ones, each by its object path."""
@@ -214,7 +221,12 @@ def main():
         counts.append(walk_showing(app, faults, fields))
         if page is not None:
             name = form_tabs.getChildAtIndex(page).name
+            before = window_title(app)
             rounds.append(f"«{name}»: " + check_tab_round(events, name, form_tabs.parent, faults))
+            # Nothing was typed: the title gains no mark of a changed document.
+            after = window_title(app)
+            if "*" in after and "*" not in before:
+                faults.append(f"{name}: a Tab round without typing marked the document changed: «{after}»")
     if min(counts) < 30:
         faults.append(f"only {counts} focusable controls found")
     if len(fields) < 35:

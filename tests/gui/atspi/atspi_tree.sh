@@ -14,8 +14,9 @@ trap 'kill "$bus" "$window" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 "$launcher" --launch-immediately &
 bus=$!
 # A window closed here before, so that the first start's step «Ваша организация» does not stand
-# over the forms.
-printf '[GUI]\r\nMainWndPosLeft=0\r\nMainWndPosTop=0\r\nMainWndPosRight=1200\r\nMainWndPosBottom=900\r\n' >"$home/vyr_l.ini"
+# over the forms, on the payment request: the start makes its new document there, and the payment
+# order comes up with controls that no document has written yet.
+printf '[GUI]\r\nMainWndPosLeft=0\r\nMainWndPosTop=0\r\nMainWndPosRight=1200\r\nMainWndPosBottom=900\r\nActiveFormPane=0401061\r\n' >"$home/vyr_l.ini"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb VYR_HOME="$home" XDG_CONFIG_HOME="$home/config"
 "$program" &
 window=$!

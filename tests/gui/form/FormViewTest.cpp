@@ -274,6 +274,35 @@ TEST_F(FormViewTest, MarksTheDocumentModifiedByEveryChangeOfTextOrSelection) {
   EXPECT_GE(changed.count(), 3);
 }
 
+// The controls written again from the document change it only where a field comes to read
+// otherwise: a month list with no month chosen yet that comes to its empty item holds the same
+// empty date. The user's own choice of a month still changes the document.
+TEST_F(FormViewTest, ControlsWrittenAgainFromAnUnchangedDocumentLeaveItUnchanged) {
+  struct Case {
+    int month;
+    int day;
+  };
+  for (const Case& c : {Case{kMonth, kDay}, Case{kPackedMonth, kPackedDay}}) {
+    QComboBox* month = List(Control(c.month));
+    ASSERT_NE(month, nullptr);
+    month->setCurrentIndex(-1);
+    SetText(c.day, "");
+    form_->UpdateFields(true);
+    form_->SetModified(false);
+    QSignalSpy changed(form_.get(), &FormView::documentChanged);
+    Load({});
+    EXPECT_EQ(month->currentIndex(), month->count() - 1) << c.month << ": the empty item";
+    EXPECT_FALSE(form_->IsModified()) << c.month;
+    EXPECT_EQ(changed.count(), 0) << c.month;
+    month->setCurrentIndex(2);
+    EXPECT_TRUE(form_->IsModified()) << c.month << ": a month chosen";
+  }
+  // A field that reads otherwise after the writing changes the document.
+  form_->SetModified(false);
+  Load({{"DATE", "05.03.2003"}});
+  EXPECT_TRUE(form_->IsModified());
+}
+
 TEST_F(FormViewTest, TellsTheHostTheVocabularyOfTheEditThatGetsTheFocus) {
   ASSERT_TRUE(Focus(kTextEdit));
   ASSERT_FALSE(host_.vocabularies.empty());
