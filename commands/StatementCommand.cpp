@@ -52,7 +52,8 @@ int RunStatementCommand(const DataPlaces& places, const std::vector<std::filesys
         file, statement,
         [&] {
           checker.emplace(statement);
-          matcher.emplace(*journal, statement.accounts, !journal->ReadOnly(), CurrentTime());
+          // The command prints counts only: the orders matched are not kept.
+          matcher.emplace(*journal, statement.accounts, !journal->ReadOnly(), CurrentTime(), false);
         },
         [&](StatementOperation&& operation) {
           checker->Add(operation);
