@@ -46,7 +46,7 @@ struct TimedRun {
   int exitCode = -1;
   double seconds = 0;
   double peakMb = 0;
-  std::string output;  // the standard output
+  std::string output;  // the start of the standard output
 };
 
 // Runs a program in `folder` (the current one when empty), its standard output into `output`
@@ -72,8 +72,12 @@ TimedRun RunTimed(const std::vector<std::string>& arguments, const fs::path& fol
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  // Only its start: an import lists every document, and what this process holds would count in
+  // the peaks of the next children (a spawned child starts with its parent's peak).
   std::ifstream in(output, std::ios::binary);
-  run.output.assign(std::istreambuf_iterator<char>(in), {});
+  run.output.resize(64 * 1024);
+  in.read(run.output.data(), static_cast<std::streamsize>(run.output.size()));
+  run.output.resize(static_cast<std::size_t>(in.gcount()));
   return run;
 }
 
@@ -87,11 +91,23 @@ std::string Today() {
   return text;
 }
 
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) std::abort();
-}
+// The files are written as they are made: what this process holds raises the peak the kernel
+// reports for the children it spawns after.
+class TextFile {
+ public:
+  explicit TextFile(const fs::path& file) : out_(file, std::ios::binary | std::ios::trunc) {}
+  ~TextFile() {
+    out_.flush();
+    if (!out_) std::abort();
+  }
+  TextFile& operator<<(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return *this;
+  }
+
+ private:
+  std::ofstream out_;
+};
 
 std::string Kopecks(long long kopecks) {
   const std::string cents = std::to_string(100 + kopecks % 100).substr(1);
@@ -106,12 +122,12 @@ long long SumOf(int i) { return 100'000 + i; }
 // An exchange file of `count` payment orders numbered 1..count, dated today, that the check
 // passes: real check digits of the INNs, KPPs and account keys with the BIKs.
 void WriteExchangeFile(const fs::path& file, int count, const std::string& date) {
-  std::string text = std::string("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"_w);
+  TextFile text(file);
+  text << "1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"_w;
   for (int i = 1; i <= count; ++i) {
-    text += "СекцияДокумент=Платежное поручение\r\nНомер="_w;
-    text += std::to_string(i) + "\r\n" + std::string("Дата="_w) + date + "\r\n";
-    text += std::string("Сумма="_w) + Kopecks(SumOf(i)) + "\r\n";
-    text += "ПлательщикИНН=7707083893\r\nПлательщикКПП=773601001\r\nПлательщик1=ООО «Ромашка»\r\n"
+    text << "СекцияДокумент=Платежное поручение\r\nНомер="_w << std::to_string(i) << "\r\n"
+         << "Дата="_w << date << "\r\n" << "Сумма="_w << Kopecks(SumOf(i)) << "\r\n";
+    text << "ПлательщикИНН=7707083893\r\nПлательщикКПП=773601001\r\nПлательщик1=ООО «Ромашка»\r\n"
             "ПлательщикСчет=40702810938260104967\r\nПлательщикБанк1=ПАО СБЕРБАНК\r\nПлательщикБанк2=г. Москва\r\n"
             "ПлательщикБИК=044525225\r\nПлательщикКорсчет=30101810400000000225\r\n"
             "ПолучательИНН=7727406020\r\nПолучательКПП=770801001\r\nПолучатель1=ООО «Лютик»\r\n"
@@ -120,30 +136,26 @@ void WriteExchangeFile(const fs::path& file, int count, const std::string& date)
             "ВидОплаты=01\r\nКод=0\r\nОчередность=5\r\nНазначениеПлатежа=Оплата по договору 7 НДС не облагается\r\n"
             "КонецДокумента\r\n"_w;
   }
-  text += "КонецФайла\r\n"_w;
-  WriteText(file, text);
+  text << "КонецФайла\r\n"_w;
 }
 
 // A statement of the payer's account for today with `count` debits, the orders of the file above.
 void WriteStatement(const fs::path& file, int count, const std::string& date) {
   long long total = 0;
   for (int i = 1; i <= count; ++i) total += SumOf(i);
-  std::string text = std::string("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"_w);
-  text += std::string("СекцияРасчСчет\r\nРасчСчет="_w) + kPayerAccount + "\r\n";
-  text += std::string("ДатаНачала="_w) + date + "\r\n" + std::string("ДатаКонца="_w) + date + "\r\n";
-  text += std::string("НачальныйОстаток="_w) + Kopecks(total) + "\r\n" + std::string("ВсегоПоступило=0.00\r\n"_w);
-  text += std::string("ВсегоСписано="_w) + Kopecks(total) + "\r\n" +
-          std::string("КонечныйОстаток=0.00\r\nКонецРасчСчет\r\n"_w);
+  TextFile text(file);
+  text << "1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"_w;
+  text << "СекцияРасчСчет\r\nРасчСчет="_w << kPayerAccount << "\r\n";
+  text << "ДатаНачала="_w << date << "\r\n" << "ДатаКонца="_w << date << "\r\n";
+  text << "НачальныйОстаток="_w << Kopecks(total) << "\r\n" << "ВсегоПоступило=0.00\r\n"_w;
+  text << "ВсегоСписано="_w << Kopecks(total) << "\r\n" << "КонечныйОстаток=0.00\r\nКонецРасчСчет\r\n"_w;
   for (int i = 1; i <= count; ++i) {
-    text += "СекцияДокумент=Платежное поручение\r\nНомер="_w;
-    text += std::to_string(i) + "\r\n" + std::string("Дата="_w) + date + "\r\n";
-    text += std::string("Сумма="_w) + Kopecks(SumOf(i)) + "\r\n";
-    text += std::string("ПлательщикСчет="_w) + kPayerAccount + "\r\n";
-    text += "ПолучательСчет=40702810200000012345\r\nДатаСписано="_w;
-    text += date + "\r\n" + std::string("КонецДокумента\r\n"_w);
+    text << "СекцияДокумент=Платежное поручение\r\nНомер="_w << std::to_string(i) << "\r\n";
+    text << "Дата="_w << date << "\r\n" << "Сумма="_w << Kopecks(SumOf(i)) << "\r\n";
+    text << "ПлательщикСчет="_w << kPayerAccount << "\r\n";
+    text << "ПолучательСчет=40702810200000012345\r\nДатаСписано="_w << date << "\r\n" << "КонецДокумента\r\n"_w;
   }
-  text += "КонецФайла\r\n"_w;
-  WriteText(file, text);
+  text << "КонецФайла\r\n"_w;
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
@@ -199,6 +211,9 @@ struct Fixture {
     fs::remove_all(Documents(n));
     if (RunTimed({vyr.string(), "--import-1c", Exchange(n).string(), "--to", Documents(n).string()}, {}, Output()).exitCode != 0)
       return false;
+    // The first window rebuilds a journal the import made (it was missing): so does the setup,
+    // or the statement would.
+    if (RunTimed({vyr.string(), "--reindex"}, {}, Output()).exitCode != 0) return false;
     CopyFolder(journal, JournalAfterImport(n));
     fs::remove_all(PeerDocuments(n));
     fs::remove_all(PeerJournalAfterImport(n));
@@ -319,9 +334,8 @@ void BM_Export1c(benchmark::State& state) {
       fs::remove(target);
       const TimedRun ours = RunTimed(mine, fixture.Documents(n), fixture.Output());
       std::ifstream in(target, std::ios::binary);
-      const std::string written{std::istreambuf_iterator<char>(in), {}};
       std::size_t count = 0;
-      for (std::size_t at = written.find(sections); at != std::string::npos; at = written.find(sections, at + 1)) ++count;
+      for (std::string line; std::getline(in, line);) count += line.starts_with(sections) ? 1 : 0;
       if (ours.exitCode != 0 || count != static_cast<std::size_t>(n)) {
         state.SkipWithError("vyr --export-1c failed or wrote another number of documents");
         return;
