@@ -396,6 +396,10 @@ bool Journal::NeedsRebuild() const {
 
 void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(Db().Handle(), milliseconds); }
 
+void Journal::SetReadMapBytes(std::int64_t bytes) {
+  Db().Execute("PRAGMA mmap_size = " + std::to_string(std::max<std::int64_t>(bytes, 0)));
+}
+
 fs::path Journal::LogPath() const { return folder_ / kActionLogName; }
 fs::path Journal::DatabasePath() const { return folder_ / kJournalDatabaseName; }
 
@@ -420,7 +424,6 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
     if (!StepSucceeded(result)) return (result & 0xff) == SQLITE_READONLY ? OpenOutcome::NotWritable : OpenOutcome::Damaged;
   }
   db.Execute("PRAGMA synchronous = NORMAL");
-  ConfigureReading(db);
   const auto version = db.QueryInteger("PRAGMA user_version", &result);
   if (!version) return IsDamageResult(result) ? OpenOutcome::Damaged : OpenOutcome::NotWritable;
   if (*version > JournalSchemaVersion()) return OpenOutcome::Newer;
@@ -449,6 +452,12 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
     if (IsDamageResult(result) || IsDamageResult(check.PrepareResult())) return OpenOutcome::Damaged;
     if (result == SQLITE_ROW && check.Text(0) != "ok") return OpenOutcome::Damaged;
   }
+  // Mapped only now: the check reads every page once, and each page mapped would count in the
+  // memory of the process for as long as the index is open (all of an index of a million
+  // documents). The pages it left in the connection's cache are let go, so that later reads
+  // see the file as it is then.
+  sqlite3_db_release_memory(db.Handle());
+  ConfigureReading(db);
   const auto rebuilt = db.QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'", &result);
   if (IsDamageResult(result)) return OpenOutcome::Damaged;
   needsRebuild = !rebuilt || *rebuilt == 0;

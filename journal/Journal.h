@@ -124,6 +124,10 @@ class Journal {
   const std::filesystem::path& Folder() const { return folder_; }
   // How long a write waits for another program's transaction (5 seconds unless set).
   void SetBusyTimeout(int milliseconds);
+  // This connection reads through a memory map of the index, of 256 MB unless set (0: none).
+  // A run that reads each page once (a statement's lookups) gains nothing from it, and every
+  // page mapped counts in its memory.
+  void SetReadMapBytes(std::int64_t bytes);
   std::filesystem::path LogPath() const;
   std::filesystem::path DatabasePath() const;
 
