@@ -81,6 +81,15 @@ TimedRun RunTimed(const std::vector<std::string>& arguments, const fs::path& fol
   return run;
 }
 
+// This process's own peak resident memory (VmHWM): a child spawned from it starts its peak there,
+// so a child's peak below it reads as it.
+double OwnPeakMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
 // Today as the documents carry it: the check refuses a document older than ten days.
 std::string Today() {
   const std::time_t now = std::time(nullptr);
@@ -254,6 +263,7 @@ void Report(benchmark::State& state, const std::string& command, int n, const Pa
   state.counters["peer_documents_per_s"] = n / peer;
   state.counters["peak_mb"] = MedianOf(pair.oursPeak);
   state.counters["peer_peak_mb"] = MedianOf(pair.peerPeak);
+  state.counters["peak_floor_mb"] = OwnPeakMb();  // neither peak reads lower than this
   const auto& byN = Medians()[command];
   if (n > 10'000 && byN.count(n / 10) != 0) {
     state.counters["time_per_tenth"] = ours / byN.at(n / 10);  // 10× the work: at most 11× the time
