@@ -17,6 +17,10 @@ std::string OrderKey(std::string_view account, std::string_view number, int day,
   return JoinText(account, "\t", WithoutLeadingZeros(number), "\t", std::to_string(day), "\t", std::to_string(sum));
 }
 
+// An order matched is known by a fingerprint of its path, which a rebuild beside this run keeps
+// (its rows are numbered anew): eight bytes an order, as for the operations.
+std::uint64_t PathFingerprint(const std::filesystem::path& path) { return std::hash<std::string>{}(path.string()); }
+
 }  // namespace
 
 StatementMatcher::StatementMatcher(Journal& journal, const std::vector<StatementAccount>& accounts, bool mark,
@@ -27,8 +31,8 @@ StatementMatcher::StatementMatcher(Journal& journal, const std::vector<Statement
   if (!match_.error.empty()) journalUnread_ = true;
 }
 
-std::optional<std::pair<std::int64_t, JournalDocument>> StatementMatcher::FindOrder(const StatementOperation& operation,
-                                                                                    const std::string& account, int day) {
+std::optional<JournalDocument> StatementMatcher::FindOrder(const StatementOperation& operation,
+                                                          const std::string& account, int day) {
   if (!lookup_) lookup_.emplace(journal_.LookupByDayAndSum(kPaymentOrderId));
   if (!lookup_->Find(day, operation.sumKopecks, candidates_, &match_.error)) {
     journalUnread_ = true;
@@ -41,7 +45,7 @@ std::optional<std::pair<std::int64_t, JournalDocument>> StatementMatcher::FindOr
     if (payer.empty()) continue;
     for (auto& [row, order] : candidates_)
       if (order.readable && order.payerAccount == payer && WithoutLeadingZeros(order.number) == number)
-        return std::pair{row, std::move(order)};
+        return std::move(order);
   }
   return std::nullopt;
 }
@@ -66,7 +70,7 @@ MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
     return result;
   }
   AccountMatch& summary = match_.accounts[operation.account];
-  std::optional<std::pair<std::int64_t, JournalDocument>> found;
+  std::optional<JournalDocument> found;
   if (FormOfDocumentKind(operation.kind) == kPaymentOrderId) found = FindOrder(operation, account, day);
   if (journalUnread_) return MatchedOperation{};
   if (!found) {
@@ -75,18 +79,18 @@ MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
     return result;
   }
   result.match = OperationMatch::Ours;
-  const auto [known, added] = matchedOrders_.try_emplace(found->first, orderCount_);
+  const auto [known, added] = matchedOrders_.try_emplace(PathFingerprint(found->path), orderCount_);
   if (added) {
     ++orderCount_;
-    if (keepOrders_) match_.orders.push_back(found->second);
+    if (keepOrders_) match_.orders.push_back(*found);
   }
   result.order = known->second;
   if (result.repeated) return result;
   ++summary.ours;
-  if (!mark_ || !added || executed_.contains(found->second.path.string())) return result;
+  if (!mark_ || !added || executed_.contains(found->path.string())) return result;
   // Recorded with the block it falls into: whether it was marked is known in
   // StatementMatch::markedOrders once the match is finished.
-  pendingMarks_.push_back({std::move(found->second), operation.bookedOn});
+  pendingMarks_.push_back({std::move(*found), operation.bookedOn});
   pendingOrders_.push_back(result.order);
   if (pendingMarks_.size() == kJournalBlock) RecordPendingMarks();
   return result;
@@ -128,8 +132,8 @@ StatementMatch StatementMatcher::Finish() {
     std::vector<JournalDocument>& missing = match_.accounts[a].withoutOperation;
     journal_.ForEach(
         period,
-        [&](std::int64_t row, JournalDocument&& order) {
-          if (order.payerAccount != account.account || matchedOrders_.contains(row) ||
+        [&](std::int64_t, JournalDocument&& order) {
+          if (order.payerAccount != account.account || matchedOrders_.contains(PathFingerprint(order.path)) ||
               executed_.contains(order.path.string()))
             return;
           missing.push_back(std::move(order));

@@ -2,8 +2,8 @@
 // The match of a statement with the journal (StatementMatch), taken operation by operation: a
 // statement read from a file line by line is matched without its operations kept. Each debit
 // is looked up in the journal's index by its day and sum; what is kept grows by one
-// fingerprint per operation (to know an operation listed twice), the row of each order matched
-// and, unless told otherwise, the matched orders themselves. Texts are Windows-1251.
+// fingerprint per operation (to know an operation listed twice), one per order matched and,
+// unless told otherwise, the matched orders themselves. Texts are Windows-1251.
 
 #include <cstdint>
 #include <ctime>
@@ -32,10 +32,9 @@ class StatementMatcher {
   // The marks waiting to be recorded, a block at a time (one durable step for each).
   void RecordPendingMarks();
 
-  // The journal's order of the debit: its row and the document; nullopt when none (or the
-  // index could not be read: then journalUnread_).
-  std::optional<std::pair<std::int64_t, JournalDocument>> FindOrder(const StatementOperation& operation,
-                                                                    const std::string& account, int day);
+  // The journal's order of the debit; nullopt when none (or the index could not be read: then
+  // journalUnread_).
+  std::optional<JournalDocument> FindOrder(const StatementOperation& operation, const std::string& account, int day);
 
   Journal& journal_;
   const std::vector<StatementAccount>& accounts_;
@@ -49,7 +48,7 @@ class StatementMatcher {
   std::optional<Journal::DayAndSumLookup> lookup_;
   std::vector<std::pair<std::int64_t, JournalDocument>> candidates_;
   std::unordered_set<std::uint64_t> seenOperations_;
-  std::unordered_map<std::int64_t, std::size_t> matchedOrders_;  // journal row -> index of the order matched
+  std::unordered_map<std::uint64_t, std::size_t> matchedOrders_;  // path fingerprint -> index of the order matched
   std::size_t orderCount_ = 0;
   std::vector<Journal::ExecutedMark> pendingMarks_;
   std::vector<std::size_t> pendingOrders_;  // index of the order matched of each pending mark
