@@ -8,7 +8,8 @@
 //   `vyr --import-statement` of a statement of N debits, every one an order of the journal,
 //   matched and marked executed (the peer marks its SQLite rows in one transaction, the log
 //   fsynced per 1,000).
-// N is 1,000, 10,000 and 100,000. Counters: seconds (medians of the runs), documents a second,
+// N is 1,000, 10,000 and 100,000; the statement runs before the export, whose command line of
+// 100,000 names raises this process's peak, and so the floor of its children's. Counters: seconds (medians of the runs), documents a second,
 // the ratio to the peer, the ratio of the 100,000 run to the 10,000 one (linearity: at most 11
 // is the goal) and the peak memory (the kernel's peak resident set of the process).
 // The program runs from a program folder of the benchmark's own with a home and a profile of
@@ -314,6 +315,54 @@ void BM_Import1c(benchmark::State& state) {
 }
 BENCHMARK(BM_Import1c)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_ImportStatement(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  const int n = static_cast<int>(state.range(0));
+  if (!fixture.Prepare(n)) {
+    state.SkipWithError("the import of the orders of the statement failed");
+    return;
+  }
+  if (!fs::exists(fixture.Statement(n))) WriteStatement(fixture.Statement(n), n, fixture.date);
+  const fs::path peerJournal = fixture.folder / "peer-journal";
+  // Every debit is an order of the journal, marked now: one line «executed» each in the log.
+  const auto executedLines = [](const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) count += line.find("\texecuted\t") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  const std::string peerExecuted = "executed " + std::to_string(n) + "\n";
+  Pair pair;
+  for (auto _ : state) {
+    for (int run = 0; run < RunsOf(n); ++run) {
+      CopyFolder(fixture.JournalAfterImport(n), fixture.journal);
+      const TimedRun ours =
+          RunTimed({fixture.vyr.string(), "--import-statement", fixture.Statement(n).string()}, {}, fixture.Output());
+      if (ours.exitCode != 0 || executedLines(fixture.journal / "actions.log") != static_cast<std::size_t>(n)) {
+        state.SkipWithError(("vyr --import-statement failed or marked another number: " + ours.output.substr(0, 300)).c_str());
+        return;
+      }
+      CopyFolder(fixture.PeerJournalAfterImport(n), peerJournal);
+      const TimedRun peer = RunTimed(
+          {kPython, (fixture.tools / "statement_peer.py").string(), fixture.Statement(n).string(), peerJournal.string()}, {},
+          fixture.Output());
+      if (peer.exitCode != 0 || peer.output != peerExecuted ||
+          executedLines(peerJournal / "actions.log") != static_cast<std::size_t>(n)) {
+        state.SkipWithError(("the Python statement failed: " + peer.output).c_str());
+        return;
+      }
+      pair.ours.push_back(ours.seconds);
+      pair.peer.push_back(peer.seconds);
+      pair.oursPeak.push_back(ours.peakMb);
+      pair.peerPeak.push_back(peer.peakMb);
+    }
+  }
+  fs::remove_all(peerJournal);
+  Report(state, "statement", n, pair);
+  state.counters["goal_s"] = n == 100'000 ? 3 : 0;
+}
+BENCHMARK(BM_ImportStatement)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The file names of a folder, sorted, relative to it: 100,000 absolute paths would not fit the
 // command line.
 std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -367,47 +416,5 @@ void BM_Export1c(benchmark::State& state) {
   Report(state, "export", n, pair);
 }
 BENCHMARK(BM_Export1c)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);
-
-void BM_ImportStatement(benchmark::State& state) {
-  Fixture& fixture = TheFixture();
-  const int n = static_cast<int>(state.range(0));
-  if (!fixture.Prepare(n)) {
-    state.SkipWithError("the import of the orders of the statement failed");
-    return;
-  }
-  if (!fs::exists(fixture.Statement(n))) WriteStatement(fixture.Statement(n), n, fixture.date);
-  const fs::path peerJournal = fixture.folder / "peer-journal";
-  // «исполнено наших N»: every debit is an order of the journal, marked now.
-  const std::string executed = "исполнено наших " + std::to_string(n) + ",";
-  const std::string peerExecuted = "executed " + std::to_string(n) + "\n";
-  Pair pair;
-  for (auto _ : state) {
-    for (int run = 0; run < RunsOf(n); ++run) {
-      CopyFolder(fixture.JournalAfterImport(n), fixture.journal);
-      const TimedRun ours =
-          RunTimed({fixture.vyr.string(), "--import-statement", fixture.Statement(n).string()}, {}, fixture.Output());
-      if (ours.exitCode != 0 || ours.output.find(executed) == std::string::npos) {
-        state.SkipWithError(("vyr --import-statement failed or marked another number: " + ours.output.substr(0, 300)).c_str());
-        return;
-      }
-      CopyFolder(fixture.PeerJournalAfterImport(n), peerJournal);
-      const TimedRun peer = RunTimed(
-          {kPython, (fixture.tools / "statement_peer.py").string(), fixture.Statement(n).string(), peerJournal.string()}, {},
-          fixture.Output());
-      if (peer.exitCode != 0 || peer.output != peerExecuted) {
-        state.SkipWithError(("the Python statement failed: " + peer.output).c_str());
-        return;
-      }
-      pair.ours.push_back(ours.seconds);
-      pair.peer.push_back(peer.seconds);
-      pair.oursPeak.push_back(ours.peakMb);
-      pair.peerPeak.push_back(peer.peakMb);
-    }
-  }
-  fs::remove_all(peerJournal);
-  Report(state, "statement", n, pair);
-  state.counters["goal_s"] = n == 100'000 ? 3 : 0;
-}
-BENCHMARK(BM_ImportStatement)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
