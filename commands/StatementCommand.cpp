@@ -33,6 +33,9 @@ int RunStatementCommand(const DataPlaces& places, const std::vector<std::filesys
     return kExitUnusableInput;
   }
   if (!journal->Notice().empty()) errors << kCommand << Cp1251ToUtf8(journal->Notice()) << '\n';
+  // Each debit reads a few pages of the index once: mapped, a million of them would all count
+  // in the command's memory.
+  journal->SetReadMapBytes(0);
   if (journal->NeedsRebuild()) {
     const RebuildOutcome outcome = journal->Rebuild({places.FolderFor(DataKind::History), {}});
     if (!outcome.completed) {
@@ -52,7 +55,8 @@ int RunStatementCommand(const DataPlaces& places, const std::vector<std::filesys
         file, statement,
         [&] {
           checker.emplace(statement);
-          matcher.emplace(*journal, statement.accounts, !journal->ReadOnly(), CurrentTime());
+          // The command prints counts only: the orders matched are not kept.
+          matcher.emplace(*journal, statement.accounts, !journal->ReadOnly(), CurrentTime(), false);
         },
         [&](StatementOperation&& operation) {
           checker->Add(operation);

@@ -403,6 +403,10 @@ bool Journal::NeedsRebuild() const {
 
 void Journal::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(Db().Handle(), milliseconds); }
 
+void Journal::SetReadMapBytes(std::int64_t bytes) {
+  Db().Execute("PRAGMA mmap_size = " + std::to_string(std::max<std::int64_t>(bytes, 0)));
+}
+
 fs::path Journal::LogPath() const { return folder_ / kActionLogName; }
 fs::path Journal::DatabasePath() const { return folder_ / kJournalDatabaseName; }
 
@@ -427,7 +431,6 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
     if (!StepSucceeded(result)) return (result & 0xff) == SQLITE_READONLY ? OpenOutcome::NotWritable : OpenOutcome::Damaged;
   }
   db.Execute("PRAGMA synchronous = NORMAL");
-  ConfigureReading(db);
   const auto version = db.QueryInteger("PRAGMA user_version", &result);
   if (!version) return IsDamageResult(result) ? OpenOutcome::Damaged : OpenOutcome::NotWritable;
   if (*version > JournalSchemaVersion()) return OpenOutcome::Newer;
@@ -456,6 +459,12 @@ OpenOutcome OpenWritable(SqliteConnection& db, const fs::path& file, bool& needs
     if (IsDamageResult(result) || IsDamageResult(check.PrepareResult())) return OpenOutcome::Damaged;
     if (result == SQLITE_ROW && check.Text(0) != "ok") return OpenOutcome::Damaged;
   }
+  // Mapped only now: the check reads every page once, and each page mapped would count in the
+  // memory of the process for as long as the index is open (all of an index of a million
+  // documents). The pages it left in the connection's cache are let go, so that later reads
+  // see the file as it is then.
+  sqlite3_db_release_memory(db.Handle());
+  ConfigureReading(db);
   const auto rebuilt = db.QueryInteger("SELECT value = '1' FROM state WHERE key = 'rebuilt'", &result);
   if (IsDamageResult(result)) return OpenOutcome::Damaged;
   needsRebuild = !rebuilt || *rebuilt == 0;
@@ -1090,6 +1099,13 @@ RebuildOutcome Journal::RebuildOnce(const RebuildSources& sources,
 }
 
 std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::string* error) {
+  std::vector<JournalDocument> rows;
+  ForEach(filter, [&rows](std::int64_t, JournalDocument&& document) { rows.push_back(std::move(document)); }, error);
+  return rows;
+}
+
+bool Journal::ForEach(const JournalFilter& filter,
+                      const std::function<void(std::int64_t row, JournalDocument&& document)>& take, std::string* error) {
   const FilterSql conditions = FilterConditions(filter, true);
   std::string sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents" + conditions.where +
                     OrderBy(filter.sortBy, filter.descending) + " LIMIT ? OFFSET ?";
@@ -1097,12 +1113,42 @@ std::vector<JournalDocument> Journal::Find(const JournalFilter& filter, std::str
   const int next = conditions.BindAll(statement);
   statement.Bind(next, filter.limit == 0 ? std::int64_t{-1} : static_cast<std::int64_t>(filter.limit));
   statement.Bind(next + 1, static_cast<std::int64_t>(filter.offset));
-  std::vector<JournalDocument> rows;
   int result;
-  while ((result = statement.Step()) == SQLITE_ROW) rows.push_back(DocumentFromRow(statement));
-  if (result != SQLITE_DONE) SetError(error, DatabaseMessage(kReadFailure, Db()));
-  return rows;
+  while ((result = statement.Step()) == SQLITE_ROW) take(statement.Integer(0), DocumentFromRow(statement));
+  if (result == SQLITE_DONE) return true;
+  SetError(error, DatabaseMessage(kReadFailure, Db()));
+  return false;
 }
+
+// Find's order for one day: the index of days and sums gives the rows, the newest first.
+Journal::DayAndSumLookup::DayAndSumLookup(Journal& journal, std::string_view formId)
+    : journal_(&journal),
+      formId_(formId),
+      statement_(std::make_unique<SqliteStatement>(
+          journal.Db().Handle(), "SELECT " + std::string(kDocumentColumns) +
+                                     " FROM documents WHERE day = ?1 AND sum = ?2 AND form = ?3 ORDER BY id DESC")) {}
+Journal::DayAndSumLookup::DayAndSumLookup(DayAndSumLookup&&) noexcept = default;
+Journal::DayAndSumLookup& Journal::DayAndSumLookup::operator=(DayAndSumLookup&&) noexcept = default;
+Journal::DayAndSumLookup::~DayAndSumLookup() = default;
+
+bool Journal::DayAndSumLookup::Find(int day, std::int64_t sumKopecks,
+                                    std::vector<std::pair<std::int64_t, JournalDocument>>& found, std::string* error) {
+  found.clear();
+  if (!statement_->Prepared()) {
+    SetError(error, DatabaseMessage(kReadFailure, journal_->Db()));
+    return false;
+  }
+  statement_->Reset();
+  statement_->Bind(1, std::int64_t{day}).Bind(2, sumKopecks).Bind(3, formId_);
+  int result;
+  while ((result = statement_->Step()) == SQLITE_ROW) found.emplace_back(statement_->Integer(0), DocumentFromRow(*statement_));
+  statement_->Reset();
+  if (result == SQLITE_DONE) return true;
+  SetError(error, DatabaseMessage(kReadFailure, journal_->Db()));
+  return false;
+}
+
+Journal::DayAndSumLookup Journal::LookupByDayAndSum(std::string_view formId) { return DayAndSumLookup(*this, formId); }
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "store/DocumentFile.h"
 #include "journal/JournalRecord.h"
 
+class SqliteStatement;
+
 inline constexpr std::string_view kJournalDatabaseName = "journal.sqlite";
 inline constexpr std::string_view kActionLogName = "actions.log";
 // How many actions a command hands to RecordAll at once: one fsync of the log and one
@@ -125,6 +127,10 @@ class Journal {
   const std::filesystem::path& Folder() const { return folder_; }
   // How long a write waits for another program's transaction (5 seconds unless set).
   void SetBusyTimeout(int milliseconds);
+  // This connection reads through a memory map of the index, of 256 MB unless set (0: none).
+  // A run that reads each page once (a statement's lookups) gains nothing from it, and every
+  // page mapped counts in its memory.
+  void SetReadMapBytes(std::int64_t bytes);
   std::filesystem::path LogPath() const;
   std::filesystem::path DatabasePath() const;
 
@@ -168,6 +174,30 @@ class Journal {
                          const std::atomic<bool>* stop = nullptr);
 
   std::vector<JournalDocument> Find(const JournalFilter& filter, std::string* error = nullptr);
+  // The documents Find gives, one at a time and none of them held, each with its row in the
+  // index. False with `error` when the index could not be read.
+  bool ForEach(const JournalFilter& filter, const std::function<void(std::int64_t row, JournalDocument&& document)>& take,
+               std::string* error = nullptr);
+  // The documents of one form with a day and a sum, in Find's order (the newest row first
+  // among those of one day), each with its row: many lookups with one prepared query. It reads
+  // the connection it was made on: made anew after this journal has written.
+  class DayAndSumLookup {
+   public:
+    DayAndSumLookup(DayAndSumLookup&&) noexcept;
+    DayAndSumLookup& operator=(DayAndSumLookup&&) noexcept;
+    ~DayAndSumLookup();
+    // False with `error` when the index could not be read.
+    bool Find(int day, std::int64_t sumKopecks, std::vector<std::pair<std::int64_t, JournalDocument>>& found,
+              std::string* error);
+
+   private:
+    friend class Journal;
+    DayAndSumLookup(Journal& journal, std::string_view formId);
+    Journal* journal_;
+    std::string formId_;
+    std::unique_ptr<SqliteStatement> statement_;
+  };
+  DayAndSumLookup LookupByDayAndSum(std::string_view formId);
   JournalTotals Totals(const JournalFilter& filter, std::string* error = nullptr);
   // Documents per day (filter's search, form and action; its period is ignored).
   std::vector<JournalDayCount> Days(const JournalFilter& filter, std::string* error = nullptr);

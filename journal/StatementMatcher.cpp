@@ -17,24 +17,37 @@ std::string OrderKey(std::string_view account, std::string_view number, int day,
   return JoinText(account, "\t", WithoutLeadingZeros(number), "\t", std::to_string(day), "\t", std::to_string(sum));
 }
 
+// An order matched is known by a fingerprint of its path, which a rebuild beside this run keeps
+// (its rows are numbered anew): eight bytes an order, as for the operations.
+std::uint64_t PathFingerprint(const std::filesystem::path& path) { return std::hash<std::string>{}(path.string()); }
+
 }  // namespace
 
 StatementMatcher::StatementMatcher(Journal& journal, const std::vector<StatementAccount>& accounts, bool mark,
-                                   std::time_t now)
-    : journal_(journal), accounts_(accounts), mark_(mark), now_(now) {
+                                   std::time_t now, bool keepOrders)
+    : journal_(journal), accounts_(accounts), mark_(mark), now_(now), keepOrders_(keepOrders) {
   match_.accounts.resize(accounts.size());
-  JournalFilter filter;
-  filter.formId = std::string(kPaymentOrderId);
-  orders_ = journal.Find(filter, &match_.error);
   executed_ = journal.PathsWithAction(JournalAction::Executed, &match_.error);
-  if (!match_.error.empty()) {
+  if (!match_.error.empty()) journalUnread_ = true;
+}
+
+std::optional<JournalDocument> StatementMatcher::FindOrder(const StatementOperation& operation,
+                                                          const std::string& account, int day) {
+  if (!lookup_) lookup_.emplace(journal_.LookupByDayAndSum(kPaymentOrderId));
+  if (!lookup_->Find(day, operation.sumKopecks, candidates_, &match_.error)) {
     journalUnread_ = true;
-    return;
+    return std::nullopt;
   }
-  byKey_.reserve(orders_.size());
-  for (std::size_t i = 0; i < orders_.size(); ++i)
-    if (orders_[i].readable)
-      byKey_.try_emplace(OrderKey(orders_[i].payerAccount, orders_[i].number, orders_[i].day, orders_[i].sumKopecks), i);
+  const std::string_view number = WithoutLeadingZeros(operation.number);
+  // The section's account first, then the operation's own; among orders of one account the
+  // newest row.
+  for (const std::string& payer : {account, operation.payer.account, operation.payer.otherAccount}) {
+    if (payer.empty()) continue;
+    for (auto& [row, order] : candidates_)
+      if (order.readable && order.payerAccount == payer && WithoutLeadingZeros(order.number) == number)
+        return std::move(order);
+  }
+  return std::nullopt;
 }
 
 MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
@@ -57,30 +70,27 @@ MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
     return result;
   }
   AccountMatch& summary = match_.accounts[operation.account];
-  auto found = byKey_.end();
-  if (FormOfDocumentKind(operation.kind) == kPaymentOrderId) {
-    for (const std::string& payer : {account, operation.payer.account, operation.payer.otherAccount}) {
-      if (payer.empty()) continue;
-      found = byKey_.find(OrderKey(payer, operation.number, day, operation.sumKopecks));
-      if (found != byKey_.end()) break;
-    }
-  }
-  if (found == byKey_.end()) {
+  std::optional<JournalDocument> found;
+  if (FormOfDocumentKind(operation.kind) == kPaymentOrderId) found = FindOrder(operation, account, day);
+  if (journalUnread_) return MatchedOperation{};
+  if (!found) {
     result.match = OperationMatch::NotInJournal;
     if (!result.repeated) ++summary.notInJournal;
     return result;
   }
   result.match = OperationMatch::Ours;
-  const auto [known, added] = matchedOrders_.try_emplace(found->second, match_.orders.size());
-  if (added) match_.orders.push_back(orders_[found->second]);
+  const auto [known, added] = matchedOrders_.try_emplace(PathFingerprint(found->path), orderCount_);
+  if (added) {
+    ++orderCount_;
+    if (keepOrders_) match_.orders.push_back(*found);
+  }
   result.order = known->second;
   if (result.repeated) return result;
   ++summary.ours;
-  const JournalDocument& order = match_.orders[result.order];
-  if (!mark_ || !added || executed_.contains(order.path.string())) return result;
+  if (!mark_ || !added || executed_.contains(found->path.string())) return result;
   // Recorded with the block it falls into: whether it was marked is known in
   // StatementMatch::markedOrders once the match is finished.
-  pendingMarks_.push_back({order, operation.bookedOn});
+  pendingMarks_.push_back({std::move(*found), operation.bookedOn});
   pendingOrders_.push_back(result.order);
   if (pendingMarks_.size() == kJournalBlock) RecordPendingMarks();
   return result;
@@ -88,10 +98,12 @@ MatchedOperation StatementMatcher::Add(const StatementOperation& operation) {
 
 void StatementMatcher::RecordPendingMarks() {
   if (pendingMarks_.empty()) return;
+  // The lookup's query is made again after the write, on the connection the journal then has.
+  lookup_.reset();
   std::string error;
   std::vector<bool> marked;
   if (journal_.RecordExecutedAll(pendingMarks_, now_, &error, &marked)) {
-    match_.markedOrders.resize(match_.orders.size());
+    match_.markedOrders.resize(orderCount_);
     for (std::size_t i = 0; i < marked.size(); ++i)
       if (marked[i]) {
         match_.markedOrders[pendingOrders_[i]] = true;
@@ -107,17 +119,26 @@ void StatementMatcher::RecordPendingMarks() {
 StatementMatch StatementMatcher::Finish() {
   if (journalUnread_) return std::move(match_);
   RecordPendingMarks();
-  match_.markedOrders.resize(match_.orders.size());
+  lookup_.reset();
+  match_.markedOrders.resize(orderCount_);
   for (std::size_t a = 0; a < accounts_.size(); ++a) {
     const StatementAccount& account = accounts_[a];
     const int from = DayFromDocumentDate(account.fromDate), to = DayFromDocumentDate(account.toDate);
     if (from == 0 || to == 0) continue;
-    for (std::size_t i = 0; i < orders_.size(); ++i) {
-      const JournalDocument& order = orders_[i];
-      if (order.payerAccount != account.account || order.day < from || order.day > to) continue;
-      if (matchedOrders_.contains(i) || executed_.contains(order.path.string())) continue;
-      match_.accounts[a].withoutOperation.push_back(order);
-    }
+    JournalFilter period;
+    period.formId = std::string(kPaymentOrderId);
+    period.fromDay = from;
+    period.toDay = to;
+    std::vector<JournalDocument>& missing = match_.accounts[a].withoutOperation;
+    journal_.ForEach(
+        period,
+        [&](std::int64_t, JournalDocument&& order) {
+          if (order.payerAccount != account.account || matchedOrders_.contains(PathFingerprint(order.path)) ||
+              executed_.contains(order.path.string()))
+            return;
+          missing.push_back(std::move(order));
+        },
+        &match_.error);
   }
   return std::move(match_);
 }

@@ -38,7 +38,7 @@ struct StatementMatch {
   std::vector<AccountMatch> accounts;        // as the statement's accounts
   std::vector<JournalDocument> orders;       // the journal's orders the debits are
   std::size_t marked = 0;
-  std::vector<bool> markedOrders;  // as `orders`: marked executed by this load
+  std::vector<bool> markedOrders;  // one per order matched (as `orders`): marked executed by this load
   std::string error;  // why a mark or the journal could not be read or written; empty when all went well
 };
 

@@ -21,6 +21,19 @@ std::string Cp1251(const char* utf8) { return Utf8ToCp1251(utf8).value_or(""); }
 
 std::uintmax_t WriteScaleDocuments(const fs::path& folder, int count) {
   std::uintmax_t written = 0;
+  ForEachScaleDocument(count, [&](const fs::path& name, const FieldMap& fields) {
+    const fs::path file = folder / name;
+    if (!fs::exists(file.parent_path())) fs::create_directories(file.parent_path());
+    std::ostringstream text;
+    WriteDocumentFile(text, "0401060", fields);
+    const std::string bytes = text.str();
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    written += bytes.size();
+  });
+  return written;
+}
+
+void ForEachScaleDocument(int count, const std::function<void(const fs::path&, const FieldMap&)>& take) {
   std::mt19937 random(20261219);
   // A small office's recipients, each with its INN and account.
   const char* recipients[] = {"ООО «Энергосбыт Приволжье»", "АО «Московский завод точного приборостроения»",
@@ -72,15 +85,8 @@ std::uintmax_t WriteScaleDocuments(const fs::path& folder, int count) {
     for (const char* code : {"NALPER", "NALPLAT", "NDNAL", "DDNAL", "TYPNAL"}) fields[code] = "0";
     char monthFolder[16];
     std::snprintf(monthFolder, sizeof monthFolder, "%04d-%02d", year, month);
-    const fs::path file = folder / monthFolder / ("p" + std::to_string(i) + ".kyd");
-    if (i < 36) fs::create_directories(file.parent_path());
-    std::ostringstream text;
-    WriteDocumentFile(text, "0401060", fields);
-    const std::string bytes = text.str();
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    written += bytes.size();
+    take(fs::path(monthFolder) / ("p" + std::to_string(i) + ".kyd"), fields);
   }
-  return written;
 }
 
 void WriteScaleCounterparties(const fs::path& folder, int count) {

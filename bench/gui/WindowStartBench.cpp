@@ -5,9 +5,10 @@
 // figures are the medians of the rounds. Peak memory is the process's maximum resident
 // size (VmHWM), the window left to settle before it is stopped.
 //
-// Two program folders: the build's as it ships (sample vocabularies and bank directory),
-// and one with a user's years of data: a real-size ED807 directory imported, a journal of
-// 100,000 documents and a book of 10,000 counterparties.
+// Three program folders: the build's as it ships (sample vocabularies and bank directory),
+// one with a user's years of data: a real-size ED807 directory imported, a journal of
+// 100,000 documents and a book of 10,000 counterparties; and one with the shipped data and a
+// journal of 1,000,000 documents, whose peak memory is set against the shipped one's.
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vocab/BankDirectoryFiles.h"
@@ -48,6 +51,7 @@ constexpr int kRounds = 11;
 constexpr int kMemoryRounds = 5;
 constexpr std::size_t kDirectoryEntries = 1428;
 constexpr int kJournalDocuments = 100'000;
+constexpr int kMillionJournalDocuments = 1'000'000;
 constexpr int kCounterparties = 10'000;
 // Time the window is given after its map to finish its start before it is stopped.
 constexpr auto kSettle = std::chrono::milliseconds(500);
@@ -267,7 +271,7 @@ std::string ReadFileOrAbort(const fs::path& file) {
 // rounds start as a user's every day does, the window's layout kept from the last time.
 struct Fixture {
   fs::path root;
-  Program shipped, realSize, hello;
+  Program shipped, realSize, million, hello;
   bool ready = false;
   std::string problem;
 
@@ -281,10 +285,12 @@ struct Fixture {
     root = pattern;
     shipped = CopyProgramFolder(root, "shipped");
     realSize = CopyProgramFolder(root, "real-size");
+    million = CopyProgramFolder(root, "million");
     hello = {HELLO_WINDOW_PROGRAM, root / "hello-home"};
     fs::create_directories(hello.home);
     FillWithYearsOfData(realSize.executable.parent_path());
-    for (const Program* program : {&hello, &shipped, &realSize}) {
+    FillJournal(million.executable.parent_path(), kMillionJournalDocuments);
+    for (const Program* program : {&hello, &shipped, &realSize, &million}) {
       Environment environment(program->home, TheServer().Name());
       if (!StartUntilMapped(program->executable, environment, Stop::Close)) {
         problem = "no window of " + program->executable.string() + " was mapped";
@@ -311,6 +317,22 @@ struct Fixture {
     if (!journal || !journal->Rebuild({folder / "hist", {documents}}).completed) std::abort();
     fs::create_directories(folder / "groups");
     WriteScaleCounterparties(folder / "groups", kCounterparties);
+  }
+
+  // A journal of `count` saved documents, recorded as a command records them, a block at a
+  // time; the documents themselves are not written (the window reads only the journal).
+  static void FillJournal(const fs::path& folder, int count) {
+    std::string error;
+    auto journal = Journal::Open(folder / "journal", &error);
+    if (!journal) std::abort();
+    const fs::path documents = folder / "documents";
+    std::vector<JournalEvent> block;
+    std::time_t time = 1'700'000'000;
+    ForEachScaleDocument(count, [&](const fs::path& name, const FieldMap& fields) {
+      block.push_back({JournalAction::Saved, ++time, documents / name, {}, {"0401060", fields, {}}});
+      if (block.size() == kJournalBlock && !journal->RecordAll(std::exchange(block, {}), &error)) std::abort();
+    });
+    if (!block.empty() && !journal->RecordAll(std::move(block), &error)) std::abort();
   }
 };
 
@@ -382,5 +404,41 @@ void BM_PeakMemoryShippedData(benchmark::State& state) {
   state.counters["goal"] = 1.3;
 }
 BENCHMARK(BM_PeakMemoryShippedData)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The window with a journal of 1,000,000 documents against the same window with the shipped
+// data (an empty journal), started in turn: peak memory, and the first map of each.
+void BM_PeakMemoryMillionDocumentJournal(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  if (!fixture.ready) {
+    state.SkipWithError(fixture.problem.c_str());
+    return;
+  }
+  Environment shippedEnvironment(fixture.shipped.home, TheServer().Name());
+  Environment millionEnvironment(fixture.million.home, TheServer().Name());
+  std::vector<double> shippedMb, millionMb, shippedMs, millionMs;
+  for (auto _ : state)
+    for (int round = 0; round < kMemoryRounds; ++round) {
+      const auto shipped = StartUntilMapped(fixture.shipped.executable, shippedEnvironment);
+      const auto million = StartUntilMapped(fixture.million.executable, millionEnvironment);
+      if (!shipped || !million) {
+        state.SkipWithError("a start showed no window");
+        return;
+      }
+      shippedMb.push_back(shipped->peakMegabytes);
+      millionMb.push_back(million->peakMegabytes);
+      shippedMs.push_back(shipped->milliseconds);
+      millionMs.push_back(million->milliseconds);
+    }
+  const double oursMb = Median(millionMb), shippedOnlyMb = Median(shippedMb);
+  state.counters["journal_documents"] = kMillionJournalDocuments;
+  state.counters["ours_MB"] = oursMb;
+  state.counters["shipped_data_MB"] = shippedOnlyMb;
+  state.counters["ratio"] = oursMb / shippedOnlyMb;
+  state.counters["goal"] = 1.5;
+  state.counters["ours_ms"] = Median(millionMs);
+  state.counters["shipped_data_ms"] = Median(shippedMs);
+  state.counters["ms_ratio"] = Median(millionMs) / Median(shippedMs);
+}
+BENCHMARK(BM_PeakMemoryMillionDocumentJournal)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

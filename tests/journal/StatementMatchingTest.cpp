@@ -6,6 +6,7 @@
 
 #include "exchange/BankExchange.h"
 #include "journal/Journal.h"
+#include "journal/StatementMatcher.h"
 #include "journal/StatementMatching.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -232,6 +233,62 @@ TEST_F(StatementMatchingTest, MarksOfManyBlocksAreEachRecordedOnceAndToldPerOper
   EXPECT_EQ(ExecutedMarks(*journal), count);
   EXPECT_EQ(MatchStatement(*journal, statement, true, 6000).marked, 0u);
   EXPECT_EQ(ExecutedMarks(*journal), count);
+}
+
+// The command line keeps no order it matched (a statement of a million of our orders would
+// hold them all): its counts, marks and missing orders are those of the match that keeps them.
+TEST_F(StatementMatchingTest, AMatchThatKeepsNoOrdersCountsAndMarksTheSame) {
+  const std::vector<DocumentContent> paid = {Order("15", "20.12.2026", "1000-50"), Order("16", "20.12.2026", "250-00")};
+  {
+    auto journal = OpenJournal();
+    Save(*journal, "15.kyd", paid[0]);
+    Save(*journal, "16.kyd", paid[1]);
+    Save(*journal, "17.kyd", Order("17", "21.12.2026", "70-00"));
+  }
+  const StatementReadResult statement = ReadStatementText(StatementOf(paid, 500000, 125050, "21.12.2026"));
+  auto journal = OpenJournal();
+  StatementMatcher matcher(*journal, statement.accounts, true, 5000, false);
+  std::vector<MatchedOperation> operations;
+  for (const StatementOperation& operation : statement.operations) operations.push_back(matcher.Add(operation));
+  const StatementMatch match = matcher.Finish();
+  EXPECT_TRUE(match.error.empty()) << U(match.error);
+  EXPECT_TRUE(match.orders.empty());
+  EXPECT_EQ(match.marked, 2u);
+  ASSERT_EQ(match.markedOrders.size(), 2u);
+  EXPECT_TRUE(match.markedOrders[0] && match.markedOrders[1]);
+  EXPECT_EQ(match.accounts[0].ours, 2u);
+  EXPECT_EQ(match.accounts[0].notInJournal, 1u);
+  ASSERT_EQ(match.accounts[0].withoutOperation.size(), 1u);
+  EXPECT_EQ(match.accounts[0].withoutOperation[0].number, "17");
+  ASSERT_EQ(operations.size(), 3u);
+  EXPECT_EQ(operations[1].match, OperationMatch::Ours);
+  EXPECT_NE(operations[1].order, operations[2].order);
+  EXPECT_EQ(ExecutedMarks(*journal), 2u);
+  for (const JournalDocument& row : journal->Find({}))
+    EXPECT_EQ(row.lastAction == JournalAction::Executed, row.number != "17") << row.number;
+}
+
+// Two documents of one number, date, sum and account (a copy saved under another name): the
+// debit is the one recorded last, and the other is listed as missing from the statement.
+TEST_F(StatementMatchingTest, OfTwoOrdersAlikeTheDebitIsTheOneRecordedLast) {
+  const DocumentContent order = Order("15", "20.12.2026", "1000-50");
+  {
+    auto journal = OpenJournal();
+    Save(*journal, "first.kyd", order);
+    Save(*journal, "second.kyd", order);
+    Save(*journal, "other-day.kyd", Order("15", "21.12.2026", "1000-50"));
+  }
+  const StatementReadResult statement = ReadStatementText(StatementOf({order}, 1000000, 100050, "21.12.2026"));
+  auto journal = OpenJournal();
+  const StatementMatch match = MatchStatement(*journal, statement, true, 5000);
+  EXPECT_TRUE(match.error.empty()) << U(match.error);
+  ASSERT_EQ(match.operations.size(), 2u);
+  ASSERT_EQ(match.operations[1].match, OperationMatch::Ours);
+  EXPECT_EQ(match.orders.at(match.operations[1].order).path, docs_ / "second.kyd");
+  EXPECT_EQ(match.marked, 1u);
+  std::vector<fs::path> missing;
+  for (const JournalDocument& row : match.accounts[0].withoutOperation) missing.push_back(row.path);
+  EXPECT_EQ(missing, (std::vector<fs::path>{docs_ / "other-day.kyd", docs_ / "first.kyd"}));
 }
 
 }  // namespace
