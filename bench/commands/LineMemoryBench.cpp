@@ -32,33 +32,6 @@ constexpr double kBudgetMb = 64;
 constexpr std::size_t kGiantLine = std::size_t{1} << 30;
 constexpr int kOperations = 1'000'000;
 
-struct PeakRun {
-  int exitCode = -1;
-  double peakMb = 0;
-};
-
-// Runs the program with its output thrown away; its exit code and peak resident memory.
-PeakRun RunForPeak(const std::vector<std::string>& arguments) {
-  PeakRun run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  return run;
-}
-
 // Writes `count` bytes of `c` and a line feed, a megabyte at a time.
 void AppendLine(int fd, std::size_t count, char c) {
   const std::string block(std::size_t{1} << 20, c);
@@ -124,14 +97,14 @@ void BM_ReindexOverAnActionLogWithALineOf1GiB(benchmark::State& state) {
       AppendText(fd, entry + entry);
       ::close(fd);
     }
-    baseline = RunForPeak({fixture.vyr.string(), "--reindex"}).peakMb;
+    baseline = RunMeasured({fixture.vyr.string(), "--reindex"}).peakMb;
     {
       const int fd = ::open((journal / "actions.log").c_str(), O_WRONLY | O_APPEND);
       AppendLine(fd, kGiantLine, 'x');
       AppendText(fd, entry);
       ::close(fd);
     }
-    const PeakRun run = RunForPeak({fixture.vyr.string(), "--reindex"});
+    const MeasuredRun run = RunMeasured({fixture.vyr.string(), "--reindex"});
     if (run.exitCode != 0) {
       state.SkipWithError("vyr --reindex failed");
       return;
@@ -183,8 +156,8 @@ void BM_StatementOfAMillionOperations(benchmark::State& state) {
   write(large, kOperations);
   double baseline = 0, peak = 0;
   for (auto _ : state) {
-    baseline = RunForPeak({fixture.vyr.string(), "--import-statement", small.string()}).peakMb;
-    const PeakRun run = RunForPeak({fixture.vyr.string(), "--import-statement", large.string()});
+    baseline = RunMeasured({fixture.vyr.string(), "--import-statement", small.string()}).peakMb;
+    const MeasuredRun run = RunMeasured({fixture.vyr.string(), "--import-statement", large.string()});
     if (run.exitCode != 0) {
       state.SkipWithError("vyr --import-statement failed");
       return;
@@ -227,10 +200,10 @@ void BM_ImportOfAnExchangeFileOf180MB(benchmark::State& state) {
   double baseline = 0, peak = 0;
   for (auto _ : state) {
     fs::remove_all(fixture.folder / "imported");
-    baseline = RunForPeak({fixture.vyr.string(), "--import-1c", small.string(), "--to", (fixture.folder / "imported").string()}).peakMb;
+    baseline = RunMeasured({fixture.vyr.string(), "--import-1c", small.string(), "--to", (fixture.folder / "imported").string()}).peakMb;
     fs::remove_all(fixture.folder / "imported");
-    const PeakRun run =
-        RunForPeak({fixture.vyr.string(), "--import-1c", large.string(), "--to", (fixture.folder / "imported").string()});
+    const MeasuredRun run =
+        RunMeasured({fixture.vyr.string(), "--import-1c", large.string(), "--to", (fixture.folder / "imported").string()});
     if (run.exitCode != 0) {
       state.SkipWithError("vyr --import-1c failed");
       return;

@@ -43,10 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-struct TimedRun {
-  int exitCode = -1;
-  double seconds = 0;
-  double peakMb = 0;
+struct TimedRun : MeasuredRun {
   std::string output;  // the start of the standard output
 };
 
@@ -54,25 +51,8 @@ struct TimedRun {
 // and its errors thrown away; wall time, exit code and peak resident memory.
 TimedRun RunTimed(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& output) {
   TimedRun run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  static_cast<MeasuredRun&>(run) = RunMeasured(arguments, folder, output);
+  if (run.exitCode < 0) return run;
   // Only its start: an import lists every document, and what this process holds would count in
   // the peaks of the next children (a spawned child starts with its parent's peak).
   std::ifstream in(output, std::ios::binary);

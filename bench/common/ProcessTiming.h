@@ -1,7 +1,9 @@
 #pragma once
 // Times a program run as a fresh process (posix_spawn, no shell between), and takes
 // medians: the benchmarks compare whole processes of ours with their floors.
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,41 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments) {
     run.ok = run.exitCode == 0;
   }
   ::close(pipeEnds[0]);
+  return run;
+}
+
+// A run measured whole: its exit code (-1 when it did not start or did not exit), wall time and
+// peak resident memory as the kernel reports it to the parent.
+struct MeasuredRun {
+  int exitCode = -1;
+  double seconds = 0;
+  double peakMb = 0;
+};
+
+// Runs a program in `folder` (the current one when empty), its standard output into `output`
+// and its errors thrown away.
+inline MeasuredRun RunMeasured(const std::vector<std::string>& arguments, const std::filesystem::path& folder = {},
+                               const std::filesystem::path& output = "/dev/null") {
+  MeasuredRun run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   return run;
 }
 
