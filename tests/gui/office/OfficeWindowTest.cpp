@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
@@ -21,6 +24,8 @@
 #include "gui/form/FormView.h"
 #include "gui/journal/DocumentJournal.h"
 #include "gui/office/OfficeSaving.h"
+#include "gui/settings/OfficeSettingsPage.h"
+#include "gui/settings/SettingsSheet.h"
 #include "journal/Journal.h"
 #include "office/OfficeJournal.h"
 #include "office/OfficeWorkstation.h"
@@ -209,6 +214,26 @@ TEST_F(OfficeWindowTest, WhileTheServerIsAwayTheSaveIsQueuedAndSentWhenItIsBack)
   ASSERT_TRUE(cluster_->Start());
   frame_->Office().SendQueued();
   EXPECT_EQ(StatusSays(), "Офис: отправлено 1");
+  EXPECT_EQ(OnServer("anna"), 1u);
+}
+
+TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOfficeMode) {
+  OpenWindow("");
+  const std::string conninfo = cluster_->Connection(database_, "anna");
+  OnNextModal<SettingsSheet>([&conninfo](SettingsSheet* sheet) {
+    for (int i = 0; i < sheet->PageCount(); ++i)
+      if (auto* page = qobject_cast<OfficeSettingsPage*>(sheet->Page(i))) {
+        sheet->Tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        qobject_cast<QLineEdit*>(page->Control(OfficeSettingsPage::kConnectionEdit))->setText(QString::fromStdString(conninfo));
+      }
+    sheet->OkButton()->click();
+  });
+  frame_->EditFormSettings(*frame_->GetActiveForm());
+  EXPECT_TRUE(frame_->Office().Active());
+  EXPECT_EQ(StatusSays(), "Офис: подключено");
+  ASSERT_TRUE(NewOrderSaved());
+  EXPECT_EQ(InFile(LastFile(), "NDOC"), "1");
   EXPECT_EQ(OnServer("anna"), 1u);
 }
 
