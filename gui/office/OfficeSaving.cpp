@@ -1,6 +1,5 @@
 #include "gui/office/OfficeSaving.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include <QTimer>
 
 #include "core/Clock.h"
+#include "gui/Application.h"
 #include "office/OfficeWorkstation.h"
 #include "qt/QtText.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr int kQueueRetryMilliseconds = 30'000;
 
 OfficeConflictChoice AskAboutConflict(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, Application::AppName(), question, QMessageBox::NoButton, parent);
   QPushButton* reload = box.addButton(QStringLiteral("Перезагрузить"), QMessageBox::AcceptRole);
   QPushButton* asNew = box.addButton(QStringLiteral("Сохранить как новый"), QMessageBox::AcceptRole);
   box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);

@@ -189,6 +189,30 @@ TEST_F(OfficeWindowTest, AfterAConflictSaveAsNewKeepsThisOneUnderTheNextNumber) 
   EXPECT_EQ(Shown("NDOC"), "2");
 }
 
+TEST_F(OfficeWindowTest, TheConflictIsAskedWithReloadAndSaveAsNew) {
+  OpenWindow(cluster_->Connection(database_, "anna"));
+  ASSERT_TRUE(NewOrderSaved());
+  ChangedElsewhere();
+  QString asked;
+  QStringList buttons;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    asked = box->text();
+    QAbstractButton* asNew = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      buttons << button->text();
+      if (button->text() == "Сохранить как новый") asNew = button;
+    }
+    if (asNew) asNew->click();
+    else box->reject();
+  });
+  Type({{"SUM_NUMB", "9999-00"}});
+  EXPECT_TRUE(frame_->Document().DoFileSave());
+  EXPECT_TRUE(buttons.contains("Перезагрузить")) << buttons.join('|').toStdString();
+  EXPECT_TRUE(buttons.contains("Сохранить как новый")) << buttons.join('|').toStdString();
+  EXPECT_TRUE(asked.contains("его сохранил boris")) << asked.toStdString();
+  EXPECT_EQ(OnServer("anna"), 2u);
+}
+
 TEST_F(OfficeWindowTest, AViewersSaveIsRefusedWithTheServersReasonAndNoFileIsWritten) {
   OpenWindow(cluster_->Connection(database_, "vera"));
   EXPECT_EQ(StatusSays(), "Офис: подключено");
