@@ -21,12 +21,13 @@ DocumentService::DocumentService(DocumentPlaces places, JournalRecorder& journal
     : places_(std::move(places)), journal_(journal), notices_(notices) {}
 
 bool DocumentService::Save(DocumentSource& document, const fs::path& file, std::string* error,
-                           const std::function<void()>& written) {
+                           const std::function<void()>& written, const SaveApproval& approve) {
   // The requisites go first: in the payment order they complete the tax fields, so the
   // history copy holds what the file will hold.
   OfferCounterparties(document);
   const std::string formId = document.FormId();
-  const FieldMap fields = document.Fields();
+  FieldMap fields = document.Fields();
+  if (approve && !approve(fields, error)) return false;
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   if (!SaveDocumentFile(file, formId, fields, error)) return false;
   document.Kept();

@@ -47,8 +47,12 @@ class DocumentService {
   // (atomically), `written` (what the caller does once the file is there), then the journal
   // entry. A history copy or a book that fails is told and the save goes on. False with
   // `error` (Windows-1251) when the file could not be written: then nothing is recorded.
+  // `approve`, when given, sees the fields just before the history copy and the file: it may
+  // change them (the office's number of a new document) or stop the save (false, with `error`
+  // for the user, or empty when the user was asked and said no); nothing is written then.
+  using SaveApproval = std::function<bool(FieldMap& fields, std::string* error)>;
   bool Save(DocumentSource& document, const std::filesystem::path& file, std::string* error,
-            const std::function<void()>& written = {});
+            const std::function<void()>& written = {}, const SaveApproval& approve = {});
 
   // Print: the parties into the counterparty book, then `print` (the printer, the painting,
   // the file of a PDF; false when nothing was printed, the reason told by it), then the

@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QStyle>
 #include <QTabWidget>
 #include <QShowEvent>
@@ -77,6 +78,8 @@
 #include "qt/QtText.h"
 #include "core/Settings.h"
 #include "gui/widgets/StatusIndicators.h"
+#include "gui/office/OfficeSaving.h"
+#include "office/OfficeJournal.h"
 #include "core/SupportLibrary.h"
 
 namespace {
@@ -141,6 +144,11 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   CreateForms();
   commands_ = new MainWindowCommands(*this);
   indicators_ = new StatusIndicators(statusBar());
+  office_ = new OfficeSaving(places_.FolderFor(DataKind::Journal), QSysInfo::machineHostName().toStdString(), this);
+  document_->SetOffice(office_);
+  AddOfficeIndicator(statusBar(), *office_);
+  connect(office_, &OfficeSaving::notice, this, [this](const QString& text) { ShowStatusMessage(text); });
+  FollowOfficeConnection();
   RestoreLayout();
   CreateVocabularyPane();
   CreateCounterpartyPane();
@@ -946,6 +954,11 @@ void MainWindow::PrintJournalSelection() {
 
 void MainWindow::EditFormSettings(FormView& form) {
   FollowOwnOrganisation(ShowFormSettingsSheet(this, form.GetFormTitle(), profile_, OrganisationSources()));
+  FollowOfficeConnection();
+}
+
+void MainWindow::FollowOfficeConnection() {
+  office_->SetConnection(profile_.ReadString(kOfficeSection, kOfficeConnectionKey));
 }
 
 bool MainWindow::EditVocabulary(std::string_view name) { return EditVocabularyTable(vocabularies_.Find(name)); }

@@ -23,6 +23,7 @@
 #include "gui/print/KymPrintingLibrary.h"
 
 class ApplicationProfile;
+class OfficeSaving;
 class BankDirectory;
 struct CheckSources;
 struct SingleTaxPaymentRules;
@@ -134,6 +135,8 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
 
   // --- Document ---
   PaymentDocument& Document() override { return *document_; }
+  // The office mode of the window's saves; inactive without a connection in `[Office]`.
+  OfficeSaving& Office() { return *office_; }
   QWidget* DialogParent() override { return this; }
   // Saving and printing with the history copy, the counterparty book and the journal.
   DocumentService& Documents() override { return *documents_; }
@@ -291,6 +294,8 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   std::unique_ptr<PaymentDocument> document_;
   MainWindowCommands* commands_ = nullptr;
   StatusIndicators* indicators_ = nullptr;
+  OfficeSaving* office_ = nullptr;
+  void FollowOfficeConnection();
   DocumentJournal* journal_ = nullptr;
   QDockWidget* journalBar_ = nullptr;
   JournalPane* journalList_ = nullptr;

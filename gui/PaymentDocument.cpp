@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "documents/DocumentService.h"
+#include "gui/office/OfficeSaving.h"
 #include "gui/DocumentWindow.h"
 #include "gui/Application.h"
 #include "gui/FormViewDocument.h"
@@ -47,6 +48,7 @@ bool PaymentDocument::OnNewDocument() {
   formId_.clear();
   SetPathName({});
   SetModifiedFlag(false);
+  if (office_) office_->NewDocument();
   return true;
 }
 
@@ -82,6 +84,7 @@ bool PaymentDocument::OnOpenDocument(const std::filesystem::path& file) {
   SetModifiedFlag(false);
   emit documentFileUsed(file);
   documents_.Opened(file);
+  if (office_) office_->DocumentOpened(file);
   emit documentOpened(formId_, fields);
   return true;
 }
@@ -93,6 +96,21 @@ bool PaymentDocument::OnSaveDocument(const std::filesystem::path& file) {
   // A history copy that fails is reported; the user's own save goes on.
   FormViewDocument document(*form);
   std::string error;
+  // In office mode the office takes the save first: a new document's number is the server's,
+  // and a refusal or a conflict keeps the file as it was.
+  std::optional<DocumentContent> reloaded;
+  const bool newDocument = path_.empty();
+  const auto toOffice = [&](FieldMap& fields, std::string* why) {
+    if (office_ == nullptr || !office_->Active()) return true;
+    const std::string number = FieldValue(fields, "NDOC");
+    if (!office_->Save(form->GetFormId(), fields, file, newDocument, frame_.DialogParent(), why, &reloaded))
+      return false;
+    if (FieldValue(fields, "NDOC") != number) {
+      form->SetFieldMap(fields);
+      form->UpdateFields(false);
+    }
+    return true;
+  };
   const bool saved = documents_.Save(document, file, &error, [&] {
     form->SetModified(false);
     formId_ = form->GetFormId();
@@ -100,8 +118,16 @@ bool PaymentDocument::OnSaveDocument(const std::filesystem::path& file) {
     SetModifiedFlag(false);
     emit documentFileUsed(file);
     frame_.ShowStatusMessage(QStringLiteral("Документ сохранен"));
-  });
-  if (!saved) QMessageBox::warning(frame_.DialogParent(), Application::AppName(), ToQString(error));
+  }, toOffice);
+  if (reloaded) {
+    // The server's version replaces what was on screen; the file does not hold it yet.
+    form->UpdateFields(true);
+    form->SetFieldMap(reloaded->fields);
+    form->UpdateFields(false);
+    SetModifiedFlag(true);
+    frame_.ShowStatusMessage(QStringLiteral("Документ перезагружен с сервера"));
+  }
+  if (!saved && !error.empty()) QMessageBox::warning(frame_.DialogParent(), Application::AppName(), ToQString(error));
   return saved;
 }
 

@@ -15,6 +15,7 @@
 
 class FormView;
 class DocumentService;
+class OfficeSaving;
 class DocumentWindow;
 
 class PaymentDocument : public QObject {
@@ -62,6 +63,8 @@ class PaymentDocument : public QObject {
   // Where Save As and Open ask for a file; tests put scripted answers here.
   using FileChooser = std::function<QString(QWidget* parent, bool save)>;
   void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  // Office mode: the saves go to the office's journal too (none: files and the embedded journal).
+  void SetOffice(OfficeSaving* office) { office_ = office; }
 
  signals:
   // A file was opened or saved under this path (the recent-document list follows it).
@@ -83,4 +86,5 @@ class PaymentDocument : public QObject {
   std::string formId_;  // the form the file at path_ holds
   bool modified_ = false;
   FileChooser fileChooser_;
+  OfficeSaving* office_ = nullptr;
 };

@@ -36,7 +36,7 @@ LAYERS = [
     ('commands', ['program', 'journal', 'documents', 'office']),
     ('gui/print', ['print', 'forms', 'store', 'documents']),
     ('gui/form', ['forms', 'vocab', 'qt']),
-    ('gui/settings', ['gui/form']),
+    ('gui/settings', ['gui/form', 'office']),
     ('tools/form_preview', ['gui/form']),     # a picture of a form view, for its developer
     ('gui', ['commands', 'gui/print', 'gui/form', 'gui/settings']),
 ]

@@ -13,6 +13,7 @@
 #include "gui/settings/GeneralSettingsPage.h"
 #include "core/FormIdentity.h"
 #include "gui/settings/FormSettingsPages.h"
+#include "gui/settings/OfficeSettingsPage.h"
 #include "qt/QtText.h"
 #include "gui/settings/SettingsPage.h"
 #include "gui/settings/OwnOrganisationForm.h"
@@ -46,6 +47,7 @@ SettingsSheet::SettingsSheet(const QString& caption, std::string_view formTitle,
     AddPage(new RequestAutoFillPage(profile_));
     AddPage(new RequestVocabulariesPage(profile_));
   }
+  AddPage(new OfficeSettingsPage(profile_));
   if (organisation) {
     organisation_ = new OwnOrganisationEditor(profile_, std::move(*organisation));
     tabs_->addTab(organisation_, QStringLiteral("Ваша организация"));

@@ -182,6 +182,45 @@ TEST_F(DocumentServiceTest, AFileThatCannotBeWrittenFailsTheSaveAndIsNotRecorded
   EXPECT_TRUE(fs::is_regular_file(CopyOf(order.Fields()))) << "the history copy comes before the file";
 }
 
+TEST_F(DocumentServiceTest, AnApprovalThatChangesTheFieldsIsWhatTheCopyTheFileAndTheJournalHold) {
+  fs::create_directories(folder_ / "program");
+  OrderInMemory order(Order("57"), steps_, profile_);
+  const fs::path file = folder_ / "order.kyd";
+  std::string error;
+  ASSERT_TRUE(service_.Save(order, file, &error, {}, [&](FieldMap& fields, std::string*) {
+    steps_.push_back("approved");
+    EXPECT_EQ(FieldValue(fields, "N_KPP_POL"), "0") << "the requisites completed the fields first";
+    fields["NDOC"] = "1";
+    return true;
+  })) << U(error);
+  EXPECT_EQ(steps_, (Steps{"requisites", "counterparties offered", "approved", "journal"}));
+  const auto saved = LoadDocumentFile(file, nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(FieldValue(saved->fields, "NDOC"), "1");
+  ASSERT_EQ(journal_.events.size(), 1u);
+  EXPECT_EQ(FieldValue(journal_.events[0].content.fields, "NDOC"), "1");
+  FieldMap copied = order.Fields();
+  copied["NDOC"] = "1";
+  EXPECT_TRUE(fs::is_regular_file(CopyOf(copied))) << "the history copy holds the approved number";
+}
+
+TEST_F(DocumentServiceTest, AnApprovalThatStopsTheSaveLeavesNoCopyNoFileAndNoEntry) {
+  fs::create_directories(folder_ / "program");
+  OrderInMemory order(Order(), steps_, profile_);
+  const fs::path file = folder_ / "order.kyd";
+  bool told = false;
+  std::string error;
+  EXPECT_FALSE(service_.Save(order, file, &error, [&] { told = true; }, [](FieldMap&, std::string* why) {
+    *why = "refused";
+    return false;
+  }));
+  EXPECT_EQ(error, "refused");
+  EXPECT_FALSE(told);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(CopyOf(order.Fields())));
+  EXPECT_TRUE(journal_.events.empty());
+}
+
 TEST_F(DocumentServiceTest, APrintLeavesItsCopyAndEntryOnlyOnceItPrinted) {
   struct Case {
     const char* what;

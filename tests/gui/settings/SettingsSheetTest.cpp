@@ -31,6 +31,7 @@
 #include "gui/form/DialogLayout.h"
 #include "forms/DocumentPrinting.h"
 #include "gui/settings/FormSettingsPages.h"
+#include "gui/settings/OfficeSettingsPage.h"
 #include "core/IniFile.h"
 #include "tests/common/FixedClock.h"
 #include "tests/common/ModalDialogs.h"
@@ -155,10 +156,13 @@ TEST_P(SheetPagesTest, TheFormTitleChoosesThePagesAfterTheGeneralOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, SheetPagesTest,
-    ::testing::Values(SheetPages{"PaymentOrder", Order, {&GeneralSettingsPage::kTable, &OrderAutoFillPage::kTable, &OrderVocabulariesPage::kTable}},
+    ::testing::Values(SheetPages{"PaymentOrder", Order,
+                                 {&GeneralSettingsPage::kTable, &OrderAutoFillPage::kTable, &OrderVocabulariesPage::kTable,
+                                  &OfficeSettingsPage::kTable}},
                       SheetPages{"PaymentRequest", Request,
-                                 {&GeneralSettingsPage::kTable, &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable}},
-                      SheetPages{"AnyOtherForm", Other, {&GeneralSettingsPage::kTable}}),
+                                 {&GeneralSettingsPage::kTable, &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable,
+                                  &OfficeSettingsPage::kTable}},
+                      SheetPages{"AnyOtherForm", Other, {&GeneralSettingsPage::kTable, &OfficeSettingsPage::kTable}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsSheetTest, TabCaptionsAreThoseOfThePages) {
@@ -171,7 +175,8 @@ TEST_F(SettingsSheetTest, TabCaptionsAreThoseOfThePages) {
 TEST_F(SettingsSheetTest, TitlesAreComparedExactly) {
   const std::string title = kOrder + " ";
   SettingsSheet sheet(FormSettingsCaption(title), title, nullptr, 0, profile_);
-  EXPECT_EQ(sheet.PageCount(), 1);
+  ASSERT_EQ(sheet.PageCount(), 2);  // the general page and the office's, no form's own
+  EXPECT_EQ(sheet.Page(1)->Table().templateId, OfficeSettingsPage::kTable.templateId);
 }
 
 TEST_F(SettingsSheetTest, TheKeyboardStartsOnTheFirstControlOfThePageOnTop) {
@@ -737,7 +742,8 @@ TEST_F(SettingsSheetTest, StoredNumbersOutsideTheRangeMustBeMendedBeforeConfirmi
 // The templates of the pages
 
 const SettingsPageTable* const kAllTables[] = {&GeneralSettingsPage::kTable, &OrderAutoFillPage::kTable, &OrderVocabulariesPage::kTable,
-                                               &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable};
+                                               &RequestAutoFillPage::kTable, &RequestVocabulariesPage::kTable,
+                                               &OfficeSettingsPage::kTable};
 
 // Text rows typed as digits only, by template.
 const std::set<std::pair<int, int>> kDigitsOnlyTexts = {
@@ -767,7 +773,8 @@ TEST(SettingsPageLayouts, EveryRowHasItsControlAndEveryInputControlARow) {
       }
     }
     for (const ControlLayout& control : loaded.dialog->controls) {
-      if (control.TakesFocus()) {
+      // A page's buttons are commands (the office page's check), not settings.
+      if (control.TakesFocus() && control.kind != ControlKind::PushButton) {
         EXPECT_TRUE(rowControls.count(control.id)) << table->templateId << " " << control.id;
       }
     }
