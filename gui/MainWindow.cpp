@@ -1173,6 +1173,7 @@ void MainWindow::SizeForFirstStart() {
               QMargins(border, frame.height() - border, border, border));
   resizeDocks({vocBar_}, {kDefaultPaneSize}, Qt::Horizontal);
   fitFrameWhenShown_ = true;
+  firstStartSize_ = geometry().size();
 }
 
 void MainWindow::FitFrameOnScreen() {
@@ -1186,6 +1187,7 @@ void MainWindow::FitFrameOnScreen() {
   const QSize inner = geometry().size().boundedTo(available.size().shrunkBy(frame));
   const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, inner.grownBy(frame), available);
   setGeometry(placed.marginsRemoved(frame));
+  firstStartSize_ = geometry().size();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -1193,8 +1195,12 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!fitFrameWhenShown_) return;
   fitFrameWhenShown_ = false;
   // The frame arrives with the window manager's answer, a little after the window is mapped.
-  QTimer::singleShot(0, this, &MainWindow::FitFrameOnScreen);
-  QTimer::singleShot(300, this, &MainWindow::FitFrameOnScreen);
+  // A window resized meanwhile (by the user, or a program driving it) keeps the size it was given.
+  const auto fitUnlessResized = [this] {
+    if (size() == firstStartSize_) FitFrameOnScreen();
+  };
+  QTimer::singleShot(0, this, fitUnlessResized);
+  QTimer::singleShot(300, this, fitUnlessResized);
 }
 
 void MainWindow::StartWithNewDocument() {

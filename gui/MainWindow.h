@@ -302,5 +302,6 @@ class MainWindow : public QMainWindow, public FormHost, public ActiveDocument {
   QLabel* journalSummary_ = nullptr;
   bool placementStored_ = false;
   bool fitFrameWhenShown_ = false;
+  QSize firstStartSize_;  // as the first start placed it; FitFrameOnScreen leaves a window resized since
   OrganisationFileChooser organisationFileChooser_;
 };
