@@ -958,6 +958,12 @@ void MainWindow::EditFormSettings(FormView& form) {
 }
 
 void MainWindow::FollowOfficeConnection() {
+  // The numbers held for saves made offline are those of the document on screen.
+  if (FormView* form = GetActiveForm()) {
+    FieldMap fields;
+    form->GetFieldMap(fields);
+    office_->ReserveNumbersFor(form->GetFormId(), fields);
+  }
   office_->SetConnection(profile_.ReadString(kOfficeSection, kOfficeConnectionKey));
 }
 

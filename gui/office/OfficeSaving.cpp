@@ -47,6 +47,7 @@ void OfficeSaving::SetConnection(const std::string& conninfo) {
   if (!conninfo_.empty()) {
     workstation_ = std::make_unique<OfficeWorkstation>(conninfo_, workstationName_, folder_);
     workstation_->Connect();
+    TopUpNumbers();
     timer_->start();
     if (workstation_->Pending() > 0) {
       SendQueued();
@@ -56,9 +57,25 @@ void OfficeSaving::SetConnection(const std::string& conninfo) {
   ShowState();
 }
 
-void OfficeSaving::NewDocument() {
+void OfficeSaving::NewDocument(const std::string& formId, const FieldMap& fields) {
   id_.clear();
   version_ = 0;
+  if (!formId.empty()) ReserveNumbersFor(formId, fields);
+}
+
+void OfficeSaving::ReserveNumbersFor(const std::string& formId, const FieldMap& fields) {
+  numbersFor_ = DocumentContent{formId, fields};
+  TopUpNumbers();
+}
+
+void OfficeSaving::TopUpNumbers() {
+  if (!workstation_ || !workstation_->Online() || !numbersFor_) return;
+  const OfficeOrganisation organisation = OrganisationOfDocument(*numbersFor_);
+  if (organisation.inn.empty()) return;  // no organisation's counter to take them from
+  // A login the server refuses the numbers (a viewer) saves nothing either: nothing to tell.
+  std::string ignored;
+  workstation_->ReserveNumbers(organisation, numbersFor_->formId, OfficeNumberingYear(*numbersFor_, CurrentTime()),
+                               &ignored);
 }
 
 std::string OfficeSaving::IdOfFile(const std::filesystem::path& file) const {
@@ -89,6 +106,7 @@ bool OfficeSaving::Save(const std::string& formId, FieldMap& fields, const std::
         version_ = document.version;
         if (takeNumber) fields["NDOC"] = FieldValue(document.content.fields, "NDOC");
         if (!result.notice.empty()) emit notice(ToQString(result.notice));
+        if (result.outcome == OfficeSaveOutcome::Saved && takeNumber) ReserveNumbersFor(formId, fields);
         ShowState();
         return true;
       case OfficeSaveOutcome::Conflict: {
@@ -120,12 +138,13 @@ bool OfficeSaving::Save(const std::string& formId, FieldMap& fields, const std::
 void OfficeSaving::SendQueued() {
   if (!workstation_) return;
   if (workstation_->Pending() == 0) {
-    if (!workstation_->Online()) workstation_->Connect();
+    if (!workstation_->Online() && workstation_->Connect()) TopUpNumbers();
     ShowState();
     return;
   }
   const OfficeQueueSending sending = workstation_->SendQueued();
   for (const std::string& message : sending.messages) emit notice(ToQString(message));
+  TopUpNumbers();  // the block used up offline is replaced once the server is back
   ShowState(sending.sent > 0 ? std::optional<std::size_t>(sending.sent) : std::nullopt);
 }
 

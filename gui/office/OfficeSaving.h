@@ -41,7 +41,8 @@ class OfficeSaving : public QObject {
 
   // The document on screen changed: a new one, or one read from a file (its office identity
   // is that of its file on this workstation, its version the server's when it has it).
-  void NewDocument();
+  // A new one's organisation, form and year get a block of numbers for saves made offline.
+  void NewDocument(const std::string& formId = {}, const FieldMap& fields = {});
   void DocumentOpened(const std::filesystem::path& file);
 
   // The save of the document on screen into the office, before its file is written; `fields`
@@ -54,6 +55,11 @@ class OfficeSaving : public QObject {
   // How the conflict's question is answered; a message box unless a test sets another.
   using ConflictQuestion = std::function<OfficeConflictChoice(QWidget* parent, const QString& question)>;
   void SetConflictQuestion(ConflictQuestion question) { question_ = std::move(question); }
+
+  // While the server answers, a block of numbers is held for new documents of the
+  // organisation, form and year of this one (the document on screen), so that the window can
+  // number them while the server cannot be reached; a block used up is replaced by the next.
+  void ReserveNumbersFor(const std::string& formId, const FieldMap& fields);
 
   // Sends the queue when anything waits (a timer does it too).
   void SendQueued();
@@ -72,6 +78,7 @@ class OfficeSaving : public QObject {
  private:
   void ShowState(std::optional<std::size_t> sentNow = std::nullopt);
   std::string IdOfFile(const std::filesystem::path& file) const;
+  void TopUpNumbers();
 
   std::filesystem::path folder_;
   std::string workstationName_;
@@ -82,6 +89,7 @@ class OfficeSaving : public QObject {
   QString state_;
   std::string id_;   // empty: not known yet (taken from the file at the first save)
   int version_ = 0;
+  std::optional<DocumentContent> numbersFor_;  // the new documents whose numbers are reserved
 };
 
 // The label of the office's state in the status bar, kept in step with `saving`.

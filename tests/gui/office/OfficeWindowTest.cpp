@@ -12,9 +12,12 @@
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -40,6 +43,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A connected window holds the first block of the counter for saves made offline; what it
+// saves online is numbered after it.
+const std::string kFirstOnline = std::to_string(kOfflineNumberBlock + 1);
+const std::string kSecondOnline = std::to_string(kOfflineNumberBlock + 2);
+
+int ThisYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
 
 class OfficeWindowTest : public OfficeServerTest {
  protected:
@@ -128,8 +143,9 @@ TEST_F(OfficeWindowTest, ANewDocumentTakesTheServersNumberInItsFileAndOnScreen) 
   OpenWindow(cluster_->Connection(database_, "anna"));
   EXPECT_EQ(StatusSays(), "Офис: подключено");
   ASSERT_TRUE(NewOrderSaved());
-  EXPECT_EQ(InFile(LastFile(), "NDOC"), "1") << "the server's counter, not the window's 57";
-  EXPECT_EQ(Shown("NDOC"), "1");
+  // The server's counter past the block held for saves made offline, not the window's 57.
+  EXPECT_EQ(InFile(LastFile(), "NDOC"), kFirstOnline);
+  EXPECT_EQ(Shown("NDOC"), kFirstOnline);
   EXPECT_FALSE(frame_->Document().IsModified());
   EXPECT_EQ(OnServer("anna"), 1u);
   EXPECT_EQ(frame_->Office().DocumentVersion(), 1);
@@ -140,7 +156,7 @@ TEST_F(OfficeWindowTest, ANewDocumentTakesTheServersNumberInItsFileAndOnScreen) 
   ASSERT_TRUE(frame_->Document().DoFileSave());
   EXPECT_EQ(OnServer("anna"), 1u);
   EXPECT_EQ(frame_->Office().DocumentVersion(), 2);
-  EXPECT_EQ(InFile(LastFile(), "NDOC"), "1");
+  EXPECT_EQ(InFile(LastFile(), "NDOC"), kFirstOnline);
   EXPECT_EQ(InFile(LastFile(), "SUM_NUMB"), "1600-00");
 }
 
@@ -165,7 +181,7 @@ TEST_F(OfficeWindowTest, AfterAConflictReloadShowsTheServersVersionAndWritesNoth
   });
   Type({{"SUM_NUMB", "9999-00"}});
   EXPECT_FALSE(frame_->Document().DoFileSave());
-  EXPECT_TRUE(asked.startsWith("Документ № 1 изменён на сервере после того, как вы его открыли: его сохранил boris"))
+  EXPECT_TRUE(asked.startsWith("Документ № " + QString::fromStdString(kFirstOnline) + " изменён на сервере после того, как вы его открыли: его сохранил boris"))
       << asked.toStdString();
   EXPECT_EQ(Shown("POLU_NAME"), W("ООО «Другой»"));
   EXPECT_EQ(InFile(file, "SUM_NUMB"), "1500-50") << "the file is left as it was";
@@ -184,9 +200,9 @@ TEST_F(OfficeWindowTest, AfterAConflictSaveAsNewKeepsThisOneUnderTheNextNumber) 
   Type({{"SUM_NUMB", "9999-00"}});
   ASSERT_TRUE(frame_->Document().DoFileSave());
   EXPECT_EQ(OnServer("anna"), 2u);
-  EXPECT_EQ(InFile(LastFile(), "NDOC"), "2");
+  EXPECT_EQ(InFile(LastFile(), "NDOC"), kSecondOnline);
   EXPECT_EQ(InFile(LastFile(), "SUM_NUMB"), "9999-00");
-  EXPECT_EQ(Shown("NDOC"), "2");
+  EXPECT_EQ(Shown("NDOC"), kSecondOnline);
 }
 
 TEST_F(OfficeWindowTest, TheConflictIsAskedWithReloadAndSaveAsNew) {
@@ -241,6 +257,66 @@ TEST_F(OfficeWindowTest, WhileTheServerIsAwayTheSaveIsQueuedAndSentWhenItIsBack)
   EXPECT_EQ(OnServer("anna"), 1u);
 }
 
+TEST_F(OfficeWindowTest, OfflineNewDocumentsAreNumberedFromTheReservedBlockUntilItIsUsedUp) {
+  OpenWindow(cluster_->Connection(database_, "anna"));
+  frame_->StartWithNewDocument();  // as the program starts without a file
+  OfficeWorkstation* workstation = frame_->Office().Workstation();
+  ASSERT_NE(workstation, nullptr);
+  EXPECT_EQ(workstation->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()), kOfflineNumberBlock)
+      << "held once connected";
+  frame_->Document().DoFileNew();
+  EXPECT_EQ(workstation->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()), kOfflineNumberBlock)
+      << "a new document takes no second block while the first is unused";
+
+  ASSERT_TRUE(cluster_->Stop());
+  QSignalSpy notices(&frame_->Office(), &OfficeSaving::notice);
+  std::set<std::string> numbers;
+  for (int i = 1; i <= kOfflineNumberBlock; ++i) {
+    ASSERT_TRUE(NewOrderSaved());
+    EXPECT_EQ(InFile(LastFile(), "NDOC"), std::to_string(i)) << "the block's numbers in order";
+    EXPECT_EQ(Shown("NDOC"), std::to_string(i));
+    numbers.insert(InFile(LastFile(), "NDOC"));
+  }
+  EXPECT_EQ(workstation->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()), 0);
+  ASSERT_EQ(notices.count(), 1) << "the last number of the block says it is used up";
+  EXPECT_TRUE(notices.takeFirst().at(0).toString().startsWith("Резерв номеров для работы без сервера исчерпан"));
+
+  // Past the block the document is saved without a number, and the user is told.
+  ASSERT_TRUE(NewOrderSaved());
+  const fs::path unnumbered = LastFile();
+  EXPECT_EQ(InFile(unnumbered, "NDOC"), "");
+  ASSERT_EQ(notices.count(), 1);
+  EXPECT_TRUE(notices.takeFirst().at(0).toString().contains("номер документу даст сервер, когда связь вернётся"));
+  EXPECT_EQ(StatusSays(), QStringLiteral("Офис: нет связи, в очереди %1").arg(kOfflineNumberBlock + 1));
+
+  // Boris saves a new document on his workstation before the window's queue is sent.
+  ASSERT_TRUE(cluster_->Start());
+  {
+    auto boris = Connect("boris", "ws-2");
+    ASSERT_TRUE(boris);
+    OfficeDocument document{NewOfficeId(), 0, DocumentContent{std::string(kPaymentOrderId), {{"PLAT_INN", kOurs.inn},
+                                                                                  {"PLAT_KPP", kOurs.kpp},
+                                                                                  {"SUM_NUMB", "10-00"}}}};
+    const OfficeSaveResult saved = boris->Save(document, true, std::time(nullptr), NewOfficeId());
+    ASSERT_EQ(saved.outcome, OfficeSaveOutcome::Saved) << U(saved.error);
+    EXPECT_EQ(saved.number, kFirstOnline) << "the server's counter is past the window's block";
+  }
+  frame_->Office().SendQueued();
+  EXPECT_EQ(StatusSays(), QStringLiteral("Офис: отправлено %1").arg(kOfflineNumberBlock + 1));
+
+  auto journal = Connect("anna");
+  ASSERT_TRUE(journal);
+  std::string error;
+  const auto rows = journal->Documents(0, 0, &error);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kOfflineNumberBlock + 2)) << U(error);
+  std::set<std::string> onServer;
+  for (const OfficeJournalRow& row : rows) onServer.insert(row.document.number);
+  EXPECT_EQ(onServer.size(), rows.size()) << "every number once";
+  for (int i = 1; i <= kOfflineNumberBlock + 2; ++i) EXPECT_TRUE(onServer.count(std::to_string(i))) << i;
+  // The block used up is replaced now that the server is back.
+  EXPECT_EQ(workstation->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()), kOfflineNumberBlock);
+}
+
 TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOfficeMode) {
   OpenWindow("");
   const std::string conninfo = cluster_->Connection(database_, "anna");
@@ -253,11 +329,16 @@ TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOf
       }
     sheet->OkButton()->click();
   });
+  frame_->StartWithNewDocument();
   frame_->EditFormSettings(*frame_->GetActiveForm());
   EXPECT_TRUE(frame_->Office().Active());
   EXPECT_EQ(StatusSays(), "Офис: подключено");
+  ASSERT_NE(frame_->Office().Workstation(), nullptr);
+  EXPECT_EQ(frame_->Office().Workstation()->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()),
+            kOfflineNumberBlock)
+      << "the numbers for saves made offline held as the window connects";
   ASSERT_TRUE(NewOrderSaved());
-  EXPECT_EQ(InFile(LastFile(), "NDOC"), "1");
+  EXPECT_EQ(InFile(LastFile(), "NDOC"), kFirstOnline);
   EXPECT_EQ(OnServer("anna"), 1u);
 }
 
