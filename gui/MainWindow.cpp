@@ -148,6 +148,10 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   document_->SetOffice(office_);
   AddOfficeIndicator(statusBar(), *office_);
   connect(office_, &OfficeSaving::notice, this, [this](const QString& text) { ShowStatusMessage(text); });
+  documents_->SetActionListener(
+      [this](JournalAction action, const std::filesystem::path& file, std::string_view formId, const FieldMap& fields) {
+        office_->RecordAction(action, file, std::string(formId), fields);
+      });
   FollowOfficeConnection();
   RestoreLayout();
   CreateVocabularyPane();

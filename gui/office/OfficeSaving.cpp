@@ -59,12 +59,13 @@ void OfficeSaving::SetConnection(const std::string& conninfo) {
 
 void OfficeSaving::NewDocument(const std::string& formId, const FieldMap& fields) {
   id_.clear();
+  file_.clear();
   version_ = 0;
   if (!formId.empty()) ReserveNumbersFor(formId, fields);
 }
 
 void OfficeSaving::ReserveNumbersFor(const std::string& formId, const FieldMap& fields) {
-  numbersFor_ = DocumentContent{formId, fields};
+  numbersFor_ = DocumentContent{formId, fields, {}};
   TopUpNumbers();
 }
 
@@ -85,6 +86,7 @@ std::string OfficeSaving::IdOfFile(const std::filesystem::path& file) const {
 
 void OfficeSaving::DocumentOpened(const std::filesystem::path& file) {
   id_ = IdOfFile(file);
+  file_ = file;
   version_ = 0;
   if (!workstation_ || !workstation_->Online()) return;
   std::string ignored;  // a document the server does not hold is saved there as a new one
@@ -98,12 +100,13 @@ bool OfficeSaving::Save(const std::string& formId, FieldMap& fields, const std::
   if (id_.empty()) id_ = IdOfFile(file);
   bool takeNumber = newDocument && version_ == 0;
   for (;;) {
-    OfficeDocument document{id_, version_, DocumentContent{formId, fields}};
+    OfficeDocument document{id_, version_, DocumentContent{formId, fields, {}}};
     const OfficeSaveResult result = workstation_->Save(document, takeNumber, CurrentTime());
     switch (result.outcome) {
       case OfficeSaveOutcome::Saved:
       case OfficeSaveOutcome::Queued:
         version_ = document.version;
+        file_ = file;
         if (takeNumber) fields["NDOC"] = FieldValue(document.content.fields, "NDOC");
         if (!result.notice.empty()) emit notice(ToQString(result.notice));
         if (result.outcome == OfficeSaveOutcome::Saved && takeNumber) ReserveNumbersFor(formId, fields);
@@ -133,6 +136,18 @@ bool OfficeSaving::Save(const std::string& formId, FieldMap& fields, const std::
         return false;
     }
   }
+}
+
+void OfficeSaving::RecordAction(JournalAction action, const std::filesystem::path& file, const std::string& formId,
+                                const FieldMap& fields) {
+  if (!workstation_) return;
+  // A document never saved has no office identity: the action is logged by its organisation,
+  // form and number alone.
+  const std::string id = file.empty() || file == file_ ? id_ : IdOfFile(file);
+  std::string error;
+  if (!workstation_->RecordAction(action, id, DocumentContent{formId, fields, {}}, CurrentTime(), &error))
+    emit notice(ToQString(error));
+  ShowState();
 }
 
 void OfficeSaving::SendQueued() {

@@ -52,6 +52,12 @@ class OfficeSaving : public QObject {
   bool Save(const std::string& formId, FieldMap& fields, const std::filesystem::path& file, bool newDocument,
             QWidget* parent, std::string* error, std::optional<DocumentContent>* reloaded);
 
+  // A print or an export of a document into the office's action log (queued while the server
+  // cannot be reached): the document on screen under its office identity, another by its file.
+  // A refusal is told through `notice`.
+  void RecordAction(JournalAction action, const std::filesystem::path& file, const std::string& formId,
+                    const FieldMap& fields);
+
   // How the conflict's question is answered; a message box unless a test sets another.
   using ConflictQuestion = std::function<OfficeConflictChoice(QWidget* parent, const QString& question)>;
   void SetConflictQuestion(ConflictQuestion question) { question_ = std::move(question); }
@@ -88,6 +94,7 @@ class OfficeSaving : public QObject {
   ConflictQuestion question_;
   QString state_;
   std::string id_;   // empty: not known yet (taken from the file at the first save)
+  std::filesystem::path file_;  // the file of the document on screen, empty for a new one
   int version_ = 0;
   std::optional<DocumentContent> numbersFor_;  // the new documents whose numbers are reserved
 };

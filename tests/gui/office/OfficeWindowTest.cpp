@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,15 +25,19 @@
 
 #include "core/FormIdentity.h"
 #include "gui/MainWindow.h"
+#include "gui/FormViewDocument.h"
 #include "gui/PaymentDocument.h"
 #include "gui/form/FormView.h"
 #include "gui/journal/DocumentJournal.h"
 #include "gui/office/OfficeSaving.h"
 #include "gui/settings/OfficeSettingsPage.h"
 #include "gui/settings/SettingsSheet.h"
+#include "gui/widgets/WarningDialog.h"
+#include "documents/DocumentService.h"
 #include "journal/Journal.h"
 #include "office/OfficeJournal.h"
 #include "office/OfficeWorkstation.h"
+#include "office/PgConnection.h"
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
 #include "tests/common/ModalDialogs.h"
@@ -132,6 +138,33 @@ class OfficeWindowTest : public OfficeServerTest {
     held->content.fields["POLU_NAME"] = W("ООО «Другой»");
     const OfficeSaveResult saved = boris->Save(*held, false, std::time(nullptr), NewOfficeId());
     ASSERT_EQ(saved.outcome, OfficeSaveOutcome::Saved) << U(saved.error);
+  }
+
+  // The active document printed into a PDF file, the check's warnings answered «print anyway».
+  void Print() {
+    frame_->SetPrinterChooser([this](QPrinter& printer, QWidget*, bool&) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(FromFilePath(folders_.folder / "print.pdf"));
+      return true;
+    });
+    QPointer<QTimer> watch = OnNextModal<WarningDialog>([](WarningDialog* dialog) { dialog->accept(); });
+    frame_->PrintActiveDocument();
+    if (watch) delete watch;
+  }
+  // The office's action log for a document: each action's code and login, in order.
+  std::vector<std::string> ActionsOnServer(const std::string& documentId) {
+    auto chief = Connect("chief");
+    if (!chief) return {"<no connection>"};
+    const PgResult rows = chief->Connection().Exec(
+        "SELECT action::text || ' ' || user_name FROM vyr.actions WHERE document = $1::uuid ORDER BY at, received_at",
+        {documentId});
+    EXPECT_TRUE(rows.Ok()) << rows.Message();
+    std::vector<std::string> actions;
+    for (int i = 0; i < rows.Rows(); ++i) actions.push_back(rows.Value(i, 0));
+    return actions;
+  }
+  static std::string Code(JournalAction action, const char* login) {
+    return std::to_string(static_cast<int>(action)) + " " + login;
   }
 
   AppTestFolders folders_;
@@ -315,6 +348,43 @@ TEST_F(OfficeWindowTest, OfflineNewDocumentsAreNumberedFromTheReservedBlockUntil
   for (int i = 1; i <= kOfflineNumberBlock + 2; ++i) EXPECT_TRUE(onServer.count(std::to_string(i))) << i;
   // The block used up is replaced now that the server is back.
   EXPECT_EQ(workstation->ReservedNumbersLeft(kOurs, std::string(kPaymentOrderId), ThisYear()), kOfflineNumberBlock);
+}
+
+TEST_F(OfficeWindowTest, PrintingAndExportingAreLoggedInTheOfficeJournalAndQueuedWhileItIsAway) {
+  OpenWindow(cluster_->Connection(database_, "anna"));
+  ASSERT_TRUE(NewOrderSaved());
+  const std::string id = frame_->Office().DocumentId();
+  ASSERT_FALSE(id.empty());
+  Print();
+  ASSERT_TRUE(fs::exists(folders_.folder / "print.pdf"));
+  FormViewDocument exported(*frame_->GetActiveForm());
+  frame_->Documents().Exported(exported, frame_->Document().GetPathName());
+  const std::vector<std::string> online{Code(JournalAction::Saved, "anna"), Code(JournalAction::Printed, "anna"),
+                                        Code(JournalAction::Exported, "anna")};
+  EXPECT_EQ(ActionsOnServer(id), online);
+  EXPECT_EQ(StatusSays(), "Офис: подключено");
+
+  ASSERT_TRUE(cluster_->Stop());
+  Print();
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 1");
+  ASSERT_TRUE(cluster_->Start());
+  frame_->Office().SendQueued();
+  EXPECT_EQ(StatusSays(), "Офис: отправлено 1");
+  std::vector<std::string> all = online;
+  all.push_back(Code(JournalAction::Printed, "anna"));
+  EXPECT_EQ(ActionsOnServer(id), all);
+}
+
+TEST_F(OfficeWindowTest, WithoutAConnectionPrintingLeavesTheServerAlone) {
+  OpenWindow("");
+  ASSERT_TRUE(NewOrderSaved());
+  Print();
+  EXPECT_TRUE(fs::exists(folders_.folder / "print.pdf"));
+  auto chief = Connect("chief");
+  ASSERT_TRUE(chief);
+  const PgResult count = chief->Connection().Exec("SELECT count(*) FROM vyr.actions");
+  ASSERT_TRUE(count.Ok());
+  EXPECT_EQ(count.Value(0, 0), "0");
 }
 
 TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOfficeMode) {
