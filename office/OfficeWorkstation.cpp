@@ -124,6 +124,11 @@ bool OfficeWorkstation::Connect() {
   return journal_ != nullptr;
 }
 
+void OfficeWorkstation::Adopt(std::unique_ptr<OfficeJournal> journal, const std::string& reason) {
+  journal_ = std::move(journal);
+  offlineReason_ = journal_ ? std::string() : reason;
+}
+
 void OfficeWorkstation::GoOffline(const std::string& reason) {
   journal_.reset();
   offlineReason_ = reason;

@@ -44,6 +44,9 @@ class OfficeWorkstation {
   // Connects when not connected; true when online.
   bool Connect();
   OfficeJournal* Journal() { return journal_.get(); }
+  // A connection made elsewhere (off a window's thread) taken as this workstation's; none, with
+  // its reason (Windows-1251), leaves it offline.
+  void Adopt(std::unique_ptr<OfficeJournal> journal, const std::string& reason);
 
   // As OfficeJournal::Save; the queue goes first. Offline the save is queued (Queued): a new
   // document takes the next number of the workstation's reserved block, and when the block is

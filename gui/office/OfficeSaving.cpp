@@ -34,14 +34,18 @@ OfficeSaving::OfficeSaving(std::filesystem::path folder, std::string workstation
     : QObject(parent), folder_(std::move(folder)), workstationName_(std::move(workstation)), question_(AskAboutConflict) {
   timer_ = new QTimer(this);
   timer_->setInterval(kQueueRetryMilliseconds);
-  connect(timer_, &QTimer::timeout, this, &OfficeSaving::SendQueued);
+  connect(timer_, &QTimer::timeout, this, &OfficeSaving::RetryConnection);
 }
 
-OfficeSaving::~OfficeSaving() = default;
+OfficeSaving::~OfficeSaving() {
+  // A connection being made ends within its connect_timeout; its answer is not waited for.
+  if (retry_.joinable()) retry_.join();
+}
 
 void OfficeSaving::SetConnection(const std::string& conninfo) {
   if (workstation_ && conninfo == conninfo_) return;
   conninfo_ = conninfo;
+  ++generation_;
   workstation_.reset();
   timer_->stop();
   if (!conninfo_.empty()) {
@@ -148,6 +152,46 @@ void OfficeSaving::RecordAction(JournalAction action, const std::filesystem::pat
   if (!workstation_->RecordAction(action, id, DocumentContent{formId, fields, {}}, CurrentTime(), &error))
     emit notice(ToQString(error));
   ShowState();
+}
+
+namespace {
+
+// What a connection made off the window's thread brings back.
+struct ConnectionAttempt {
+  std::unique_ptr<OfficeJournal> journal;
+  std::string error;
+};
+
+}  // namespace
+
+void OfficeSaving::RetryConnection() {
+  if (!workstation_) return;
+  if (workstation_->Online()) {
+    SendQueued();
+    return;
+  }
+  if (connecting_) return;
+  connecting_ = true;
+  if (retry_.joinable()) retry_.join();  // the last attempt has answered already
+  auto attempt = std::make_shared<ConnectionAttempt>();
+  retry_ = std::thread([this, attempt, conninfo = conninfo_, name = workstationName_, generation = generation_] {
+    attempt->journal = OfficeJournal::Connect(conninfo, name, &attempt->error);
+    // Queued to the window's thread; dropped by Qt when this object is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt, generation] {
+          connecting_ = false;
+          if (generation != generation_ || !workstation_ || workstation_->Online()) return;
+          workstation_->Adopt(std::move(attempt->journal), attempt->error);
+          if (!workstation_->Online()) {
+            ShowState();
+            return;
+          }
+          TopUpNumbers();
+          SendQueued();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void OfficeSaving::SendQueued() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/FieldMap.h"
 #include "office/OfficeJournal.h"
@@ -67,8 +68,13 @@ class OfficeSaving : public QObject {
   // number them while the server cannot be reached; a block used up is replaced by the next.
   void ReserveNumbersFor(const std::string& formId, const FieldMap& fields);
 
-  // Sends the queue when anything waits (a timer does it too).
+  // Sends the queue when anything waits.
   void SendQueued();
+  // What the timer does: while the server is away, one more connection off the window's thread
+  // (a server that does not answer holds nothing up), and once it answers, SendQueued.
+  void RetryConnection();
+  // Whether such a connection is being made.
+  bool Connecting() const { return connecting_; }
   // What the status bar says: «Офис: подключено», «Офис: нет связи, в очереди N»,
   // «Офис: отправлено N»; empty out of office mode.
   const QString& StateText() const { return state_; }
@@ -97,6 +103,9 @@ class OfficeSaving : public QObject {
   std::filesystem::path file_;  // the file of the document on screen, empty for a new one
   int version_ = 0;
   std::optional<DocumentContent> numbersFor_;  // the new documents whose numbers are reserved
+  std::thread retry_;       // the connection RetryConnection makes
+  bool connecting_ = false;
+  int generation_ = 0;      // one more at each change of the connection: a late answer is dropped
 };
 
 // The label of the office's state in the status bar, kept in step with `saving`.

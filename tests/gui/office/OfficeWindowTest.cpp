@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -41,6 +42,7 @@
 #include "qt/QtText.h"
 #include "store/DocumentFile.h"
 #include "tests/common/ModalDialogs.h"
+#include "tests/common/SilentPort.h"
 #include "tests/common/TestText.h"
 #include "tests/common/WaitFor.h"
 #include "tests/gui/AppTestFolders.h"
@@ -329,7 +331,7 @@ TEST_F(OfficeWindowTest, OfflineNewDocumentsAreNumberedFromTheReservedBlockUntil
     ASSERT_TRUE(boris);
     OfficeDocument document{NewOfficeId(), 0, DocumentContent{std::string(kPaymentOrderId), {{"PLAT_INN", kOurs.inn},
                                                                                   {"PLAT_KPP", kOurs.kpp},
-                                                                                  {"SUM_NUMB", "10-00"}}}};
+                                                                                  {"SUM_NUMB", "10-00"}}, {}}};
     const OfficeSaveResult saved = boris->Save(document, true, std::time(nullptr), NewOfficeId());
     ASSERT_EQ(saved.outcome, OfficeSaveOutcome::Saved) << U(saved.error);
     EXPECT_EQ(saved.number, kFirstOnline) << "the server's counter is past the window's block";
@@ -385,6 +387,39 @@ TEST_F(OfficeWindowTest, WithoutAConnectionPrintingLeavesTheServerAlone) {
   const PgResult count = chief->Connection().Exec("SELECT count(*) FROM vyr.actions");
   ASSERT_TRUE(count.Ok());
   EXPECT_EQ(count.Value(0, 0), "0");
+}
+
+TEST_F(OfficeWindowTest, AServerThatNeverAnswersHoldsTheStartForItsTimeoutAndTheRetryNotAtAll) {
+  SilentPort silent;
+  ASSERT_NE(silent.Port(), 0);
+  const auto seconds = [](std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  };
+  const auto opening = std::chrono::steady_clock::now();
+  OpenWindow(silent.Connection() + " connect_timeout=2");
+  EXPECT_LT(seconds(opening), 6.0) << "the start waits for the connection's timeout, not for ever";
+  EXPECT_TRUE(frame_->Office().Active());
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 0");
+
+  const auto retrying = std::chrono::steady_clock::now();
+  frame_->Office().RetryConnection();
+  EXPECT_LT(seconds(retrying), 0.5) << "the timer's retry connects off the window's thread";
+  EXPECT_TRUE(frame_->Office().Connecting());
+  frame_->Office().RetryConnection();  // a second one while the first is out starts nothing
+  EXPECT_TRUE(WaitFor([this] { return !frame_->Office().Connecting(); }, 6000));
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 0");
+}
+
+TEST_F(OfficeWindowTest, TheRetryFindsTheServerBackAndSendsTheQueue) {
+  OpenWindow(cluster_->Connection(database_, "anna"));
+  ASSERT_TRUE(cluster_->Stop());
+  ASSERT_TRUE(NewOrderSaved());
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 1");
+  ASSERT_TRUE(cluster_->Start());
+  frame_->Office().RetryConnection();
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 1") << "the answer comes through the event loop";
+  EXPECT_TRUE(WaitFor([this] { return StatusSays() == "Офис: отправлено 1"; }, 6000)) << StatusSays().toStdString();
+  EXPECT_EQ(OnServer("anna"), 1u);
 }
 
 TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOfficeMode) {
