@@ -50,6 +50,8 @@ void OfficeSaving::SetConnection(const std::string& conninfo) {
   timer_->stop();
   if (!conninfo_.empty()) {
     workstation_ = std::make_unique<OfficeWorkstation>(conninfo_, workstationName_, folder_);
+    // Offline, a save is queued at once: the server is tried again by the timer's retry.
+    workstation_->SetConnectOnDemand(false);
     workstation_->Connect();
     TopUpNumbers();
     timer_->start();

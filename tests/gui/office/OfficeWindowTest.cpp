@@ -408,6 +408,13 @@ TEST_F(OfficeWindowTest, AServerThatNeverAnswersHoldsTheStartForItsTimeoutAndThe
   frame_->Office().RetryConnection();  // a second one while the first is out starts nothing
   EXPECT_TRUE(WaitFor([this] { return !frame_->Office().Connecting(); }, 6000));
   EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 0");
+
+  // Saving and printing meanwhile are queued at once, the server left to the retry.
+  const auto saving = std::chrono::steady_clock::now();
+  ASSERT_TRUE(NewOrderSaved());
+  Print();
+  EXPECT_LT(seconds(saving), 1.5);
+  EXPECT_EQ(StatusSays(), "Офис: нет связи, в очереди 2");
 }
 
 TEST_F(OfficeWindowTest, TheRetryFindsTheServerBackAndSendsTheQueue) {
