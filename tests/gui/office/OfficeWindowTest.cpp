@@ -64,6 +64,16 @@ int ThisYear() {
   return local.tm_year + 1900;
 }
 
+// A block of numbers is a year's: a test that saves new documents for some seconds starts after
+// a new year's midnight rather than in the last seconds before it (the suite runs there too).
+void StartClearOfNewYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (local.tm_mon == 11 && local.tm_mday == 31 && local.tm_hour == 23 && local.tm_min == 59 && local.tm_sec >= 45)
+    QTest::qWait((61 - local.tm_sec) * 1000);
+}
+
 class OfficeWindowTest : public OfficeServerTest {
  protected:
   void SetUp() override {
@@ -293,6 +303,7 @@ TEST_F(OfficeWindowTest, WhileTheServerIsAwayTheSaveIsQueuedAndSentWhenItIsBack)
 }
 
 TEST_F(OfficeWindowTest, OfflineNewDocumentsAreNumberedFromTheReservedBlockUntilItIsUsedUp) {
+  StartClearOfNewYear();
   OpenWindow(cluster_->Connection(database_, "anna"));
   frame_->StartWithNewDocument();  // as the program starts without a file
   OfficeWorkstation* workstation = frame_->Office().Workstation();
@@ -441,6 +452,7 @@ TEST_F(OfficeWindowTest, TheConnectionConfirmedInTheSettingsTakesTheWindowIntoOf
       }
     sheet->OkButton()->click();
   });
+  StartClearOfNewYear();
   frame_->StartWithNewDocument();
   frame_->EditFormSettings(*frame_->GetActiveForm());
   EXPECT_TRUE(frame_->Office().Active());
