@@ -45,13 +45,17 @@ bool DocumentService::Print(DocumentSource& document, const fs::path& documentFi
   document.Kept();
   const fs::path copy = AddHistoryCopy(document.FormTitle(), formId, fields);
   RecordAction(JournalAction::Printed, documentFile, copy, formId, fields);
+  if (listener_) listener_(JournalAction::Printed, documentFile, formId, fields);
   return true;
 }
 
 bool DocumentService::Exported(DocumentSource& document, const fs::path& documentFile) {
   const FieldMap fields = document.Fields();
   document.Kept();
-  return RecordAction(JournalAction::Exported, documentFile, {}, document.FormId(), fields);
+  const std::string formId = document.FormId();
+  const bool recorded = RecordAction(JournalAction::Exported, documentFile, {}, formId, fields);
+  if (listener_) listener_(JournalAction::Exported, documentFile, formId, fields);
+  return recorded;
 }
 
 bool DocumentService::PrintFiles(const std::vector<DocumentToPrint>& documents, const std::function<bool()>& print) {
@@ -60,6 +64,7 @@ bool DocumentService::PrintFiles(const std::vector<DocumentToPrint>& documents, 
     const std::string_view formId = document.content.formId;
     const fs::path copy = AddHistoryCopy(FormTitleById(formId), formId, document.content.fields);
     RecordAction(JournalAction::Printed, document.file, copy, formId, document.content.fields);
+    if (listener_) listener_(JournalAction::Printed, document.file, formId, document.content.fields);
   }
   return true;
 }

@@ -42,6 +42,12 @@ class DocumentService {
   // when it gives none) the parties are not kept.
   void SetCounterpartyBook(std::function<CounterpartyBook*()> book) { book_ = std::move(book); }
   const DocumentPlaces& Places() const { return places_; }
+  // Who else is told of each print and export, after the journal (the office's shared journal
+  // in the window's office mode): the action, the document's file (empty for one never saved),
+  // its form and fields.
+  using ActionListener = std::function<void(JournalAction action, const std::filesystem::path& documentFile,
+                                            std::string_view formId, const FieldMap& fields)>;
+  void SetActionListener(ActionListener listener) { listener_ = std::move(listener); }
 
   // Save: the parties into the counterparty book, the history copy, then the file itself
   // (atomically), `written` (what the caller does once the file is there), then the journal
@@ -104,4 +110,5 @@ class DocumentService {
   JournalRecorder& journal_;
   BookkeepingNotices* notices_;
   std::function<CounterpartyBook*()> book_;
+  ActionListener listener_;
 };

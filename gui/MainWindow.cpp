@@ -148,6 +148,10 @@ MainWindow::MainWindow(const DataPlaces& places, ApplicationProfile& profile, Ba
   document_->SetOffice(office_);
   AddOfficeIndicator(statusBar(), *office_);
   connect(office_, &OfficeSaving::notice, this, [this](const QString& text) { ShowStatusMessage(text); });
+  documents_->SetActionListener(
+      [this](JournalAction action, const std::filesystem::path& file, std::string_view formId, const FieldMap& fields) {
+        office_->RecordAction(action, file, std::string(formId), fields);
+      });
   FollowOfficeConnection();
   RestoreLayout();
   CreateVocabularyPane();
@@ -958,6 +962,12 @@ void MainWindow::EditFormSettings(FormView& form) {
 }
 
 void MainWindow::FollowOfficeConnection() {
+  // The numbers held for saves made offline are those of the document on screen.
+  if (FormView* form = GetActiveForm()) {
+    FieldMap fields;
+    form->GetFieldMap(fields);
+    office_->ReserveNumbersFor(form->GetFormId(), fields);
+  }
   office_->SetConnection(profile_.ReadString(kOfficeSection, kOfficeConnectionKey));
 }
 

@@ -48,7 +48,14 @@ bool PaymentDocument::OnNewDocument() {
   formId_.clear();
   SetPathName({});
   SetModifiedFlag(false);
-  if (office_) office_->NewDocument();
+  if (office_) {
+    if (form) {
+      FormViewDocument document(*form);
+      office_->NewDocument(document.FormId(), document.Fields());
+    } else {
+      office_->NewDocument();
+    }
+  }
   return true;
 }
 

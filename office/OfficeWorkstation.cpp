@@ -124,6 +124,11 @@ bool OfficeWorkstation::Connect() {
   return journal_ != nullptr;
 }
 
+void OfficeWorkstation::Adopt(std::unique_ptr<OfficeJournal> journal, const std::string& reason) {
+  journal_ = std::move(journal);
+  offlineReason_ = journal_ ? std::string() : reason;
+}
+
 void OfficeWorkstation::GoOffline(const std::string& reason) {
   journal_.reset();
   offlineReason_ = reason;
@@ -160,8 +165,9 @@ bool OfficeWorkstation::Queue(const Entry& entry, std::string* error) {
 
 OfficeSaveResult OfficeWorkstation::Save(OfficeDocument& document, bool takeNumber, std::time_t now) {
   const std::string actionId = NewOfficeId();
-  if (Pending() > 0) SendQueued();
-  if (Pending() == 0 && Connect()) {
+  const bool tryServer = Online() || connectOnDemand_;
+  if (tryServer && Pending() > 0) SendQueued();
+  if (tryServer && Pending() == 0 && Connect()) {
     OfficeSaveResult result = journal_->Save(document, takeNumber, now, actionId);
     if (result.outcome != OfficeSaveOutcome::Failed) return result;
     // The connection went away: once more on a new one (the action's id keeps it single).
@@ -216,8 +222,9 @@ OfficeSaveResult OfficeWorkstation::Save(OfficeDocument& document, bool takeNumb
 bool OfficeWorkstation::RecordAction(JournalAction action, const std::string& documentId,
                                      const DocumentContent& content, std::time_t now, std::string* error) {
   const std::string actionId = NewOfficeId();
-  if (Pending() > 0) SendQueued();
-  if (Pending() == 0 && Connect()) {
+  const bool tryServer = Online() || connectOnDemand_;
+  if (tryServer && Pending() > 0) SendQueued();
+  if (tryServer && Pending() == 0 && Connect()) {
     std::string reason;
     if (journal_->RecordAction(action, actionId, documentId, content, now, &reason)) return true;
     PgResult alive = journal_->Connection().Exec("SELECT 1");

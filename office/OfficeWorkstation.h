@@ -43,7 +43,15 @@ class OfficeWorkstation {
   const std::string& OfflineReason() const { return offlineReason_; }
   // Connects when not connected; true when online.
   bool Connect();
+  // Whether a save or an action of a workstation gone offline tries the server again first (so
+  // by default); without, it is queued at once and the server is tried only by Connect,
+  // SendQueued or Adopt (a window does that off its thread, as a server that does not answer
+  // holds the caller up to the connection's timeout).
+  void SetConnectOnDemand(bool connect) { connectOnDemand_ = connect; }
   OfficeJournal* Journal() { return journal_.get(); }
+  // A connection made elsewhere (off a window's thread) taken as this workstation's; none, with
+  // its reason (Windows-1251), leaves it offline.
+  void Adopt(std::unique_ptr<OfficeJournal> journal, const std::string& reason);
 
   // As OfficeJournal::Save; the queue goes first. Offline the save is queued (Queued): a new
   // document takes the next number of the workstation's reserved block, and when the block is
@@ -84,4 +92,5 @@ class OfficeWorkstation {
   std::filesystem::path folder_;
   std::unique_ptr<OfficeJournal> journal_;
   std::string offlineReason_;
+  bool connectOnDemand_ = true;
 };

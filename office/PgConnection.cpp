@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <utility>
 
 PgResult::PgResult(pg_result* result) : result_(result) {}
@@ -45,7 +46,14 @@ PgConnection::PgConnection(pg_conn* connection) : connection_(connection) {
 PgConnection::~PgConnection() { PQfinish(connection_); }
 
 std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo, std::string* error) {
-  pg_conn* connection = PQconnectdb(conninfo.c_str());
+  // The default timeout goes first and the connection string, expanded, after it: a
+  // connect_timeout the string gives is the one that holds. A null value leaves it to
+  // PGCONNECT_TIMEOUT.
+  const std::string timeout = std::to_string(kDefaultConnectTimeoutSeconds);
+  const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+  const char* const values[] = {std::getenv("PGCONNECT_TIMEOUT") != nullptr ? nullptr : timeout.c_str(),
+                                conninfo.c_str(), nullptr};
+  pg_conn* connection = PQconnectdbParams(keywords, values, 1);
   if (connection == nullptr) {
     if (error != nullptr) *error = "out of memory";
     return nullptr;

@@ -38,10 +38,16 @@ class PgResult {
 
 using PgParameters = std::vector<std::optional<std::string>>;  // nullopt is NULL
 
+// How long a connection waits for a server that does not answer, in seconds, when neither the
+// connection string nor PGCONNECT_TIMEOUT says: libpq's own default is to wait for ever.
+inline constexpr int kDefaultConnectTimeoutSeconds = 5;
+
 class PgConnection {
  public:
   // `conninfo` as libpq takes it ("service=vyr", "host=a,b dbname=office
   // target_session_attrs=read-write"); libpq finds the password itself (~/.pgpass, PGPASSFILE).
+  // A server that does not answer is given up after the connection string's connect_timeout,
+  // PGCONNECT_TIMEOUT or kDefaultConnectTimeoutSeconds (each host of a list as long).
   // nullptr with libpq's reason (UTF-8) in `error`.
   static std::unique_ptr<PgConnection> Open(const std::string& conninfo, std::string* error);
   ~PgConnection();
