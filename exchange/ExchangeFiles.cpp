@@ -146,7 +146,7 @@ std::size_t Fingerprint(const DocumentContent& content) {
 
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header,
-                                  std::string_view organisationInn) {
+                                  std::string_view organisationInn, const ExportedDocumentHook& written) {
   // Two readings of the files, so that one document at a time is held whatever their number:
   // the first checks each and gathers what the header says of them; only when none has a
   // fault does the second read them again and write each section as it comes.
@@ -202,6 +202,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
         changed = documents[i];
         return std::make_error_code(std::errc::operation_canceled);
       }
+      if (written) written(i, *content);
       if (auto error = sink(ExchangeDocumentText(
               PreparedForExport({std::move(content->formId), std::move(content->fields)}))))
         return error;

@@ -13,6 +13,7 @@
 #include "exchange/BankExchange.h"
 
 struct CheckSources;
+struct DocumentContent;
 
 inline constexpr int kExchangeDone = 0;
 inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read
@@ -51,12 +52,16 @@ ExchangeDocument PreparedForExport(ExchangeDocument document);
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs = {}, std::string_view organisationInn = {});
+// Hears each document of an export as its section is written: its place among the documents
+// and what its file held. The file is not in place yet, so what the hook keeps counts only once
+// the export is done; a write that starts over is heard again from the first document.
+using ExportedDocumentHook = std::function<void(std::size_t index, const DocumentContent& content)>;
 // The same over document files (*.kyd), read twice (checked, then written one at a time, so
 // that memory does not grow with their number); a file that cannot be read is unusable input,
 // and one changed between the two readings stops the export with the old file in place.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header,
-                                  std::string_view organisationInn = {});
+                                  std::string_view organisationInn = {}, const ExportedDocumentHook& written = {});
 
 struct ImportOutcome {
   int exit = kExchangeDone;

@@ -1,5 +1,6 @@
 #include "journal/JournalRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -90,6 +91,15 @@ std::int64_t SumKopecksFromAmount(std::string_view text) { return FieldSumKopeck
 
 std::string DecimalSum(std::int64_t kopecks) { return KopecksText(kopecks); }
 
+namespace {
+
+// The fields JournalDocumentFromContent reads, in the order they are packed.
+constexpr std::array<std::string_view, 12> kJournalFieldCodes = {
+    "NDOC", "DOC_DATE", "PLAT_NAME", "PLAT_INN", "PLAT_ACC", "POLU_NAME",
+    "POLU_INN", "POLU_ACC", "SUM_NUMB", "NDS", "SSTATUS", "CODBCLAS"};
+
+}  // namespace
+
 JournalDocument JournalDocumentFromContent(const std::filesystem::path& path, const DocumentContent& content) {
   JournalDocument document;
   document.path = path;
@@ -123,4 +133,77 @@ JournalDocument ReadJournalDocument(const std::filesystem::path& path) {
     return document;
   }
   return JournalDocumentFromContent(path, *content);
+}
+
+namespace {
+
+// A length in seven bits a byte, the high bit set on every byte but the last.
+void PutLength(std::string& into, std::size_t length) {
+  while (length >= 0x80) {
+    into.push_back(static_cast<char>((length & 0x7f) | 0x80));
+    length >>= 7;
+  }
+  into.push_back(static_cast<char>(length));
+}
+
+void PutText(std::string& into, std::string_view text) {
+  PutLength(into, text.size());
+  into.append(text);
+}
+
+std::string_view TakeText(std::string_view& from) {
+  std::size_t length = 0;
+  for (int shift = 0; !from.empty(); shift += 7) {
+    const auto byte = static_cast<unsigned char>(from.front());
+    from.remove_prefix(1);
+    length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  const std::string_view text = from.substr(0, length);
+  from.remove_prefix(text.size());
+  return text;
+}
+
+}  // namespace
+
+void PackedJournalContents::Add(const DocumentContent& content) {
+  if (count_ % kChunkDocuments == 0) chunks_.emplace_back();
+  std::string& chunk = chunks_.back();
+  PutText(chunk, content.formId);
+  // A field the document does not have is told from an empty one by the byte before it.
+  for (const std::string_view code : kJournalFieldCodes) {
+    const auto found = content.fields.find(code);
+    chunk.push_back(found == content.fields.end() ? '\0' : '\1');
+    if (found != content.fields.end()) PutText(chunk, found->second);
+  }
+  ++count_;
+}
+
+void PackedJournalContents::Clear() {
+  chunks_.clear();
+  count_ = 0;
+}
+
+bool PackedJournalContents::ForEachBlock(std::size_t block,
+                                         const std::function<bool(std::vector<DocumentContent>&& contents)>& take) const {
+  std::vector<DocumentContent> contents;
+  contents.reserve(std::min(block, count_));
+  std::size_t left = count_;
+  for (const std::string& chunk : chunks_) {
+    std::string_view rest = chunk;
+    for (std::size_t i = 0; i < kChunkDocuments && left > 0; ++i, --left) {
+      DocumentContent& content = contents.emplace_back();
+      content.formId = std::string(TakeText(rest));
+      for (const std::string_view code : kJournalFieldCodes) {
+        const bool present = !rest.empty() && rest.front() == '\1';
+        if (!rest.empty()) rest.remove_prefix(1);
+        if (present) content.fields.emplace(std::string(code), std::string(TakeText(rest)));
+      }
+      if (contents.size() == block) {
+        if (!take(std::move(contents))) return false;
+        contents.clear();
+      }
+    }
+  }
+  return contents.empty() || take(std::move(contents));
 }
