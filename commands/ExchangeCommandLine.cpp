@@ -72,13 +72,19 @@ void RecordExported(const DataPlaces& places, std::span<const std::filesystem::p
   if (contents.Size() != documents.size()) return;
   DirectJournalRecorder journal(places.FolderFor(DataKind::Journal));
   const std::time_t now = CurrentTime();
+  // The working folder once, not once a document as std::filesystem::absolute asks for it.
+  std::error_code noFolder;
+  const std::filesystem::path here = std::filesystem::current_path(noFolder);
+  const auto absolute = [&here](const std::filesystem::path& path) {
+    return path.is_absolute() || here.empty() ? std::filesystem::absolute(path) : here / path;
+  };
   std::size_t next = 0;
   std::string error;
   contents.ForEachBlock(kJournalBlock, [&](std::vector<DocumentContent>&& block) {
     std::vector<JournalEvent> events;
     events.reserve(block.size());
     for (DocumentContent& content : block)
-      events.push_back({JournalAction::Exported, now, std::filesystem::absolute(documents[next++]), {}, std::move(content)});
+      events.push_back({JournalAction::Exported, now, absolute(documents[next++]), {}, std::move(content)});
     return journal.RecordAll(std::move(events), &error);
   });
   if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';

@@ -12,6 +12,7 @@
 
 #include "exchange/BankExchange.h"
 
+struct CheckContext;
 struct CheckSources;
 struct DocumentContent;
 
@@ -39,6 +40,10 @@ struct NamedDocument {
 // («Замечание: …»), which do not keep it from the bank.
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
                        ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
+// The same against a context already made for the document's form (ProgramCheckContext), so
+// that many documents of one form read the profile once.
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckContext& context, ExchangeDocument* prepared,
+                       ErrorList* warnings);
 
 // The document as it is written into the exchange file: brought up to today's rules, its tax
 // fields completed as the check completes them.
