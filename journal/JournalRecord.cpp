@@ -166,21 +166,40 @@ std::string_view TakeText(std::string_view& from) {
 
 }  // namespace
 
+namespace {
+
+// The byte before each field: the document does not have it, has it as written next, or has
+// the value the document before it had (the documents of one export are one organisation's, so
+// its name, INN and account repeat in each). Every chunk starts without a document before it.
+constexpr char kFieldMissing = '\0', kFieldWritten = '\1', kFieldAsBefore = '\2';
+
+}  // namespace
+
 void PackedJournalContents::Add(const DocumentContent& content) {
+  static_assert(kJournalFieldCodes.size() == kPackedFields);
   if (count_ % kChunkDocuments == 0) chunks_.emplace_back();
+  const bool first = count_ % kChunkDocuments == 0;
   std::string& chunk = chunks_.back();
   PutText(chunk, content.formId);
-  // A field the document does not have is told from an empty one by the byte before it.
-  for (const std::string_view code : kJournalFieldCodes) {
-    const auto found = content.fields.find(code);
-    chunk.push_back(found == content.fields.end() ? '\0' : '\1');
-    if (found != content.fields.end()) PutText(chunk, found->second);
+  for (std::size_t i = 0; i < kJournalFieldCodes.size(); ++i) {
+    const auto found = content.fields.find(kJournalFieldCodes[i]);
+    if (found == content.fields.end()) {
+      chunk.push_back(kFieldMissing);
+    } else if (!first && before_[i] && *before_[i] == found->second) {
+      chunk.push_back(kFieldAsBefore);
+    } else {
+      chunk.push_back(kFieldWritten);
+      PutText(chunk, found->second);
+    }
+    if (found == content.fields.end()) before_[i].reset();
+    else if (!before_[i] || *before_[i] != found->second) before_[i] = found->second;
   }
   ++count_;
 }
 
 void PackedJournalContents::Clear() {
   chunks_.clear();
+  for (std::optional<std::string>& value : before_) value.reset();
   count_ = 0;
 }
 
@@ -191,13 +210,16 @@ bool PackedJournalContents::ForEachBlock(std::size_t block,
   std::size_t left = count_;
   for (const std::string& chunk : chunks_) {
     std::string_view rest = chunk;
+    std::array<std::optional<std::string_view>, kJournalFieldCodes.size()> before{};
     for (std::size_t i = 0; i < kChunkDocuments && left > 0; ++i, --left) {
       DocumentContent& content = contents.emplace_back();
       content.formId = std::string(TakeText(rest));
-      for (const std::string_view code : kJournalFieldCodes) {
-        const bool present = !rest.empty() && rest.front() == '\1';
+      for (std::size_t field = 0; field < kJournalFieldCodes.size(); ++field) {
+        const char mark = rest.empty() ? kFieldMissing : rest.front();
         if (!rest.empty()) rest.remove_prefix(1);
-        if (present) content.fields.emplace(std::string(code), std::string(TakeText(rest)));
+        if (mark == kFieldWritten) before[field] = TakeText(rest);
+        else if (mark != kFieldAsBefore) before[field].reset();
+        if (before[field]) content.fields.emplace(std::string(kJournalFieldCodes[field]), std::string(*before[field]));
       }
       if (contents.size() == block) {
         if (!take(std::move(contents))) return false;

@@ -2,6 +2,7 @@
 // What the journal keeps of one document: the identity and the requisites a user searches,
 // sorts and counts by, read out of the document's field map. Texts are Windows-1251.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -72,7 +73,9 @@ class PackedJournalContents {
   bool ForEachBlock(std::size_t block, const std::function<bool(std::vector<DocumentContent>&& contents)>& take) const;
 
  private:
-  std::vector<std::string> chunks_;  // each of at most kChunkDocuments, so that none is copied whole as it grows
-  std::size_t count_ = 0;
   static constexpr std::size_t kChunkDocuments = 1024;
+  static constexpr std::size_t kPackedFields = 12;
+  std::vector<std::string> chunks_;  // each of at most kChunkDocuments, so that none is copied whole as it grows
+  std::array<std::optional<std::string>, kPackedFields> before_;  // the fields of the document added last
+  std::size_t count_ = 0;
 };

@@ -158,3 +158,29 @@ TEST(PackedJournalContentsTest, ManyContentsComeBackInOrderInBlocksOfTheSizeAske
   EXPECT_EQ(packed.Size(), 0u);
   EXPECT_TRUE(Unpacked(packed, 1000).empty());
 }
+
+TEST(PackedJournalContentsTest, ValuesRepeatedFromTheDocumentBeforeComeBackAsEachDocumentHadThem) {
+  const DocumentContent a{"0401060", {{"NDOC", "1"}, {"PLAT_NAME", W("ООО «Ромашка»")}, {"PLAT_INN", "7707083893"}}, {}};
+  DocumentContent withoutName = a;
+  withoutName.fields.erase("PLAT_NAME");
+  DocumentContent emptyName = a;
+  emptyName.fields["PLAT_NAME"] = "";
+  DocumentContent request = a;
+  request.formId = "0401061";
+  const DocumentContent sequence[] = {a, a, withoutName, a, emptyName, emptyName, a, request, withoutName, withoutName};
+  PackedJournalContents packed;
+  std::vector<DocumentContent> added;
+  // Past the first chunk, so that a repeat is met where a chunk begins too.
+  for (std::size_t i = 0; i < 1100; ++i) {
+    DocumentContent content = sequence[i % std::size(sequence)];
+    if (i % 7 == 0) content.fields["NDOC"] = std::to_string(i);
+    packed.Add(content);
+    added.push_back(std::move(content));
+  }
+  const std::vector<DocumentContent> back = Unpacked(packed, 333);
+  ASSERT_EQ(back.size(), added.size());
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    ASSERT_EQ(back[i].formId, added[i].formId) << i;
+    ASSERT_EQ(back[i].fields, added[i].fields) << i;
+  }
+}
