@@ -157,6 +157,28 @@ exported_rows() {
     "$work/program/journal/journal.sqlite"
 }
 [ "$(exported_rows)" = 0 ] || fail "an export that wrote no file is in the journal's index"
+# A full disk under the exchange file: the documents are read and written out before the
+# write fails, and still none is recorded.
+if unshare -m true 2>/dev/null; then
+  mkdir -p "$work/full"
+  cat >"$work/full.sh" <<SH
+mount -t tmpfs -o size=64k tmpfs "$work/full" || exit 77
+head -c 1000000 /dev/zero >"$work/full/filler" 2>/dev/null
+"$vyr" --export-1c "$work/full/1c_to_kl.txt" "$work/out-docs/first.kyd" "$work/out-docs/second.kyd" \
+  >"$work/full.out" 2>"$work/full.err"
+echo \$? >"$work/full.rc"
+SH
+  unshare -m bash "$work/full.sh"
+  if [ "$?" -eq 77 ]; then
+    echo "skip export onto a full disk: no tmpfs may be mounted here"
+  else
+    [ "$(cat "$work/full.rc")" = 2 ] || fail "an export onto a full disk: exit $(cat "$work/full.rc") $(cat "$work/full.err")"
+    grep -q 'нет места на диске' "$work/full.err" || fail "an export onto a full disk says: $(cat "$work/full.err")"
+    [ "$(grep -c $'\texported\t' "$log")" = 0 ] || fail "an export onto a full disk is in the action log"
+    [ "$(exported_rows)" = 0 ] || fail "an export onto a full disk is in the journal's index"
+    echo "ok   export onto a full disk"
+  fi
+fi
 expect "an export of two orders" 0 "$vyr" --export-1c "$work/1c_to_kl.txt" "$work/out-docs/first.kyd" "$work/out-docs/second.kyd"
 [ "$(grep -c $'\texported\t0401060\t401\t' "$log")" = 1 ] || fail "the first export is not in the action log: $(cat "$log")"
 [ "$(grep -c $'\texported\t0401060\t402\t' "$log")" = 1 ] || fail "the second export is not in the action log"
