@@ -172,11 +172,12 @@ SH
   if [ "$?" -eq 77 ]; then
     echo "skip export onto a full disk: no tmpfs may be mounted here"
   else
+    before=$failures
     [ "$(cat "$work/full.rc")" = 2 ] || fail "an export onto a full disk: exit $(cat "$work/full.rc") $(cat "$work/full.err")"
     grep -q 'нет места на диске' "$work/full.err" || fail "an export onto a full disk says: $(cat "$work/full.err")"
     [ "$(grep -c $'\texported\t' "$log")" = 0 ] || fail "an export onto a full disk is in the action log"
     [ "$(exported_rows)" = 0 ] || fail "an export onto a full disk is in the journal's index"
-    echo "ok   export onto a full disk"
+    [ "$failures" = "$before" ] && echo "ok   export onto a full disk"
   fi
 fi
 expect "an export of two orders" 0 "$vyr" --export-1c "$work/1c_to_kl.txt" "$work/out-docs/first.kyd" "$work/out-docs/second.kyd"
