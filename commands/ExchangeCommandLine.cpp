@@ -13,7 +13,7 @@
 #include "store/DocumentFile.h"
 #include "core/FormIdentity.h"
 #include "documents/DirectJournalRecorder.h"
-#include "documents/DocumentService.h"
+#include "journal/JournalRecord.h"
 #include "program/ProgramCommandLine.h"
 #include "commands/QrPaymentCommand.h"
 #include "core/Settings.h"
@@ -63,15 +63,31 @@ std::optional<int> ExchangeCommandLine::Run(const QCommandLineParser& parser,
 
 namespace {
 
-// The documents a command exported or imported, into the journal; a journal that cannot
-// be written is told on stderr and the command's own answer stands.
-void RecordInJournalOf(const DataPlaces& places, JournalAction action, std::span<const std::filesystem::path> documents,
-                       std::ostream& errors) {
-  if (documents.empty()) return;
+// The documents an export wrote, into the journal once its file is in place (never before:
+// the journal names no export that did not happen), from what the export kept of each as it
+// wrote it, so that no file is read a third time. A journal that cannot be written is told on
+// stderr and the command's own answer stands.
+void RecordExported(const DataPlaces& places, std::span<const std::filesystem::path> documents,
+                    const PackedJournalContents& contents, std::ostream& errors) {
+  if (contents.Size() != documents.size()) return;
   DirectJournalRecorder journal(places.FolderFor(DataKind::Journal));
-  DocumentService service({places.FolderFor(DataKind::History), places.FolderFor(DataKind::Gallery), {}}, journal);
+  const std::time_t now = CurrentTime();
+  // The working folder once, not once a document as std::filesystem::absolute asks for it.
+  std::error_code noFolder;
+  const std::filesystem::path here = std::filesystem::current_path(noFolder);
+  const auto absolute = [&here](const std::filesystem::path& path) {
+    return path.is_absolute() || here.empty() ? std::filesystem::absolute(path) : here / path;
+  };
+  std::size_t next = 0;
   std::string error;
-  if (!service.RecordFiles(action, documents, &error) && !error.empty()) errors << Cp1251ToUtf8(error) << '\n';
+  contents.ForEachBlock(kJournalBlock, [&](std::vector<DocumentContent>&& block) {
+    std::vector<JournalEvent> events;
+    events.reserve(block.size());
+    for (DocumentContent& content : block)
+      events.push_back({JournalAction::Exported, now, absolute(documents[next++]), {}, std::move(content)});
+    return journal.RecordAll(std::move(events), &error);
+  });
+  if (!error.empty()) errors << Cp1251ToUtf8(error) << '\n';
 }
 
 }  // namespace
@@ -79,8 +95,13 @@ void RecordInJournalOf(const DataPlaces& places, JournalAction action, std::span
 int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file,
                      std::span<const std::filesystem::path> documents, const CheckSources& sources, std::ostream& out,
                      std::ostream& errors, std::string_view organisationInn) {
+  PackedJournalContents exported;
+  const auto keep = [&exported](std::size_t index, const DocumentContent& content) {
+    if (index == 0) exported.Clear();
+    exported.Add(content);
+  };
   const ExportOutcome outcome =
-      ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader(), organisationInn);
+      ExportDocumentFiles(documents, sources, file, ProgramExchangeHeader(), organisationInn, keep);
   // Faults of the documents are the command's answer; a file it cannot use is the reason it stopped.
   std::ostream& messages = outcome.exit == kExchangeFaults ? out : errors;
   for (const std::string& message : outcome.messages) Print(messages, message);
@@ -88,7 +109,7 @@ int RunExportCommand(const DataPlaces& places, const std::filesystem::path& file
     for (const std::string& warning : outcome.warnings) Print(out, warning);
     out << Cp1251ToUtf8(std::string("Выгружено: "_w) + CountedNoun(outcome.written, kDocumentNoun) + std::string(", файл "_w)) << PathUtf8(file)
         << '\n';
-    RecordInJournalOf(places, JournalAction::Exported, documents, errors);
+    RecordExported(places, documents, exported, errors);
   }
   return outcome.exit;
 }

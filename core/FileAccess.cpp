@@ -394,9 +394,11 @@ bool IsTemporaryFileName(std::string_view name) {
   return true;
 }
 
-int OpenRegularFileForReading(const fs::path& file, std::error_code& error) {
+namespace {
+
+// A regular file opened for reading and what fstat says of it once open; -1 and the reason otherwise.
+int OpenRegularFile(const fs::path& file, std::error_code& error, struct stat& info) {
   error.clear();
-  struct stat info {};
   // The kind is known before opening, so no FIFO or device is ever opened.
   if (::stat(file.c_str(), &info) != 0) {
     error = LastError();
@@ -414,9 +416,16 @@ int OpenRegularFileForReading(const fs::path& file, std::error_code& error) {
     return -1;
   }
   if ((error = KindProblem(info))) return -1;
-  const int flags = ::fcntl(fd.Get(), F_GETFL);
-  if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  // Of the status flags only O_NONBLOCK was asked for: clearing them all leaves a plain read.
+  ::fcntl(fd.Get(), F_SETFL, 0);
   return fd.Release();
+}
+
+}  // namespace
+
+int OpenRegularFileForReading(const fs::path& file, std::error_code& error) {
+  struct stat info {};
+  return OpenRegularFile(file, error, info);
 }
 
 namespace {
@@ -424,13 +433,9 @@ namespace {
 // A regular file opened for reading, with its size, held to `maxBytes` (and to what a size_t
 // holds); -1 and the reason otherwise.
 int OpenRegularFileWithin(const fs::path& file, std::error_code& error, std::uintmax_t maxBytes, std::size_t& size) {
-  FileDescriptor fd(OpenRegularFileForReading(file, error));
-  if (!fd.IsOpen()) return -1;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) {
-    error = LastError();
-    return -1;
-  }
+  FileDescriptor fd(OpenRegularFile(file, error, info));
+  if (!fd.IsOpen()) return -1;
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes ||
       static_cast<std::uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max()) {
     error = FileAccessError::TooLarge;

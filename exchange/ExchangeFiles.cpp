@@ -36,9 +36,13 @@ ExchangeDocument PreparedForExport(ExchangeDocument document) {
 
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources, ExchangeDocument* prepared,
                        ErrorList* warnings) {
+  return ExportFaults(document, ProgramCheckContext(document.formId, sources), prepared, warnings);
+}
+
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckContext& context, ExchangeDocument* prepared,
+                       ErrorList* warnings) {
   ErrorList faults;
-  const auto verdict =
-      CheckDocumentForForm(document.formId, document.fields, ProgramCheckContext(document.formId, sources));
+  const auto verdict = CheckDocumentForForm(document.formId, document.fields, context);
   if (verdict) faults = verdict->Faults();
   if (verdict && warnings)
     for (const std::string& text : verdict->Warnings()) warnings->push_back(std::string(WarningMark()) + text);
@@ -146,7 +150,7 @@ std::size_t Fingerprint(const DocumentContent& content) {
 
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header,
-                                  std::string_view organisationInn) {
+                                  std::string_view organisationInn, const ExportedDocumentHook& written) {
   // Two readings of the files, so that one document at a time is held whatever their number:
   // the first checks each and gathers what the header says of them; only when none has a
   // fault does the second read them again and write each section as it comes.
@@ -155,6 +159,14 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
   std::vector<std::size_t> fingerprints;
   fingerprints.reserve(documents.size());
   OneOrganisation organisation(organisationInn);
+  // One context a form for the whole run: the profile is read once, not once a document, and
+  // every document is checked against the same moment.
+  std::vector<std::pair<std::string, CheckContext>> contexts;
+  const auto contextFor = [&](const std::string& formId) -> const CheckContext& {
+    for (const auto& [form, context] : contexts)
+      if (form == formId) return context;
+    return contexts.emplace_back(formId, ProgramCheckContext(formId, sources)).second;
+  };
   for (const std::filesystem::path& path : documents) {
     std::string error;
     auto content = LoadDocumentFile(path, &error);
@@ -171,8 +183,9 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
       unusable.messages.push_back(std::move(*refusal));
       break;
     }
+    const CheckContext& context = contextFor(content->formId);
     for (const std::string& fault :
-         ExportFaults({std::move(content->formId), std::move(content->fields)}, sources, &written, &warnings))
+         ExportFaults({std::move(content->formId), std::move(content->fields)}, context, &written, &warnings))
       outcome.messages.push_back(JoinText(name, ": ", fault));
     for (const std::string& warning : warnings) outcome.warnings.push_back(JoinText(name, ": ", warning));
     summary.Add(written);
@@ -202,6 +215,7 @@ ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documen
         changed = documents[i];
         return std::make_error_code(std::errc::operation_canceled);
       }
+      if (written) written(i, *content);
       if (auto error = sink(ExchangeDocumentText(
               PreparedForExport({std::move(content->formId), std::move(content->fields)}))))
         return error;

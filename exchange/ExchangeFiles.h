@@ -12,7 +12,9 @@
 
 #include "exchange/BankExchange.h"
 
+struct CheckContext;
 struct CheckSources;
+struct DocumentContent;
 
 inline constexpr int kExchangeDone = 0;
 inline constexpr int kExchangeFaults = 1;      // export: a document has faults; import: some not read
@@ -38,6 +40,10 @@ struct NamedDocument {
 // («Замечание: …»), which do not keep it from the bank.
 ErrorList ExportFaults(const ExchangeDocument& document, const CheckSources& sources,
                        ExchangeDocument* prepared = nullptr, ErrorList* warnings = nullptr);
+// The same against a context already made for the document's form (ProgramCheckContext), so
+// that many documents of one form read the profile once.
+ErrorList ExportFaults(const ExchangeDocument& document, const CheckContext& context, ExchangeDocument* prepared,
+                       ErrorList* warnings);
 
 // The document as it is written into the exchange file: brought up to today's rules, its tax
 // fields completed as the check completes them.
@@ -51,12 +57,16 @@ ExchangeDocument PreparedForExport(ExchangeDocument document);
 ExportOutcome ExportDocuments(std::span<const NamedDocument> documents, const CheckSources& sources,
                               const std::filesystem::path& file, const ExchangeHeader& header,
                               std::span<const std::filesystem::path> inputs = {}, std::string_view organisationInn = {});
+// Hears each document of an export as its section is written: its place among the documents
+// and what its file held. The file is not in place yet, so what the hook keeps counts only once
+// the export is done; a write that starts over is heard again from the first document.
+using ExportedDocumentHook = std::function<void(std::size_t index, const DocumentContent& content)>;
 // The same over document files (*.kyd), read twice (checked, then written one at a time, so
 // that memory does not grow with their number); a file that cannot be read is unusable input,
 // and one changed between the two readings stops the export with the old file in place.
 ExportOutcome ExportDocumentFiles(std::span<const std::filesystem::path> documents, const CheckSources& sources,
                                   const std::filesystem::path& file, const ExchangeHeader& header,
-                                  std::string_view organisationInn = {});
+                                  std::string_view organisationInn = {}, const ExportedDocumentHook& written = {});
 
 struct ImportOutcome {
   int exit = kExchangeDone;

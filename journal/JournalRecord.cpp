@@ -1,5 +1,6 @@
 #include "journal/JournalRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -90,6 +91,15 @@ std::int64_t SumKopecksFromAmount(std::string_view text) { return FieldSumKopeck
 
 std::string DecimalSum(std::int64_t kopecks) { return KopecksText(kopecks); }
 
+namespace {
+
+// The fields JournalDocumentFromContent reads, in the order they are packed.
+constexpr std::array<std::string_view, 12> kJournalFieldCodes = {
+    "NDOC", "DOC_DATE", "PLAT_NAME", "PLAT_INN", "PLAT_ACC", "POLU_NAME",
+    "POLU_INN", "POLU_ACC", "SUM_NUMB", "NDS", "SSTATUS", "CODBCLAS"};
+
+}  // namespace
+
 JournalDocument JournalDocumentFromContent(const std::filesystem::path& path, const DocumentContent& content) {
   JournalDocument document;
   document.path = path;
@@ -123,4 +133,99 @@ JournalDocument ReadJournalDocument(const std::filesystem::path& path) {
     return document;
   }
   return JournalDocumentFromContent(path, *content);
+}
+
+namespace {
+
+// A length in seven bits a byte, the high bit set on every byte but the last.
+void PutLength(std::string& into, std::size_t length) {
+  while (length >= 0x80) {
+    into.push_back(static_cast<char>((length & 0x7f) | 0x80));
+    length >>= 7;
+  }
+  into.push_back(static_cast<char>(length));
+}
+
+void PutText(std::string& into, std::string_view text) {
+  PutLength(into, text.size());
+  into.append(text);
+}
+
+std::string_view TakeText(std::string_view& from) {
+  std::size_t length = 0;
+  for (int shift = 0; !from.empty(); shift += 7) {
+    const auto byte = static_cast<unsigned char>(from.front());
+    from.remove_prefix(1);
+    length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  const std::string_view text = from.substr(0, length);
+  from.remove_prefix(text.size());
+  return text;
+}
+
+}  // namespace
+
+namespace {
+
+// The byte before each field: the document does not have it, has it as written next, or has
+// the value the document before it had (the documents of one export are one organisation's, so
+// its name, INN and account repeat in each). Every chunk starts without a document before it.
+constexpr char kFieldMissing = '\0', kFieldWritten = '\1', kFieldAsBefore = '\2';
+
+}  // namespace
+
+void PackedJournalContents::Add(const DocumentContent& content) {
+  static_assert(kJournalFieldCodes.size() == kPackedFields);
+  if (count_ % kChunkDocuments == 0) chunks_.emplace_back();
+  const bool first = count_ % kChunkDocuments == 0;
+  std::string& chunk = chunks_.back();
+  PutText(chunk, content.formId);
+  for (std::size_t i = 0; i < kJournalFieldCodes.size(); ++i) {
+    const auto found = content.fields.find(kJournalFieldCodes[i]);
+    if (found == content.fields.end()) {
+      chunk.push_back(kFieldMissing);
+    } else if (!first && before_[i] && *before_[i] == found->second) {
+      chunk.push_back(kFieldAsBefore);
+    } else {
+      chunk.push_back(kFieldWritten);
+      PutText(chunk, found->second);
+    }
+    if (found == content.fields.end()) before_[i].reset();
+    else if (!before_[i] || *before_[i] != found->second) before_[i] = found->second;
+  }
+  ++count_;
+}
+
+void PackedJournalContents::Clear() {
+  chunks_.clear();
+  for (std::optional<std::string>& value : before_) value.reset();
+  count_ = 0;
+}
+
+bool PackedJournalContents::ForEachBlock(std::size_t block,
+                                         const std::function<bool(std::vector<DocumentContent>&& contents)>& take) const {
+  std::vector<DocumentContent> contents;
+  contents.reserve(std::min(block, count_));
+  std::size_t left = count_;
+  for (const std::string& chunk : chunks_) {
+    std::string_view rest = chunk;
+    std::array<std::optional<std::string_view>, kJournalFieldCodes.size()> before{};
+    for (std::size_t i = 0; i < kChunkDocuments && left > 0; ++i, --left) {
+      DocumentContent& content = contents.emplace_back();
+      content.formId = std::string(TakeText(rest));
+      for (std::size_t field = 0; field < kJournalFieldCodes.size(); ++field) {
+        const char mark = rest.empty() ? kFieldMissing : rest.front();
+        if (!rest.empty()) rest.remove_prefix(1);
+        if (mark == kFieldWritten) before[field] = TakeText(rest);
+        else if (mark != kFieldAsBefore) before[field].reset();
+        if (before[field]) content.fields.emplace(std::string(kJournalFieldCodes[field]), std::string(*before[field]));
+      }
+      if (contents.size() == block) {
+        if (!take(std::move(contents))) return false;
+        contents.clear();
+      }
+    }
+  }
+  return contents.empty() || take(std::move(contents));
 }

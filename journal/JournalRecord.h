@@ -2,11 +2,15 @@
 // What the journal keeps of one document: the identity and the requisites a user searches,
 // sorts and counts by, read out of the document's field map. Texts are Windows-1251.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/DocumentFile.h"
 
@@ -54,3 +58,24 @@ std::string DecimalSum(std::int64_t kopecks);
 JournalDocument JournalDocumentFromContent(const std::filesystem::path& path, const DocumentContent& content);
 // Reads the file; an unreadable one still gives an entry (readable = false), never nothing.
 JournalDocument ReadJournalDocument(const std::filesystem::path& path);
+
+// What the journal takes of many documents' contents (the form and the fields
+// JournalDocumentFromContent reads), packed one after another: a command that records its
+// documents only once its work is done keeps this of each, some two hundred bytes, instead of
+// its whole field map or a second reading of its file.
+class PackedJournalContents {
+ public:
+  void Add(const DocumentContent& content);
+  void Clear();
+  std::size_t Size() const { return count_; }
+  // The contents in the order they were added, `block` at a time (the fields the journal does
+  // not read left out); stops when `take` returns false, and says whether every block was taken.
+  bool ForEachBlock(std::size_t block, const std::function<bool(std::vector<DocumentContent>&& contents)>& take) const;
+
+ private:
+  static constexpr std::size_t kChunkDocuments = 1024;
+  static constexpr std::size_t kPackedFields = 12;
+  std::vector<std::string> chunks_;  // each of at most kChunkDocuments, so that none is copied whole as it grows
+  std::array<std::optional<std::string>, kPackedFields> before_;  // the fields of the document added last
+  std::size_t count_ = 0;
+};

@@ -133,4 +133,56 @@ fi
 samples=$(cd "$(dirname "$0")/../exchange/samples" && pwd)
 expect "import from a bank file" 0 "$vyr" --import-1c "$samples/dronm-clbnk_kl_to_1c.txt" --to "$work/from-bank"
 [ "$(grep -c $'\timported\t' "$work/program/journal/actions.log")" = 2 ] || fail "imports not in the action log"
+# An export records each document as exported once its file is written, and nothing when the
+# file cannot be written. A payment order that today's checks pass, dated today.
+order() {  # order FILE NUMBER
+  { printf 'ID\t0401060\nNDOC\t%s\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$2" "$(date +%d.%m.%Y)"
+    printf 'SUM_TEXT\tСто пятьдесят тысяч рублей 00 копеек\nPLAT_INN\t7707083893\nPLAT_KPP\t773601001\n'
+    printf 'PLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\nBPLT_NAME\tПАО СБЕРБАНК г. Москва\n'
+    printf 'BPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\nPOLU_INN\t7727406020\nPOLU_KPP\t770801001\n'
+    printf 'POLU_NAME\tООО «Лютик»\nPOLU_ACC\t40702810200000012345\nBPOL_NAME\tПАО СБЕРБАНК г. Москва\n'
+    printf 'BPOL_BIC\t044525225\nBPOL_ACC\t30101810400000000225\nCODE\t0\nOCHER\t5\nNDS_PR\t22\nVID_OPER\t01\n'
+    printf 'NDS\tОплата по договору 7 В т.ч. НДС 22%% - 27049-18\n'; } | iconv -f utf-8 -t cp1251 >"$1"
+}
+mkdir -p "$work/out-docs"
+order "$work/out-docs/first.kyd" 401
+order "$work/out-docs/second.kyd" 402
+log="$work/program/journal/actions.log"
+expect "an export into a folder that is not there" 2 "$vyr" --export-1c "$work/none/1c_to_kl.txt" \
+  "$work/out-docs/first.kyd" "$work/out-docs/second.kyd"
+[ ! -e "$work/none" ] || fail "the export made the folder it was not given"
+[ "$(grep -c $'\texported\t' "$log")" = 0 ] || fail "an export that wrote no file is in the action log"
+exported_rows() {
+  python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM documents WHERE last_action = 3").fetchone()[0])' \
+    "$work/program/journal/journal.sqlite"
+}
+[ "$(exported_rows)" = 0 ] || fail "an export that wrote no file is in the journal's index"
+# A full disk under the exchange file: the documents are read and written out before the
+# write fails, and still none is recorded.
+if unshare -m true 2>/dev/null; then
+  mkdir -p "$work/full"
+  cat >"$work/full.sh" <<SH
+mount -t tmpfs -o size=64k tmpfs "$work/full" || exit 77
+head -c 1000000 /dev/zero >"$work/full/filler" 2>/dev/null
+"$vyr" --export-1c "$work/full/1c_to_kl.txt" "$work/out-docs/first.kyd" "$work/out-docs/second.kyd" \
+  >"$work/full.out" 2>"$work/full.err"
+echo \$? >"$work/full.rc"
+SH
+  unshare -m bash "$work/full.sh"
+  if [ "$?" -eq 77 ]; then
+    echo "skip export onto a full disk: no tmpfs may be mounted here"
+  else
+    before=$failures
+    [ "$(cat "$work/full.rc")" = 2 ] || fail "an export onto a full disk: exit $(cat "$work/full.rc") $(cat "$work/full.err")"
+    grep -q 'нет места на диске' "$work/full.err" || fail "an export onto a full disk says: $(cat "$work/full.err")"
+    [ "$(grep -c $'\texported\t' "$log")" = 0 ] || fail "an export onto a full disk is in the action log"
+    [ "$(exported_rows)" = 0 ] || fail "an export onto a full disk is in the journal's index"
+    [ "$failures" = "$before" ] && echo "ok   export onto a full disk"
+  fi
+fi
+expect "an export of two orders" 0 "$vyr" --export-1c "$work/1c_to_kl.txt" "$work/out-docs/first.kyd" "$work/out-docs/second.kyd"
+[ "$(grep -c $'\texported\t0401060\t401\t' "$log")" = 1 ] || fail "the first export is not in the action log: $(cat "$log")"
+[ "$(grep -c $'\texported\t0401060\t402\t' "$log")" = 1 ] || fail "the second export is not in the action log"
+grep $'\texported\t' "$log" | grep -q "$work/out-docs/first.kyd" || fail "the export is logged without its file's path"
+[ "$(exported_rows)" = 2 ] || fail "the exported orders are not exported in the journal's index: $(exported_rows)"
 [ "$failures" -eq 0 ]

@@ -151,6 +151,39 @@ TEST_F(ExchangeExport, AnOlderDocumentGoesOutUnderTodaysRules) {
   EXPECT_EQ(prepared.fields.count("TYPNAL"), 0u);
 }
 
+TEST_F(ExchangeExport, TheWriteTellsEachDocumentInOrderWithWhatItsFileHeld) {
+  TemporaryFolder folder;
+  FieldMap second = CorrectPaymentOrderFields();
+  second["NDOC"] = "316";
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(folder / "second.kyd", "0401060", second, &error));
+  const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "second.kyd"};
+  std::vector<std::pair<std::size_t, DocumentContent>> heard;
+  const auto hear = [&heard](std::size_t index, const DocumentContent& content) { heard.emplace_back(index, content); };
+  const ExportOutcome outcome =
+      ExportDocumentFiles(documents, sources, folder / "out.txt", {"vyr", CurrentTime()}, {}, hear);
+  ASSERT_EQ(outcome.exit, kExchangeDone);
+  ASSERT_EQ(heard.size(), 2u);
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].first, i);
+    EXPECT_EQ(heard[i].second, *LoadDocumentFile(documents[i], nullptr));
+  }
+}
+
+TEST_F(ExchangeExport, ADocumentWithFaultsStopsTheExportBeforeAnyDocumentIsTold) {
+  TemporaryFolder folder;
+  FieldMap faulty = CorrectPaymentOrderFields();
+  faulty.erase("SUM_TEXT");
+  std::string error;
+  ASSERT_TRUE(SaveDocumentFile(folder / "faulty.kyd", "0401060", faulty, &error));
+  const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "faulty.kyd"};
+  std::size_t heard = 0;
+  const ExportOutcome outcome = ExportDocumentFiles(documents, sources, folder / "out.txt", {"vyr", CurrentTime()},
+                                                    {}, [&heard](std::size_t, const DocumentContent&) { ++heard; });
+  EXPECT_EQ(outcome.exit, kExchangeFaults);
+  EXPECT_EQ(heard, 0u);
+}
+
 TEST_F(ExchangeExport, AFileThatCannotBeReadIsUnusableInput) {
   TemporaryFolder folder;
   const std::vector<fs::path> documents = {CorrectOrder(folder), folder / "none.kyd"};

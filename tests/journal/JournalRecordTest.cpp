@@ -87,3 +87,100 @@ TEST(JournalRecordTest, AFileThatIsNotAPaymentDocumentIsUnreadableButKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the journal reads of a content: its row and the number and date its log line keeps.
+struct JournalView {
+  JournalDocument row;
+  std::string number, date;
+  bool operator==(const JournalView&) const = default;
+};
+JournalView ViewOf(const DocumentContent& content) {
+  return {JournalDocumentFromContent("a.kyd", content), FieldValue(content.fields, "NDOC"),
+          FieldValue(content.fields, "DOC_DATE")};
+}
+
+std::vector<DocumentContent> Unpacked(const PackedJournalContents& packed, std::size_t block,
+                                      std::vector<std::size_t>* sizes = nullptr) {
+  std::vector<DocumentContent> out;
+  EXPECT_TRUE(packed.ForEachBlock(block, [&](std::vector<DocumentContent>&& contents) {
+    if (sizes) sizes->push_back(contents.size());
+    for (DocumentContent& content : contents) out.push_back(std::move(content));
+    return true;
+  }));
+  return out;
+}
+
+}  // namespace
+
+TEST(PackedJournalContentsTest, GivesBackWhatTheJournalReadsOfEachContent) {
+  const std::string longPurpose(300, 'x'), hugeText(20000, 'y');
+  const DocumentContent cases[] = {
+      {"0401060",
+       {{"NDOC", "315"}, {"DOC_DATE", "02.01.2027"}, {"PLAT_NAME", W("ООО «Ромашка»")}, {"PLAT_INN", "7707083893"},
+        {"PLAT_ACC", "40702810938260104967"}, {"POLU_NAME", W("ООО «Лютик»")}, {"POLU_INN", "7727406020"},
+        {"POLU_ACC", "40702810200000012345"}, {"SUM_NUMB", "150000-00"}, {"NDS", longPurpose}, {"SSTATUS", "01"},
+        {"CODBCLAS", "18210102010011000110"}, {"BPLT_BIC", "044525225"}},
+       {}},
+      {"0401061", {{"NDOC", ""}, {"DOC_DATE", W("кв.04.2026")}, {"NDS", hugeText}}, {}},
+      {"0401060", {}, {}},
+      {"unknown", {{"NDOC", "7"}}, {}},
+      {"", {{"NDOC", std::string("a\0b\tc\n", 6)}}, {}},
+  };
+  PackedJournalContents packed;
+  for (const DocumentContent& content : cases) packed.Add(content);
+  ASSERT_EQ(packed.Size(), std::size(cases));
+  const std::vector<DocumentContent> back = Unpacked(packed, 2);
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(ViewOf(back[i]), ViewOf(cases[i])) << i;
+    EXPECT_EQ(back[i].formId, cases[i].formId) << i;
+  }
+  EXPECT_EQ(back[0].fields.count("BPLT_BIC"), 0u) << "a field the journal does not read is not kept";
+  EXPECT_EQ(back[1].fields.count("PLAT_NAME"), 0u) << "a missing field stays missing";
+  EXPECT_EQ(back[1].fields.count("NDOC"), 1u) << "an empty field stays present";
+}
+
+TEST(PackedJournalContentsTest, ManyContentsComeBackInOrderInBlocksOfTheSizeAsked) {
+  PackedJournalContents packed;
+  constexpr std::size_t kCount = 2500;
+  for (std::size_t i = 0; i < kCount; ++i) packed.Add({"0401060", {{"NDOC", std::to_string(i)}}, {}});
+  std::vector<std::size_t> sizes;
+  const std::vector<DocumentContent> back = Unpacked(packed, 1000, &sizes);
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{1000, 1000, 500}));
+  ASSERT_EQ(back.size(), kCount);
+  for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(FieldValue(back[i].fields, "NDOC"), std::to_string(i));
+  std::size_t blocks = 0;
+  EXPECT_FALSE(packed.ForEachBlock(1000, [&blocks](std::vector<DocumentContent>&&) { return ++blocks < 2; }));
+  EXPECT_EQ(blocks, 2u) << "a block not taken stops the rest";
+  packed.Clear();
+  EXPECT_EQ(packed.Size(), 0u);
+  EXPECT_TRUE(Unpacked(packed, 1000).empty());
+}
+
+TEST(PackedJournalContentsTest, ValuesRepeatedFromTheDocumentBeforeComeBackAsEachDocumentHadThem) {
+  const DocumentContent a{"0401060", {{"NDOC", "1"}, {"PLAT_NAME", W("ООО «Ромашка»")}, {"PLAT_INN", "7707083893"}}, {}};
+  DocumentContent withoutName = a;
+  withoutName.fields.erase("PLAT_NAME");
+  DocumentContent emptyName = a;
+  emptyName.fields["PLAT_NAME"] = "";
+  DocumentContent request = a;
+  request.formId = "0401061";
+  const DocumentContent sequence[] = {a, a, withoutName, a, emptyName, emptyName, a, request, withoutName, withoutName};
+  PackedJournalContents packed;
+  std::vector<DocumentContent> added;
+  // Past the first chunk, so that a repeat is met where a chunk begins too.
+  for (std::size_t i = 0; i < 1100; ++i) {
+    DocumentContent content = sequence[i % std::size(sequence)];
+    if (i % 7 == 0) content.fields["NDOC"] = std::to_string(i);
+    packed.Add(content);
+    added.push_back(std::move(content));
+  }
+  const std::vector<DocumentContent> back = Unpacked(packed, 333);
+  ASSERT_EQ(back.size(), added.size());
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    ASSERT_EQ(back[i].formId, added[i].formId) << i;
+    ASSERT_EQ(back[i].fields, added[i].fields) << i;
+  }
+}
