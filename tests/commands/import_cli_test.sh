@@ -57,7 +57,8 @@ known=$(env -u LD_PRELOAD python3 -c "import sqlite3, sys; print(sqlite3.connect
 # File names that are not UTF-8 are taken byte for byte, as --check takes them: the export
 # reads its documents and writes the file named, the import reads its file into the folder named.
 # A payment order that today's checks pass (real check digits and account keys), dated today.
-{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$(date +%d.%m.%Y)"
+today=$(date +%d.%m.%Y)  # once: a run may cross midnight
+{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$today"
   printf 'SUM_TEXT\tСто пятьдесят тысяч рублей 00 копеек\nPLAT_INN\t7707083893\nPLAT_KPP\t773601001\n'
   printf 'PLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\nBPLT_NAME\tПАО СБЕРБАНК г. Москва\n'
   printf 'BPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\nPOLU_INN\t7727406020\nPOLU_KPP\t770801001\n'
@@ -72,7 +73,7 @@ expect "export of a document whose name is not UTF-8" 0 "$vyr" --export-1c "$wor
 expect "export with an option joined to a name that is not UTF-8" 0 "$vyr" "--export-1c=$work/joined-$odd.txt" "$work/order.kyd"
 [ -f "$work/joined-$odd.txt" ] || fail "the export did not write the file named after «=»"
 expect "import of a file whose name is not UTF-8" 0 "$vyr" --import-1c "$work/out-$odd.txt" --to "$work/in-$odd"
-[ -f "$work/in-$odd/0401060-315-$(date +%d.%m.%Y).kyd" ] || fail "the import did not write into the folder named: $(ls "$work" | od -c | head -5)"
+[ -f "$work/in-$odd/0401060-315-$today.kyd" ] || fail "the import did not write into the folder named: $(ls "$work" | od -c | head -5)"
 
 # vyr --from-qr through the executable: a PDF with the payment code of a published example on
 # its second page (drawn by another QR encoder than the program's), a page without one, a file

@@ -122,7 +122,10 @@ grep -q 'Справочник БИК от 17.04.2026: 40 записей' "$work/
 
 # Exchange with bank clients: documents checked, then written as 1CClientBankExchange, and read back.
 # A payment order that today's checks pass (real check digits and account keys), dated today.
-{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$(date +%d.%m.%Y)"
+# The day is taken once: a run that crosses midnight (make test-dates on 31 December) still
+# looks for the file of the document's own date.
+today=$(date +%d.%m.%Y)
+{ printf 'ID\t0401060\nNDOC\t315\nDOC_DATE\t%s\nSUM_NUMB\t150000-00\n' "$today"
   printf 'SUM_TEXT\tСто пятьдесят тысяч рублей 00 копеек\nPLAT_INN\t7707083893\nPLAT_KPP\t773601001\n'
   printf 'PLAT_NAME\tООО «Ромашка»\nPLAT_ACC\t40702810938260104967\nBPLT_NAME\tПАО СБЕРБАНК г. Москва\n'
   printf 'BPLT_BIC\t044525225\nBPLT_ACC\t30101810400000000225\nPOLU_INN\t7727406020\nPOLU_KPP\t770801001\n'
@@ -145,7 +148,7 @@ grep -q 'warned.kyd: Замечание: УИН в поле Код содерж�
 expect "export of a missing document" 2 "$vyr" --export-1c "$work/none.txt" "$work/none.kyd"
 expect "export without documents" 2 "$vyr" --export-1c "$work/none.txt"
 expect "import of the exported file" 0 "$vyr" --import-1c "$work/1c_to_kl.txt" --to "$work/in"
-imported="$work/in/0401060-315-$(date +%d.%m.%Y).kyd"
+imported="$work/in/0401060-315-$today.kyd"
 [ -f "$imported" ] || { echo "FAIL imported document missing"; ls "$work/in"; failures=$((failures + 1)); }
 expect "imported document passes its check" 0 "$vyr" --check "$imported"
 expect "import again beside the first" 0 "$vyr" --import-1c "$work/1c_to_kl.txt" --to "$work/in"
