@@ -147,6 +147,10 @@ class PostgresCluster {
       }
       if (owner_ && (::setgroups(0, nullptr) != 0 || ::setgid(owner_->second) != 0 || ::setuid(owner_->first) != 0))
         ::_exit(126);
+      // Under the fake clock of make test-dates (an offset from the real one) the server keeps the
+      // tests' time, but not the fake clock's shared memory: its semaphore is root's, and the
+      // server's user may not open it.
+      ::unsetenv("FAKETIME_SHARED");
       std::vector<char*> argv;
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);
