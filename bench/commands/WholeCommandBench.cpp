@@ -230,6 +230,13 @@ std::map<std::string, std::map<int, double>>& Medians() {
 
 struct Pair {
   std::vector<double> ours, peer, oursPeak, peerPeak;
+  // One round: our command's run and its peer's.
+  void Add(const MeasuredRun& mine, const MeasuredRun& theirs) {
+    ours.push_back(mine.seconds);
+    peer.push_back(theirs.seconds);
+    oursPeak.push_back(mine.peakMb);
+    peerPeak.push_back(theirs.peakMb);
+  }
 };
 
 void Report(benchmark::State& state, const std::string& command, int n, const Pair& pair) {
@@ -281,10 +288,7 @@ void BM_Import1c(benchmark::State& state) {
         state.SkipWithError("the Python import failed");
         return;
       }
-      pair.ours.push_back(mine.seconds);
-      pair.peer.push_back(theirs.seconds);
-      pair.oursPeak.push_back(mine.peakMb);
-      pair.peerPeak.push_back(theirs.peakMb);
+      pair.Add(mine, theirs);
     }
   }
   fs::remove_all(ours);
@@ -331,10 +335,7 @@ void BM_ImportStatement(benchmark::State& state) {
         state.SkipWithError(("the Python statement failed: " + peer.output).c_str());
         return;
       }
-      pair.ours.push_back(ours.seconds);
-      pair.peer.push_back(peer.seconds);
-      pair.oursPeak.push_back(ours.peakMb);
-      pair.peerPeak.push_back(peer.peakMb);
+      pair.Add(ours, peer);
     }
   }
   fs::remove_all(peerJournal);
@@ -385,10 +386,7 @@ void BM_Export1c(benchmark::State& state) {
         state.SkipWithError("the Python export failed");
         return;
       }
-      pair.ours.push_back(ours.seconds);
-      pair.peer.push_back(peer.seconds);
-      pair.oursPeak.push_back(ours.peakMb);
-      pair.peerPeak.push_back(peer.peakMb);
+      pair.Add(ours, peer);
     }
   }
   fs::remove(target);
