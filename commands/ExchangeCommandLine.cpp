@@ -122,16 +122,18 @@ int RunImportCommand(const DataPlaces& places, const ApplicationProfile& profile
   // not yet logged, and the journal never names a document that is not there.
   std::string journalError;
   const auto journal = Journal::Open(places.FolderFor(DataKind::Journal), &journalError);
-  if (journal) journal->RecordFolder(std::filesystem::absolute(folder), &journalError);
+  // Every document lands in the folder: its absolute path is asked for once, not once a document.
+  const std::filesystem::path absoluteFolder = std::filesystem::absolute(folder);
+  if (journal) journal->RecordFolder(absoluteFolder, &journalError);
   // Each block's files are told as the block is done, so that nothing of them is kept.
-  const auto record = [&journal, &journalError, &out](std::vector<ImportedDocument>&& block) {
+  const auto record = [&journal, &journalError, &out, &absoluteFolder](std::vector<ImportedDocument>&& block) {
     for (const ImportedDocument& imported : block) out << PathUtf8(imported.file) << '\n';
     if (!journal || !journalError.empty()) return;
     std::vector<JournalEvent> events;
     events.reserve(block.size());
     const std::time_t now = CurrentTime();
     for (ImportedDocument& imported : block)
-      events.push_back({JournalAction::Imported, now, std::filesystem::absolute(imported.file), {},
+      events.push_back({JournalAction::Imported, now, absoluteFolder / imported.file.filename(), {},
                         {std::move(imported.document.formId), std::move(imported.document.fields), {}}});
     journal->RecordAll(std::move(events), &journalError);
   };
